@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace qelm {
+
+/// The folder tree as the scan builds it. Each node refers to an entry of `NodeIndexStore`,
+/// which holds the record number of the node's folder.
+class FolderTreeSink {
+public:
+    virtual ~FolderTreeSink() = default;
+
+    virtual void RemoveAllNodes() = 0;
+
+    /// Adds the drive's node at the top level; it is the node of record 0.
+    virtual void AddRootNode(std::string_view text, std::size_t storeEntry) = 0;
+
+    /// Adds a node as the last child of the node of folder record `parentRecord`.
+    virtual void AddChildNode(std::size_t parentRecord, std::string_view text,
+                              std::size_t storeEntry) = 0;
+};
+
+}  // namespace qelm

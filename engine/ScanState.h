@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/FileTable.h"
+#include "engine/FolderTable.h"
+
+namespace qelm {
+
+/// What one folder listing found; cleared at the start of every listing.
+struct ListingCounters {
+    std::int32_t ListedFolders = 0;
+    std::int32_t ListedFiles = 0;
+    long double ListedBytes = 0;  // extended precision keeps sums of sizes exact
+};
+
+/// Room the node store has at start; it grows when a level finds more folders.
+inline constexpr std::size_t NodeIndexStoreSize = 16000;
+
+/// The values that live for the whole run and are shared between the commands, with the
+/// values they have once start-up has run. The working lists of one file-list fill or one
+/// export (pairs, output lines, byte total, file row) belong to that fill or export alone.
+struct ScanState {
+    qelm::FolderTable FolderTable;
+    qelm::FileTable FileTable;
+
+    /// Slot counts of the scan's walk; filled by the scan, emptied by the display command.
+    std::vector<std::int32_t> ChildCountList;
+
+    /// Entry r holds the record number r; each tree node refers to its entry.
+    std::vector<std::int32_t> NodeIndexStore = std::vector<std::int32_t>(NodeIndexStoreSize);
+    /// The entry the next node's record number goes into (scan only).
+    std::size_t NodeIndexCursor = 0;
+
+    std::uint8_t ContinueFlag = 0;       // 1 while long work may go on; 0 by the stop button
+    std::uint8_t CapacityFirstFlag = 1;  // the next display raises the capacity window last
+    std::uint8_t DriveValid = 0;         // the selected drive answered the size query
+
+    std::int32_t AttributeMask = 0;  // 32 normal, 4 system, 2 hidden, 1 read-only
+    std::int32_t SortColumn = 0;     // 0 name, 1 date, 2 size, 5 extension
+    std::int32_t Threshold = 0;      // percentage of the capacity pie, 1 to 20
+    std::int32_t LastThreshold = 0;  // percentage the pie was last built with
+
+    std::string CurrentDrive;              // "c:"
+    std::string LastScannedDrive = "777";  // equals no drive text, so the first display scans
+    std::int32_t LastLevel = 0;
+
+    qelm::ListingCounters ListingCounters;
+
+    std::int32_t GridRow = 1;
+
+    std::int32_t ScaleX = 100;
+    std::int32_t ScaleY = 100;
+    std::int32_t TreeWidth = 0;
+    std::int32_t CounterX = 0;
+    std::int32_t CounterY = 0;
+
+    /// Slice colours of the capacity pie as colour values (red in the low byte).
+    std::array<std::uint32_t, 11> PieColors = {255,      16711680, 32768,   16711935,
+                                               16776960, 65280,    128,     8388608,
+                                               32896,    8388736,  65535};
+
+    std::string ExeFolder;
+};
+
+}  // namespace qelm
