@@ -12,7 +12,8 @@ void FileTable::appendRecord(const RecordTexts& r) {
     // The files of one folder follow each other, so the previous record usually holds the
     // same folder text already.
     const std::size_t folderField = static_cast<std::size_t>(FileField::FileFolder);
-    if (nameEntry >= RecordSize && texts_.read(nameEntry - RecordSize + folderField) == r.fileFolder) {
+    if (nameEntry >= RecordSize &&
+        texts_.read(nameEntry - RecordSize + folderField) == r.fileFolder) {
         texts_.appendPart(nameEntry - RecordSize + folderField, 0, r.fileFolder.size());
     } else {
         texts_.append(r.fileFolder);

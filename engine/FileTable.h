@@ -22,7 +22,7 @@ enum class FileField : std::size_t {
 /// One record of 6 texts per file. A folder's path is stored once for all its files and the
 /// extension shares the bytes of the name, which keeps a record near 90 bytes.
 class FileTable {
-public:
+  public:
     static constexpr std::size_t RecordSize = 6;
 
     struct RecordTexts {
@@ -52,7 +52,7 @@ public:
 
     void clear() { texts_.clear(); }
 
-private:
+  private:
     StringTable texts_;
 };
 

@@ -125,9 +125,11 @@ std::int32_t SubDirFind(ScanState& state, FileSystem& fileSystem, std::int32_t l
             ++counters.ListedFolders;
             return;
         }
-        const std::string date = FormatFileDate(UnpackDosDateTime(PackDosDateTime(entry.lastWrite)));
+        const std::string date =
+            FormatFileDate(UnpackDosDateTime(PackDosDateTime(entry.lastWrite)));
         const std::string sizeKey = SizeKeyOf(entry.size);
-        const std::string attr = IntToStr(entry.attributes == 0 ? Attribute::Archive : entry.attributes);
+        const std::string attr =
+            IntToStr(entry.attributes == 0 ? Attribute::Archive : entry.attributes);
         state.FileTable.appendRecord({name, date, sizeKey, attr, folderPath, FileExtension(name)});
         ++counters.ListedFiles;
         counters.ListedBytes += static_cast<long double>(entry.size);

@@ -29,7 +29,7 @@ enum class FolderField : std::size_t {
 /// keeps the native location its listing found (the name the folder really has on disk),
 /// because the upper-cased `Path` need not name it; an empty location is never listed.
 class FolderTable {
-public:
+  public:
     static constexpr std::size_t RecordSize = 11;
     using RecordTexts = std::array<std::string_view, RecordSize>;
 
@@ -55,7 +55,7 @@ public:
 
     void clear();
 
-private:
+  private:
     StringTable texts_;
     StringTable locations_;
 };

@@ -8,7 +8,7 @@ namespace qelm {
 /// The folder tree as the scan builds it. Each node refers to an entry of `NodeIndexStore`,
 /// which holds the record number of the node's folder.
 class FolderTreeSink {
-public:
+  public:
     virtual ~FolderTreeSink() = default;
 
     virtual void RemoveAllNodes() = 0;

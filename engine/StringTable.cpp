@@ -30,7 +30,9 @@ StringTable::Span StringTable::store(std::string_view text) {
     return span;
 }
 
-void StringTable::append(std::string_view text) { spans_.push_back(store(text)); }
+void StringTable::append(std::string_view text) {
+    spans_.push_back(store(text));
+}
 
 void StringTable::appendPart(std::size_t index, std::size_t offset, std::size_t length) {
     const Span whole = spans_.at(index);

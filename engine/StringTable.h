@@ -15,7 +15,7 @@ namespace qelm {
 /// another, so a drive's tables stay compact. Texts are never changed in place: replacing an
 /// entry stores the new text and points the entry at it.
 class StringTable {
-public:
+  public:
     /// Longest text an entry can hold (1 MiB - 1 bytes); paths and names stay far below it.
     static constexpr std::size_t MaxTextSize = (std::size_t{1} << 20) - 1;
 
@@ -42,7 +42,7 @@ public:
 
     void clear();
 
-private:
+  private:
     struct Span {
         std::uint64_t block : 24;
         std::uint64_t offset : 20;

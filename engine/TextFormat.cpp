@@ -17,7 +17,9 @@ TextLocale& MutableTextLocale() {
     return locale;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string Quoted(std::string_view text, const char* rest) {
     std::string message = "'";
@@ -35,11 +37,17 @@ std::string TwoDigits(int value) {
 
 }  // namespace
 
-const TextLocale& CurrentTextLocale() { return MutableTextLocale(); }
+const TextLocale& CurrentTextLocale() {
+    return MutableTextLocale();
+}
 
-void SetTextLocale(TextLocale locale) { MutableTextLocale() = std::move(locale); }
+void SetTextLocale(TextLocale locale) {
+    MutableTextLocale() = std::move(locale);
+}
 
-std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+std::string IntToStr(std::int64_t value) {
+    return std::to_string(value);
+}
 
 std::int32_t StrToInt(std::string_view text) {
     std::size_t i = 0;
@@ -202,7 +210,8 @@ std::int32_t PackDosDateTime(const LocalTime& t) {
     if (t.year > 2107) {
         return PackDosDateTime(LocalTime{2107, 12, 31, 23, 59, 58});
     }
-    const std::uint32_t date = static_cast<std::uint32_t>((t.year - 1980) << 9 | t.month << 5 | t.day);
+    const std::uint32_t date =
+        static_cast<std::uint32_t>((t.year - 1980) << 9 | t.month << 5 | t.day);
     const std::uint32_t time =
         static_cast<std::uint32_t>(t.hour << 11 | t.minute << 5 | t.second / 2);
     return static_cast<std::int32_t>(date << 16 | time);

@@ -11,8 +11,8 @@ namespace {
 
 void AddInto(FolderTable& table, std::size_t parent, std::size_t child) {
     const auto addInteger = [&](FolderField f) {
-        const std::int64_t sum = std::int64_t{StrToInt(table.field(parent, f))} +
-                                 StrToInt(table.field(child, f));
+        const std::int64_t sum =
+            std::int64_t{StrToInt(table.field(parent, f))} + StrToInt(table.field(child, f));
         table.setField(parent, f, IntToStr(sum));
     };
     addInteger(FolderField::FileCount);
@@ -42,7 +42,8 @@ void SubDirSum(FolderTable& table) {
         std::size_t child = p;
         std::size_t parent = q;
         while (child > q) {
-            if (table.field(child, FolderField::ParentId) == table.field(parent, FolderField::FolderId)) {
+            if (table.field(child, FolderField::ParentId) ==
+                table.field(parent, FolderField::FolderId)) {
                 AddInto(table, parent, child);
                 --child;
             } else if (parent == 0 || level(parent - 1) != parentLevel) {

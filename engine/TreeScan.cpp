@@ -20,17 +20,17 @@ std::size_t StoreNodeIndex(ScanState& state, std::size_t record) {
 
 }  // namespace
 
-void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root,
-              FolderTreeSink& tree, ScanObserver& observer) {
+void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
+              ScanObserver& observer) {
     tree.RemoveAllNodes();
     tree.AddRootNode(root.driveText, 0);
     state.FolderTable.clear();
     state.FileTable.clear();
     state.NodeIndexCursor = 0;
     StoreNodeIndex(state, 0);
-    state.FolderTable.appendRecord({"A", "A", "0", root.driveText, "0", "0", "0", "0", "0", "0",
-                                    root.driveText},
-                                   root.location);
+    state.FolderTable.appendRecord(
+        {"A", "A", "0", root.driveText, "0", "0", "0", "0", "0", "0", root.driveText},
+        root.location);
 
     std::size_t nextToList = 0;
     std::size_t nextRecord = 1;
@@ -45,7 +45,8 @@ void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root,
         const auto listSlot = [&] {
             const std::size_t r = nextToList++;
             FolderTable& folders = state.FolderTable;
-            folders.setField(r, FolderField::FirstFile, IntToStr(state.FileTable.entries().count()));
+            folders.setField(r, FolderField::FirstFile,
+                             IntToStr(state.FileTable.entries().count()));
             const std::int32_t n =
                 i == 0 ? SubDirFind(state, fileSystem, 0, FolderTotal, "0", state.CurrentDrive,
                                     folders.location(0))

@@ -12,7 +12,7 @@ namespace qelm {
 /// Called at the end of every level of a scan: the place where the windows let pending
 /// messages through (and the stop button clears `ContinueFlag`) and step the progress bar.
 class ScanObserver {
-public:
+  public:
     virtual ~ScanObserver() = default;
     virtual void LevelEnded(std::int32_t level) = 0;
 };
@@ -32,7 +32,7 @@ inline constexpr std::int32_t FolderLimit = 16000;
 /// tree. Expects `CurrentDrive` set, `ChildCountList` empty and `ContinueFlag` 1. Stops after
 /// a level when `ContinueFlag` is 0, when the level found no subfolder, when 16000 folders
 /// were found, or after level 10; the folders the last level found are recorded, not listed.
-void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root,
-              FolderTreeSink& tree, ScanObserver& observer);
+void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
+              ScanObserver& observer);
 
 }  // namespace qelm

@@ -3,7 +3,9 @@
 namespace qelm {
 
 namespace {
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 }  // namespace
 
 std::string DriveItemText(char letter, std::string_view label) {
@@ -15,6 +17,8 @@ std::string DriveItemText(char letter, std::string_view label) {
     return text;
 }
 
-std::string DriveOfLetter(char letter) { return std::string(1, LowerAscii(letter)) + ":"; }
+std::string DriveOfLetter(char letter) {
+    return std::string(1, LowerAscii(letter)) + ":";
+}
 
 }  // namespace qelm

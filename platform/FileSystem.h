@@ -32,7 +32,7 @@ struct FolderEntry {
 
 /// Read-only access to folder listings.
 class FileSystem {
-public:
+  public:
     using Visitor = std::function<void(const FolderEntry&)>;
 
     virtual ~FileSystem() = default;

@@ -11,7 +11,7 @@ namespace qelm {
 /// 2 when the name begins with ".". A folder on which another file system is mounted gets an
 /// empty location, so the scan stays on one file system.
 class LinuxFileSystem : public FileSystem {
-public:
+  public:
     void listFolder(std::string_view location, const Visitor& visit) override;
 };
 

@@ -9,8 +9,8 @@ std::string MemoryFileSystem::addFolder(std::string_view parent, std::string_vie
         location += '/';
     }
     location += name;
-    addEntry(parent, Entry{std::string(name), attributes | Attribute::Directory, 0, lastWrite,
-                           location});
+    addEntry(parent,
+             Entry{std::string(name), attributes | Attribute::Directory, 0, lastWrite, location});
     return location;
 }
 

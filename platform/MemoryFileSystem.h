@@ -13,7 +13,7 @@ namespace qelm {
 /// A file system held in memory, which returns every folder's entries in the order they were
 /// added. Locations are texts such as "/", "/WINDOWS" or "/WINDOWS/SYSTEM".
 class MemoryFileSystem : public FileSystem {
-public:
+  public:
     struct Entry {
         std::string name;
         std::uint32_t attributes = Attribute::Archive;
@@ -39,7 +39,7 @@ public:
     /// How many times each location was listed.
     int timesListed(std::string_view location) const;
 
-private:
+  private:
     std::map<std::string, std::vector<Entry>, std::less<>> folders_;
     std::map<std::string, int, std::less<>> listed_;
 };

@@ -13,13 +13,13 @@ namespace {
 
 // Pins the separators for a test and puts the earlier ones back afterwards.
 class LocaleGuard {
-public:
+  public:
     explicit LocaleGuard(TextLocale locale) : saved_(CurrentTextLocale()) {
         SetTextLocale(std::move(locale));
     }
     ~LocaleGuard() { SetTextLocale(saved_); }
 
-private:
+  private:
     TextLocale saved_;
 };
 
@@ -35,10 +35,14 @@ TEST(StrToInt, AcceptsThe32BitRangeWithBlanksAndSign) {
         const char* text;
         std::int32_t value;
     } cases[] = {
-        {"0", 0},           {"42", 42},
-        {"   42", 42},      {"+5", 5},
-        {"-17", -17},       {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1}, {"007", 7},
+        {"0", 0},
+        {"42", 42},
+        {"   42", 42},
+        {"+5", 5},
+        {"-17", -17},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"007", 7},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
@@ -46,9 +50,8 @@ TEST(StrToInt, AcceptsThe32BitRangeWithBlanksAndSign) {
 }
 
 TEST(StrToInt, RejectsEverythingElseWithItsMessage) {
-    const char* cases[] = {"",    " ",  "2147483648", "-2147483649", "12 ",
-                           "1.5", "ab", "0x10",       "--1",         "99999999999999999999",
-                           "+",   "-",  "1e3"};
+    const char* cases[] = {"",     " ",   "2147483648",           "-2147483649", "12 ", "1.5", "ab",
+                           "0x10", "--1", "99999999999999999999", "+",           "-",   "1e3"};
     for (const char* text : cases) {
         try {
             StrToInt(text);
@@ -64,9 +67,12 @@ TEST(StrToFloat, AcceptsSignDigitsPointAndExponent) {
         const char* text;
         long double value;
     } cases[] = {
-        {"532", 532},     {"-1.5", -1.5}, {"1E15", 1e15L}, {"1.23456789012346E17", 1.23456789012346e17L},
-        {" 2.5 ", 2.5},   {".5", 0.5},    {"5.", 5},       {"+3", 3},
-        {"1e-3", 1e-3L},  {"0", 0},       {"2E+2", 200},
+        {"532", 532},    {"-1.5", -1.5},
+        {"1E15", 1e15L}, {"1.23456789012346E17", 1.23456789012346e17L},
+        {" 2.5 ", 2.5},  {".5", 0.5},
+        {"5.", 5},       {"+3", 3},
+        {"1e-3", 1e-3L}, {"0", 0},
+        {"2E+2", 200},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StrToFloat(c.text), c.value) << c.text;
@@ -74,7 +80,8 @@ TEST(StrToFloat, AcceptsSignDigitsPointAndExponent) {
 }
 
 TEST(StrToFloat, RejectsEverythingElseWithItsMessage) {
-    const char* cases[] = {"", "abc", "1E", "1.2.3", "inf", "nan", "0x1p3", "1,5", ".", "-", "1e5000"};
+    const char* cases[] = {"",      "abc", "1E", "1.2.3", "inf",   "nan",
+                           "0x1p3", "1,5", ".",  "-",     "1e5000"};
     for (const char* text : cases) {
         try {
             StrToFloat(text);
@@ -123,11 +130,20 @@ TEST(FormatThousands, RoundsHalvesAwayFromZeroAndGroups) {
         long double value;
         const char* text;
     } cases[] = {
-        {0, ""},          {0.4L, ""},         {-0.4L, ""},
-        {0.5L, "1"},      {-0.5L, "-1"},      {1.5L, "2"},
-        {2.5L, "3"},      {999, "999"},       {1000, "1,000"},
-        {70398, "70,398"}, {1234567, "1,234,567"}, {-1234, "-1,234"},
-        {3e9L, "3,000,000,000"}, {123456.5L, "123,457"},
+        {0, ""},
+        {0.4L, ""},
+        {-0.4L, ""},
+        {0.5L, "1"},
+        {-0.5L, "-1"},
+        {1.5L, "2"},
+        {2.5L, "3"},
+        {999, "999"},
+        {1000, "1,000"},
+        {70398, "70,398"},
+        {1234567, "1,234,567"},
+        {-1234, "-1,234"},
+        {3e9L, "3,000,000,000"},
+        {123456.5L, "123,457"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatThousands(c.value), c.text) << static_cast<double>(c.value);

@@ -1,0 +1,175 @@
+#include "engine/FolderListing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ScanFixture.h"
+#include "platform/MemoryFileSystem.h"
+
+namespace qelm {
+namespace {
+
+using testing::FileRecordText;
+using testing::FolderRecordText;
+
+constexpr std::uint32_t Dir = Attribute::Directory;
+
+// A state whose folder table holds the root record, ready for the root's listing.
+ScanState WithRootRecord() {
+    ScanState state;
+    state.FolderTable.appendRecord(
+        {"A", "A", "0", "c: [data]", "0", "0", "0", "0", "0", "0", "c: [data]"}, "/");
+    return state;
+}
+
+std::int32_t ListRoot(ScanState& state, MemoryFileSystem& fs) {
+    return SubDirFind(state, fs, 0, 0, "0", "c:", "/");
+}
+
+TEST(SubDirFind, ListsAndOrdersTheRootOfTheWorkedExample) {
+    MemoryFileSystem fs;
+    fs.addFolder("/", "WINDOWS");
+    fs.addFile("/", "config.sys", 120, Attribute::Archive);
+    fs.addFolder("/", "DOS");
+    fs.addFile("/", "AUTOEXEC.BAT", 412, 0);
+    ScanState state = WithRootRecord();
+
+    EXPECT_EQ(ListRoot(state, fs), 2);
+
+    EXPECT_EQ(state.ListingCounters.ListedFolders, 2);
+    EXPECT_EQ(state.ListingCounters.ListedFiles, 2);
+    EXPECT_EQ(state.ListingCounters.ListedBytes, 532);
+    ASSERT_EQ(state.FolderTable.recordCount(), 3U);
+    EXPECT_EQ(FolderRecordText(state, 1), "0|0|1|c:\\DOS|2162688|0|0|0|0|0|DOS");
+    EXPECT_EQ(FolderRecordText(state, 2), "0|0|0|c:\\WINDOWS|2162688|0|0|0|0|0|WINDOWS");
+    EXPECT_EQ(state.FolderTable.location(1), "/DOS");
+    EXPECT_EQ(state.FolderTable.location(2), "/WINDOWS");
+    ASSERT_EQ(state.FileTable.recordCount(), 2U);
+    EXPECT_EQ(FileRecordText(state, 0), "AUTOEXEC.BAT|80-01-01 00:00|03412|32|c:|.BAT");
+    EXPECT_EQ(FileRecordText(state, 1), "CONFIG.SYS|80-01-01 00:00|03120|32|c:|.SYS");
+}
+
+TEST(SubDirFind, SkipsDotFoldersAndVolumeLabelsButKeepsDotFiles) {
+    MemoryFileSystem fs;
+    const std::string cache = fs.addFolder("/", ".cache");
+    fs.addFile(cache, "inside", 5);
+    fs.addFolder("/", "..");
+    fs.addFolder("/", "Hidden", Dir | Attribute::Hidden | Attribute::System);
+    fs.addFile("/", ".profile", 7, Attribute::Hidden | Attribute::Archive);
+    fs.addEntry("/", {"VOLUME", Attribute::VolumeLabel, 0, {}, ""});
+    ScanState state = WithRootRecord();
+
+    EXPECT_EQ(ListRoot(state, fs), 1);
+
+    EXPECT_EQ(state.FolderTable.field(1, FolderField::FolderName), "HIDDEN");
+    ASSERT_EQ(state.FileTable.recordCount(), 1U);
+    EXPECT_EQ(FileRecordText(state, 0), ".PROFILE|80-01-01 00:00|017|34|c:|.PROFILE");
+    EXPECT_EQ(state.ListingCounters.ListedBytes, 7);
+    EXPECT_EQ(fs.timesListed(cache), 0);
+}
+
+TEST(SubDirFind, AnEmptyOrMissingFolderAppendsNothing) {
+    MemoryFileSystem fs;
+    ScanState state = WithRootRecord();
+    state.ListingCounters = {3, 4, 5};
+    EXPECT_EQ(SubDirFind(state, fs, 2, 7, "3", "c:\\NOWHERE", "/nowhere"), 0);
+    EXPECT_EQ(state.FolderTable.recordCount(), 1U);
+    EXPECT_EQ(state.FileTable.recordCount(), 0U);
+    EXPECT_EQ(state.ListingCounters.ListedFolders, 0);
+    EXPECT_EQ(state.ListingCounters.ListedFiles, 0);
+    EXPECT_EQ(state.ListingCounters.ListedBytes, 0);
+}
+
+TEST(SubDirFind, OrdersByNameAndKeepsTheIdsInReturnOrder) {
+    MemoryFileSystem fs;
+    fs.addFolder("/", "b");
+    fs.addFolder("/", "A");
+    fs.addFolder("/", "a_b");
+    fs.addFolder("/", "ab");
+    ScanState state = WithRootRecord();
+
+    EXPECT_EQ(SubDirFind(state, fs, 3, 10, "4", "c:\\X", "/"), 4);
+
+    const std::vector<std::string> expected = {"3|4|11|c:\\X\\A", "3|4|13|c:\\X\\AB",
+                                               "3|4|12|c:\\X\\A_B", "3|4|10|c:\\X\\B"};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(FolderRecordText(state, i + 1).substr(0, expected[i].size()), expected[i]);
+    }
+}
+
+TEST(SubDirFind, EqualNamesKeepTheirReturnOrder) {
+    MemoryFileSystem fs;
+    fs.addFile("/", "read.me", 1);
+    fs.addFile("/", "README", 2);
+    fs.addFile("/", "Read.Me", 3);
+    fs.addFile("/", "\xc3\xa9t\xc3\xa9.txt", 4);  // é stays as it is, and sorts after ASCII
+    fs.addFile("/", "README", 5);
+    ScanState state = WithRootRecord();
+    ListRoot(state, fs);
+
+    const std::vector<std::string> expected = {"READ.ME|011", "READ.ME|013", "README|012",
+                                               "README|015", "\xc3\xa9T\xc3\xa9.TXT|014"};
+    ASSERT_EQ(state.FileTable.recordCount(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::string name(state.FileTable.field(i, FileField::FileName));
+        EXPECT_EQ(name + "|" + std::string(state.FileTable.field(i, FileField::SizeKey)),
+                  expected[i]);
+    }
+    EXPECT_EQ(state.FileTable.field(2, FileField::FileExt), "");
+}
+
+TEST(SubDirFind, WritesSizeKeysAttributesAndDates) {
+    const struct {
+        const char* name;
+        std::int64_t size;
+        std::uint32_t attributes;
+        LocalTime time;
+        const char* record;
+    } cases[] = {
+        {"A0", 0, 0, {1997, 6, 19, 22, 5, 0}, "A0|97-06-19 22:05|010|32|c:\\D|"},
+        {"A1", 512, 33, {2001, 1, 2, 3, 4, 5}, "A1|01-01-02 03:04|03512|33|c:\\D|"},
+        {"A2", 999999999, 35, {1970, 1, 1, 0, 0, 0}, "A2|80-01-01 00:00|09999999999|35|c:\\D|"},
+        {"A3", 1000000000, 3, {2200, 1, 1, 0, 0, 0}, "A3|07-12-31 23:59|101000000000|3|c:\\D|"},
+        {"A4", 1234567890, 32, {}, "A4|80-01-01 00:00|101234567890|32|c:\\D|"},
+        {"A5", 3000000000, 32, {}, "A5|80-01-01 00:00|103000000000|32|c:\\D|"},
+        {"A6", 5368709120, 32, {}, "A6|80-01-01 00:00|105368709120|32|c:\\D|"},
+        {"A7", 123456789012, 32, {}, "A7|80-01-01 00:00|12123456789012|32|c:\\D|"},
+    };
+    MemoryFileSystem fs;
+    long double total = 0;
+    for (const auto& c : cases) {
+        fs.addFile("/d", c.name, c.size, c.attributes, c.time);
+        total += static_cast<long double>(c.size);
+    }
+    ScanState state;
+    EXPECT_EQ(SubDirFind(state, fs, 0, 0, "0", "c:\\D", "/d"), 0);
+    ASSERT_EQ(state.FileTable.recordCount(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(FileRecordText(state, i), cases[i].record);
+    }
+    EXPECT_EQ(state.ListingCounters.ListedBytes, total);
+}
+
+TEST(SubDirFind, RecordsTheFolderTime) {
+    MemoryFileSystem fs;
+    fs.addFolder("/", "W", Dir, {1997, 6, 19, 22, 5, 0});
+    ScanState state = WithRootRecord();
+    ListRoot(state, fs);
+    EXPECT_EQ(state.FolderTable.field(1, FolderField::FolderTime), "584298656");
+}
+
+TEST(NameHelpers, UpperCaseAsciiOnlyAndTheLastDotExtension) {
+    EXPECT_EQ(UpperCased("readme \xc3\xa9z"), "README \xc3\xa9Z");
+    const struct {
+        const char* name;
+        const char* extension;
+    } cases[] = {{"README", ""}, {"ARCHIVE.TAR.GZ", ".GZ"}, {".PROFILE", ".PROFILE"}, {"A.", "."}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileExtension(c.name), c.extension) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace qelm

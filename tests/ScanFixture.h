@@ -1,0 +1,81 @@
+#pragma once
+
+// What the scan tests share: a tree and a level hook that record what the scan tells them,
+// and a scan of drive c: with its usual settings.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/FolderTreeSink.h"
+#include "engine/ScanState.h"
+#include "engine/TreeScan.h"
+#include "platform/FileSystem.h"
+
+namespace qelm::testing {
+
+struct RecordedNode {
+    std::string text;
+    std::size_t storeEntry;
+    std::ptrdiff_t parentRecord;  // -1 for the root node
+};
+
+class RecordingTree : public FolderTreeSink {
+  public:
+    void RemoveAllNodes() override { nodes.clear(); }
+    void AddRootNode(std::string_view text, std::size_t storeEntry) override {
+        nodes.push_back({std::string(text), storeEntry, -1});
+    }
+    void AddChildNode(std::size_t parentRecord, std::string_view text,
+                      std::size_t storeEntry) override {
+        nodes.push_back({std::string(text), storeEntry, static_cast<std::ptrdiff_t>(parentRecord)});
+    }
+    std::vector<RecordedNode> nodes;
+};
+
+class LevelHook : public ScanObserver {
+  public:
+    void LevelEnded(std::int32_t level) override {
+        levels.push_back(level);
+        if (onLevel) {
+            onLevel(level);
+        }
+    }
+    std::vector<std::int32_t> levels;
+    std::function<void(std::int32_t)> onLevel;
+};
+
+inline constexpr std::string_view DriveText = "c: [data]";
+
+/// Scans the folder at `location` as drive c: with the text "c: [data]".
+inline void ScanDrive(ScanState& state, FileSystem& fileSystem, std::string_view location,
+                      RecordingTree& tree, LevelHook& hook) {
+    state.CurrentDrive = "c:";
+    state.ContinueFlag = 1;
+    state.ChildCountList.clear();
+    TreeMake(state, fileSystem, ScanRoot{DriveText, location}, tree, hook);
+}
+
+/// All 11 texts of a folder record, or all 6 of a file record, joined by "|".
+inline std::string FolderRecordText(const ScanState& state, std::size_t record) {
+    std::string text;
+    for (std::size_t f = 0; f < FolderTable::RecordSize; ++f) {
+        text += (f > 0 ? "|" : "");
+        text += state.FolderTable.field(record, static_cast<FolderField>(f));
+    }
+    return text;
+}
+
+inline std::string FileRecordText(const ScanState& state, std::size_t record) {
+    std::string text;
+    for (std::size_t f = 0; f < FileTable::RecordSize; ++f) {
+        text += (f > 0 ? "|" : "");
+        text += state.FileTable.field(record, static_cast<FileField>(f));
+    }
+    return text;
+}
+
+}  // namespace qelm::testing

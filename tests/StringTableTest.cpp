@@ -1,0 +1,93 @@
+#include "engine/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qelm {
+namespace {
+
+std::vector<std::string> All(const StringTable& table) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < table.count(); ++i) {
+        texts.emplace_back(table.read(i));
+    }
+    return texts;
+}
+
+StringTable Of(std::initializer_list<const char*> texts) {
+    StringTable table;
+    for (const char* t : texts) {
+        table.append(t);
+    }
+    return table;
+}
+
+TEST(StringTable, AppendReadReplaceClear) {
+    StringTable table = Of({"A", "", "c:\\WINDOWS"});
+    EXPECT_EQ(All(table), (std::vector<std::string>{"A", "", "c:\\WINDOWS"}));
+    const std::string_view kept = table.read(2);
+    table.replace(0, "0");
+    table.replace(1, "a longer text than before");
+    EXPECT_EQ(All(table),
+              (std::vector<std::string>{"0", "a longer text than before", "c:\\WINDOWS"}));
+    EXPECT_EQ(kept, "c:\\WINDOWS");  // views of other entries survive a replace
+    table.clear();
+    EXPECT_EQ(table.count(), 0U);
+    table.append("again");
+    EXPECT_EQ(All(table), (std::vector<std::string>{"again"}));
+}
+
+TEST(StringTable, MoveRemovesThenInsertsAfterTheRemoval) {
+    const struct {
+        std::size_t from, to;
+        std::vector<std::string> result;
+    } cases[] = {
+        {3, 0, {"d", "a", "b", "c"}},
+        {0, 3, {"b", "c", "d", "a"}},
+        {1, 2, {"a", "c", "b", "d"}},
+        {2, 2, {"a", "b", "c", "d"}},
+    };
+    for (const auto& c : cases) {
+        StringTable table = Of({"a", "b", "c", "d"});
+        table.move(c.from, c.to);
+        EXPECT_EQ(All(table), c.result) << c.from << " to " << c.to;
+    }
+}
+
+TEST(StringTable, PartsShareTheBytesOfTheirEntry) {
+    StringTable table = Of({"ARCHIVE.TAR.GZ"});
+    table.appendPart(0, 11, 3);
+    table.appendPart(0, 14, 0);
+    EXPECT_EQ(table.read(1), ".GZ");
+    EXPECT_EQ(table.read(2), "");
+    EXPECT_EQ(table.read(1).data(), table.read(0).data() + 11);
+    EXPECT_THROW(table.appendPart(0, 12, 3), std::out_of_range);
+}
+
+TEST(StringTable, ReorderRecordsMovesWholeRecordsOfTheTail) {
+    StringTable table = Of({"head", "B", "1", "C", "2", "A", "3"});
+    const std::uint32_t order[] = {2, 0, 1};
+    table.reorderRecords(1, 2, order);
+    EXPECT_EQ(All(table), (std::vector<std::string>{"head", "A", "3", "B", "1", "C", "2"}));
+    const std::uint32_t partial[] = {0};
+    EXPECT_THROW(table.reorderRecords(1, 2, partial), std::invalid_argument);
+}
+
+TEST(StringTable, HoldsManyTextsAcrossBlocks) {
+    StringTable table;
+    const std::string big(StringTable::MaxTextSize, 'x');
+    for (int i = 0; i < 3; ++i) {
+        table.append(big);
+        table.append(std::to_string(i));
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(table.read(2 * i), big);
+        EXPECT_EQ(table.read(2 * i + 1), std::to_string(i));
+    }
+    EXPECT_THROW(table.append(big + "y"), std::length_error);
+}
+
+}  // namespace
+}  // namespace qelm

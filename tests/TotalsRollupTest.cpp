@@ -1,0 +1,141 @@
+#include "engine/TotalsRollup.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+
+#include "ScanFixture.h"
+#include "platform/MemoryFileSystem.h"
+
+namespace qelm {
+namespace {
+
+using testing::LevelHook;
+using testing::RecordingTree;
+using testing::ScanDrive;
+
+std::string Totals(const ScanState& state, std::size_t record) {
+    const FolderTable& t = state.FolderTable;
+    return std::string(t.field(record, FolderField::FileCount)) + ", " +
+           std::string(t.field(record, FolderField::ByteCount)) + ", " +
+           std::string(t.field(record, FolderField::FolderCount));
+}
+
+void ScanAndRollUp(ScanState& state, MemoryFileSystem& fs) {
+    RecordingTree tree;
+    LevelHook hook;
+    ScanDrive(state, fs, "/", tree, hook);
+    SubDirSum(state.FolderTable);
+}
+
+TEST(SubDirSum, RollsUpTheWorkedExample) {
+    MemoryFileSystem fs;
+    fs.addFile("/", "AUTOEXEC.BAT", 412);
+    fs.addFile("/", "CONFIG.SYS", 120);
+    const std::string windows = fs.addFolder("/", "WINDOWS");
+    const std::string dos = fs.addFolder("/", "DOS");
+    fs.addFile(dos, "EDIT.COM", 4000);
+    fs.addFolder(windows, "SYSTEM");
+    fs.addFile(windows, "WIN.INI", 1000);
+    ScanState state;
+    RecordingTree tree;
+    LevelHook hook;
+    ScanDrive(state, fs, "/", tree, hook);
+    ASSERT_EQ(state.FolderTable.field(3, FolderField::ParentId), "0");
+    ASSERT_EQ(state.FolderTable.field(3, FolderField::FolderId), "2");
+
+    SubDirSum(state.FolderTable);
+
+    EXPECT_EQ(Totals(state, 0), "4, 5532, 3");
+    EXPECT_EQ(Totals(state, 1), "1, 4000, 0");
+    EXPECT_EQ(Totals(state, 2), "1, 1000, 1");
+    EXPECT_EQ(Totals(state, 3), "0, 0, 0");
+}
+
+TEST(SubDirSum, ATableWithOnlyTheRootStaysAsItIs) {
+    MemoryFileSystem fs;
+    fs.addFile("/", "A", 7);
+    ScanState state;
+    ScanAndRollUp(state, fs);
+    EXPECT_EQ(Totals(state, 0), "1, 7, 0");
+}
+
+TEST(SubDirSum, CountsTheUnlistedFoldersOfLevelTen) {
+    MemoryFileSystem fs;
+    std::string location = "/";
+    for (int d = 0; d < 12; ++d) {
+        location = fs.addFolder(location, std::string(1, static_cast<char>('A' + d)));
+        fs.addFile(location, "F", 2);
+    }
+    ScanState state;
+    ScanAndRollUp(state, fs);
+    EXPECT_EQ(Totals(state, 0), "10, 20, 11");
+    EXPECT_EQ(Totals(state, 1), "10, 20, 10");
+    EXPECT_EQ(Totals(state, 10), "1, 2, 1");
+}
+
+TEST(SubDirSum, WritesHugeTotalsInExponentForm) {
+    MemoryFileSystem fs;
+    fs.addFile("/", "ROOT", 1);
+    const std::string x = fs.addFolder("/", "X");
+    fs.addFile(fs.addFolder(x, "Y"), "HUGE", 123456789012345678);
+    fs.addFile(fs.addFolder("/", "Z"), "P", 999999999999999);
+    ScanState state;
+    ScanAndRollUp(state, fs);
+    EXPECT_EQ(Totals(state, 1), "1, 1.23456789012346E17, 1");  // X
+    EXPECT_EQ(Totals(state, 2), "1, 999999999999999, 0");      // Z
+    EXPECT_EQ(Totals(state, 0), "3, 1.24456789012346E17, 3");
+}
+
+// Every folder ends with the totals of its whole subtree, whatever order the file system
+// returns the entries in; checked against a tree walked independently.
+TEST(SubDirSum, EveryFolderHoldsItsSubtreeTotals) {
+    struct Subtree {
+        int files = 0;
+        long long bytes = 0;
+        int folders = 0;
+    };
+    std::mt19937 random(20261220);
+    MemoryFileSystem fs;
+    std::map<std::string, Subtree> expected;
+    int made = 0;  // keeps names unique while their first letter shuffles the order
+    const auto name = [&] {
+        return std::string(1, static_cast<char>('A' + random() % 26)) + std::to_string(made++);
+    };
+    const std::function<Subtree(const std::string&, int)> build = [&](const std::string& at,
+                                                                      int depth) {
+        Subtree total;
+        const int files = static_cast<int>(random() % 4);
+        for (int f = 0; f < files; ++f) {
+            const long long size = random() % 5000;
+            fs.addFile(at, name(), size);
+            total.files += 1;
+            total.bytes += size;
+        }
+        const int folders = depth < 5 ? static_cast<int>(random() % 5) : 0;
+        for (int d = 0; d < folders; ++d) {
+            const Subtree child = build(fs.addFolder(at, name()), depth + 1);
+            total.files += child.files;
+            total.bytes += child.bytes;
+            total.folders += child.folders + 1;
+        }
+        expected[at] = total;
+        return total;
+    };
+    build("/", 0);
+    ScanState state;
+    ScanAndRollUp(state, fs);
+
+    ASSERT_EQ(state.FolderTable.recordCount(), static_cast<std::size_t>(expected["/"].folders) + 1);
+    for (std::size_t r = 0; r < state.FolderTable.recordCount(); ++r) {
+        const Subtree& e = expected.at(std::string(state.FolderTable.location(r)));
+        EXPECT_EQ(Totals(state, r), std::to_string(e.files) + ", " + std::to_string(e.bytes) +
+                                        ", " + std::to_string(e.folders))
+            << state.FolderTable.field(r, FolderField::Path);
+    }
+}
+
+}  // namespace
+}  // namespace qelm
