@@ -1,0 +1,91 @@
+#include "bench/BenchTree.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+namespace qelm::bench {
+
+namespace {
+
+constexpr std::size_t FilesPerFolder = 25;
+constexpr std::size_t BigFolderFiles = 100000;
+constexpr std::size_t LevelSizes[] = {10, 100, 1000, 4000, 10888};
+
+void MakeFile(const std::string& path, std::size_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        throw std::runtime_error("cannot create " + path);
+    }
+    ::close(fd);
+}
+
+// Names of mixed case and length, so the listing has something to upper-case and order.
+std::string FileName(std::size_t i) {
+    static const char* const stems[] = {"readme", "Report", "data", "IMG_", "notes", "main"};
+    static const char* const extensions[] = {".txt", ".JPG", ".cpp", ".h", "", ".tar.gz"};
+    return stems[i % 6] + std::to_string(i * 7919 % 100000) + extensions[i / 6 % 6];
+}
+
+}  // namespace
+
+BenchTree::BenchTree() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qelm-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary folder");
+    }
+    root_ = pattern;
+
+    std::vector<std::string> parents = {root_};
+    std::size_t fileNumber = 0;
+    for (std::size_t count : LevelSizes) {
+        std::vector<std::string> level;
+        level.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string& parent = parents[i % parents.size()];
+            level.push_back(parent + "/Folder" + std::to_string(i));
+            std::filesystem::create_directory(level.back());
+            for (std::size_t f = 0; f < FilesPerFolder; ++f, ++fileNumber) {
+                MakeFile(level.back() + "/" + FileName(fileNumber), fileNumber * 37 % 20000);
+            }
+        }
+        folders_ += count;
+        parents = std::move(level);
+    }
+    std::filesystem::create_directory(bigFolder());
+    for (std::size_t f = 0; f < BigFolderFiles; ++f, ++fileNumber) {
+        MakeFile(bigFolder() + "/" + FileName(fileNumber) + "_" + std::to_string(f), f % 5000);
+    }
+    folders_ += 1;
+    files_ = fileNumber;
+}
+
+BenchTree::~BenchTree() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::size_t PeakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stoul(line.substr(6)) * 1024;
+        }
+    }
+    return 0;
+}
+
+}  // namespace qelm::bench

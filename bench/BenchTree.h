@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace qelm::bench {
+
+/// The benchmark drive, built once in a temporary folder and removed again: 15,998 folders
+/// over five levels with 25 files each, and one folder of 100,000 files at the top level.
+/// Together with the big folder that stays below the 16,000-folder limit, so every file is
+/// listed.
+class BenchTree {
+  public:
+    BenchTree();
+    ~BenchTree();
+    BenchTree(const BenchTree&) = delete;
+    BenchTree& operator=(const BenchTree&) = delete;
+
+    const std::string& root() const { return root_; }
+    /// The folder of 100,000 files.
+    std::string bigFolder() const { return root_ + "/Big"; }
+    std::size_t folders() const { return folders_; }
+    std::size_t files() const { return files_; }
+
+  private:
+    std::string root_;
+    std::size_t folders_ = 0;
+    std::size_t files_ = 0;
+};
+
+/// Seconds of wall time since some fixed moment.
+double Now();
+
+/// The peak resident memory of this process in bytes.
+std::size_t PeakResidentBytes();
+
+}  // namespace qelm::bench
