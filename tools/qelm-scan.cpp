@@ -1,5 +1,6 @@
-// qelm-scan DIR [--letter X]: scans DIR as Qelm scans a drive mounted there, rolls the totals
-// up and prints one line of figures.
+// qelm-scan DIR [--letter X] [--export FILE [--sort name|date|size|ext] [--attr MASK]]: scans
+// DIR as Qelm scans a drive mounted there, rolls the totals up and prints one line of figures;
+// with --export it also writes the listing file that the save button writes for that scan.
 
 #include <chrono>
 #include <cstdio>
@@ -7,12 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Failure.h"
 #include "engine/FolderTreeSink.h"
 #include "engine/ScanState.h"
 #include "engine/TotalsRollup.h"
 #include "engine/TreeScan.h"
+#include "listing/ListingExport.h"
 #include "platform/DriveText.h"
 #include "platform/LinuxFileSystem.h"
+#include "platform/TextFileWriter.h"
 
 namespace {
 
@@ -26,9 +30,45 @@ struct NoPause : qelm::ScanObserver {
     void LevelEnded(std::int32_t) override {}
 };
 
+struct NoExportPause : qelm::ExportObserver {
+    void CounterStarted() override {}
+    void PassEnded(qelm::PassMode, std::int32_t) override {}
+    void ProgressStepped(std::int32_t) override {}
+    void PairsCounted(std::size_t) override {}
+};
+
 int Usage(const char* message) {
-    std::fprintf(stderr, "qelm-scan: %s\nusage: qelm-scan DIR [--letter X]\n", message);
+    std::fprintf(stderr,
+                 "qelm-scan: %s\nusage: qelm-scan DIR [--letter X] [--export FILE "
+                 "[--sort name|date|size|ext] [--attr MASK]]\n",
+                 message);
     return 2;
+}
+
+/// The sort column of a --sort value, or -1.
+std::int32_t SortColumnOf(std::string_view name) {
+    if (name == "name") {
+        return 0;
+    }
+    if (name == "date") {
+        return 1;
+    }
+    if (name == "size") {
+        return 2;
+    }
+    return name == "ext" ? 5 : -1;
+}
+
+/// The attribute mask of an --attr value: a decimal sum of 32, 4, 2 and 1, as the four
+/// attribute boxes give; -1 for anything else.
+std::int32_t AttributeMaskOf(std::string_view text) {
+    constexpr std::int32_t AllBoxes = 39;
+    if (text.empty() || text.size() > 2 ||
+        text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return -1;
+    }
+    const std::int32_t mask = std::stoi(std::string(text));
+    return (mask & ~AllBoxes) == 0 ? mask : -1;
 }
 
 }  // namespace
@@ -36,18 +76,41 @@ int Usage(const char* message) {
 int main(int argc, char** argv) {
     std::string dir;
     char letter = 'c';
+    std::string exportFile;
+    std::int32_t sortColumn = 0;
+    std::int32_t attributeMask = 39;
+    bool listingOption = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        const bool takesValue =
+            arg == "--letter" || arg == "--export" || arg == "--sort" || arg == "--attr";
+        if (takesValue && i + 1 >= argc) {
+            return Usage((std::string(arg) + " needs a value").c_str());
+        }
         if (arg == "--letter") {
-            if (i + 1 >= argc) {
-                return Usage("--letter needs a drive letter");
-            }
             const std::string_view value = argv[++i];
             const char c = value.size() == 1 ? value[0] : '\0';
             if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
                 return Usage("the drive letter must be one of a to z");
             }
             letter = c;
+        } else if (arg == "--export") {
+            exportFile = argv[++i];
+            if (exportFile.empty()) {
+                return Usage("--export needs a file name");
+            }
+        } else if (arg == "--sort") {
+            sortColumn = SortColumnOf(argv[++i]);
+            if (sortColumn < 0) {
+                return Usage("--sort takes name, date, size or ext");
+            }
+            listingOption = true;
+        } else if (arg == "--attr") {
+            attributeMask = AttributeMaskOf(argv[++i]);
+            if (attributeMask < 0) {
+                return Usage("--attr takes a sum of 32, 4, 2 and 1");
+            }
+            listingOption = true;
         } else if (arg.starts_with("--") || !dir.empty()) {
             return Usage(("unexpected argument: " + std::string(arg)).c_str());
         } else {
@@ -56,6 +119,9 @@ int main(int argc, char** argv) {
     }
     if (dir.empty()) {
         return Usage("no folder given");
+    }
+    if (listingOption && exportFile.empty()) {
+        return Usage("--sort and --attr need --export");
     }
     std::error_code error;
     if (!std::filesystem::is_directory(dir, error)) {
@@ -87,5 +153,20 @@ int main(int argc, char** argv) {
                 folders.field(0, qelm::FolderField::FileCount).data(),
                 static_cast<int>(folders.field(0, qelm::FolderField::ByteCount).size()),
                 folders.field(0, qelm::FolderField::ByteCount).data(), seconds.count());
+
+    if (!exportFile.empty()) {
+        state.AttributeMask = attributeMask;
+        state.SortColumn = sortColumn;
+        state.ContinueFlag = 1;
+        qelm::OutputLines lines;
+        NoExportPause exportPause;
+        qelm::SortFile(state, lines, exportPause);
+        try {
+            qelm::WriteShiftJisTextFile(exportFile, lines);
+        } catch (const qelm::Failure& failure) {
+            std::fprintf(stderr, "qelm-scan: %s\n", failure.what());
+            return 1;
+        }
+    }
     return 0;
 }

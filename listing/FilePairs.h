@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/FileTable.h"
+#include "engine/FolderTable.h"
+#include "listing/PairSort.h"
+
+// The (key, number) pairs that the file list view and the export sort. Their keys point into
+// the tables, which must stay unchanged while the pairs are in use.
+
+namespace qelm {
+
+/// Whether a file with the attribute text `fileAttr` is shown under `attributeMask`: the two
+/// share at least one bit.
+bool PassesAttributeFilter(std::string_view fileAttr, std::int32_t attributeMask);
+
+/// One pair per folder record but the root, in table order: its `Path` and its record number.
+PairList FolderPairs(const FolderTable& folders);
+
+/// One pair per file record that passes the filter, in table order, numbered by record. The
+/// key is `FileFolder` for `sortColumn` 0 (name order: the table holds each folder's files in
+/// name order already), otherwise field `sortColumn` (1 date, 2 size, 5 extension) followed by
+/// `FileFolder`. Any other `sortColumn` raises std::invalid_argument.
+PairList ExportFilePairs(const FileTable& files, std::int32_t attributeMask,
+                         std::int32_t sortColumn);
+
+/// The file list view's pairs of one folder: for each file record whose first entry lies in
+/// [firstEntry, endEntry) and passes the filter, field `sortColumn` (0 name, 1 date, 2 size,
+/// 5 extension) alone as the key and the entry index of the record as the number. Any other
+/// `sortColumn` raises std::invalid_argument.
+PairList ViewFilePairs(const FileTable& files, std::size_t firstEntry, std::size_t endEntry,
+                       std::int32_t attributeMask, std::int32_t sortColumn);
+
+}  // namespace qelm

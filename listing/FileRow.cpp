@@ -1,0 +1,35 @@
+#include "listing/FileRow.h"
+
+#include "engine/TextFormat.h"
+#include "platform/FileSystem.h"
+
+namespace qelm {
+
+namespace {
+constexpr std::size_t SizeWidth = 12;
+}
+
+void DirFileDisp(const FileTable& files, std::size_t index, std::string_view fill,
+                 RecFileInfo& info, long double& byteTotal) {
+    const StringTable& entries = files.entries();
+    const auto entry = [&](FileField f) {
+        return entries.read(index + static_cast<std::size_t>(f));
+    };
+
+    // assign() keeps the capacity of the caller's row, so a run of calls allocates nothing.
+    info.InfoName.assign(entry(FileField::FileName));
+    info.InfoDate.assign(entry(FileField::FileDate));
+
+    const std::string_view digits = entry(FileField::SizeKey).substr(2);
+    byteTotal += StrToFloat(digits);
+    info.InfoSize.assign(digits.size() < SizeWidth ? fill.substr(0, SizeWidth - digits.size())
+                                                   : std::string_view{});
+    info.InfoSize.append(digits);
+
+    const std::int32_t attr = StrToInt(entry(FileField::FileAttr));
+    const auto letter = [attr](std::uint32_t bit, char c) { return (attr & bit) != 0 ? c : ' '; };
+    info.InfoAttr.assign({letter(Attribute::System, 'S'), letter(Attribute::Hidden, 'H'),
+                          letter(Attribute::ReadOnly, 'R')});
+}
+
+}  // namespace qelm

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ScanState.h"
+#include "listing/PairSort.h"
+
+namespace qelm {
+
+/// The lines of one export, in file order, as UTF-8 texts without line ends.
+using OutputLines = std::vector<std::string>;
+
+/// Receives the pause points and the fixed progress points of an export.
+class ExportObserver : public SortObserver {
+  public:
+    /// Step the progress bar by `by`: 5 after the folder pairs, 5 after the folder lines and 5
+    /// after the file pairs.
+    virtual void ProgressStepped(std::int32_t by) = 0;
+
+    /// Once, when the file pairs are built (after a stop during the folder sort: then): show
+    /// TotalLinesText(pairs) below the pass counter.
+    virtual void PairsCounted(std::size_t pairs) = 0;
+};
+
+/// How an export ended: every line built, or stopped in one of its two sorts.
+enum class ExportOutcome { Completed, Stopped };
+
+/// Builds the listing of the last scan into `lines` (emptied first): every folder but the root
+/// in path order, the folder count, two empty lines, the files that pass `AttributeMask` in the
+/// order of `SortColumn` (0 name, 1 date, 2 size, 5 extension), the byte total and the file
+/// count. Both sorts run through `observer` and end early when `ContinueFlag` is 0 after a
+/// pass; the caller sets it to 1 before and writes `lines` only when this returns Completed.
+/// The tables must not change while it runs.
+ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserver& observer);
+
+/// "総行数.....  " and the number of file pairs.
+std::string TotalLinesText(std::size_t pairs);
+
+}  // namespace qelm

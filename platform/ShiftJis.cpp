@@ -1,0 +1,163 @@
+#include "platform/ShiftJis.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <stdexcept>
+
+namespace qelm {
+
+namespace {
+
+/// One iconv conversion descriptor, opened once per thread and direction.
+class Converter {
+  public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " +
+                                     to);
+        }
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    /// Appends the conversion of `in` to `out`. Where iconv stops at bytes it cannot convert,
+    /// `skip(rest)` tells how many bytes one "?" stands for.
+    template <typename Skip>
+    void append(std::string& out, std::string_view in, Skip skip) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* inPtr = const_cast<char*>(in.data());
+        std::size_t inLeft = in.size();
+        std::size_t used = out.size();
+        out.resize(used + in.size() * 3 + 4);
+        while (inLeft > 0) {
+            char* outPtr = out.data() + used;
+            std::size_t outLeft = out.size() - used;
+            const std::size_t result = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+            used = static_cast<std::size_t>(outPtr - out.data());
+            if (result != static_cast<std::size_t>(-1)) {
+                break;
+            }
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            // EILSEQ or EINVAL (a character cut off at the end): replace and go on.
+            if (used == out.size()) {
+                out.resize(out.size() * 2);
+            }
+            out[used++] = '?';
+            const std::size_t n = skip(std::string_view(inPtr, inLeft));
+            inPtr += n;
+            inLeft -= n;
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+        out.resize(used);
+    }
+
+  private:
+    iconv_t cd_;
+};
+
+Converter& ToShiftJis() {
+    thread_local Converter converter("CP932", "UTF-8");
+    return converter;
+}
+
+Converter& FromShiftJis() {
+    thread_local Converter converter("UTF-8", "CP932");
+    return converter;
+}
+
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+/// The length of the well-formed UTF-8 character at the start of `text`, or 0.
+std::size_t Utf8CharLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    std::uint32_t min = 0;
+    std::uint32_t code = 0;
+    if (lead < 0x80) {
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, min = 0x80, code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, min = 0x800, code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, min = 0x10000, code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!IsContinuation(byte(i))) {
+            return 0;
+        }
+        code = code << 6 | (byte(i) & 0x3F);
+    }
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    return code < min || code > 0x10FFFF || surrogate ? 0 : length;
+}
+
+bool IsLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+bool IsAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void AppendShiftJis(std::string& out, std::string_view utf8) {
+    // Code page 932 holds ASCII unchanged, and most names are ASCII.
+    if (IsAscii(utf8)) {
+        out += utf8;
+        return;
+    }
+    ToShiftJis().append(out, utf8, [](std::string_view rest) {
+        const std::size_t length = Utf8CharLength(rest);
+        return length == 0 ? 1 : length;
+    });
+}
+
+std::string Utf8ToShiftJis(std::string_view utf8) {
+    std::string out;
+    AppendShiftJis(out, utf8);
+    return out;
+}
+
+std::string ShiftJisToUtf8(std::string_view shiftJis) {
+    std::string out;
+    FromShiftJis().append(out, shiftJis, [](std::string_view) { return std::size_t{1}; });
+    return out;
+}
+
+std::string ShiftJisPrefix(std::string_view utf8, std::size_t bytes) {
+    const std::string shiftJis = Utf8ToShiftJis(utf8);
+    const std::size_t limit = std::min(bytes, shiftJis.size());
+    std::size_t end = 0;
+    while (end < limit) {
+        const std::size_t width = IsLeadByte(static_cast<unsigned char>(shiftJis[end])) ? 2 : 1;
+        if (end + width > limit) {
+            break;
+        }
+        end += width;
+    }
+    return ShiftJisToUtf8(std::string_view(shiftJis).substr(0, end));
+}
+
+}  // namespace qelm
