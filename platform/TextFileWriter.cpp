@@ -20,8 +20,10 @@ Failure CannotCreate(std::string_view fileName) {
 
 void WriteShiftJisTextFile(std::string_view fileName, std::span<const std::string> lines) {
     // QSaveFile discards its temporary file unless commit() succeeds, also when this throws.
+    // Unbuffered, because commit() overlooks a failure of the buffer's last flush and would
+    // put a short file in place; the chunks are large enough on their own.
     QSaveFile file(QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size())));
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         throw CannotCreate(fileName);
     }
     std::string chunk;

@@ -1,0 +1,102 @@
+#include "platform/ShiftJis.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qelm {
+namespace {
+
+TEST(Utf8ToShiftJis, ConvertsWhatCodePage932HoldsAndMarksTheRest) {
+    const struct {
+        const char* utf8;
+        std::string shiftJis;
+    } cases[] = {
+        {"AUTOEXEC.BAT", "AUTOEXEC.BAT"},
+        {"c:\\DOS~1", "c:\\DOS~1"},
+        {"日本", "\x93\xfa\x96\x7b"},
+        {"ﾌｧｲﾙ", "\xcc\xa7\xb2\xd9"},
+        {"①髙", "\x87\x40\xfb\xfc"},
+        {"～", "\x81\x60"},
+        {"café", "caf?"},
+        {"a😀b", "a?b"},
+        {"€5", "?5"},
+        {"x\xff"
+         "y",
+         "x?y"},
+        {"\xe6\x97", "??"},
+        {"\xc0\x80", "??"},
+        {"\xed\xa0\x80", "???"},
+        {"é日", "?\x93\xfa"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8ToShiftJis(c.utf8), c.shiftJis) << c.utf8;
+    }
+}
+
+TEST(Utf8ToShiftJis, AsciiComesThroughUnchangedAlsoBesideOtherCharacters) {
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c) {
+        ascii += static_cast<char>(c);
+    }
+    EXPECT_EQ(Utf8ToShiftJis(ascii), ascii);
+    EXPECT_EQ(Utf8ToShiftJis("日" + ascii), "\x93\xfa" + ascii);
+}
+
+TEST(AppendShiftJis, AppendsToWhatIsThere) {
+    std::string out = "\"";
+    AppendShiftJis(out, "日");
+    AppendShiftJis(out, "A");
+    EXPECT_EQ(out,
+              "\"\x93\xfa"
+              "A");
+}
+
+TEST(ShiftJisToUtf8, DecodesAndMarksBytesOutsideAnyCharacter) {
+    const struct {
+        std::string shiftJis;
+        const char* utf8;
+    } cases[] = {
+        {"\x93\xfa\x96\x7b", "日本"},
+        {"\xcc\xa7\xb2\xd9", "ﾌｧｲﾙ"},
+        {"c:\\A", "c:\\A"},
+        {"A\x80"
+         "B",
+         "A?B"},
+        {"A\x93", "A?"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShiftJisToUtf8(c.shiftJis), c.utf8) << c.utf8;
+    }
+}
+
+TEST(ShiftJisToUtf8, RoundTripsAJapaneseName) {
+    const std::string name = "c:\\ﾃﾞｰﾀ\\日本語のファイル名①.TXT";
+    EXPECT_EQ(ShiftJisToUtf8(Utf8ToShiftJis(name)), name);
+}
+
+TEST(ShiftJisPrefix, CutsTheShiftJisFormAndDropsAHalvedCharacter) {
+    const struct {
+        const char* utf8;
+        std::size_t bytes;
+        const char* prefix;
+    } cases[] = {
+        {"ABCDEFGHIJ", 8, "ABCDEFGH"},
+        {"ABCDEFG日本", 8, "ABCDEFG"},
+        {"ABCDEF日本", 8, "ABCDEF日"},
+        {"日本語の名前", 8, "日本語の"},
+        {"ｱｲｳｴｵｶｷｸｹｺ", 8, "ｱｲｳｴｵｶｷｸ"},
+        {"ｱ日本語の", 8, "ｱ日本語"},
+        {"c:", 8, "c:"},
+        {"", 8, ""},
+        {"日", 1, ""},
+        {"éABCDEFGH", 8, "?ABCDEFG"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShiftJisPrefix(c.utf8, c.bytes), c.prefix) << c.utf8;
+    }
+}
+
+}  // namespace
+}  // namespace qelm
