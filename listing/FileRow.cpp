@@ -1,13 +1,29 @@
 #include "listing/FileRow.h"
 
+#include <charconv>
+#include <cstdint>
+
 #include "engine/TextFormat.h"
 #include "platform/FileSystem.h"
 
 namespace qelm {
 
 namespace {
+
 constexpr std::size_t SizeWidth = 12;
+
+/// The size that the digit text stands for. The listing writes whole numbers, and reading
+/// them as such is exact and far quicker than a floating-point read; any other text takes the
+/// floating-point way, which also raises the failure for a malformed one.
+long double SizeOf(std::string_view digits) {
+    std::int64_t value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    return error == std::errc() && stop == end ? static_cast<long double>(value)
+                                               : StrToFloat(digits);
 }
+
+}  // namespace
 
 void DirFileDisp(const FileTable& files, std::size_t index, std::string_view fill,
                  RecFileInfo& info, long double& byteTotal) {
@@ -21,7 +37,7 @@ void DirFileDisp(const FileTable& files, std::size_t index, std::string_view fil
     info.InfoDate.assign(entry(FileField::FileDate));
 
     const std::string_view digits = entry(FileField::SizeKey).substr(2);
-    byteTotal += StrToFloat(digits);
+    byteTotal += SizeOf(digits);
     info.InfoSize.assign(digits.size() < SizeWidth ? fill.substr(0, SizeWidth - digits.size())
                                                    : std::string_view{});
     info.InfoSize.append(digits);

@@ -11,6 +11,7 @@ namespace qelm {
 namespace {
 
 constexpr std::int32_t FixedProgressStep = 5;
+constexpr std::size_t LookAhead = 8;
 
 std::string Quoted(std::string_view text) {
     std::string line;
@@ -52,6 +53,7 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
     const FolderTable& folders = state.FolderTable;
     const FileTable& files = state.FileTable;
     lines.clear();
+    lines.reserve(folders.recordCount() + files.recordCount() + 5);
 
     PairList pairs = FolderPairs(folders);
     observer.ProgressStepped(FixedProgressStep);
@@ -73,7 +75,14 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
     long double byteTotal = 0;
     if (SortFileSort(pairs, PassMode::Counter, state.ContinueFlag, observer)) {
         RecFileInfo info;
-        for (const Pair& pair : pairs) {
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const Pair& pair = pairs[i];
+            // In any order but by name the records are visited at random; asking for one a
+            // few pairs ahead lets memory deliver it while this line is built.
+            if (i + LookAhead < pairs.size()) {
+                __builtin_prefetch(
+                    files.field(pairs[i + LookAhead].number, FileField::FileName).data());
+            }
             DirFileDisp(files, pair.number * FileTable::RecordSize, ExportFill, info, byteTotal);
             lines.push_back(FileLine(info, files.field(pair.number, FileField::FileFolder)));
         }

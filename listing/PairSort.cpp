@@ -1,8 +1,8 @@
 #include "listing/PairSort.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <numeric>
 
 #include "engine/TextFormat.h"
 
@@ -10,12 +10,110 @@ namespace qelm {
 
 namespace {
 
+constexpr std::size_t PrefixSize = sizeof(std::uint64_t);
+
+/// The bytes of a key from an offset on: the rest of the part the offset lies in, and the part
+/// after it.
+struct KeyRest {
+    KeyRest(const SortKey& key, std::size_t offset) {
+        if (offset < key.head.size()) {
+            part = key.head.substr(offset);
+            after = key.tail;
+        } else {
+            part = key.tail.substr(offset - key.head.size());
+        }
+    }
+
+    /// Moves on to the next part when this one is used up; false when the key has ended.
+    bool more() {
+        if (part.empty()) {
+            part = after;
+            after = {};
+        }
+        return !part.empty();
+    }
+
+    std::string_view part;
+    std::string_view after;
+};
+
+/// CompareKeys for two keys whose first `offset` bytes are known to be equal; both keys are at
+/// least that long. Bytes that need not be compared are never read.
+int CompareKeysFrom(const SortKey& a, const SortKey& b, std::size_t offset) {
+    KeyRest restA(a, offset);
+    KeyRest restB(b, offset);
+    for (;;) {
+        const bool moreA = restA.more();
+        const bool moreB = restB.more();
+        if (!moreA || !moreB) {
+            return moreA ? 1 : (moreB ? -1 : 0);
+        }
+        const std::size_t n = std::min(restA.part.size(), restB.part.size());
+        // The files of one folder share the bytes of its path, so equal keys often are the
+        // same bytes.
+        if (restA.part.data() != restB.part.data()) {
+            if (const int c = std::memcmp(restA.part.data(), restB.part.data(), n); c != 0) {
+                return c;
+            }
+        }
+        restA.part.remove_prefix(n);
+        restB.part.remove_prefix(n);
+    }
+}
+
+/// The first 8 bytes of the joined key as a big-endian number, padded with zero bytes. Two
+/// keys whose prefixes differ are in the order of their prefixes, so most comparisons of a
+/// sort need not follow the views into the tables.
+std::uint64_t KeyPrefix(const SortKey& key) {
+    std::uint64_t prefix = 0;
+    std::size_t taken = 0;
+    for (const std::string_view part : {key.head, key.tail}) {
+        for (std::size_t i = 0; i < part.size() && taken < PrefixSize; ++i, ++taken) {
+            prefix |= std::uint64_t{static_cast<unsigned char>(part[i])} << (56 - 8 * taken);
+        }
+    }
+    return prefix;
+}
+
+std::size_t KeySize(const SortKey& key) {
+    return key.head.size() + key.tail.size();
+}
+
+/// The positions of the pairs in stable ascending order of their keys.
 std::vector<std::size_t> StableOrder(const PairList& pairs) {
-    std::vector<std::size_t> order(pairs.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return CompareKeys(pairs[a].key, pairs[b].key) < 0;
+    // Neighbours with equal keys are sorted as one run: in name order every file of a folder
+    // has the folder's path as its key, and the files of a folder lie together.
+    struct Run {
+        std::uint64_t prefix;
+        std::size_t first;
+        std::size_t end;
+    };
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (i == 0 || CompareKeys(pairs[i - 1].key, pairs[i].key) != 0) {
+            runs.push_back({KeyPrefix(pairs[i].key), i, i + 1});
+        } else {
+            runs.back().end = i + 1;
+        }
+    }
+    std::stable_sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) {
+        if (a.prefix != b.prefix) {
+            return a.prefix < b.prefix;
+        }
+        // Equal prefixes: the bytes both keys have of the first 8 are equal.
+        const SortKey& keyA = pairs[a.first].key;
+        const SortKey& keyB = pairs[b.first].key;
+        const std::size_t known = std::min({PrefixSize, KeySize(keyA), KeySize(keyB)});
+        return CompareKeysFrom(keyA, keyB, known) < 0;
     });
+
+    std::vector<std::size_t> order;
+    order.reserve(pairs.size());
+    for (const Run& run : runs) {
+        for (std::size_t i = run.first; i < run.end; ++i) {
+            order.push_back(i);
+        }
+    }
     return order;
 }
 
@@ -44,35 +142,7 @@ void Arrange(PairList& pairs, const std::vector<std::size_t>& order, std::size_t
 }  // namespace
 
 int CompareKeys(const SortKey& a, const SortKey& b) {
-    std::string_view restA = a.head;
-    std::string_view restB = b.head;
-    bool inTailA = false;
-    bool inTailB = false;
-    for (;;) {
-        if (restA.empty() && !inTailA) {
-            restA = a.tail;
-            inTailA = true;
-            continue;
-        }
-        if (restB.empty() && !inTailB) {
-            restB = b.tail;
-            inTailB = true;
-            continue;
-        }
-        if (restA.empty() || restB.empty()) {
-            return restA.empty() ? (restB.empty() ? 0 : -1) : 1;
-        }
-        const std::size_t n = std::min(restA.size(), restB.size());
-        // The files of one folder share the bytes of its path, so equal keys often are the
-        // same bytes.
-        if (restA.data() != restB.data()) {
-            if (const int c = std::memcmp(restA.data(), restB.data(), n); c != 0) {
-                return c;
-            }
-        }
-        restA.remove_prefix(n);
-        restB.remove_prefix(n);
-    }
+    return CompareKeysFrom(a, b, 0);
 }
 
 void SortPairs(PairList& pairs) {

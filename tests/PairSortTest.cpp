@@ -87,6 +87,8 @@ TEST(CompareKeys, JoinedTextsInUnsignedByteOrder) {
         {{"Z", ""}, {"\xc3\x89", ""}, -1},
         {{"\x81\x40", ""}, {"\xa1", ""}, -1},
         {{"\xdf", ""}, {"\xe0\x40", ""}, -1},
+        {{std::string_view("a\0", 2), ""}, {"a", ""}, 1},
+        {{"a", std::string_view("\0", 1)}, {std::string_view("a\0b", 3), ""}, -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Sign(CompareKeys(c.a, c.b)), c.sign) << Joined(c.a) << " / " << Joined(c.b);
@@ -133,21 +135,23 @@ std::vector<std::size_t> Numbers(const PairList& pairs) {
     return numbers;
 }
 
-// Random lists over a small alphabet with many equal keys, split at random points into head
-// and tail.
+// Random lists with many equal keys and many that agree in their first bytes (NUL bytes
+// among them), split at random points into head and tail.
 struct RandomList {
     std::vector<std::string> heads;
     std::vector<std::string> tails;
     PairList pairs;
 
     RandomList(std::mt19937& random, std::size_t size) {
-        std::uniform_int_distribution<int> length(0, 4);
-        std::uniform_int_distribution<int> letter(0, 3);
-        const char alphabet[] = {'A', '\\', 'c', '\x93'};
+        const std::string stems[] = {"", "c:", "c:\\FOLDE", "c:\\FOLDER1\\", std::string(9, '\0')};
+        const char letters[] = {'\0', 'A', '\\', 'c', '\x93'};
+        std::uniform_int_distribution<std::size_t> stem(0, std::size(stems) - 1);
+        std::uniform_int_distribution<int> length(0, 3);
+        std::uniform_int_distribution<std::size_t> letter(0, std::size(letters) - 1);
         for (std::size_t i = 0; i < size; ++i) {
-            std::string key;
+            std::string key = stems[stem(random)];
             for (int n = length(random); n > 0; --n) {
-                key += alphabet[letter(random)];
+                key += letters[letter(random)];
             }
             const std::size_t split =
                 std::uniform_int_distribution<std::size_t>(0, key.size())(random);

@@ -1,0 +1,161 @@
+// Export benchmark: on the benchmark drive, the listing export in name and in size order, split
+// into pairs, sort, lines and writing, against LC_ALL=C sort over a file of the same sort keys.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench/BenchTree.h"
+#include "engine/TotalsRollup.h"
+#include "engine/TreeScan.h"
+#include "listing/FilePairs.h"
+#include "listing/ListingExport.h"
+#include "platform/LinuxFileSystem.h"
+#include "platform/TextFileWriter.h"
+
+namespace {
+
+using qelm::bench::Now;
+
+struct NoTree : qelm::FolderTreeSink {
+    void RemoveAllNodes() override {}
+    void AddRootNode(std::string_view, std::size_t) override {}
+    void AddChildNode(std::size_t, std::string_view, std::size_t) override {}
+};
+
+struct NoPause : qelm::ScanObserver {
+    void LevelEnded(std::int32_t) override {}
+};
+
+// Takes the time at the export's fixed points and at the last pass of each sort.
+class Stopwatch : public qelm::ExportObserver {
+  public:
+    explicit Stopwatch(std::size_t folderPairs) : folderPairs_(folderPairs) {}
+
+    void CounterStarted() override { fileSortStart = Now(); }
+    void PassEnded(qelm::PassMode mode, std::int32_t pass) override {
+        const std::size_t last = mode == qelm::PassMode::Counter ? filePairs_ : folderPairs_;
+        if (static_cast<std::size_t>(pass) == last) {
+            (mode == qelm::PassMode::Counter ? fileSortEnd : folderSortEnd) = Now();
+        }
+    }
+    void ProgressStepped(std::int32_t) override { steps[stepCount++] = Now(); }
+    void PairsCounted(std::size_t pairs) override { filePairs_ = pairs; }
+
+    double steps[3] = {};
+    int stepCount = 0;
+    double folderSortEnd = 0;
+    double fileSortStart = 0;
+    double fileSortEnd = 0;
+
+  private:
+    std::size_t folderPairs_;
+    std::size_t filePairs_ = 0;
+};
+
+struct Phases {
+    double pairs = 1e9;
+    double sort = 1e9;
+    double lines = 1e9;
+    double writing = 1e9;
+    double total() const { return pairs + sort + lines + writing; }
+};
+
+Phases TimeExport(qelm::ScanState& state, std::int32_t sortColumn, const std::string& file) {
+    state.SortColumn = sortColumn;
+    state.AttributeMask = 39;
+    state.ContinueFlag = 1;
+    Stopwatch watch(state.FolderTable.recordCount() - 1);
+    qelm::OutputLines lines;
+    const double start = Now();
+    qelm::SortFile(state, lines, watch);
+    const double built = Now();
+    qelm::WriteShiftJisTextFile(file, lines);
+    const double written = Now();
+
+    Phases phases;
+    phases.pairs = (watch.steps[0] - start) + (watch.steps[2] - watch.steps[1]);
+    phases.sort =
+        (watch.folderSortEnd - watch.steps[0]) + (watch.fileSortEnd - watch.fileSortStart);
+    phases.lines = (watch.steps[1] - watch.folderSortEnd) + (built - watch.fileSortEnd);
+    phases.writing = written - built;
+    return phases;
+}
+
+// The keys that the export sorts, one a line: the folder paths and the files' keys.
+void WriteKeys(const qelm::ScanState& state, std::int32_t sortColumn, const std::string& file) {
+    std::ofstream out(file, std::ios::binary);
+    for (const qelm::Pair& pair : qelm::FolderPairs(state.FolderTable)) {
+        out << pair.key.head << '\n';
+    }
+    for (const qelm::Pair& pair : qelm::ExportFilePairs(state.FileTable, 39, sortColumn)) {
+        out << pair.key.head << pair.key.tail << '\n';
+    }
+}
+
+double TimeSort(const std::string& keys, const std::string& sorted) {
+    const std::string command = "LC_ALL=C sort '" + keys + "' -o '" + sorted + "'";
+    const double start = Now();
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "sort failed\n");
+    }
+    return Now() - start;
+}
+
+}  // namespace
+
+int main() {
+    std::printf("building the benchmark tree...\n");
+    const qelm::bench::BenchTree tree;
+
+    qelm::ScanState state;
+    state.CurrentDrive = "c:";
+    state.ContinueFlag = 1;
+    qelm::LinuxFileSystem fileSystem;
+    NoTree nodes;
+    NoPause pause;
+    qelm::TreeMake(state, fileSystem, {"c: [bench]", tree.root()}, nodes, pause);
+    qelm::SubDirSum(state.FolderTable);
+    std::printf("scanned: %zu folder records, %zu file records\n", state.FolderTable.recordCount(),
+                state.FileTable.recordCount());
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "qelm-export-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    const std::string work = pattern;
+
+    const struct {
+        const char* name;
+        std::int32_t sortColumn;
+    } orders[] = {{"name", 0}, {"size", 2}};
+    for (const auto& order : orders) {
+        WriteKeys(state, order.sortColumn, work + "/keys.txt");
+        Phases best;
+        double bestSort = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            const Phases phases = TimeExport(state, order.sortColumn, work + "/listing.txt");
+            if (phases.total() < best.total()) {
+                best = phases;
+            }
+            bestSort = std::min(bestSort, TimeSort(work + "/keys.txt", work + "/sorted.txt"));
+        }
+        std::printf(
+            "export in %s order: %.3f s (pairs %.3f, sort %.3f, lines %.3f, writing %.3f), "
+            "%.1f MB written\n",
+            order.name, best.total(), best.pairs, best.sort, best.lines, best.writing,
+            static_cast<double>(std::filesystem::file_size(work + "/listing.txt")) / 1e6);
+        std::printf(
+            "LC_ALL=C sort over the same keys: %.3f s; export / sort = %.2f (target at "
+            "most 2)\n",
+            bestSort, best.total() / bestSort);
+    }
+    std::filesystem::remove_all(work);
+    return 0;
+}
