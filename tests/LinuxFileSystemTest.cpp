@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ScanFixture.h"
+#include "TempFolder.h"
 #include "engine/TotalsRollup.h"
 
 namespace qelm {
@@ -25,42 +26,26 @@ using testing::LevelHook;
 using testing::RecordingTree;
 using testing::ScanDrive;
 
-// A temporary folder tree, removed with everything in it at the end of the test.
+// A temporary folder tree, made readable for every user so a test can scan it as nobody.
 class TempTree {
   public:
     TempTree() {
-        std::string pattern = (fs::temp_directory_path() / "qelm-fs-XXXXXX").string();
-        root_ = ::mkdtemp(pattern.data());
-        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read |
-                                   fs::perms::group_exec | fs::perms::others_read |
-                                   fs::perms::others_exec);
-    }
-    ~TempTree() {
-        for (const auto& entry : fs::recursive_directory_iterator(
-                 root_, fs::directory_options::skip_permission_denied)) {
-            if (entry.is_directory(ignored_) && !entry.is_symlink(ignored_)) {
-                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add,
-                                ignored_);
-            }
-        }
-        fs::remove_all(root_, ignored_);
+        fs::permissions(folder_.path(),
+                        fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec,
+                        fs::perm_options::add);
     }
 
-    const std::string& root() const { return root_; }
-    std::string path(const std::string& relative) const { return root_ + "/" + relative; }
+    const std::string& root() const { return folder_.path(); }
+    std::string path(const std::string& relative) const { return folder_ / relative; }
 
     void folder(const std::string& relative) const { fs::create_directories(path(relative)); }
     void file(const std::string& relative, const std::string& content = "") const {
-        const int fd = ::open(path(relative).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0) << relative;
-        ASSERT_EQ(::write(fd, content.data(), content.size()),
-                  static_cast<ssize_t>(content.size()));
-        ::close(fd);
+        testing::PutFile(path(relative), content);
     }
 
   private:
-    std::string root_;
-    mutable std::error_code ignored_;
+    testing::TempFolder folder_;
 };
 
 struct Scan {

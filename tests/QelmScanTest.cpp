@@ -9,6 +9,8 @@
 #include <regex>
 #include <string>
 
+#include "TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,14 +36,12 @@ ToolRun RunTool(const std::string& arguments) {
 class QelmScan : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qelm-tool-XXXXXX").string();
-        root_ = ::mkdtemp(pattern.data());
         fs::create_directories(root_ + "/a/b");
-        std::ofstream(root_ + "/top.txt") << "12345";
-        std::ofstream(root_ + "/a/b/deep.txt") << "1234567890";
+        qelm::testing::PutFile(root_ + "/top.txt", "12345");
+        qelm::testing::PutFile(root_ + "/a/b/deep.txt", "1234567890");
     }
-    void TearDown() override { fs::remove_all(root_); }
-    std::string root_;
+    qelm::testing::TempFolder folder_;
+    const std::string root_ = folder_.path();
 };
 
 TEST_F(QelmScan, PrintsTheRolledUpTotalsOnOneLine) {
