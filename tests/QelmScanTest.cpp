@@ -1,28 +1,39 @@
-// The scan line of the qelm-scan tool and its refusals, run as a separate program.
+// The qelm-scan tool run as a separate program: its line of figures, the listing file that
+// --export writes, and its refusals.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "ListingExample.h"
 #include "TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using qelm::testing::ExampleLines;
+using qelm::testing::FileBytes;
+using qelm::testing::ListingFile;
+using qelm::testing::PutFile;
 
 struct ToolRun {
     int status;
     std::string out;
 };
 
-ToolRun RunTool(const std::string& arguments) {
-    const std::string command = std::string(QELM_SCAN_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
+// Runs `command` in the shell with the path of qelm-scan in $SCAN, capturing both outputs.
+ToolRun RunShell(const std::string& command) {
+    const std::string line =
+        "SCAN='" + std::string(QELM_SCAN_PATH) + "'; { " + command + "; } 2>&1";
+    FILE* pipe = ::popen(line.c_str(), "r");
     ToolRun run{-1, ""};
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
@@ -33,41 +44,134 @@ ToolRun RunTool(const std::string& arguments) {
     return run;
 }
 
+// Sets the last-write time of `path` to a moment in local time.
+void SetLocalTime(const std::string& path, int year, int month, int day, int hour, int minute) {
+    std::tm moment{};
+    moment.tm_year = year - 1900;
+    moment.tm_mon = month - 1;
+    moment.tm_mday = day;
+    moment.tm_hour = hour;
+    moment.tm_min = minute;
+    moment.tm_isdst = -1;
+    const timespec times[2] = {{std::mktime(&moment), 0}, {std::mktime(&moment), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// The example drive on disk.
 class QelmScan : public ::testing::Test {
   protected:
     void SetUp() override {
-        fs::create_directories(root_ + "/a/b");
-        qelm::testing::PutFile(root_ + "/top.txt", "12345");
-        qelm::testing::PutFile(root_ + "/a/b/deep.txt", "1234567890");
+        fs::create_directories(drive_ / "WINDOWS");
+        fs::create_directories(drive_ / "DOS");
+        PutFile(drive_ / "AUTOEXEC.BAT", std::string(512, 'a'));
+        PutFile(drive_ / "DOS/EDIT.COM", std::string(69886, 'e'));
+        SetLocalTime(drive_ / "AUTOEXEC.BAT", 1997, 6, 19, 22, 5);
+        SetLocalTime(drive_ / "DOS/EDIT.COM", 1996, 9, 30, 7, 10);
+        fs::permissions(drive_ / "DOS/EDIT.COM", fs::perms::owner_read | fs::perms::group_read);
     }
-    qelm::testing::TempFolder folder_;
-    const std::string root_ = folder_.path();
+
+    std::string exportCommand(const std::string& options) const {
+        return "\"$SCAN\" '" + drive_.path() + "' --export '" + (out_ / "list.txt") + "' " +
+               options;
+    }
+
+    qelm::testing::TempFolder drive_;
+    qelm::testing::TempFolder out_;
 };
 
 TEST_F(QelmScan, PrintsTheRolledUpTotalsOnOneLine) {
-    const ToolRun run = RunTool(root_ + " --letter D");
+    fs::create_directories(drive_ / "WINDOWS/SYSTEM");
+    PutFile(drive_ / "WINDOWS/SYSTEM/deep.txt", "1234567890");
+    const ToolRun run = RunShell("\"$SCAN\" '" + drive_.path() + "' --letter D");
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(std::regex_match(
-        run.out, std::regex("levels=2 folders=2 files=2 bytes=15 seconds=[0-9.]+\n")))
+        run.out, std::regex("levels=2 folders=3 files=3 bytes=70408 seconds=[0-9.]+\n")))
         << run.out;
 }
 
-TEST_F(QelmScan, RefusesBadFoldersAndOptions) {
+TEST_F(QelmScan, RefusesBadFoldersAndLetters) {
+    const std::string folder = "'" + drive_.path() + "'";
     const std::string cases[] = {
         "",
-        root_ + "/missing",
-        root_ + "/top.txt",
-        root_ + " --letter",
-        root_ + " --letter 1",
-        root_ + " --letter cd",
-        root_ + " --bogus",
-        root_ + " " + root_,
+        "'" + (drive_ / "missing") + "'",
+        "'" + (drive_ / "AUTOEXEC.BAT") + "'",
+        folder + " --letter",
+        folder + " --letter 1",
+        folder + " --letter cd",
+        folder + " --bogus",
+        folder + " " + folder,
     };
     for (const std::string& arguments : cases) {
-        const ToolRun run = RunTool(arguments);
+        const ToolRun run = RunShell("\"$SCAN\" " + arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_NE(run.out.find("qelm-scan: "), std::string::npos) << arguments;
     }
+}
+
+TEST_F(QelmScan, WritesTheListingOfTheSaveButton) {
+    std::vector<std::string> onlyEdit = ExampleLines;
+    onlyEdit.erase(onlyEdit.begin() + 5);
+    onlyEdit[6] = "\"69,886 \x83\x6f\x83\x43\x83\x67\"";
+    onlyEdit[7] =
+        "\"1 \x8c\xc2\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xa0\x82\xe8"
+        "\x82\xdc\x82\xb7\"";
+    const struct {
+        std::string options;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", ExampleLines},
+        {"--sort name --attr 39", ExampleLines},
+        {"--sort date", qelm::testing::ExampleLinesInDateOrder()},
+        {"--sort size", ExampleLines},
+        {"--sort ext", ExampleLines},
+        {"--attr 1", onlyEdit},
+        {"--letter C --attr 33 --sort name", ExampleLines},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunShell(exportCommand(c.options));
+        EXPECT_EQ(run.status, 0) << c.options << "\n" << run.out;
+        EXPECT_EQ(FileBytes(out_ / "list.txt"), ListingFile(c.lines)) << c.options;
+    }
+}
+
+TEST_F(QelmScan, RefusesBadOptionsWithTheUsage) {
+    const std::string folder = "'" + drive_.path() + "'";
+    const std::string cases[] = {
+        folder + " --export",          folder + " --export ''",      exportCommand("--sort"),
+        exportCommand("--sort bogus"), exportCommand("--sort NAME"), exportCommand("--attr"),
+        exportCommand("--attr 8"),     exportCommand("--attr 40"),   exportCommand("--attr -1"),
+        exportCommand("--attr x"),     folder + " --sort name",      folder + " --attr 39",
+    };
+    for (const std::string& arguments : cases) {
+        const ToolRun run =
+            RunShell(arguments.starts_with("\"$SCAN\"") ? arguments : "\"$SCAN\" " + arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_NE(run.out.find("usage: qelm-scan"), std::string::npos) << arguments;
+        EXPECT_FALSE(fs::exists(out_ / "list.txt")) << arguments;
+    }
+}
+
+TEST_F(QelmScan, AFailedWriteGivesTheMessageAndLeavesTheFileAlone) {
+    PutFile(out_ / "list.txt", "old\r\n");
+    PutFile(out_ / "plain", "");
+    const struct {
+        std::string command;
+        std::string target;
+    } cases[] = {
+        // No file size at all may be written: the disk is as good as full.
+        {"trap '' XFSZ; ulimit -f 0; " + exportCommand(""), out_ / "list.txt"},
+        {"\"$SCAN\" '" + drive_.path() + "' --export '" + (out_ / "plain/list.txt") + "'",
+         out_ / "plain/list.txt"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunShell(c.command);
+        EXPECT_EQ(run.status, 1) << c.command << "\n" << run.out;
+        EXPECT_NE(run.out.find("ﾌｧｲﾙ " + c.target + " を作成できません"), std::string::npos)
+            << run.out;
+    }
+    EXPECT_EQ(FileBytes(out_ / "list.txt"), "old\r\n");
+    EXPECT_EQ(qelm::testing::FolderNames(out_.path()),
+              (std::vector<std::string>{"list.txt", "plain"}));
 }
 
 }  // namespace
