@@ -3,17 +3,29 @@
 namespace qelm {
 
 namespace {
+
 char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
+
+void AppendLowered(std::string& text, std::string_view part) {
+    for (char c : part) {
+        text += LowerAscii(c);
+    }
+}
+
 }  // namespace
 
 std::string DriveItemText(char letter, std::string_view label) {
     std::string text = DriveOfLetter(letter) + " [";
-    for (char c : label) {
-        text += LowerAscii(c);
-    }
+    AppendLowered(text, label);
     text += ']';
+    return text;
+}
+
+std::string NetworkDriveItemText(char letter, std::string_view networkPath) {
+    std::string text = DriveOfLetter(letter) + " ";
+    AppendLowered(text, networkPath);
     return text;
 }
 

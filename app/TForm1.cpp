@@ -1,0 +1,392 @@
+#include "app/TForm1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "app/DrivePanelText.h"
+#include "app/ExeFolder.h"
+#include "app/MemoryPanelText.h"
+#include "app/PanelFit.h"
+#include "views/ColorValue.h"
+#include "views/CounterCanvas.h"
+#include "views/Fonts.h"
+#include "views/GuardedHandler.h"
+#include "views/HelpViewer.h"
+#include "views/PieChart.h"
+#include "views/TForm2.h"
+#include "views/TForm3.h"
+#include "views/TForm4.h"
+#include "views/TFormV.h"
+#include "views/UpDown.h"
+#include "views/WindowPlacement.h"
+
+namespace qelm {
+
+namespace {
+
+const QString UsedLabel = QStringLiteral("使用中");
+const QString FreeLabel = QStringLiteral("使用可能");
+
+template <typename Control>
+Control* Make(QWidget* parent, const char* name, const QRect& place) {
+    auto* control = new Control(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(place);
+    return control;
+}
+
+// Labels size themselves to their text.
+QLabel* MakeLabel(QWidget* parent, const char* name, QPoint place, const QString& text = {}) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+void SetLabelText(QLabel& label, const QString& text) {
+    label.setText(text);
+    label.adjustSize();
+}
+
+void SetLabelText(QLabel& label, const std::string& text) {
+    SetLabelText(label, QString::fromStdString(text));
+}
+
+QFrame* MakePanel(QWidget* parent, const char* name, const QRect& place) {
+    auto* panel = Make<QFrame>(parent, name, place);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return panel;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, int top, const QString& text) {
+    auto* box = Make<QCheckBox>(parent, name, QRect(8, top, 96, 16));
+    box->setText(text);
+    box->setChecked(true);
+    box->setFocusPolicy(Qt::ClickFocus);
+    return box;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QSize size) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->resize(size);
+    return button;
+}
+
+void SetUpPie(PieChart& chart, const QString& title, std::uint32_t background) {
+    chart.setTitle({QString(), title, QString()}, PixelFont(PMincho, 12), Qt::white);
+    chart.setBackground(ColorOfValue(background));
+    chart.setMarks(true, 8);
+}
+
+}  // namespace
+
+TForm1::TForm1(const TForm1Services& services)
+    : drives_(services.drives),
+      memory_(services.memory),
+      screenSize_(services.screenSize),
+      programFile_(services.programFile),
+      startFolder_(services.startFolder),
+      state_(std::make_unique<ScanState>()) {
+    CreateControls();
+    FitPanelsToFont();
+    FormCreate();
+    form2_ = std::make_unique<TForm2>(*state_, layout_, this);
+    form3_ = std::make_unique<TForm3>(*state_, layout_, this);
+    form4_ = std::make_unique<TForm4>(layout_, this);
+    formV_ = std::make_unique<TFormV>(screenSize_, this);
+    ConnectHandlers();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)"));
+    canvas_ = new CounterCanvas(this);
+    canvas_->setDrawingFont(PixelFont(PGothic, 12));
+    setCentralWidget(canvas_);
+    QWidget* client = canvas_;
+
+    Chart1 = Make<PieChart>(client, "Chart1", QRect(8, 8, 240, 200));
+    SetUpPie(*Chart1, QStringLiteral("ディスク情報"), 8421440);
+    PieLegend topLegend;
+    topLegend.place = LegendPlace::Top;
+    topLegend.colourBoxWidth = 0;
+    topLegend.topPosition = 0;
+    Chart1->setLegend(topLegend);
+    Chart1->setDepthPercent(25);
+
+    DriveComboBox1 = Make<QComboBox>(client, "DriveComboBox1", QRect(256, 8, 140, 18));
+    DriveComboBox1->setFocusPolicy(Qt::ClickFocus);
+
+    GroupBox1 = Make<QGroupBox>(client, "GroupBox1", QRect(266, 40, 120, 112));
+    GroupBox1->setTitle(QStringLiteral("ﾌｧｲﾙ属性"));
+    // The caption sits on the frame's top line, so that the first box at 16 lies inside it.
+    GroupBox1->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0px 2px; }"));
+    CheckBox1 = MakeCheckBox(GroupBox1, "CheckBox1", 16, QStringLiteral("通常ﾌｧｲﾙ"));
+    CheckBox2 = MakeCheckBox(GroupBox1, "CheckBox2", 40, QStringLiteral("ｼｽﾃﾑﾌｧｲﾙ"));
+    CheckBox3 = MakeCheckBox(GroupBox1, "CheckBox3", 64, QStringLiteral("隠しﾌｧｲﾙ"));
+    CheckBox4 = MakeCheckBox(GroupBox1, "CheckBox4", 88, QStringLiteral("読込専用ﾌｧｲﾙ"));
+
+    Panel2 = MakePanel(client, "Panel2", QRect(256, 165, 140, 120));
+    Label5 = MakeLabel(Panel2, "Label5", {8, 12}, QStringLiteral("ﾌｧｲﾙｿｰﾄ順"));
+    ComboBox1 = Make<QComboBox>(Panel2, "ComboBox1", QRect(8, 28, 125, 20));
+    ComboBox1->setEditable(true);
+    ComboBox1->addItems({QStringLiteral("名前順"), QStringLiteral("日付け順"),
+                         QStringLiteral("サイズ（小－大）順"), QStringLiteral("種類（拡張子）順")});
+    // The box shows the first order's name without any item being selected.
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(QStringLiteral("名前順"));
+    ComboBox1->setFocusPolicy(Qt::ClickFocus);
+    ComboBox1->lineEdit()->setFocusPolicy(Qt::ClickFocus);
+    Label6 = MakeLabel(Panel2, "Label6", {8, 70}, QStringLiteral("ｸﾞﾗﾌ表示（％以上）"));
+    Edit1 = Make<QLineEdit>(Panel2, "Edit1", QRect(8, 90, 20, 20));
+    Edit1->setReadOnly(true);
+    Edit1->setFocusPolicy(Qt::ClickFocus);
+    UpDown1 = Make<UpDown>(Panel2, "UpDown1", QRect(28, 90, 15, 20));
+    UpDown1->setRange(1, 20);
+    UpDown1->setWrap(true);
+    UpDown1->setAssociate(Edit1);
+    UpDown1->setPosition(5);
+
+    Panel1 = MakePanel(client, "Panel1", QRect(8, 220, 240, 96));
+    Label1 = MakeLabel(Panel1, "Label1", {16, 8});
+    Label2 = MakeLabel(Panel1, "Label2", {16, 28});
+    Label3 = MakeLabel(Panel1, "Label3", {16, 48});
+    Label4 = MakeLabel(Panel1, "Label4", {16, 68});
+    Label13 = MakeLabel(Panel1, "Label13", {110, 28}, QStringLiteral("全ディスク領域"));
+    Label14 = MakeLabel(Panel1, "Label14", {110, 48}, QStringLiteral("使用ディスク領域"));
+    Label15 = MakeLabel(Panel1, "Label15", {110, 68}, QStringLiteral("使用可能ディスク領域"));
+
+    Chart2 = Make<PieChart>(client, "Chart2", QRect(410, 8, 205, 165));
+    SetUpPie(*Chart2, QStringLiteral("ﾒﾓﾘｰ情報"), 16744576);
+    PieLegend noLegend;
+    noLegend.visible = false;
+    Chart2->setLegend(noLegend);
+    Chart2->setDepthPercent(20);
+    Chart2->setMarginsPercent(QMargins(0, 0, 0, 5));
+
+    Panel3 = MakePanel(client, "Panel3", QRect(410, 185, 205, 110));
+    Label7 = MakeLabel(Panel3, "Label7", {8, 8});
+    Label8 = MakeLabel(Panel3, "Label8", {8, 28});
+    Label9 = MakeLabel(Panel3, "Label9", {8, 48});
+    Label10 = MakeLabel(Panel3, "Label10", {8, 68});
+    Label11 = MakeLabel(Panel3, "Label11", {8, 88});
+
+    Label12 = MakeLabel(client, "Label12", {80, 330});
+    SetBackgroundColour(*Label12, QApplication::palette("QMenu").color(QPalette::Window));
+
+    ProgressBar1 = Make<QProgressBar>(client, "ProgressBar1", QRect(20, 350, 250, 16));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+
+    BtnClose = MakeButton(client, "BtnClose", QStringLiteral("閉じる"), BtnCloseSize);
+    BtnOption = MakeButton(client, "BtnOption", QStringLiteral("オプション"), BtnOptionSize);
+    BtnOption->hide();
+    BtnStart = MakeButton(client, "BtnStart", QStringLiteral("表示"), BtnStartSize);
+    BtnFSave = MakeButton(client, "BtnFSave", QStringLiteral("ﾌｧｲﾙ保存"), BtnFSaveSize);
+    BtnFSave->setEnabled(false);
+    BtnStop = MakeButton(client, "BtnStop", QStringLiteral("中止"), BtnStopSize);
+    BtnStop->hide();
+
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
+    SaveDialog1->setNameFilter(QStringLiteral("txt (*.txt)"));
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MenuH = MainMenu1->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    MenuH->setObjectName(QStringLiteral("MenuH"));
+    MenuHH = MenuH->addAction(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    MenuHH->setObjectName(QStringLiteral("MenuHH"));
+    MenuHV = MenuH->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"));
+    MenuHV->setObjectName(QStringLiteral("MenuHV"));
+
+    // Qt orders only the controls that take the focus; panels and charts take none.
+    QWidget* previous = nullptr;
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             BtnStart, DriveComboBox1, Panel1, BtnOption, Chart1, ProgressBar1, GroupBox1, Panel2,
+             BtnClose, BtnFSave, BtnStop, Panel3, Chart2}) {
+        if (control->focusPolicy() == Qt::NoFocus) {
+            continue;
+        }
+        if (previous != nullptr) {
+            setTabOrder(previous, control);
+        }
+        previous = control;
+    }
+}
+
+void TForm1::FitPanelsToFont() {
+    const QFontMetrics metrics(font());
+    // Drives up to about 90 TiB, and the largest memory sizes the memory lines can show.
+    const int amountWidth =
+        metrics.horizontalAdvance(QString::fromStdString(ByteAmountText(99'999'999'999'999)));
+    int captionWidth = 0;
+    for (const QLabel* caption : {Label13, Label14, Label15}) {
+        captionWidth = std::max(captionWidth, metrics.horizontalAdvance(caption->text()));
+    }
+    const std::uint64_t largest = std::uint64_t{2147483647} * 1024;
+    int memoryLineWidth = 0;
+    for (const std::string& line : MemoryLines({100, largest, largest, largest, largest})) {
+        memoryLineWidth =
+            std::max(memoryLineWidth, metrics.horizontalAdvance(QString::fromStdString(line)));
+    }
+
+    const PanelFit fit = FitPanels(amountWidth, captionWidth, memoryLineWidth);
+    for (QLabel* caption : {Label13, Label14, Label15}) {
+        caption->move(fit.captionLeft, caption->y());
+    }
+    Chart1->resize(fit.drivePanelWidth, Chart1->height());
+    Panel1->resize(fit.drivePanelWidth, Panel1->height());
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{DriveComboBox1, GroupBox1, Panel2, Chart2, Panel3}) {
+        control->move(control->x() + fit.shift, control->y());
+    }
+    Chart2->resize(fit.memoryPanelWidth, Chart2->height());
+    Panel3->resize(fit.memoryPanelWidth, Panel3->height());
+}
+
+void TForm1::FormCreate() {
+    ScanState& state = *state_;
+    state.ExeFolder = ExeFolderOf(programFile_);
+
+    layout_ = ComputeWindowLayout(screenSize_);
+    state.ScaleX = layout_.ScaleX;
+    state.ScaleY = layout_.ScaleY;
+    state.TreeWidth = layout_.TreeWidth;
+    state.CounterX = layout_.CounterX;
+    state.CounterY = layout_.CounterY;
+    PlaceWindow(*this, layout_.mainWindow);
+    BtnClose->move(layout_.btnClose);
+    BtnOption->move(layout_.btnOption);
+    BtnStart->move(layout_.btnStart);
+    BtnFSave->move(layout_.btnFSave);
+    BtnStop->move(layout_.btnStop);
+    canvas_->setCounterPlace(QPoint(state.CounterX, state.CounterY));
+
+    ProgressBar1->hide();
+    Label12->hide();
+    MemDisp();
+}
+
+void TForm1::ConnectHandlers() {
+    ConnectGuarded(DriveComboBox1, &QComboBox::activated, this, &TForm1::DriveComboBox1Change);
+    ConnectGuarded(MenuHH, &QAction::triggered, this, &TForm1::MenuHHClick);
+    ConnectGuarded(MenuHV, &QAction::triggered, this, &TForm1::MenuHVClick);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (drivesListed_) {
+        return;
+    }
+    drivesListed_ = true;
+    RunGuarded(this, [this] {
+        driveList_ = drives_.list();
+        for (std::size_t i = 0; i < driveList_.size(); ++i) {
+            DriveComboBox1->addItem(QString::fromStdString(driveList_[i].itemText),
+                                    static_cast<int>(i));
+        }
+        DriveComboBox1->setCurrentIndex(DriveHoldingFolder(driveList_, startFolder_));
+        DriveComboBox1Change();
+    });
+}
+
+const Drive* TForm1::SelectedDrive() const {
+    const QVariant index = DriveComboBox1->currentData();
+    return index.isValid() ? &driveList_.at(index.toUInt()) : nullptr;
+}
+
+void TForm1::setCounterText(int line, const QString& text) {
+    canvas_->setCounterText(line, text);
+}
+
+void TForm1::clearCounters() {
+    canvas_->clearCounters();
+}
+
+void TForm1::DriveComboBox1Change() {
+    BtnFSave->setEnabled(false);
+    SetLabelText(*Label1, DriveComboBox1->currentText());
+    const Drive* drive = SelectedDrive();
+    // Drives are numbered as their letters, 1 for A; no drive gives a number that names none.
+    const int driveNumber = drive != nullptr ? (drive->letter & ~0x20) - 64 : 0;
+    const std::int64_t total = drives_.totalSize(driveNumber);
+    std::int64_t used = 0;
+    std::int64_t free = 0;
+    if (total == -1) {
+        for (QLabel* label : {Label2, Label3, Label4}) {
+            SetLabelText(*label, ByteAmountText(0));
+        }
+        state_->DriveValid = 0;
+        used = 100;  // the pie shows a drive that does not answer as full
+    } else {
+        SetLabelText(*Label2, ByteAmountText(total));
+        free = drives_.freeSpace(driveNumber);
+        used = total - free;
+        SetLabelText(*Label3, ByteAmountText(used));
+        SetLabelText(*Label4, ByteAmountText(free));
+        state_->DriveValid = 1;
+    }
+    Chart1->clear();
+    if (used > 0) {
+        Chart1->addSlice(static_cast<double>(used), UsedLabel, ColorOfValue(65280));  // lime
+    }
+    if (free > 0) {
+        Chart1->addSlice(static_cast<double>(free), FreeLabel, ColorOfValue(16711935));  // fuchsia
+    }
+}
+
+void TForm1::MemDisp() {
+    QFont drawingFont = canvas_->drawingFont();
+    drawingFont.setFixedPitch(true);
+    canvas_->setDrawingFont(drawingFont);
+
+    const MemoryStatus status = memory_.query();
+    const std::array<std::string, 5> lines = MemoryLines(status);
+    QLabel* const labels[] = {Label7, Label8, Label9, Label10, Label11};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SetLabelText(*labels[i], lines[i]);
+    }
+
+    Chart2->clear();
+    const auto load = static_cast<double>(status.memoryLoad);
+    if (load > 0) {
+        Chart2->addSlice(load, UsedLabel, ColorOfValue(65535));  // yellow
+    }
+    if (100 - load > 0) {
+        Chart2->addSlice(100 - load, FreeLabel, ColorOfValue(16776960));  // aqua
+    }
+}
+
+void TForm1::MenuHHClick() {
+    QDir::setCurrent(QString::fromStdString(state_->ExeFolder));
+    if (!helpViewer_) {
+        helpViewer_ = std::make_unique<HelpViewer>(this);
+    }
+    helpViewer_->showContents(QString::fromLatin1(HelpFileName));
+}
+
+void TForm1::MenuHVClick() {
+    formV_->ShowInFront();
+}
+
+}  // namespace qelm

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QSize>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ScanState.h"
+#include "platform/Drives.h"
+#include "platform/MemoryStatusQuery.h"
+#include "views/WindowLayout.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+
+namespace qelm {
+
+class CounterCanvas;
+class HelpViewer;
+class PieChart;
+class TForm2;
+class TForm3;
+class TForm4;
+class TFormV;
+class UpDown;
+
+/// What the main window works with; the program passes the machine's, tests their own.
+struct TForm1Services {
+    Drives& drives;
+    MemoryStatusQuery& memory;
+    QSize screenSize;         // the primary screen's size in pixels
+    std::string programFile;  // the program file's full path
+    std::string startFolder;  // the folder that was current when the program started
+};
+
+/// The main window "Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)": the drive panel with the disk pie, the
+/// options of the display command, the memory panel with the memory pie, the command buttons
+/// and the help menu. It holds the run's `ScanState` and creates the other four windows.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    /// The application's help file, found through the current folder.
+    static constexpr const char* HelpFileName = "Qelm.hlp";
+
+    /// Creates the main window and then, in this order, the folder tree, file list, folder
+    /// capacity and version windows, all hidden. The windows are laid out for the screen size
+    /// of `services`, and the memory panel is filled.
+    explicit TForm1(const TForm1Services& services);
+
+    /// Releases the tables and the node store, after the other windows are gone.
+    ~TForm1() override;
+
+    /// The values shared by the commands for the whole run.
+    ScanState& state() { return *state_; }
+
+    TForm2* form2() const { return form2_.get(); }
+    TForm3* form3() const { return form3_.get(); }
+    TForm4* form4() const { return form4_.get(); }
+    TFormV* formV() const { return formV_.get(); }
+
+    /// Shows `text` as the export's counter line 0 or 1 on the main window, until the next
+    /// scan or export clears it.
+    void setCounterText(int line, const QString& text);
+
+    /// Removes both counter lines.
+    void clearCounters();
+
+  protected:
+    /// The first time the window is shown the drive selector gets its drives, selects the
+    /// start-up drive and fills the drive panel for it.
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void CreateControls();
+    /// Widens the drive and memory panels where the window font needs more room than their
+    /// design gives.
+    void FitPanelsToFont();
+    void FormCreate();
+    void ConnectHandlers();
+
+    void DriveComboBox1Change();
+    void MemDisp();
+    void MenuHHClick();
+    void MenuHVClick();
+
+    /// The drive the selector shows; none when no drive is selected.
+    const Drive* SelectedDrive() const;
+
+    Drives& drives_;
+    MemoryStatusQuery& memory_;
+    const QSize screenSize_;
+    const std::string programFile_;
+    const std::string startFolder_;
+    WindowLayout layout_;
+    std::vector<Drive> driveList_;
+    bool drivesListed_ = false;
+
+    std::unique_ptr<ScanState> state_;
+
+    CounterCanvas* canvas_ = nullptr;
+    PieChart* Chart1 = nullptr;
+    QComboBox* DriveComboBox1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    QCheckBox* CheckBox4 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QLabel* Label5 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    UpDown* UpDown1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label13 = nullptr;
+    QLabel* Label14 = nullptr;
+    QLabel* Label15 = nullptr;
+    PieChart* Chart2 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label12 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* BtnClose = nullptr;
+    QPushButton* BtnOption = nullptr;
+    QPushButton* BtnStart = nullptr;
+    QPushButton* BtnFSave = nullptr;
+    QPushButton* BtnStop = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* MenuH = nullptr;
+    QAction* MenuHH = nullptr;
+    QAction* MenuHV = nullptr;
+
+    // Declared after the state, so that they are destroyed before it.
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<TForm4> form4_;
+    std::unique_ptr<TFormV> formV_;
+    std::unique_ptr<HelpViewer> helpViewer_;
+};
+
+}  // namespace qelm

@@ -1,0 +1,186 @@
+#include "platform/LinuxDrives.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/DriveText.h"
+
+namespace qelm {
+
+namespace {
+
+struct Mount {
+    std::string source;
+    std::string point;
+    std::string type;
+    std::string options;
+};
+
+constexpr std::array<std::string_view, 13> NetworkTypes = {
+    "nfs",  "nfs4",      "cifs", "smb3",       "smbfs",          "ncpfs", "afs",
+    "ceph", "glusterfs", "9p",   "fuse.sshfs", "fuse.glusterfs", "davfs"};
+
+constexpr std::array<std::string_view, 22> PseudoTypes = {
+    "proc",        "sysfs",    "cgroup",     "cgroup2", "devpts",    "devtmpfs",
+    "tmpfs",       "ramfs",    "mqueue",     "debugfs", "tracefs",   "securityfs",
+    "pstore",      "bpf",      "configfs",   "fusectl", "hugetlbfs", "autofs",
+    "binfmt_misc", "efivarfs", "rpc_pipefs", "overlay"};
+
+template <std::size_t N>
+bool IsOneOf(const std::array<std::string_view, N>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool IsNetwork(const Mount& mount) {
+    return IsOneOf(NetworkTypes, mount.type);
+}
+
+// ZFS datasets name their pool instead of a device.
+bool IsReal(const Mount& mount) {
+    if (IsNetwork(mount)) {
+        return true;
+    }
+    if (IsOneOf(PseudoTypes, mount.type)) {
+        return false;
+    }
+    return mount.source.starts_with("/dev/") || mount.type == "zfs";
+}
+
+// The kernel writes space, tab, newline and backslash in a field as \ and three octal digits.
+std::string Unescaped(std::string_view field) {
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const auto isOctal = [&](std::size_t k) {
+            return k < field.size() && field[k] >= '0' && field[k] <= '7';
+        };
+        if (field[i] == '\\' && isOctal(i + 1) && isOctal(i + 2) && isOctal(i + 3)) {
+            text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                      (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            text += field[i];
+        }
+    }
+    return text;
+}
+
+std::vector<Mount> ParseMounts(std::string_view table) {
+    std::vector<Mount> mounts;
+    std::istringstream lines{std::string(table)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string source, point, type, options;
+        if (fields >> source >> point >> type) {
+            fields >> options;
+            mounts.push_back({Unescaped(source), Unescaped(point), type, options});
+        }
+    }
+    return mounts;
+}
+
+// Btrfs subvolumes share their device but are file systems of their own.
+std::string FileSystemKey(const Mount& mount) {
+    std::string key = mount.source;
+    std::istringstream options(mount.options);
+    std::string option;
+    while (std::getline(options, option, ',')) {
+        if (option.starts_with("subvol=")) {
+            key += '\n' + option;
+        }
+    }
+    return key;
+}
+
+std::string ItemText(char letter, const Mount& mount) {
+    return IsNetwork(mount) ? NetworkDriveItemText(letter, mount.source)
+                            : DriveItemText(letter, mount.point);
+}
+
+std::string ReadMountTable() {
+    for (const char* path : {"/proc/self/mounts", "/proc/mounts"}) {
+        std::ifstream file(path);
+        if (file) {
+            return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        }
+    }
+    return {};
+}
+
+bool IsFolder(std::string_view path) {
+    struct stat st {};
+    return stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::vector<Drive> DrivesFromMountTable(std::string_view mountTable,
+                                        const std::function<bool(std::string_view)>& isFolder) {
+    // A later mount on the same mount point hides the earlier one; the map keeps byte order.
+    std::map<std::string, Mount> visible;
+    for (Mount& mount : ParseMounts(mountTable)) {
+        visible[mount.point] = std::move(mount);
+    }
+
+    std::vector<Drive> drives;
+    std::set<std::string> listed;
+    const auto root = visible.find("/");
+    if (root != visible.end()) {
+        listed.insert(FileSystemKey(root->second));
+        drives.push_back({'c', ItemText('c', root->second), "/"});
+    } else {
+        drives.push_back({'c', DriveItemText('c', "/"), "/"});
+    }
+
+    char letter = 'd';
+    for (const auto& [point, mount] : visible) {
+        if (letter > 'z') {
+            break;
+        }
+        if (point == "/" || !IsReal(mount) || !isFolder(point) ||
+            !listed.insert(FileSystemKey(mount)).second) {
+            continue;
+        }
+        drives.push_back({letter, ItemText(letter, mount), point});
+        ++letter;
+    }
+    return drives;
+}
+
+LinuxDrives::LinuxDrives() : drives_(DrivesFromMountTable(ReadMountTable(), IsFolder)) {}
+
+std::vector<Drive> LinuxDrives::list() {
+    return drives_;
+}
+
+std::optional<struct statvfs> LinuxDrives::query(int driveNumber) const {
+    for (const Drive& drive : drives_) {
+        struct statvfs fs {};
+        if (drive.letter - 'a' + 1 == driveNumber && statvfs(drive.location.c_str(), &fs) == 0) {
+            return fs;
+        }
+    }
+    return std::nullopt;
+}
+
+std::int64_t LinuxDrives::totalSize(int driveNumber) {
+    const auto fs = query(driveNumber);
+    return fs ? static_cast<std::int64_t>(fs->f_blocks * fs->f_frsize) : -1;
+}
+
+std::int64_t LinuxDrives::freeSpace(int driveNumber) {
+    const auto fs = query(driveNumber);
+    return fs ? static_cast<std::int64_t>(fs->f_bavail * fs->f_frsize) : -1;
+}
+
+}  // namespace qelm

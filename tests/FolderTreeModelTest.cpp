@@ -1,0 +1,111 @@
+#include "views/FolderTreeModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QTreeView>
+
+#include "engine/TreeScan.h"
+#include "platform/MemoryFileSystem.h"
+
+namespace qelm {
+namespace {
+
+struct NoPause : ScanObserver {
+    void LevelEnded(std::int32_t) override {}
+};
+
+void Scan(ScanState& state, FileSystem& fileSystem, FolderTreeSink& tree) {
+    state.CurrentDrive = "c:";
+    state.ContinueFlag = 1;
+    state.ChildCountList.clear();
+    NoPause pause;
+    TreeMake(state, fileSystem, ScanRoot{"c: [/]", "/"}, tree, pause);
+}
+
+QString Text(const QModelIndex& index) {
+    return index.data().toString();
+}
+
+TEST(FolderTreeModel, HoldsTheTreeTheScanBuilds) {
+    MemoryFileSystem drive;
+    const std::string windows = drive.addFolder("/", "windows");
+    drive.addFolder("/", "dos");
+    drive.addFolder(windows, "system");
+    ScanState state;
+    FolderTreeModel model(state);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    Scan(state, drive, model);
+
+    ASSERT_EQ(model.rowCount(), 1);
+    const QModelIndex root = model.index(0, 0);
+    EXPECT_EQ(Text(root), QStringLiteral("c: [/]"));
+    EXPECT_EQ(model.recordOf(root), 0);
+    ASSERT_EQ(model.rowCount(root), 2);
+    const QModelIndex dos = model.index(0, 0, root);
+    const QModelIndex windowsNode = model.index(1, 0, root);
+    EXPECT_EQ(Text(dos), QStringLiteral("DOS"));
+    EXPECT_EQ(Text(windowsNode), QStringLiteral("WINDOWS"));
+    EXPECT_EQ(model.recordOf(dos), 1);
+    EXPECT_EQ(model.recordOf(windowsNode), 2);
+    EXPECT_EQ(state.NodeIndexStore[model.storeEntryOf(windowsNode)], 2);
+    ASSERT_EQ(model.rowCount(windowsNode), 1);
+    const QModelIndex system = model.index(0, 0, windowsNode);
+    EXPECT_EQ(Text(system), QStringLiteral("SYSTEM"));
+    EXPECT_EQ(model.parent(system), windowsNode);
+    EXPECT_EQ(model.parent(root), QModelIndex());
+}
+
+TEST(FolderTreeModel, StartsAfreshWithEveryScan) {
+    MemoryFileSystem first;
+    first.addFolder("/", "a");
+    first.addFolder("/", "b");
+    MemoryFileSystem second;
+    second.addFolder("/", "c");
+    ScanState state;
+    FolderTreeModel model(state);
+    Scan(state, first, model);
+    Scan(state, second, model);
+    ASSERT_EQ(model.rowCount(), 1);
+    const QModelIndex root = model.index(0, 0);
+    ASSERT_EQ(model.rowCount(root), 1);
+    EXPECT_EQ(Text(model.index(0, 0, root)), QStringLiteral("C"));
+}
+
+TEST(FolderTreeModel, CannotBeEdited) {
+    MemoryFileSystem drive;
+    ScanState state;
+    FolderTreeModel model(state);
+    Scan(state, drive, model);
+    const Qt::ItemFlags flags = model.flags(model.index(0, 0));
+    EXPECT_FALSE(flags.testFlag(Qt::ItemIsEditable));
+    EXPECT_TRUE(flags.testFlag(Qt::ItemIsSelectable));
+}
+
+TEST(FolderTreeModel, Builds16000FoldersQuicklyUnderAView) {
+    MemoryFileSystem drive;
+    for (int top = 0; top < 160; ++top) {
+        const std::string folder = drive.addFolder("/", "top" + std::to_string(top));
+        for (int sub = 0; sub < 100; ++sub) {
+            drive.addFolder(folder, "sub" + std::to_string(sub));
+        }
+    }
+    ScanState state;
+    FolderTreeModel model(state);
+    QTreeView view;
+    view.setModel(&model);
+    view.setUniformRowHeights(true);
+    view.show();
+    QElapsedTimer timer;
+    timer.start();
+    Scan(state, drive, model);
+    view.expandAll();
+    const qint64 milliseconds = timer.elapsed();
+    EXPECT_EQ(model.rowCount(model.index(0, 0)), 160);
+    EXPECT_EQ(state.FolderTable.recordCount(), 16161u);
+    EXPECT_LT(milliseconds, 500);
+}
+
+}  // namespace
+}  // namespace qelm

@@ -1,0 +1,521 @@
+#include "app/TForm1.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <map>
+
+#include "ModalBoxCatcher.h"
+#include "engine/Failure.h"
+#include "views/CounterCanvas.h"
+#include "views/HelpViewer.h"
+#include "views/PieChart.h"
+#include "views/TForm2.h"
+#include "views/TForm3.h"
+#include "views/TForm4.h"
+#include "views/TFormV.h"
+#include "views/UpDown.h"
+
+namespace qelm {
+namespace {
+
+class FakeDrives : public Drives {
+  public:
+    std::vector<Drive> list() override { return drives; }
+    std::int64_t totalSize(int driveNumber) override {
+        asked.push_back("total " + std::to_string(driveNumber));
+        if (failure) {
+            throw Failure(failure);
+        }
+        const auto found = totals.find(driveNumber);
+        return found != totals.end() ? found->second : -1;
+    }
+    std::int64_t freeSpace(int driveNumber) override {
+        asked.push_back("free " + std::to_string(driveNumber));
+        const auto found = frees.find(driveNumber);
+        return found != frees.end() ? found->second : -1;
+    }
+
+    std::vector<Drive> drives = {{'c', "c: [/]", "/"}, {'d', "d: [/data]", "/data"}};
+    std::map<int, std::int64_t> totals = {{3, 1234567}, {4, 1000}};
+    std::map<int, std::int64_t> frees = {{3, 1000000}, {4, 999}};
+    std::vector<std::string> asked;
+    const char* failure = nullptr;
+};
+
+class FakeMemory : public MemoryStatusQuery {
+  public:
+    MemoryStatus query() override {
+        ++queries;
+        return status;
+    }
+    MemoryStatus status = {37, 67108864, 512, 0, 0};
+    int queries = 0;
+};
+
+class TForm1Test : public ::testing::Test {
+  protected:
+    void Start(const std::string& startFolder = "/home/user") {
+        form = std::make_unique<TForm1>(
+            TForm1Services{drives, memory, {1024, 768}, programFolder + "/qelm", startFolder});
+        form->show();
+    }
+
+    template <typename Control>
+    Control* Find(const char* name) const {
+        auto* control = form->centralWidget()->findChild<Control*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    QString Text(const char* label) const { return Find<QLabel>(label)->text(); }
+
+    QStringList SliceTexts(const char* chart) const {
+        QStringList texts;
+        for (const PieSlice& slice : Find<PieChart>(chart)->slices()) {
+            texts << slice.label + QStringLiteral("=") + QString::number(slice.value, 'f', 0);
+        }
+        return texts;
+    }
+
+    FakeDrives drives;
+    FakeMemory memory;
+    std::string programFolder = "/opt/qelm";
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(TForm1Test, StartsWithItsCaptionAndDesignState) {
+    Start();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)"));
+    EXPECT_EQ(form->frameGeometry(), QRect(0, 0, 1024, 744));
+
+    for (const char* name : {"BtnClose", "BtnStart", "BtnFSave"}) {
+        EXPECT_TRUE(Find<QWidget>(name)->isVisible()) << name;
+    }
+    for (const char* name : {"BtnOption", "BtnStop", "ProgressBar1", "Label12"}) {
+        EXPECT_FALSE(Find<QWidget>(name)->isVisible()) << name;
+    }
+    EXPECT_FALSE(Find<QPushButton>("BtnFSave")->isEnabled());
+    for (const char* name : {"BtnStart", "BtnClose", "DriveComboBox1", "ComboBox1", "CheckBox1",
+                             "CheckBox2", "CheckBox3", "CheckBox4", "UpDown1"}) {
+        EXPECT_TRUE(Find<QWidget>(name)->isEnabled()) << name;
+    }
+
+    EXPECT_EQ(Find<QPushButton>("BtnClose")->text(), QStringLiteral("閉じる"));
+    EXPECT_EQ(Find<QPushButton>("BtnOption")->text(), QStringLiteral("オプション"));
+    EXPECT_EQ(Find<QPushButton>("BtnStart")->text(), QStringLiteral("表示"));
+    EXPECT_EQ(Find<QPushButton>("BtnFSave")->text(), QStringLiteral("ﾌｧｲﾙ保存"));
+    EXPECT_EQ(Find<QPushButton>("BtnStop")->text(), QStringLiteral("中止"));
+    EXPECT_EQ(Find<QGroupBox>("GroupBox1")->title(), QStringLiteral("ﾌｧｲﾙ属性"));
+    EXPECT_EQ(Text("Label5"), QStringLiteral("ﾌｧｲﾙｿｰﾄ順"));
+    EXPECT_EQ(Text("Label6"), QStringLiteral("ｸﾞﾗﾌ表示（％以上）"));
+    EXPECT_EQ(Text("Label13"), QStringLiteral("全ディスク領域"));
+    EXPECT_EQ(Text("Label14"), QStringLiteral("使用ディスク領域"));
+    EXPECT_EQ(Text("Label15"), QStringLiteral("使用可能ディスク領域"));
+    EXPECT_EQ(Text("Label12"), QString());
+
+    const QStringList boxes = {QStringLiteral("通常ﾌｧｲﾙ"), QStringLiteral("ｼｽﾃﾑﾌｧｲﾙ"),
+                               QStringLiteral("隠しﾌｧｲﾙ"), QStringLiteral("読込専用ﾌｧｲﾙ")};
+    for (int i = 0; i < 4; ++i) {
+        const auto* box = Find<QCheckBox>(("CheckBox" + std::to_string(i + 1)).c_str());
+        EXPECT_EQ(box->text(), boxes[i]);
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_FALSE(box->focusPolicy() & Qt::TabFocus);
+    }
+}
+
+TEST_F(TForm1Test, ShowsTheFirstSortOrderWithoutSelectingIt) {
+    Start();
+    const auto* order = Find<QComboBox>("ComboBox1");
+    EXPECT_EQ(order->currentIndex(), -1);
+    EXPECT_EQ(order->currentText(), QStringLiteral("名前順"));
+    EXPECT_TRUE(order->isEditable());
+    ASSERT_EQ(order->count(), 4);
+    EXPECT_EQ(order->itemText(0), QStringLiteral("名前順"));
+    EXPECT_EQ(order->itemText(1), QStringLiteral("日付け順"));
+    EXPECT_EQ(order->itemText(2), QStringLiteral("サイズ（小－大）順"));
+    EXPECT_EQ(order->itemText(3), QStringLiteral("種類（拡張子）順"));
+}
+
+TEST_F(TForm1Test, StartsThePercentageAtFiveWrappingFrom1To20) {
+    Start();
+    auto* upDown = Find<UpDown>("UpDown1");
+    const auto* edit = Find<QLineEdit>("Edit1");
+    EXPECT_EQ(upDown->position(), 5);
+    EXPECT_EQ(upDown->minimum(), 1);
+    EXPECT_EQ(upDown->maximum(), 20);
+    EXPECT_TRUE(upDown->wraps());
+    EXPECT_EQ(edit->text(), QStringLiteral("5"));
+    EXPECT_TRUE(edit->isReadOnly());
+    upDown->setPosition(20);
+    upDown->step(1);
+    EXPECT_EQ(edit->text(), QStringLiteral("1"));
+}
+
+TEST_F(TForm1Test, SetsTheRunsFirstValues) {
+    Start();
+    const ScanState& state = form->state();
+    EXPECT_EQ(state.LastScannedDrive, "777");
+    EXPECT_EQ(state.CapacityFirstFlag, 1);
+    EXPECT_EQ(state.GridRow, 1);
+    EXPECT_EQ(state.ScaleX, 160);
+    EXPECT_EQ(state.ScaleY, 160);
+    EXPECT_EQ(state.TreeWidth, 340);
+    EXPECT_EQ(state.CounterX, 630);
+    EXPECT_EQ(state.CounterY, 528);
+    EXPECT_EQ(state.ExeFolder, "/opt/qelm");
+    EXPECT_EQ(state.PieColors[0], 255u);
+    EXPECT_EQ(state.PieColors[10], 65535u);
+    EXPECT_EQ(state.FolderTable.recordCount(), 0u);
+    EXPECT_EQ(state.NodeIndexStore.size(), NodeIndexStoreSize);
+    EXPECT_EQ(state.NodeIndexCursor, 0u);
+}
+
+TEST_F(TForm1Test, PlacesTheButtonRowForTheScreen) {
+    Start();
+    EXPECT_EQ(Find<QWidget>("BtnClose")->geometry(), QRect(3, 644, 70, 24));
+    EXPECT_EQ(Find<QWidget>("BtnOption")->geometry(), QRect(128, 644, 110, 24));
+    EXPECT_EQ(Find<QWidget>("BtnStart")->geometry(), QRect(360, 644, 120, 24));
+    EXPECT_EQ(Find<QWidget>("BtnFSave")->geometry(), QRect(530, 644, 80, 24));
+    EXPECT_EQ(Find<QWidget>("BtnStop")->geometry(), QRect(530, 350, 80, 24));
+    EXPECT_EQ(Find<QWidget>("ProgressBar1")->geometry(), QRect(20, 350, 250, 16));
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->maximum(), 100);
+    EXPECT_EQ(Find<QWidget>("Label12")->pos(), QPoint(80, 330));
+}
+
+TEST_F(TForm1Test, CreatesTheOtherWindowsHiddenAndPlacedBesideIt) {
+    Start();
+    EXPECT_FALSE(form->form2()->isVisible());
+    EXPECT_FALSE(form->form3()->isVisible());
+    EXPECT_FALSE(form->form4()->isVisible());
+    EXPECT_FALSE(form->formV()->isVisible());
+    EXPECT_EQ(form->form2()->frameGeometry(), QRect(8, 0, 340, 674));
+    EXPECT_EQ(form->form3()->frameGeometry(), QRect(340, 0, 440, 644));
+    EXPECT_EQ(form->form4()->frameGeometry(), QRect(340, 378, 450, 350));
+    EXPECT_EQ(form->form3()->StringGrid1()->font().pointSize(), 8);
+}
+
+TEST_F(TForm1Test, HasTheHelpMenuAndTheSaveDialog) {
+    Start();
+    const auto* menu = form->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    const auto* help = form->findChild<QAction*>(QStringLiteral("MenuHH"));
+    const auto* version = form->findChild<QAction*>(QStringLiteral("MenuHV"));
+    ASSERT_TRUE(help && version);
+    EXPECT_EQ(help->text(), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    EXPECT_EQ(version->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"));
+
+    const auto* save = form->findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save->defaultSuffix(), QStringLiteral("txt"));
+    EXPECT_EQ(save->nameFilters(), QStringList{QStringLiteral("txt (*.txt)")});
+    EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+TEST_F(TForm1Test, DrawsTextInTheIpaFonts) {
+    Start();
+    EXPECT_EQ(QFontInfo(Find<QLabel>("Label13")->font()).family(), QStringLiteral("IPAPGothic"));
+    EXPECT_EQ(Find<QLabel>("Label13")->font().pixelSize(), 12);
+}
+
+TEST_F(TForm1Test, TabsThroughTheButtonsInTheirOrder) {
+    Start();
+    std::vector<QString> order;
+    QWidget* start = Find<QWidget>("BtnStart");
+    for (QWidget* w = start->nextInFocusChain(); w != start; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus && w->window() == form.get()) {
+            order.push_back(w->objectName());
+        }
+    }
+    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("BtnOption"), QStringLiteral("BtnClose"),
+                                           QStringLiteral("BtnFSave"), QStringLiteral("BtnStop")}));
+}
+
+TEST_F(TForm1Test, SelectsTheDriveOfTheStartFolder) {
+    Start("/data/photos");
+    EXPECT_EQ(Find<QComboBox>("DriveComboBox1")->currentText(), QStringLiteral("d: [/data]"));
+    EXPECT_EQ(Find<QComboBox>("DriveComboBox1")->count(), 2);
+    EXPECT_EQ(Text("Label1"), QStringLiteral("d: [/data]"));
+    EXPECT_EQ(drives.asked, (std::vector<std::string>{"total 4", "free 4"}));
+}
+
+struct DriveRow {
+    const char* name;
+    std::int64_t total;
+    std::int64_t free;
+    const char* label2;
+    const char* label3;
+    const char* label4;
+    QStringList pie;
+    bool valid;
+};
+
+void PrintTo(const DriveRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class DrivePanelTable : public TForm1Test, public ::testing::WithParamInterface<DriveRow> {};
+
+TEST_P(DrivePanelTable, ShowsTheDrivesSizesAndPie) {
+    const DriveRow& row = GetParam();
+    drives.totals.clear();
+    drives.frees.clear();
+    if (row.total != -1) {
+        drives.totals[3] = row.total;
+        drives.frees[3] = row.free;
+    }
+    Start("/");
+    EXPECT_EQ(Text("Label1"), QStringLiteral("c: [/]"));
+    EXPECT_EQ(Text("Label2"), QString::fromUtf8(row.label2));
+    EXPECT_EQ(Text("Label3"), QString::fromUtf8(row.label3));
+    EXPECT_EQ(Text("Label4"), QString::fromUtf8(row.label4));
+    EXPECT_EQ(SliceTexts("Chart1"), row.pie);
+    EXPECT_EQ(form->state().DriveValid, row.valid ? 1 : 0);
+    EXPECT_FALSE(Find<QPushButton>("BtnFSave")->isEnabled());
+    if (row.total == -1) {
+        EXPECT_EQ(drives.asked, std::vector<std::string>{"total 3"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drives, DrivePanelTable,
+    ::testing::Values(DriveRow{"Worked",
+                               1234567,
+                               1000000,
+                               "1,234,567 ﾊﾞｲﾄ",
+                               "234,567 ﾊﾞｲﾄ",
+                               "1,000,000 ﾊﾞｲﾄ",
+                               {QStringLiteral("使用中=234567"),
+                                QStringLiteral("使用可能=1000000")},
+                               true},
+                      DriveRow{"OneByteUsed",
+                               1000,
+                               999,
+                               "1,000 ﾊﾞｲﾄ",
+                               "1 ﾊﾞｲﾄ",
+                               "999 ﾊﾞｲﾄ",
+                               {QStringLiteral("使用中=1"), QStringLiteral("使用可能=999")},
+                               true},
+                      DriveRow{"Full",
+                               1000,
+                               0,
+                               "1,000 ﾊﾞｲﾄ",
+                               "1,000 ﾊﾞｲﾄ",
+                               "0 ﾊﾞｲﾄ",
+                               {QStringLiteral("使用中=1000")},
+                               true},
+                      DriveRow{"Empty",
+                               1000,
+                               1000,
+                               "1,000 ﾊﾞｲﾄ",
+                               "0 ﾊﾞｲﾄ",
+                               "1,000 ﾊﾞｲﾄ",
+                               {QStringLiteral("使用可能=1000")},
+                               true},
+                      DriveRow{"ZeroTotal", 0, 0, "0 ﾊﾞｲﾄ", "0 ﾊﾞｲﾄ", "0 ﾊﾞｲﾄ", {}, true},
+                      DriveRow{"QueryFailed",
+                               -1,
+                               0,
+                               "0 ﾊﾞｲﾄ",
+                               "0 ﾊﾞｲﾄ",
+                               "0 ﾊﾞｲﾄ",
+                               {QStringLiteral("使用中=100")},
+                               false}),
+    [](const ::testing::TestParamInfo<DriveRow>& info) { return std::string(info.param.name); });
+
+TEST_F(TForm1Test, ShowsTheDiskPiesLegendWithSharesFirst) {
+    Start("/");
+    EXPECT_EQ(Find<PieChart>("Chart1")->legendTexts(),
+              QStringList({QStringLiteral("19 % 使用中"), QStringLiteral("81 % 使用可能")}));
+    EXPECT_EQ(Find<PieChart>("Chart1")->slices()[0].colour, QColor(0, 255, 0));
+    EXPECT_EQ(Find<PieChart>("Chart1")->slices()[1].colour, QColor(255, 0, 255));
+}
+
+TEST_F(TForm1Test, RefreshesThePanelWhenADriveIsChosenEvenTheSameOne) {
+    Start("/");
+    auto* selector = Find<QComboBox>("DriveComboBox1");
+    auto* save = Find<QPushButton>("BtnFSave");
+    selector->setCurrentIndex(1);
+    emit selector->activated(1);
+    EXPECT_EQ(Text("Label1"), QStringLiteral("d: [/data]"));
+    EXPECT_EQ(Text("Label3"), QStringLiteral("1 ﾊﾞｲﾄ"));
+    save->setEnabled(true);
+    emit selector->activated(1);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(drives.asked.size(), 6u);
+}
+
+TEST_F(TForm1Test, ShowsTheFailureDisplayWhenNoDriveHoldsTheStartFolder) {
+    drives.drives = {{'d', "d: [/data]", "/data"}};
+    Start("/usr");
+    EXPECT_EQ(Find<QComboBox>("DriveComboBox1")->currentIndex(), -1);
+    EXPECT_EQ(Text("Label1"), QString());
+    EXPECT_EQ(Text("Label2"), QStringLiteral("0 ﾊﾞｲﾄ"));
+    EXPECT_EQ(form->state().DriveValid, 0);
+    EXPECT_EQ(drives.asked, std::vector<std::string>{"total 0"});
+}
+
+TEST_F(TForm1Test, ShowsAFailureOfTheDrivePanelInAnErrorBoxAndGoesOn) {
+    testing::ModalBoxCatcher catcher;
+    drives.failure = "ドライブが応答しません";
+    Start("/");
+    ASSERT_EQ(catcher.boxes.size(), 1u);
+    EXPECT_EQ(catcher.boxes[0].title, QStringLiteral("Qelm"));
+    EXPECT_EQ(catcher.boxes[0].text, QStringLiteral("ドライブが応答しません"));
+    EXPECT_TRUE(form->isVisible());
+    drives.failure = nullptr;
+    emit Find<QComboBox>("DriveComboBox1")->activated(0);
+    EXPECT_EQ(Text("Label2"), QStringLiteral("1,234,567 ﾊﾞｲﾄ"));
+}
+
+TEST_F(TForm1Test, ShowsTheMemoryLinesAndPie) {
+    Start();
+    EXPECT_EQ(memory.queries, 1);
+    EXPECT_EQ(Text("Label7"), QStringLiteral("ﾒﾓﾘｰ使用ﾊﾟｰｾﾝﾄ --------37 %"));
+    EXPECT_EQ(Text("Label8"), QStringLiteral("物理ﾒﾓﾘｰのｻｲｽﾞ -----65,536 Kﾊﾞｲﾄ"));
+    EXPECT_EQ(Text("Label9"), QStringLiteral("未使用物理ﾒﾓﾘｰ --------- 0 Kﾊﾞｲﾄ"));
+    EXPECT_EQ(Text("Label10"), QStringLiteral("ﾍﾟｰｼﾞﾌｧｲﾙのｻｲｽﾞ---------0 Kﾊﾞｲﾄ"));
+    EXPECT_EQ(Text("Label11"), QStringLiteral("未使用ﾍﾟｰｼﾞﾌｧｲﾙ---------0 Kﾊﾞｲﾄ"));
+    EXPECT_EQ(SliceTexts("Chart2"),
+              QStringList({QStringLiteral("使用中=37"), QStringLiteral("使用可能=63")}));
+    EXPECT_EQ(Find<PieChart>("Chart2")->slices()[0].colour, QColor(255, 255, 0));
+    EXPECT_EQ(Find<PieChart>("Chart2")->slices()[1].colour, QColor(0, 255, 255));
+    EXPECT_TRUE(qobject_cast<CounterCanvas*>(form->centralWidget())->drawingFont().fixedPitch());
+}
+
+TEST_F(TForm1Test, ShowsAnIdleOrAFullMemoryAsOneSlice) {
+    memory.status.memoryLoad = 0;
+    Start();
+    EXPECT_EQ(Text("Label7"), QStringLiteral("ﾒﾓﾘｰ使用ﾊﾟｰｾﾝﾄ             100 %"));
+    EXPECT_EQ(SliceTexts("Chart2"), QStringList{QStringLiteral("使用可能=100")});
+    memory.status.memoryLoad = 100;
+    Start();
+    EXPECT_EQ(Text("Label7"), QStringLiteral("ﾒﾓﾘｰ使用ﾊﾟｰｾﾝﾄ -------100 %"));
+    EXPECT_EQ(SliceTexts("Chart2"), QStringList{QStringLiteral("使用中=100")});
+}
+
+TEST_F(TForm1Test, KeepsTheDrivePanelsLinesApartFromTheirCaptions) {
+    drives.totals[3] = 99'999'999'999'999;
+    drives.frees[3] = 1;
+    Start("/");
+    for (const char* line : {"Label2", "Label3", "Label4"}) {
+        EXPECT_LT(Find<QLabel>(line)->geometry().right(), Find<QLabel>("Label13")->x()) << line;
+    }
+    const QWidget* panel = Find<QWidget>("Panel1");
+    EXPECT_LE(Find<QLabel>("Label15")->geometry().right(), panel->width());
+    EXPECT_LT(panel->geometry().right(), Find<QWidget>("Panel2")->x());
+    EXPECT_LT(panel->geometry().right(), Find<QWidget>("GroupBox1")->x());
+    for (const char* line : {"Label7", "Label8", "Label9", "Label10", "Label11"}) {
+        EXPECT_LE(Find<QLabel>(line)->geometry().right(), Find<QWidget>("Panel3")->width()) << line;
+    }
+}
+
+bool DrawnIn(const QImage& image, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixelColor(x, y).lightness() < 100) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(TForm1Test, DrawsTheCounterLinesAtTheCounterPlaceUntilCleared) {
+    Start();
+    QWidget* client = form->centralWidget();
+    form->setCounterText(0, QStringLiteral("フォールダ 123"));
+    form->setCounterText(1, QStringLiteral("ファイル 4,567"));
+    QImage image(client->size(), QImage::Format_RGB32);
+    client->render(&image);
+    EXPECT_TRUE(DrawnIn(image, QRect(630, 528, 80, 14)));
+    EXPECT_TRUE(DrawnIn(image, QRect(630, 558, 80, 14)));
+    form->clearCounters();
+    client->render(&image);
+    EXPECT_FALSE(DrawnIn(image, QRect(630, 528, 120, 44)));
+}
+
+TEST_F(TForm1Test, ShowsTheVersionWindowOnceAndInFront) {
+    Start();
+    QAction* version = form->findChild<QAction*>(QStringLiteral("MenuHV"));
+    version->trigger();
+    version->trigger();
+    EXPECT_TRUE(form->formV()->isVisible());
+    EXPECT_EQ(form->findChildren<TFormV*>().size(), 1);
+}
+
+class HelpCommand : public TForm1Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(programDir.isValid() && elsewhere.isValid());
+        programFolder = programDir.path().toStdString();
+        previous = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+    }
+    void TearDown() override { QDir::setCurrent(previous); }
+
+    void WriteHelp(const QByteArray& html) {
+        QFile file(programDir.filePath(QStringLiteral("Qelm.hlp")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(html);
+    }
+
+    HelpViewer* Viewer() const { return form->findChild<HelpViewer*>(); }
+
+    QTemporaryDir programDir;
+    QTemporaryDir elsewhere;
+    QString previous;
+};
+
+TEST_F(HelpCommand, OpensTheHelpFileOfTheProgramsFolderFromAnotherFolder) {
+    WriteHelp("<html><head><title>Qelm ヘルプ</title></head><body><h1>目次</h1></body></html>");
+    Start();
+    QAction* help = form->findChild<QAction*>(QStringLiteral("MenuHH"));
+    help->trigger();
+    EXPECT_EQ(QDir::currentPath(), programDir.path());
+    ASSERT_NE(Viewer(), nullptr);
+    EXPECT_TRUE(Viewer()->isVisible());
+    EXPECT_TRUE(Viewer()->isWindow());
+    EXPECT_TRUE(Viewer()->toPlainText().contains(QStringLiteral("目次")));
+    EXPECT_EQ(Viewer()->windowTitle(), QStringLiteral("Qelm ヘルプ"));
+    help->trigger();
+    EXPECT_EQ(form->findChildren<HelpViewer*>().size(), 1);
+    EXPECT_TRUE(Viewer()->isVisible());
+}
+
+TEST_F(HelpCommand, TellsOfAMissingHelpFileInTheViewer) {
+    Start();
+    form->findChild<QAction*>(QStringLiteral("MenuHH"))->trigger();
+    ASSERT_NE(Viewer(), nullptr);
+    EXPECT_TRUE(Viewer()->toPlainText().contains(programDir.filePath(QStringLiteral("Qelm.hlp"))));
+}
+
+TEST_F(HelpCommand, ClosesTheViewerWithTheProgram) {
+    WriteHelp("<p>help</p>");
+    Start();
+    form->findChild<QAction*>(QStringLiteral("MenuHH"))->trigger();
+    QPointer<HelpViewer> viewer = Viewer();
+    form.reset();
+    EXPECT_TRUE(viewer.isNull());
+}
+
+}  // namespace
+}  // namespace qelm

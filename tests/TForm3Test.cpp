@@ -1,0 +1,66 @@
+#include "views/TForm3.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QTableView>
+
+#include "views/StringGridModel.h"
+
+namespace qelm {
+namespace {
+
+TEST(TForm3, IsAHiddenFileListWindowPlacedByTheLayout) {
+    QWidget owner;
+    ScanState state;
+    state.GridRow = 7;
+    TForm3 form3(state, ComputeWindowLayout({1024, 768}), &owner);
+    EXPECT_EQ(form3.windowTitle(), QStringLiteral("ファイル"));
+    EXPECT_FALSE(form3.isVisible());
+    EXPECT_TRUE(form3.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(form3.frameGeometry(), QRect(340, 0, 440, 644));
+    EXPECT_EQ(state.GridRow, 1);
+}
+
+TEST(TForm3, HasAGridWithItsHeaderRowAndColumns) {
+    QWidget owner;
+    ScanState state;
+    TForm3 form3(state, ComputeWindowLayout({1024, 768}), &owner);
+    QTableView* grid = form3.StringGrid1();
+    StringGridModel* cells = form3.GridCells();
+    EXPECT_EQ(grid->objectName(), QStringLiteral("StringGrid1"));
+    EXPECT_EQ(cells->columnCount(), 4);
+    EXPECT_EQ(cells->gridRowCount(), 10000);
+    const QStringList headers = {QStringLiteral("ファイル名"), QStringLiteral("日付け"),
+                                 QStringLiteral("ｻｲｽﾞ(Byte)"), QStringLiteral("属性")};
+    const int widths[] = {180, 100, 90, 40};
+    for (int column = 0; column < 4; ++column) {
+        EXPECT_EQ(cells->cell(column, 0), headers[column]);
+        EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
+        EXPECT_EQ(grid->columnWidth(column), widths[column]);
+        EXPECT_EQ(cells->cell(column, 1), QString());
+    }
+    EXPECT_EQ(grid->rowHeight(0), 14);
+    EXPECT_FALSE(grid->showGrid());
+    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(grid->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(grid->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(grid->verticalHeader()->isVisible());
+}
+
+TEST(TForm3, AsksForAFixedPitchFontSmallerOnLargerScreens) {
+    QWidget owner;
+    ScanState state;
+    TForm3 design(state, ComputeWindowLayout({640, 480}), &owner);
+    TForm3 larger(state, ComputeWindowLayout({800, 600}), &owner);
+    EXPECT_EQ(design.StringGrid1()->font().pointSize(), 9);
+    EXPECT_EQ(larger.StringGrid1()->font().pointSize(), 8);
+    EXPECT_TRUE(larger.StringGrid1()->font().fixedPitch());
+    EXPECT_EQ(larger.StringGrid1()->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(QFontInfo(larger.StringGrid1()->font()).family(), QStringLiteral("IPAPGothic"));
+}
+
+}  // namespace
+}  // namespace qelm

@@ -1,0 +1,149 @@
+#include "views/WindowLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qelm {
+namespace {
+
+struct LayoutRow {
+    QSize screen;
+    int scaleX, scaleY;
+    QRect mainWindow;
+    int treeWidth;
+    QPoint btnClose, btnOption, btnStart, btnFSave, btnStop;
+    int counterX, counterY;
+    QRect treeWindow, fileListWindow;
+    int gridFontPoints;
+    QRect capacityWindow;
+};
+
+void PrintTo(const LayoutRow& row, std::ostream* out) {
+    *out << row.screen.width() << "x" << row.screen.height();
+}
+
+class WindowLayoutTable : public testing::TestWithParam<LayoutRow> {};
+
+TEST_P(WindowLayoutTable, GivesTheWorkedValues) {
+    const LayoutRow& row = GetParam();
+    const WindowLayout layout = ComputeWindowLayout(row.screen);
+    EXPECT_EQ(layout.ScaleX, row.scaleX);
+    EXPECT_EQ(layout.ScaleY, row.scaleY);
+    EXPECT_EQ(layout.mainWindow, row.mainWindow);
+    EXPECT_EQ(layout.TreeWidth, row.treeWidth);
+    EXPECT_EQ(layout.btnClose, row.btnClose);
+    EXPECT_EQ(layout.btnOption, row.btnOption);
+    EXPECT_EQ(layout.btnStart, row.btnStart);
+    EXPECT_EQ(layout.btnFSave, row.btnFSave);
+    EXPECT_EQ(layout.btnStop, row.btnStop);
+    EXPECT_EQ(layout.CounterX, row.counterX);
+    EXPECT_EQ(layout.CounterY, row.counterY);
+    EXPECT_EQ(layout.treeWindow, row.treeWindow);
+    EXPECT_EQ(layout.fileListWindow, row.fileListWindow);
+    EXPECT_EQ(layout.gridFontPoints, row.gridFontPoints);
+    EXPECT_EQ(layout.capacityWindow, row.capacityWindow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowLayoutTable,
+                         testing::Values(LayoutRow{{640, 480},
+                                                   100,
+                                                   100,
+                                                   {0, 0, 640, 456},
+                                                   220,
+                                                   {2, 386},
+                                                   {80, 386},
+                                                   {240, 386},
+                                                   {410, 386},
+                                                   {410, 350},
+                                                   510,
+                                                   330,
+                                                   {0, 0, 220, 416},
+                                                   {220, 0, 440, 356},
+                                                   9,
+                                                   {220, 134, 422, 320}},
+                                         LayoutRow{{800, 600},
+                                                   125,
+                                                   125,
+                                                   {0, 0, 800, 576},
+                                                   270,
+                                                   {2, 476},
+                                                   {100, 476},
+                                                   {290, 476},
+                                                   {460, 476},
+                                                   {460, 350},
+                                                   560,
+                                                   412,
+                                                   {8, 0, 270, 506},
+                                                   {270, 0, 440, 476},
+                                                   8,
+                                                   {270, 218, 450, 350}},
+                                         LayoutRow{{1024, 768},
+                                                   160,
+                                                   160,
+                                                   {0, 0, 1024, 744},
+                                                   340,
+                                                   {3, 644},
+                                                   {128, 644},
+                                                   {360, 644},
+                                                   {530, 644},
+                                                   {530, 350},
+                                                   630,
+                                                   528,
+                                                   {8, 0, 340, 674},
+                                                   {340, 0, 440, 644},
+                                                   8,
+                                                   {340, 378, 450, 350}}),
+                         [](const testing::TestParamInfo<LayoutRow>& info) {
+                             return std::to_string(info.param.screen.width()) + "x" +
+                                    std::to_string(info.param.screen.height());
+                         });
+
+TEST(WindowLayout, AScreen660WideKeepsTheDesignScale) {
+    const WindowLayout layout = ComputeWindowLayout({660, 900});
+    EXPECT_EQ(layout.ScaleX, 100);
+    EXPECT_EQ(layout.ScaleY, 100);
+    EXPECT_EQ(layout.mainWindow, QRect(10, 0, 640, 876));
+    EXPECT_EQ(layout.gridFontPoints, 9);
+    EXPECT_EQ(layout.btnClose, QPoint(2, 806));  // 70 above the bottom on the design scale
+}
+
+TEST(WindowLayout, AScreen661WideScalesByWidthAndHeight) {
+    const WindowLayout layout = ComputeWindowLayout({661, 480});
+    EXPECT_EQ(layout.ScaleX, 103);
+    EXPECT_EQ(layout.ScaleY, 100);
+    EXPECT_EQ(layout.gridFontPoints, 8);
+    EXPECT_EQ(layout.btnClose.y(), 456 - 100);
+}
+
+TEST(WindowLayout, AWideLowScreenCanScaleBelowTheDesignHeight) {
+    const WindowLayout layout = ComputeWindowLayout({1024, 400});
+    EXPECT_EQ(layout.ScaleX, 160);
+    EXPECT_EQ(layout.ScaleY, 83);
+    EXPECT_EQ(layout.CounterY, 83 * 330 / 100);
+}
+
+TEST(WindowLayout, A1366By768Screen) {
+    const WindowLayout layout = ComputeWindowLayout({1366, 768});
+    EXPECT_EQ(layout.ScaleX, 213);
+    EXPECT_EQ(layout.mainWindow, QRect(1, 0, 1363, 744));
+    EXPECT_EQ(layout.TreeWidth, 446);
+    EXPECT_EQ(layout.treeWindow, QRect(9, 0, 446, 674));
+    EXPECT_EQ(layout.fileListWindow.left(), 447);
+}
+
+TEST(WindowLayout, TheFileListReachesPastTheDesignScreensEdge) {
+    const WindowLayout layout = ComputeWindowLayout({640, 480});
+    EXPECT_EQ(layout.fileListWindow.left() + layout.fileListWindow.width(), 660);
+}
+
+TEST(WindowLayout, TheStopButtonStaysBesideTheProgressBar) {
+    for (const QSize screen : {QSize(640, 480), QSize(1920, 1080), QSize(3840, 2160)}) {
+        const WindowLayout layout = ComputeWindowLayout(screen);
+        EXPECT_EQ(layout.btnStop.y(), 350);
+        EXPECT_EQ(layout.btnStop.x(), layout.btnFSave.x());
+    }
+}
+
+}  // namespace
+}  // namespace qelm

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace qelm {
+
+/// The font names the windows ask for; Debian has none of them, so InstallFonts maps them.
+inline const QString PGothic = QStringLiteral("ＭＳ Ｐゴシック");
+inline const QString PMincho = QStringLiteral("ＭＳ Ｐ明朝");
+inline const QString Gothic = QStringLiteral("ＭＳ ゴシック");
+
+/// Maps the three font names to the IPA fonts (IPAPGothic, IPAPMincho, IPAGothic), with
+/// Noto Sans CJK JP as a further choice, and makes the windows' font, "ＭＳ Ｐゴシック" 12
+/// pixels high, the application's font. Without the mapping fontconfig answers a Latin font
+/// and Japanese text falls back glyph by glyph.
+void InstallFonts();
+
+/// The font `family` at `pixelSize` pixels high.
+QFont PixelFont(const QString& family, int pixelSize);
+
+}  // namespace qelm

@@ -1,0 +1,32 @@
+#include "views/HelpViewer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace qelm {
+
+HelpViewer::HelpViewer(QWidget* owner) : QTextBrowser(owner) {
+    setWindowFlag(Qt::Window);
+    setObjectName(QStringLiteral("HelpViewer"));
+    resize(560, 480);
+}
+
+void HelpViewer::showContents(const QString& fileName) {
+    const QFileInfo file(QDir::current().absoluteFilePath(fileName));
+    if (file.isFile() && file.isReadable()) {
+        // The file's name does not say HTML, so say it here.
+        setSource(QUrl::fromLocalFile(file.absoluteFilePath()), QTextDocument::HtmlResource);
+        setWindowTitle(documentTitle().isEmpty() ? file.fileName() : documentTitle());
+    } else {
+        clear();
+        setPlainText(QStringLiteral("ヘルプファイル %1 を開けません。")
+                         .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
+        setWindowTitle(file.fileName());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+}  // namespace qelm

@@ -1,0 +1,64 @@
+#include "views/TForm3.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <array>
+
+#include "views/ColorValue.h"
+#include "views/Fonts.h"
+#include "views/StringGridModel.h"
+#include "views/WindowPlacement.h"
+
+namespace qelm {
+
+TForm3::TForm3(ScanState& state, const WindowLayout& layout, QWidget* owner)
+    : QWidget(owner, ResultWindowFlags()),
+      gridCells_(new StringGridModel(GridColumns, GridRows, this)),
+      stringGrid1_(new QTableView(this)) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("ファイル"));
+    PlaceWindow(*this, layout.fileListWindow);
+
+    const std::array<QString, GridColumns> headers = {
+        QStringLiteral("ファイル名"), QStringLiteral("日付け"), QStringLiteral("ｻｲｽﾞ(Byte)"),
+        QStringLiteral("属性")};
+    const std::array<int, GridColumns> widths = {180, 100, 90, 40};
+    for (int column = 0; column < GridColumns; ++column) {
+        gridCells_->setCell(column, 0, headers[column]);
+    }
+
+    stringGrid1_->setObjectName(QStringLiteral("StringGrid1"));
+    stringGrid1_->setModel(gridCells_);
+    stringGrid1_->setShowGrid(false);
+    stringGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stringGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    stringGrid1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stringGrid1_->setFocusPolicy(Qt::ClickFocus);
+    stringGrid1_->setWordWrap(false);
+    stringGrid1_->verticalHeader()->hide();
+    stringGrid1_->verticalHeader()->setMinimumSectionSize(1);
+    stringGrid1_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    stringGrid1_->verticalHeader()->setDefaultSectionSize(14);
+    stringGrid1_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    stringGrid1_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    stringGrid1_->horizontalHeader()->setHighlightSections(false);
+    for (int column = 0; column < GridColumns; ++column) {
+        stringGrid1_->setColumnWidth(column, widths[column]);
+    }
+
+    // Asked for with fixed pitch under its own name; the larger screens get the smaller size.
+    QFont gridFont(PGothic);
+    gridFont.setFixedPitch(true);
+    gridFont.setPointSize(layout.gridFontPoints);
+    stringGrid1_->setFont(gridFont);
+    SetTextColour(*stringGrid1_, Qt::black);
+
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(stringGrid1_);
+
+    state.GridRow = 1;
+}
+
+}  // namespace qelm

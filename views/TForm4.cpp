@@ -1,0 +1,51 @@
+#include "views/TForm4.h"
+
+#include <QLabel>
+
+#include "views/ColorValue.h"
+#include "views/Fonts.h"
+#include "views/PieChart.h"
+#include "views/WindowPlacement.h"
+
+namespace qelm {
+
+namespace {
+constexpr int ChartHeight = 180;
+constexpr int LabelLeft = 16;
+}  // namespace
+
+TForm4::TForm4(const WindowLayout& layout, QWidget* owner)
+    : QWidget(owner, ResultWindowFlags()), chart1_(new PieChart(this)), labels_{} {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("フォールダ　容量"));
+
+    chart1_->setObjectName(QStringLiteral("Chart1"));
+    chart1_->setBackground(ColorOfValue(16777088));
+    chart1_->setTitle({QString()}, PixelFont(Gothic, 11), Qt::blue);
+    PieLegend legend;
+    legend.place = LegendPlace::Right;
+    legend.colourBoxWidth = 7;
+    legend.horizontalMargin = 2;
+    legend.topPosition = 2;
+    chart1_->setLegend(legend);
+    chart1_->setMarks(true, 8);
+    chart1_->setDepthPercent(20);
+    chart1_->setMarginsPercent(QMargins(5, 0, 0, 5));
+
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+        labels_[i] = new QLabel(this);
+        labels_[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+    }
+    PlaceWindow(*this, layout.capacityWindow);
+}
+
+void TForm4::resizeEvent(QResizeEvent*) {
+    chart1_->setGeometry(0, 0, width(), ChartHeight);
+    int top = height() - 80;
+    for (QLabel* label : labels_) {
+        label->setGeometry(LabelLeft, top, width() - LabelLeft, 20);
+        top += 20;
+    }
+}
+
+}  // namespace qelm

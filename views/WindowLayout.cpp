@@ -1,0 +1,51 @@
+#include "views/WindowLayout.h"
+
+namespace qelm {
+
+namespace {
+
+constexpr std::int32_t DesignWidth = 640;
+constexpr std::int32_t DesignHeight = 480;
+constexpr std::int32_t ProgressBarTop = 350;  // BtnStop stays beside the progress bar
+
+}  // namespace
+
+WindowLayout ComputeWindowLayout(QSize screen) {
+    const std::int32_t width = screen.width();
+    const std::int32_t height = screen.height();
+    WindowLayout layout;
+    if (width > DesignWidth + 20) {
+        layout.ScaleX = width * 100 / DesignWidth;
+        layout.ScaleY = height * 100 / DesignHeight;
+    }
+    const bool designScale = layout.ScaleX == 100;
+
+    const std::int32_t mainWidth = DesignWidth * layout.ScaleX / 100;
+    const std::int32_t mainHeight = height - 24;
+    layout.mainWindow = QRect((width - mainWidth) / 2, 0, mainWidth, mainHeight);
+    layout.TreeWidth = layout.ScaleX * 200 / 100 + 20;
+
+    const std::int32_t rowTop = designScale ? mainHeight - 70 : mainHeight - 100;
+    layout.btnClose = QPoint(layout.ScaleX * 2 / 100, rowTop);
+    layout.btnOption = QPoint(layout.ScaleX * 80 / 100, rowTop);
+    layout.btnStart = QPoint(layout.TreeWidth + 20, rowTop);
+    layout.btnFSave = QPoint(layout.btnStart.x() + BtnStartSize.width() + 50, rowTop);
+    layout.btnStop = QPoint(layout.btnFSave.x(), ProgressBarTop);
+    layout.CounterX = layout.btnStop.x() + BtnStopSize.width() + 20;
+    layout.CounterY = layout.ScaleY * 330 / 100;
+
+    const QPoint mainPlace = layout.mainWindow.topLeft();
+    layout.treeWindow = QRect(designScale ? mainPlace.x() : mainPlace.x() + 8, mainPlace.y(),
+                              layout.TreeWidth, rowTop + 30);
+    layout.fileListWindow =
+        QRect(mainPlace.x() + layout.TreeWidth, mainPlace.y(), 440, height - 124);
+    const QSize capacitySize = designScale ? QSize(422, 320) : QSize(450, 350);
+    layout.capacityWindow =
+        QRect(QPoint(mainPlace.x() + layout.TreeWidth,
+                     height - layout.ScaleY * 24 / 100 - capacitySize.height() - 2),
+              capacitySize);
+    layout.gridFontPoints = designScale ? 9 : 8;
+    return layout;
+}
+
+}  // namespace qelm

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <cstdint>
+
+namespace qelm {
+
+/// Sizes of the main window's buttons; the layout places them, their sizes never change.
+inline constexpr QSize BtnCloseSize{70, 24};
+inline constexpr QSize BtnOptionSize{110, 24};
+inline constexpr QSize BtnStartSize{120, 24};
+inline constexpr QSize BtnFSaveSize{80, 24};
+inline constexpr QSize BtnStopSize{80, 24};
+
+/// Where the windows go on a screen, computed once at start-up. Window rectangles are outer
+/// rectangles (frame and caption included) in screen pixels; button places are in the main
+/// window's client area.
+struct WindowLayout {
+    std::int32_t ScaleX = 100;  // percent of a 640-pixel-wide screen
+    std::int32_t ScaleY = 100;  // percent of a 480-pixel-high screen
+    std::int32_t TreeWidth = 0;
+    std::int32_t CounterX = 0;  // where the export's first counter line is drawn
+    std::int32_t CounterY = 0;
+
+    QRect mainWindow;
+    QPoint btnClose;
+    QPoint btnOption;
+    QPoint btnStart;
+    QPoint btnFSave;
+    QPoint btnStop;
+
+    QRect treeWindow;
+    QRect fileListWindow;
+    QRect capacityWindow;
+
+    int gridFontPoints = 9;  // the file grid's font size
+};
+
+/// The layout on a screen of `screen` pixels. The scales follow the screen only when it is
+/// wider than 660 pixels, and then the width alone decides whether they do; every division
+/// truncates toward zero.
+WindowLayout ComputeWindowLayout(QSize screen);
+
+}  // namespace qelm

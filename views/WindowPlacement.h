@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QRect>
+#include <Qt>
+
+class QWidget;
+
+namespace qelm {
+
+/// The style of the result windows: above all ordinary windows, with a caption that holds only
+/// the system menu and the close box.
+Qt::WindowFlags ResultWindowFlags();
+
+/// Places `window` so that its outer rectangle, frame and caption included, is `outer`. A
+/// window's frame is known only once the window system has framed it, so until then the
+/// client area takes the whole rectangle, and the first time the window is seen with a frame
+/// its client area is made smaller by it.
+void PlaceWindow(QWidget& window, const QRect& outer);
+
+}  // namespace qelm
