@@ -35,5 +35,5 @@ if [ "$mode" = test ]; then
   cd "$build"
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
 else
-  exec "$build/tools/qelm-scan" "$PWD"
+  exec "$build/app/qelm"
 fi
