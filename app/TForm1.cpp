@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -305,6 +306,8 @@ void TForm1::showEvent(QShowEvent* event) {
             DriveComboBox1->addItem(QString::fromStdString(driveList_[i].itemText),
                                     static_cast<int>(i));
         }
+        // The list is as wide as its longest item, also where that is wider than the selector.
+        DriveComboBox1->view()->setMinimumWidth(DriveComboBox1->view()->sizeHintForColumn(0));
         DriveComboBox1->setCurrentIndex(DriveHoldingFolder(driveList_, startFolder_));
         DriveComboBox1Change();
     });

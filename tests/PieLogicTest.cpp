@@ -66,5 +66,25 @@ TEST(SliceSweeps, OfOnlyZeroSlicesAreEmpty) {
     }
 }
 
+TEST(SeparateMarks, KeepsMarksThatOverlapNothing) {
+    const std::vector<QRectF> wanted = {{10, 10, 40, 14}, {60, 10, 40, 14}};
+    EXPECT_EQ(SeparateMarks(wanted, {true, false}, {0, 0, 200, 100}), wanted);
+}
+
+TEST(SeparateMarks, MovesALaterMarkAwayFromThePieUntilItIsFree) {
+    const std::vector<QRectF> marks =
+        SeparateMarks({{10, 50, 40, 14}, {20, 55, 40, 14}, {30, 45, 40, 14}}, {true, true, false},
+                      {0, 0, 200, 100});
+    EXPECT_EQ(marks[0], QRectF(10, 50, 40, 14));
+    EXPECT_EQ(marks[1], QRectF(20, 64, 40, 14));
+    EXPECT_EQ(marks[2], QRectF(30, 36, 40, 14));
+}
+
+TEST(SeparateMarks, TurnsBackAtTheEdge) {
+    const std::vector<QRectF> marks =
+        SeparateMarks({{10, 80, 40, 14}, {10, 82, 40, 14}}, {true, true}, {0, 0, 200, 100});
+    EXPECT_EQ(marks[1], QRectF(10, 66, 40, 14));
+}
+
 }  // namespace
 }  // namespace qelm

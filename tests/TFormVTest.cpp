@@ -17,6 +17,9 @@ TEST(TFormV, ShowsTheProgramsNameAndVersion) {
     EXPECT_FALSE(formV.isVisible());
     EXPECT_EQ(formV.size(), QSize(232, 171));
     EXPECT_TRUE(formV.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(formV.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(formV.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(formV.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     const auto* label1 = formV.findChild<QLabel*>(QStringLiteral("Label1"));
     const auto* label4 = formV.findChild<QLabel*>(QStringLiteral("Label4"));
     const auto* button1 = formV.findChild<QPushButton*>(QStringLiteral("Button1"));

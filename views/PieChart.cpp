@@ -28,6 +28,12 @@ QPointF PointOn(const QRectF& rect, double degrees) {
             rect.center().y() - rect.height() / 2 * std::sin(Radians(degrees))};
 }
 
+// Where a slice begins, counter-clockwise from three o'clock as QPainterPath takes angles; the
+// slices themselves run clockwise from twelve o'clock.
+double FirstAngle(const SliceSweep& sweep) {
+    return 90.0 - sweep.start;
+}
+
 std::vector<double> ValuesOf(const std::vector<PieSlice>& slices) {
     std::vector<double> values;
     for (const PieSlice& slice : slices) {
@@ -224,14 +230,10 @@ void PieChart::drawPie(QPainter& painter, const QRectF& area) const {
     const QRectF face(area.center().x() - rx, top, 2 * rx, 2 * ry);
     const QRectF base = face.translated(0, thickness);
 
-    // Angles below are counter-clockwise from three o'clock, as QPainterPath takes them; the
-    // slices run clockwise from twelve o'clock.
-    const auto firstAngle = [&](std::size_t i) { return 90.0 - sweeps[i].start; };
-
     // Only the front half of the side wall shows, from nine o'clock round to three o'clock.
     for (std::size_t i = 0; i < slices_.size(); ++i) {
-        const double from = std::max(firstAngle(i) - sweeps[i].sweep, -180.0);
-        const double to = std::min(firstAngle(i), 0.0);
+        const double from = std::max(FirstAngle(sweeps[i]) - sweeps[i].sweep, -180.0);
+        const double to = std::min(FirstAngle(sweeps[i]), 0.0);
         if (sweeps[i].sweep <= 0 || from >= to) {
             continue;
         }
@@ -256,40 +258,62 @@ void PieChart::drawPie(QPainter& painter, const QRectF& area) const {
             continue;
         }
         QPainterPath slice(face.center());
-        slice.arcTo(face, firstAngle(i), -sweeps[i].sweep);
+        slice.arcTo(face, FirstAngle(sweeps[i]), -sweeps[i].sweep);
         slice.closeSubpath();
         painter.drawPath(slice);
     }
 
-    if (!marksVisible_) {
-        return;
+    if (marksVisible_) {
+        drawMarks(painter, face, thickness, sweeps);
     }
-    const QColor arrowColour = background_.lightness() < 128 ? Qt::white : Qt::black;
+}
+
+void PieChart::drawMarks(QPainter& painter, const QRectF& face, double thickness,
+                         const std::vector<SliceSweep>& sweeps) const {
+    const QFontMetricsF metrics(font());
+    const double markHeight = metrics.height() + 2;
+    std::vector<std::size_t> marked;
+    std::vector<QLineF> arrows;
+    std::vector<QRectF> wanted;
+    std::vector<bool> downwards;
     for (std::size_t i = 0; i < slices_.size(); ++i) {
         if (sweeps[i].sweep <= 0) {
             continue;
         }
-        const double middle = firstAngle(i) - sweeps[i].sweep / 2;
+        const double middle = FirstAngle(sweeps[i]) - sweeps[i].sweep / 2;
         const double c = std::cos(Radians(middle));
         const double s = std::sin(Radians(middle));
         const QPointF anchor = PointOn(face, middle) + QPointF(0, s < 0 ? thickness : 0);
         const QPointF end = anchor + QPointF(c, -s) * arrowLength_;
-        QPen arrow(arrowColour);
-        arrow.setCosmetic(true);
-        painter.setPen(arrow);
-        painter.drawLine(anchor, end);
-
         const double boxWidth = metrics.horizontalAdvance(slices_[i].label) + 2 * MarkPadding;
         double x = c >= 0 ? end.x() : end.x() - boxWidth;
         double y = s > 0.3 ? end.y() - markHeight : s < -0.3 ? end.y() : end.y() - markHeight / 2;
         x = std::clamp(x, 0.0, std::max(0.0, width() - boxWidth - 1));
         y = std::clamp(y, 0.0, std::max(0.0, height() - markHeight - 1));
-        const QRectF mark(x, y, boxWidth, markHeight);
+        marked.push_back(i);
+        arrows.emplace_back(anchor, end);
+        wanted.emplace_back(x, y, boxWidth, markHeight);
+        downwards.push_back(s < 0);
+    }
+    const std::vector<QRectF> marks =
+        SeparateMarks(wanted, downwards, QRectF(0, 0, width(), height()));
+
+    QPen arrow(background_.lightness() < 128 ? Qt::white : Qt::black);
+    arrow.setCosmetic(true);
+    for (std::size_t k = 0; k < marked.size(); ++k) {
+        const QRectF& mark = marks[k];
+        // A mark moved aside is joined to its arrow at its nearest point.
+        const QPointF end = arrows[k].p2();
+        const QPointF nearest(std::clamp(end.x(), mark.left(), mark.right()),
+                              std::clamp(end.y(), mark.top(), mark.bottom()));
+        painter.setPen(arrow);
+        painter.drawLine(arrows[k]);
+        painter.drawLine(end, nearest);
         painter.setPen(OutlinePen());
         painter.setBrush(MarkBackground);
         painter.drawRect(mark);
         painter.setPen(Qt::black);
-        painter.drawText(mark, Qt::AlignCenter, slices_[i].label);
+        painter.drawText(mark, Qt::AlignCenter, slices_[marked[k]].label);
     }
 }
 

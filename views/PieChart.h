@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "views/PieLogic.h"
+
 namespace qelm {
 
 /// One slice of a pie.
@@ -73,6 +75,8 @@ class PieChart : public QWidget {
     /// Draws the legend into `area` and returns the part of `area` that is left for the pie.
     QRectF drawLegend(QPainter& painter, const QRectF& area) const;
     void drawPie(QPainter& painter, const QRectF& area) const;
+    void drawMarks(QPainter& painter, const QRectF& face, double thickness,
+                   const std::vector<SliceSweep>& sweeps) const;
     double total() const;
 
     std::vector<PieSlice> slices_;

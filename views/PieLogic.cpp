@@ -46,4 +46,43 @@ std::vector<SliceSweep> SliceSweeps(const std::vector<double>& values) {
     return sweeps;
 }
 
+namespace {
+
+bool Overlaps(const QRectF& mark, const std::vector<QRectF>& placed) {
+    for (const QRectF& other : placed) {
+        if (mark.intersects(other)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first place in steps of one pixel from `mark` in `direction` (1 down, -1 up) that is
+// free and inside `bounds`; the mark itself when there is none.
+QRectF FreePlace(const QRectF& mark, double direction, const std::vector<QRectF>& placed,
+                 const QRectF& bounds) {
+    for (QRectF place = mark; bounds.contains(place); place.translate(0, direction)) {
+        if (!Overlaps(place, placed)) {
+            return place;
+        }
+    }
+    return mark;
+}
+
+}  // namespace
+
+std::vector<QRectF> SeparateMarks(const std::vector<QRectF>& wanted,
+                                  const std::vector<bool>& downwards, const QRectF& bounds) {
+    std::vector<QRectF> placed;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const double away = downwards[i] ? 1 : -1;
+        QRectF place = FreePlace(wanted[i], away, placed, bounds);
+        if (Overlaps(place, placed)) {
+            place = FreePlace(wanted[i], -away, placed, bounds);
+        }
+        placed.push_back(place);
+    }
+    return placed;
+}
+
 }  // namespace qelm

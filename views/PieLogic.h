@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QString>
 #include <vector>
 
@@ -25,5 +26,12 @@ std::vector<SliceSweep> SliceSweeps(const std::vector<double>& values);
 
 /// The sum of the slices that take an angle.
 double PieTotal(const std::vector<double>& values);
+
+/// The slice marks' places, so that none covers another: each mark in turn keeps its wanted
+/// place `wanted[i]` when that is free and otherwise moves away from the pie, down when
+/// `downwards[i]` and up otherwise (the other way when that leaves `bounds`), to the nearest
+/// place that overlaps no mark placed before it.
+std::vector<QRectF> SeparateMarks(const std::vector<QRectF>& wanted,
+                                  const std::vector<bool>& downwards, const QRectF& bounds);
 
 }  // namespace qelm

@@ -10,7 +10,9 @@
 namespace qelm {
 
 TFormV::TFormV(QSize screen, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                         Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
       screen_(screen) {
     setObjectName(QStringLiteral("FormV"));
     setWindowTitle(QStringLiteral("バージョン情報"));
