@@ -66,6 +66,7 @@ class TForm1 : public QMainWindow {
     /// The values shared by the commands for the whole run.
     ScanState& state() { return *state_; }
 
+    /// The folder tree, file list, folder capacity and version windows.
     TForm2* form2() const { return form2_.get(); }
     TForm3* form3() const { return form3_.get(); }
     TForm4* form4() const { return form4_.get(); }

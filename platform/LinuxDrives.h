@@ -27,6 +27,7 @@ class LinuxDrives : public Drives {
     /// Reads the mount table; the drives stay those that were mounted then.
     LinuxDrives();
 
+    // The drives and their statvfs sizes.
     std::vector<Drive> list() override;
     std::int64_t totalSize(int driveNumber) override;
     std::int64_t freeSpace(int driveNumber) override;

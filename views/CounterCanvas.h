@@ -23,7 +23,7 @@ class CounterCanvas : public QWidget {
     void setDrawingFont(const QFont& font);
     const QFont& drawingFont() const { return drawingFont_; }
 
-    /// Sets the text of counter line 0 or 1.
+    /// The text of counter line 0 or 1.
     void setCounterText(int line, const QString& text);
     QString counterText(int line) const { return counters_.at(line); }
 

@@ -20,6 +20,7 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     /// A tree whose nodes refer to the entries of `state`'s `NodeIndexStore`.
     explicit FolderTreeModel(const ScanState& state, QObject* parent = nullptr);
 
+    // The tree as the scan fills it.
     void RemoveAllNodes() override;
     void AddRootNode(std::string_view text, std::size_t storeEntry) override;
     void AddChildNode(std::size_t parentRecord, std::string_view text,
@@ -31,6 +32,7 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     /// The folder record number of the node at `index`, as its store entry holds it.
     std::int32_t recordOf(const QModelIndex& index) const;
 
+    // The tree as the view sees it: one column of node texts.
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -57,11 +57,13 @@ class PieChart : public QWidget {
     /// Shows or hides the slice marks; `arrowLength` is the arrow's length in pixels.
     void setMarks(bool visible, int arrowLength);
 
+    /// How the legend looks and where it lies.
     void setLegend(const PieLegend& legend);
 
     /// Title lines drawn centred above everything else; an empty line keeps its height.
     void setTitle(const QStringList& lines, const QFont& font, const QColor& colour);
 
+    /// The colour behind the whole chart.
     void setBackground(const QColor& colour);
 
     /// Margins around the chart's content, in percent of its width (left, right) and height

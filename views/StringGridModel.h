@@ -23,9 +23,11 @@ class StringGridModel : public QAbstractTableModel {
     /// lose their texts.
     void setGridRowCount(int rows);
 
+    /// The text of a cell; row 0 is the header row.
     QString cell(int column, int row) const;
     void setCell(int column, int row, const QString& text);
 
+    // The model as the view sees it: the rows below the header row, the header as headers.
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -15,6 +15,7 @@ class UpDown : public QWidget {
   public:
     explicit UpDown(QWidget* parent = nullptr);
 
+    /// The positions it steps through, both ends included.
     void setRange(int minimum, int maximum);
     int minimum() const { return minimum_; }
     int maximum() const { return maximum_; }
