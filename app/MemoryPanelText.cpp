@@ -15,7 +15,8 @@ std::string Kilobytes(std::uint64_t bytes) {
 std::string KetaAdjust(std::string_view numberText, std::string_view pad, std::int32_t width) {
     const auto length = static_cast<std::int32_t>(numberText.size());
     const std::string prefix(width > length ? pad.substr(0, width - length) : std::string_view());
-    const std::int32_t value = StrToInt(numberText);
+    // Read wider than 32 bits: memory and swap sizes in kilobytes can pass 2^31.
+    const long double value = StrToFloat(numberText);
     return prefix + (value > 0 ? FormatThousands(value) : "0");
 }
 

@@ -15,7 +15,7 @@ inline constexpr std::string_view PadString = "---------------------------------
 /// The column width KetaAdjust fills on the memory panel.
 inline constexpr std::int32_t KetaWidth = 10;
 
-/// The number `numberText` (the decimal text of a 32-bit integer) after the first
+/// The number `numberText` (the decimal text of an integer) after the first
 /// `width` - (its length) characters of `pad`, with thousands separators; 0 for a number that
 /// is not above 0. The pad's length comes from the plain digits, so each separator makes the
 /// result one character wider than `width`: "--------37", "-----65,536".

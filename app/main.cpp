@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
-#include <clocale>
 
 #include "app/TForm1.h"
 #include "engine/TextFormat.h"
@@ -15,9 +14,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    // Qt gives the process the user's locale; the tables' number texts keep the C locale's
-    // decimal point, and amounts take the user's separators from the text conventions.
-    std::setlocale(LC_NUMERIC, "C");
+    // Amounts take the user's separators; the tables' number texts are the same in every locale.
     qelm::SetTextLocale({qelm::UserThousandsSeparator(), qelm::UserTimeSeparator()});
     QApplication::setApplicationName(qelm::ProgramTitle);
     qelm::InstallFonts();

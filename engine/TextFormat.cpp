@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -141,8 +140,11 @@ std::string FloatToStr(long double value) {
     if (value == 0) {
         return "0";
     }
+    // to_chars, unlike printf, writes "." whatever the process's locale.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14Le", std::fabs(value));
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value),
+                                       std::chars_format::scientific, 14);
+    *written.ptr = '\0';
     // buffer: d.dddddddddddddde[+-]x..
     std::string digits;
     const char* p = buffer;
@@ -189,8 +191,9 @@ std::string FormatThousands(long double value) {
         return "";
     }
     char buffer[5000];
-    std::snprintf(buffer, sizeof buffer, "%.0Lf", std::fabs(rounded));
-    const std::string digits = buffer;
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(rounded),
+                                       std::chars_format::fixed, 0);
+    const std::string digits(buffer, written.ptr);
     const std::string& separator = CurrentTextLocale().thousandsSeparator;
 
     std::string result = rounded < 0 ? "-" : "";

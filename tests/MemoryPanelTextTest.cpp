@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Failure.h"
 
 namespace qelm {
 namespace {
@@ -25,8 +24,8 @@ TEST(KetaAdjust, UsesNoMoreThanThePad) {
     EXPECT_EQ(KetaAdjust("7", "---", 10), "---7");
 }
 
-TEST(KetaAdjust, FailsOnANumberBeyond32Bits) {
-    EXPECT_THROW(KetaAdjust("2147483648", PadString, 10), Failure);
+TEST(KetaAdjust, TakesNumbersBeyond32Bits) {
+    EXPECT_EQ(KetaAdjust("3221225472", PadString, 10), "3,221,225,472");
 }
 
 MemoryStatus WorkedStatus() {
@@ -66,6 +65,12 @@ TEST(MemoryLines, ShowSizesOf2GBAndMore) {
     EXPECT_EQ(MemoryLines(status)[1], "物理ﾒﾓﾘｰのｻｲｽﾞ ---3,145,728 Kﾊﾞｲﾄ");
     EXPECT_EQ(MemoryLines(status)[2], "未使用物理ﾒﾓﾘｰ ---------1 Kﾊﾞｲﾄ");
     EXPECT_EQ(MemoryLines(status)[3], "ﾍﾟｰｼﾞﾌｧｲﾙのｻｲｽﾞ---4,194,303 Kﾊﾞｲﾄ");
+}
+
+TEST(MemoryLines, ShowSwapOfTerabytes) {
+    MemoryStatus status = WorkedStatus();
+    status.totalPageFile = 3ULL << 40;  // 3 TiB: 3221225472 kilobytes, past 32 bits
+    EXPECT_EQ(MemoryLines(status)[3], "ﾍﾟｰｼﾞﾌｧｲﾙのｻｲｽﾞ3,221,225,472 Kﾊﾞｲﾄ");
 }
 
 }  // namespace
