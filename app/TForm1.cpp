@@ -3,8 +3,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QFrame>
@@ -14,13 +17,22 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 
 #include "app/DrivePanelText.h"
 #include "app/ExeFolder.h"
 #include "app/MemoryPanelText.h"
 #include "app/PanelFit.h"
+#include "engine/TotalsRollup.h"
+#include "engine/TreeScan.h"
+#include "listing/ListingExport.h"
+#include "platform/DriveText.h"
+#include "platform/TextFileWriter.h"
+#include "views/CapacityPie.h"
 #include "views/ColorValue.h"
 #include "views/CounterCanvas.h"
+#include "views/FolderTreeModel.h"
 #include "views/Fonts.h"
 #include "views/GuardedHandler.h"
 #include "views/HelpViewer.h"
@@ -38,6 +50,82 @@ namespace {
 
 const QString UsedLabel = QStringLiteral("使用中");
 const QString FreeLabel = QStringLiteral("使用可能");
+
+// Colour values of Label12's states.
+constexpr std::uint32_t Yellow = 65535;
+constexpr std::uint32_t Fuchsia = 16711935;
+constexpr std::uint32_t Aqua = 16776960;
+
+// Lets messages through and steps the progress bar at the end of every scan level.
+class ScanProgress : public ScanObserver {
+  public:
+    explicit ScanProgress(std::function<void()> step) : step_(std::move(step)) {}
+    void LevelEnded(std::int32_t) override {
+        QCoreApplication::processEvents();
+        step_();
+    }
+
+  private:
+    std::function<void()> step_;
+};
+
+// Shows an export's progress on the main window. The sorts end a pass per pair, hundreds of
+// thousands in a large export, and letting messages through and drawing cost far more than a
+// pass; so both happen at most every few hundredths of a second, always after the first pass,
+// while the pass count and the bar's position stay exact.
+class ExportProgress : public ExportObserver {
+  public:
+    ExportProgress(QProgressBar& bar, TForm1& form) : bar_(bar), form_(form) {}
+
+    void CounterStarted() override {
+        counter_ = QString::fromStdString(CounterStartText());
+        form_.setCounterText(0, counter_);
+    }
+
+    void PassEnded(PassMode mode, std::int32_t pass) override {
+        ++position_;
+        if (mode == PassMode::Counter) {
+            counter_ = QString::fromStdString(CounterText(pass));
+        }
+        if (!sinceMessages_.isValid() || sinceMessages_.hasExpired(MessageIntervalMs)) {
+            Show();
+            QCoreApplication::processEvents();
+            sinceMessages_.start();
+        }
+    }
+
+    void ProgressStepped(std::int32_t by) override {
+        position_ += by;
+        bar_.setValue(position_);
+    }
+
+    void PairsCounted(std::size_t pairs) override {
+        form_.setCounterText(1, QString::fromStdString(TotalLinesText(pairs)));
+    }
+
+    /// Shows the bar's position and the counter as they stand.
+    void Show() {
+        bar_.setValue(position_);
+        if (!counter_.isEmpty()) {
+            form_.setCounterText(0, counter_);
+        }
+    }
+
+  private:
+    static constexpr qint64 MessageIntervalMs = 30;
+
+    QProgressBar& bar_;
+    TForm1& form_;
+    int position_ = 0;
+    QString counter_;
+    QElapsedTimer sinceMessages_;
+};
+
+void SetEnabled(const std::vector<QWidget*>& controls, bool enabled) {
+    for (QWidget* control : controls) {
+        control->setEnabled(enabled);
+    }
+}
 
 template <typename Control>
 Control* Make(QWidget* parent, const char* name, const QRect& place) {
@@ -100,6 +188,8 @@ TForm1::TForm1(const TForm1Services& services)
       screenSize_(services.screenSize),
       programFile_(services.programFile),
       startFolder_(services.startFolder),
+      files_(services.files),
+      chooseSaveFile_(services.chooseSaveFile),
       state_(std::make_unique<ScanState>()) {
     CreateControls();
     FitPanelsToFont();
@@ -108,6 +198,7 @@ TForm1::TForm1(const TForm1Services& services)
     form3_ = std::make_unique<TForm3>(*state_, layout_, this);
     form4_ = std::make_unique<TForm4>(layout_, this);
     formV_ = std::make_unique<TFormV>(screenSize_, this);
+    form2_->ShowFoldersIn(*form3_, *form4_);
     ConnectHandlers();
 }
 
@@ -292,6 +383,18 @@ void TForm1::ConnectHandlers() {
     ConnectGuarded(DriveComboBox1, &QComboBox::activated, this, &TForm1::DriveComboBox1Change);
     ConnectGuarded(MenuHH, &QAction::triggered, this, &TForm1::MenuHHClick);
     ConnectGuarded(MenuHV, &QAction::triggered, this, &TForm1::MenuHVClick);
+    ConnectGuarded(BtnStart, &QPushButton::clicked, this, &TForm1::BtnStartClick);
+    ConnectGuarded(BtnStop, &QPushButton::clicked, this, &TForm1::BtnStopClick);
+    ConnectGuarded(BtnOption, &QPushButton::clicked, this, &TForm1::BtnOptionClick);
+    ConnectGuarded(BtnClose, &QPushButton::clicked, this, &TForm1::BtnCloseClick);
+    ConnectGuarded(BtnFSave, &QPushButton::clicked, this, &TForm1::BtnFSaveClick);
+    ConnectGuarded(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox1Change);
+    ConnectGuarded(ComboBox1, &QComboBox::editTextChanged, this, &TForm1::ComboBox1Change);
+    ConnectGuarded(CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
+    ConnectGuarded(CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
+    ConnectGuarded(CheckBox3, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
+    ConnectGuarded(CheckBox4, &QCheckBox::toggled, this, &TForm1::CheckBox4Click);
+    ConnectGuarded(UpDown1, &UpDown::changing, this, &TForm1::UpDown1Changing);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -390,6 +493,277 @@ void TForm1::MenuHHClick() {
 
 void TForm1::MenuHVClick() {
     formV_->ShowInFront();
+}
+
+QString RunSaveDialog(QFileDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (commandRunning_) {
+        closeAsked_ = true;
+        event->ignore();
+        return;
+    }
+    // The result windows, the version window and help belong to the main window and end with it.
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{form2_.get(), form3_.get(), form4_.get(), formV_.get()}) {
+        window->hide();
+    }
+    if (helpViewer_) {
+        helpViewer_->close();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::RunLongCommand(const std::function<void()>& command) {
+    commandRunning_ = true;
+    try {
+        command();
+    } catch (...) {
+        commandRunning_ = false;
+        if (closeAsked_) {
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+        throw;
+    }
+    commandRunning_ = false;
+    if (closeAsked_) {
+        close();
+    }
+}
+
+std::vector<QWidget*> TForm1::OptionControls(bool withSave) const {
+    std::vector<QWidget*> controls = {BtnStart,  DriveComboBox1, ComboBox1, CheckBox1,
+                                      CheckBox2, CheckBox3,      CheckBox4, UpDown1};
+    if (withSave) {
+        controls.insert(controls.begin() + 1, BtnFSave);
+    }
+    return controls;
+}
+
+void TForm1::ReadOptions() {
+    ScanState& state = *state_;
+    state.AttributeMask = (CheckBox1->isChecked() ? 32 : 0) + (CheckBox2->isChecked() ? 4 : 0) +
+                          (CheckBox3->isChecked() ? 2 : 0) + (CheckBox4->isChecked() ? 1 : 0);
+    switch (ComboBox1->currentIndex()) {
+        case 1:
+            state.SortColumn = 1;
+            break;
+        case 2:
+            state.SortColumn = 2;
+            break;
+        case 3:
+            state.SortColumn = 5;
+            break;
+        default:
+            state.SortColumn = 0;
+    }
+}
+
+void TForm1::SetStatus(std::uint32_t colour, const QString& text) {
+    SetBackgroundColour(*Label12, ColorOfValue(colour));
+    SetLabelText(*Label12, text);
+    Label12->show();
+}
+
+void TForm1::StepProgressBar() {
+    ProgressBar1->setValue(ProgressBar1->value() + progressStep_);
+}
+
+void TForm1::BtnStartClick() {
+    ScanState& state = *state_;
+    const Drive* drive = SelectedDrive();
+    if (state.DriveValid == 0 || drive == nullptr) {
+        return;
+    }
+    const std::vector<QWidget*> optionControls = OptionControls(false);
+    SetEnabled(optionControls, false);
+    ReadOptions();
+    state.ContinueFlag = 1;
+    state.CurrentDrive = DriveOfLetter(drive->letter);
+    if (state.CurrentDrive != state.LastScannedDrive) {
+        try {
+            RunLongCommand([this] { ScanSelectedDrive(); });
+        } catch (...) {
+            // The tables hold part of a scan; the next display scans again.
+            state.LastScannedDrive = "777";
+            SetEnabled(optionControls, true);
+            BtnStop->hide();
+            ProgressBar1->hide();
+            throw;
+        }
+    }
+    SetEnabled(optionControls, true);
+    state.Threshold = UpDown1->position();
+    if (state.ContinueFlag == 1 && state.LastThreshold != state.Threshold) {
+        RebuildCapacityPie();
+    }
+    if (state.ContinueFlag == 1) {
+        ShowResultWindows();
+    }
+}
+
+void TForm1::ScanSelectedDrive() {
+    ScanState& state = *state_;
+    const Drive& drive = *SelectedDrive();
+    BtnFSave->setEnabled(false);
+    clearCounters();
+    ProgressBar1->setMaximum(100);
+    ProgressBar1->setValue(2);
+    progressStep_ = 7;
+    ProgressBar1->show();
+    SetStatus(Yellow, QStringLiteral("ディスクを調べています"));
+    BtnStop->show();
+    BtnStop->setFocus();
+
+    state.ChildCountList.clear();
+    ScanProgress progress([this] { StepProgressBar(); });
+    const std::string driveText = DriveComboBox1->currentText().toStdString();
+    try {
+        TreeMake(state, files_, ScanRoot{driveText, drive.location}, *form2_->TreeModel(),
+                 progress);
+    } catch (...) {
+        state.ChildCountList = {};
+        throw;
+    }
+    state.ChildCountList = {};
+
+    if (state.ContinueFlag == 1) {
+        StepProgressBar();
+        SubDirSum(state.FolderTable);
+        state.LastScannedDrive = state.CurrentDrive;
+        BtnFSave->setEnabled(true);
+        StepProgressBar();
+    } else {
+        SetStatus(Fuchsia, QStringLiteral("中止しました...."));
+        // The tables hold part of this drive now, whatever drive was scanned last.
+        state.LastScannedDrive = "777";
+    }
+    state.LastThreshold = -1;
+    BtnStop->hide();
+    ProgressBar1->hide();
+}
+
+void TForm1::RebuildCapacityPie() {
+    ScanState& state = *state_;
+    state.LastThreshold = state.Threshold;
+    form4_->ShowPie(CapacitySlices(state.FolderTable, state.Threshold, state.PieColors));
+}
+
+void TForm1::ShowResultWindows() {
+    ScanState& state = *state_;
+    const auto bringUp = [](QWidget& window) {
+        window.show();
+        window.raise();
+    };
+    bringUp(*form2_);
+    if (state.CapacityFirstFlag == 1) {
+        bringUp(*form3_);
+        form3_->StringGrid1()->setFocus();
+        bringUp(*form4_);
+        state.CapacityFirstFlag = 0;
+    } else {
+        bringUp(*form4_);
+        bringUp(*form3_);
+        form3_->StringGrid1()->setFocus();
+    }
+    form2_->FocusTree();
+    BtnOption->show();
+}
+
+void TForm1::BtnStopClick() {
+    state_->ContinueFlag = 0;
+}
+
+void TForm1::BtnOptionClick() {
+    MemDisp();
+    form2_->hide();
+    form3_->hide();
+    form4_->hide();
+    BtnOption->hide();
+    Label12->hide();
+}
+
+void TForm1::BtnCloseClick() {
+    close();
+}
+
+void TForm1::ComboBox1Change() {
+    form2_->ClearSelection();
+}
+
+void TForm1::CheckBox1Click() {
+    form2_->ClearSelection();
+}
+
+void TForm1::CheckBox2Click() {
+    form2_->ClearSelection();
+}
+
+void TForm1::CheckBox3Click() {
+    form2_->ClearSelection();
+}
+
+void TForm1::CheckBox4Click() {
+    form2_->ClearSelection();
+}
+
+void TForm1::UpDown1Changing() {
+    state_->CapacityFirstFlag = 1;
+}
+
+void TForm1::BtnFSaveClick() {
+    ScanState& state = *state_;
+    const std::vector<QWidget*> controls = OptionControls(true);
+    SetEnabled(controls, false);
+    ReadOptions();
+    if (!lastSaveName_.isEmpty()) {
+        SaveDialog1->selectFile(lastSaveName_);
+    }
+    const QString fileName = chooseSaveFile_(*SaveDialog1);
+    if (fileName.isEmpty()) {
+        SetEnabled(controls, true);
+        return;
+    }
+    lastSaveName_ = fileName;
+
+    ProgressBar1->setMaximum(
+        static_cast<int>(state.FolderTable.recordCount() + state.FileTable.recordCount() + 15));
+    ProgressBar1->setValue(0);
+    progressStep_ = 1;
+    ProgressBar1->show();
+    SetStatus(Yellow, QStringLiteral("ﾌｧｲﾙに保存しています"));
+    BtnStop->show();
+    BtnStop->setFocus();
+    clearCounters();
+    state.ContinueFlag = 1;
+    try {
+        RunLongCommand([&] {
+            OutputLines lines;
+            ExportProgress progress(*ProgressBar1, *this);
+            const ExportOutcome outcome = SortFile(state, lines, progress);
+            progress.Show();
+            if (outcome == ExportOutcome::Completed && state.ContinueFlag == 1) {
+                WriteShiftJisTextFile(QFile::encodeName(fileName).toStdString(), lines);
+                SetStatus(Aqua, QStringLiteral("ﾌｧｲﾙ \"") + fileName +
+                                    QStringLiteral("\" に保存しました"));
+            } else {
+                SetStatus(Fuchsia, QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
+            }
+        });
+    } catch (...) {
+        BtnStop->hide();
+        ProgressBar1->hide();
+        Label12->hide();
+        SetEnabled(controls, true);
+        throw;
+    }
+    BtnStop->hide();
+    ProgressBar1->hide();
+    SetEnabled(controls, true);
 }
 
 }  // namespace qelm

@@ -3,12 +3,14 @@
 #include <QMainWindow>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/ScanState.h"
 #include "platform/Drives.h"
+#include "platform/FileSystem.h"
 #include "platform/MemoryStatusQuery.h"
 #include "views/WindowLayout.h"
 
@@ -36,13 +38,21 @@ class TForm4;
 class TFormV;
 class UpDown;
 
+/// Asks in `dialog` for the file to save the listing in; the empty text when the user cancels.
+using SaveFileChooser = std::function<QString(QFileDialog& dialog)>;
+
+/// Runs the save dialog.
+QString RunSaveDialog(QFileDialog& dialog);
+
 /// What the main window works with; the program passes the machine's, tests their own.
 struct TForm1Services {
     Drives& drives;
     MemoryStatusQuery& memory;
+    FileSystem& files;
     QSize screenSize;         // the primary screen's size in pixels
     std::string programFile;  // the program file's full path
     std::string startFolder;  // the folder that was current when the program started
+    SaveFileChooser chooseSaveFile = RunSaveDialog;
 };
 
 /// The main window "Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)": the drive panel with the disk pie, the
@@ -84,6 +94,9 @@ class TForm1 : public QMainWindow {
     /// start-up drive and fills the drive panel for it.
     void showEvent(QShowEvent* event) override;
 
+    /// Closing during a scan or an export ends the program once that command has returned.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     void CreateControls();
     /// Widens the drive and memory panels where the window font needs more room than their
@@ -97,6 +110,37 @@ class TForm1 : public QMainWindow {
     void MenuHHClick();
     void MenuHVClick();
 
+    /// The display command: scans the selected drive unless its scan is the one the tables
+    /// hold, and shows the result windows.
+    void BtnStartClick();
+    void BtnStopClick();
+    void BtnOptionClick();
+    void BtnCloseClick();
+    void BtnFSaveClick();
+    /// A new sort order or attribute choice takes effect with the next selection of a folder.
+    void ComboBox1Change();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox3Click();
+    void CheckBox4Click();
+    void UpDown1Changing();
+
+    /// Runs the scan of the selected drive with progress and stop, and rolls its totals up
+    /// when it was not stopped.
+    void ScanSelectedDrive();
+    /// The controls a display disables while it runs, in the order it disables them; an export
+    /// disables `BtnFSave` as well.
+    std::vector<QWidget*> OptionControls(bool withSave) const;
+    /// Reads `AttributeMask` and `SortColumn` from the option controls.
+    void ReadOptions();
+    void RebuildCapacityPie();
+    void ShowResultWindows();
+    /// `Label12` shows `text` on the colour value `colour`.
+    void SetStatus(std::uint32_t colour, const QString& text);
+    void StepProgressBar();
+    /// Runs a command that lets messages through; a close asked for meanwhile follows it.
+    void RunLongCommand(const std::function<void()>& command);
+
     /// The drive the selector shows; none when no drive is selected.
     const Drive* SelectedDrive() const;
 
@@ -105,9 +149,15 @@ class TForm1 : public QMainWindow {
     const QSize screenSize_;
     const std::string programFile_;
     const std::string startFolder_;
+    FileSystem& files_;
+    const SaveFileChooser chooseSaveFile_;
     WindowLayout layout_;
     std::vector<Drive> driveList_;
     bool drivesListed_ = false;
+    bool commandRunning_ = false;
+    bool closeAsked_ = false;
+    int progressStep_ = 1;
+    QString lastSaveName_;
 
     std::unique_ptr<ScanState> state_;
 

@@ -7,6 +7,7 @@
 #include "app/TForm1.h"
 #include "engine/TextFormat.h"
 #include "platform/LinuxDrives.h"
+#include "platform/LinuxFileSystem.h"
 #include "platform/LinuxMemoryStatus.h"
 #include "platform/UserLocale.h"
 #include "views/Fonts.h"
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
 
     qelm::LinuxDrives drives;
     qelm::LinuxMemoryStatus memory;
-    qelm::TForm1 form1({drives, memory, QGuiApplication::primaryScreen()->size(),
+    qelm::LinuxFileSystem files;
+    qelm::TForm1 form1({drives, memory, files, QGuiApplication::primaryScreen()->size(),
                         QCoreApplication::applicationFilePath().toStdString(),
                         QDir::currentPath().toStdString()});
     form1.show();

@@ -22,6 +22,7 @@
 
 #include "ModalBoxCatcher.h"
 #include "engine/Failure.h"
+#include "platform/MemoryFileSystem.h"
 #include "views/CounterCanvas.h"
 #include "views/HelpViewer.h"
 #include "views/PieChart.h"
@@ -71,8 +72,8 @@ class FakeMemory : public MemoryStatusQuery {
 class TForm1Test : public ::testing::Test {
   protected:
     void Start(const std::string& startFolder = "/home/user") {
-        form = std::make_unique<TForm1>(
-            TForm1Services{drives, memory, {1024, 768}, programFolder + "/qelm", startFolder});
+        form = std::make_unique<TForm1>(TForm1Services{
+            drives, memory, files, {1024, 768}, programFolder + "/qelm", startFolder});
         form->show();
     }
 
@@ -95,6 +96,7 @@ class TForm1Test : public ::testing::Test {
 
     FakeDrives drives;
     FakeMemory memory;
+    MemoryFileSystem files;
     std::string programFolder = "/opt/qelm";
     std::unique_ptr<TForm1> form;
 };

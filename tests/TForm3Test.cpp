@@ -6,7 +6,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
-#include "views/StringGridModel.h"
+#include "views/FileListModel.h"
 
 namespace qelm {
 namespace {
@@ -28,7 +28,7 @@ TEST(TForm3, HasAGridWithItsHeaderRowAndColumns) {
     ScanState state;
     TForm3 form3(state, ComputeWindowLayout({1024, 768}), &owner);
     QTableView* grid = form3.StringGrid1();
-    StringGridModel* cells = form3.GridCells();
+    FileListModel* cells = form3.GridCells();
     EXPECT_EQ(grid->objectName(), QStringLiteral("StringGrid1"));
     EXPECT_EQ(cells->columnCount(), 4);
     EXPECT_EQ(cells->gridRowCount(), 10000);

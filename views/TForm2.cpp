@@ -1,15 +1,22 @@
 #include "views/TForm2.h"
 
+#include <QEvent>
+#include <QItemSelectionModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "views/FolderTreeModel.h"
+#include "views/FolderView.h"
+#include "views/GuardedHandler.h"
+#include "views/TForm3.h"
+#include "views/TForm4.h"
 #include "views/WindowPlacement.h"
 
 namespace qelm {
 
 TForm2::TForm2(const ScanState& state, const WindowLayout& layout, QWidget* owner)
     : QWidget(owner, ResultWindowFlags()),
+      state_(state),
       treeModel_(new FolderTreeModel(state, this)),
       treeView1_(new QTreeView(this)) {
     setObjectName(QStringLiteral("Form2"));
@@ -23,10 +30,54 @@ TForm2::TForm2(const ScanState& state, const WindowLayout& layout, QWidget* owne
     treeView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     treeView1_->setSelectionMode(QAbstractItemView::SingleSelection);
     treeView1_->setUniformRowHeights(true);  // keeps large trees fast
+    treeView1_->installEventFilter(this);
+    ConnectGuarded(treeView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                   &TForm2::TreeView1Change);
 
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(treeView1_);
+}
+
+void TForm2::ShowFoldersIn(TForm3& files, TForm4& capacity) {
+    files_ = &files;
+    capacity_ = &capacity;
+}
+
+void TForm2::ClearSelection() {
+    treeView1_->selectionModel()->clear();
+}
+
+void TForm2::FocusTree() {
+    activateWindow();
+    treeView1_->setFocus(Qt::OtherFocusReason);
+    // The focus event comes only once the window is active, which the platform may delay.
+    SelectRootIfNoneSelected();
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == treeView1_ && event->type() == QEvent::FocusIn) {
+        SelectRootIfNoneSelected();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm2::SelectRootIfNoneSelected() {
+    const QModelIndex root = treeModel_->index(0, 0);
+    if (root.isValid() && !treeView1_->selectionModel()->hasSelection()) {
+        treeView1_->selectionModel()->setCurrentIndex(root, QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+void TForm2::TreeView1Change() {
+    const QModelIndexList selected = treeView1_->selectionModel()->selectedIndexes();
+    if (selected.isEmpty() || files_ == nullptr || capacity_ == nullptr) {
+        return;
+    }
+    FolderView view =
+        BuildFolderView(state_, static_cast<std::size_t>(treeModel_->recordOf(selected.first())));
+    capacity_->ShowFolder(view.capacityLabels);
+    files_->ShowFolder(view);
 }
 
 }  // namespace qelm

@@ -10,8 +10,12 @@ class QTreeView;
 namespace qelm {
 
 class FolderTreeModel;
+class TForm3;
+class TForm4;
 
 /// The folder tree window "フォールダ構造": the tree of the last scan, one node per folder.
+/// Selecting a folder shows its files in the file list window and its totals in the capacity
+/// window.
 class TForm2 : public QWidget {
     Q_OBJECT
 
@@ -26,9 +30,30 @@ class TForm2 : public QWidget {
     /// The tree the scan fills.
     FolderTreeModel* TreeModel() const { return treeModel_; }
 
+    /// Where a selected folder is shown from now on.
+    void ShowFoldersIn(TForm3& files, TForm4& capacity);
+
+    /// Leaves no node selected, so that the next selection of any folder, the one selected
+    /// before as well, shows it anew.
+    void ClearSelection();
+
+    /// Makes the window the active one with the tree focused.
+    void FocusTree();
+
+  protected:
+    /// A tree that gets the focus with no node selected selects the drive root.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    /// Shows the selected folder; with no node selected nothing changes.
+    void TreeView1Change();
+    void SelectRootIfNoneSelected();
+
+    const ScanState& state_;
     FolderTreeModel* treeModel_;
     QTreeView* treeView1_;
+    TForm3* files_ = nullptr;
+    TForm4* capacity_ = nullptr;
 };
 
 }  // namespace qelm

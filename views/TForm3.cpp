@@ -6,27 +6,23 @@
 #include <array>
 
 #include "views/ColorValue.h"
+#include "views/FileListModel.h"
+#include "views/FolderView.h"
 #include "views/Fonts.h"
-#include "views/StringGridModel.h"
 #include "views/WindowPlacement.h"
 
 namespace qelm {
 
 TForm3::TForm3(ScanState& state, const WindowLayout& layout, QWidget* owner)
     : QWidget(owner, ResultWindowFlags()),
-      gridCells_(new StringGridModel(GridColumns, GridRows, this)),
+      state_(state),
+      gridCells_(new FileListModel(GridRows, this)),
       stringGrid1_(new QTableView(this)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("ファイル"));
     PlaceWindow(*this, layout.fileListWindow);
 
-    const std::array<QString, GridColumns> headers = {
-        QStringLiteral("ファイル名"), QStringLiteral("日付け"), QStringLiteral("ｻｲｽﾞ(Byte)"),
-        QStringLiteral("属性")};
-    const std::array<int, GridColumns> widths = {180, 100, 90, 40};
-    for (int column = 0; column < GridColumns; ++column) {
-        gridCells_->setCell(column, 0, headers[column]);
-    }
+    const std::array<int, FileListModel::Columns> widths = {180, 100, 90, 40};
 
     stringGrid1_->setObjectName(QStringLiteral("StringGrid1"));
     stringGrid1_->setModel(gridCells_);
@@ -43,7 +39,7 @@ TForm3::TForm3(ScanState& state, const WindowLayout& layout, QWidget* owner)
     stringGrid1_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     stringGrid1_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     stringGrid1_->horizontalHeader()->setHighlightSections(false);
-    for (int column = 0; column < GridColumns; ++column) {
+    for (int column = 0; column < FileListModel::Columns; ++column) {
         stringGrid1_->setColumnWidth(column, widths[column]);
     }
 
@@ -59,6 +55,14 @@ TForm3::TForm3(ScanState& state, const WindowLayout& layout, QWidget* owner)
     fill->addWidget(stringGrid1_);
 
     state.GridRow = 1;
+}
+
+void TForm3::ShowFolder(FolderView& view) {
+    setWindowTitle(QString::fromStdString(view.caption));
+    const auto files = static_cast<std::int32_t>(view.files);
+    gridCells_->setRows(std::move(view.rows));
+    // The next row to fill ends below the byte total and the file count.
+    state_.GridRow = files + 4;
 }
 
 }  // namespace qelm

@@ -9,15 +9,15 @@ class QTableView;
 
 namespace qelm {
 
-class StringGridModel;
+class FileListModel;
+struct FolderView;
 
 /// The file list window "ファイル": the files of the folder selected in the tree.
 class TForm3 : public QWidget {
     Q_OBJECT
 
   public:
-    /// The grid's size: 4 columns and 10000 rows, row 0 the header row.
-    static constexpr int GridColumns = 4;
+    /// The grid's rows before the first folder is shown, row 0 the header row.
     static constexpr int GridRows = 10000;
 
     /// The hidden file list window of `owner`, placed by `layout`; sets `state`'s `GridRow`
@@ -27,11 +27,15 @@ class TForm3 : public QWidget {
     /// The grid view that fills the window.
     QTableView* StringGrid1() const { return stringGrid1_; }
 
-    /// The grid's cells; row 0 holds the header texts.
-    StringGridModel* GridCells() const { return gridCells_; }
+    /// The grid's texts; row 0 holds the header texts.
+    FileListModel* GridCells() const { return gridCells_; }
+
+    /// Shows `view`'s caption and file rows; its rows move into the grid.
+    void ShowFolder(FolderView& view);
 
   private:
-    StringGridModel* gridCells_;
+    ScanState& state_;
+    FileListModel* gridCells_;
     QTableView* stringGrid1_;
 };
 

@@ -39,6 +39,20 @@ TForm4::TForm4(const WindowLayout& layout, QWidget* owner)
     PlaceWindow(*this, layout.capacityWindow);
 }
 
+void TForm4::ShowFolder(const std::array<std::string, 4>& lines) {
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+        labels_[i]->setText(QString::fromStdString(lines[i]));
+    }
+}
+
+void TForm4::ShowPie(const std::vector<CapacitySlice>& slices) {
+    chart1_->clear();
+    for (const CapacitySlice& slice : slices) {
+        chart1_->addSlice(static_cast<double>(slice.kilobytes), QString::fromStdString(slice.label),
+                          ColorOfValue(slice.colour));
+    }
+}
+
 void TForm4::resizeEvent(QResizeEvent*) {
     chart1_->setGeometry(0, 0, width(), ChartHeight);
     int top = height() - 80;

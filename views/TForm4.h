@@ -2,6 +2,10 @@
 
 #include <QWidget>
 #include <array>
+#include <string>
+#include <vector>
+
+#include "views/CapacityPie.h"
 
 #include "views/WindowLayout.h"
 
@@ -28,6 +32,12 @@ class TForm4 : public QWidget {
     QLabel* Label2() const { return labels_[1]; }
     QLabel* Label3() const { return labels_[2]; }
     QLabel* Label4() const { return labels_[3]; }
+
+    /// Shows the four lines of the selected folder.
+    void ShowFolder(const std::array<std::string, 4>& lines);
+
+    /// Shows `slices` as the capacity pie, in their order.
+    void ShowPie(const std::vector<CapacitySlice>& slices);
 
   protected:
     /// Keeps the pie across the top and the four lines 80 pixels above the bottom.

@@ -1,0 +1,67 @@
+#include "views/FileListModel.h"
+
+#include <array>
+#include <utility>
+
+namespace qelm {
+
+namespace {
+
+const std::array<QString, FileListModel::Columns> Headers = {
+    QStringLiteral("ファイル名"), QStringLiteral("日付け"), QStringLiteral("ｻｲｽﾞ(Byte)"),
+    QStringLiteral("属性")};
+
+}  // namespace
+
+FileListModel::FileListModel(int rows, QObject* parent)
+    : QAbstractTableModel(parent), rows_(rows - 1) {}
+
+void FileListModel::setRows(StringTable rows) {
+    beginResetModel();
+    texts_ = std::move(rows);
+    rows_ = static_cast<int>(texts_.count() / Columns);
+    endResetModel();
+}
+
+QString FileListModel::cell(int column, int row) const {
+    if (column < 0 || column >= Columns || row < 0 || row > rows_) {
+        return {};
+    }
+    if (row == 0) {
+        return Headers[static_cast<std::size_t>(column)];
+    }
+    const auto entry = static_cast<std::size_t>((row - 1) * Columns + column);
+    if (entry >= texts_.count()) {
+        return {};
+    }
+    const std::string_view text = texts_.read(entry);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int FileListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Columns;
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) {
+        return {};
+    }
+    return cell(index.column(), index.row() + 1);
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) {
+        return {};
+    }
+    return cell(section, 0);
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+}  // namespace qelm

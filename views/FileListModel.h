@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include "engine/StringTable.h"
+#include "views/FolderView.h"
+
+namespace qelm {
+
+/// The file grid's texts: a fixed header row ("ファイル名", "日付け", "ｻｲｽﾞ(Byte)", "属性") and
+/// the rows of the folder last shown. The model keeps its own copy of every text, so it shows
+/// the same rows while a scan rebuilds the tables.
+class FileListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    static constexpr int Columns = static_cast<int>(FolderView::GridColumns);
+
+    /// A grid of `rows` rows, the header row included, all empty below the header.
+    explicit FileListModel(int rows, QObject* parent = nullptr);
+
+    /// Puts `rows` (4 texts per row, UTF-8) in place of every row below the header.
+    void setRows(StringTable rows);
+
+    /// The number of rows, the header row included.
+    int gridRowCount() const { return rowCount() + 1; }
+
+    /// The text of a cell, row 0 being the header row.
+    QString cell(int column, int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  private:
+    int rows_;  // below the header; those past the texts are empty
+    StringTable texts_;
+};
+
+}  // namespace qelm

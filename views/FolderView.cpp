@@ -1,0 +1,72 @@
+#include "views/FolderView.h"
+
+#include "engine/TextFormat.h"
+#include "listing/FilePairs.h"
+#include "listing/FileRow.h"
+#include "listing/PairSort.h"
+
+namespace qelm {
+
+namespace {
+
+std::string CapacityBytesText(std::string_view byteCount) {
+    const long double bytes = StrToFloat(byteCount);
+    if (bytes <= 0) {
+        return "0 ﾊﾞｲﾄのﾌｧｲﾙがあります";
+    }
+    return FormatThousands(bytes) + " ﾊﾞｲﾄのﾌｧｲﾙがあります";
+}
+
+void AppendRow(StringTable& rows, std::string_view first = {}) {
+    rows.append(first);
+    for (std::size_t c = 1; c < FolderView::GridColumns; ++c) {
+        rows.append({});
+    }
+}
+
+}  // namespace
+
+FolderView BuildFolderView(const ScanState& state, std::size_t record) {
+    const FolderTable& folders = state.FolderTable;
+    const std::string_view path = folders.field(record, FolderField::Path);
+
+    FolderView view;
+    view.caption = "ファイル   " + std::string(path);
+    view.capacityLabels = {
+        std::string(path),
+        std::string(folders.field(record, FolderField::FolderCount)) + " 個のﾌｫｰﾙﾀﾞ",
+        std::string(folders.field(record, FolderField::FileCount)) + " 個のﾌｧｲﾙ",
+        CapacityBytesText(folders.field(record, FolderField::ByteCount)),
+    };
+
+    const auto first =
+        static_cast<std::size_t>(StrToInt(folders.field(record, FolderField::FirstFile)));
+    const auto end =
+        static_cast<std::size_t>(StrToInt(folders.field(record, FolderField::EndFile)));
+    PairList pairs =
+        ViewFilePairs(state.FileTable, first, end, state.AttributeMask, state.SortColumn);
+    if (state.SortColumn != 0) {
+        SortPairs(pairs);
+    }
+
+    long double byteTotal = 0;
+    RecFileInfo info;
+    for (const Pair& pair : pairs) {
+        DirFileDisp(state.FileTable, pair.number, GridFill, info, byteTotal);
+        view.rows.append(info.InfoName);
+        view.rows.append(info.InfoDate);
+        view.rows.append(info.InfoSize);
+        view.rows.append(info.InfoAttr);
+    }
+    view.files = pairs.size();
+
+    AppendRow(view.rows);
+    AppendRow(view.rows, byteTotal > 0 ? "    " + FormatThousands(byteTotal) + " バイト"
+                                       : std::string("    0 バイト"));
+    AppendRow(view.rows, "    " + IntToStr(static_cast<std::int64_t>(view.files)) +
+                             " 個のファイルがあります  ");
+    AppendRow(view.rows);
+    return view;
+}
+
+}  // namespace qelm

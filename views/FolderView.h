@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "engine/ScanState.h"
+#include "engine/StringTable.h"
+
+namespace qelm {
+
+/// What the file list and capacity windows show for one selected folder.
+struct FolderView {
+    /// Columns of the file grid.
+    static constexpr std::size_t GridColumns = 4;
+
+    /// The file list window's caption: "ファイル   " and the folder's path.
+    std::string caption;
+
+    /// `Label1` to `Label4` of the capacity window: the path and the subtree's folder, file
+    /// and byte totals.
+    std::array<std::string, 4> capacityLabels;
+
+    /// The grid's rows below its header, 4 texts each: one row per file shown (name, date,
+    /// size, attribute letters), an empty row, the byte total, the file count, an empty row.
+    StringTable rows;
+
+    /// The number of files shown.
+    std::size_t files = 0;
+
+    std::size_t rowCount() const { return rows.count() / GridColumns; }
+};
+
+/// The view of folder record `record`: its own files that pass `AttributeMask`, in the order
+/// of `SortColumn` (name order as the table holds them; date, size and extension by the field
+/// alone, equal keys in name order), and the totals of its subtree. Reads the tables only and
+/// keeps copies of every text, so the view stays as it is while a later scan rebuilds them.
+FolderView BuildFolderView(const ScanState& state, std::size_t record);
+
+}  // namespace qelm
