@@ -71,8 +71,8 @@ class ScanProgress : public ScanObserver {
 
 // Shows an export's progress on the main window. The sorts end a pass per pair, hundreds of
 // thousands in a large export, and letting messages through and drawing cost far more than a
-// pass; so both happen at most every few hundredths of a second, always after the first pass,
-// while the pass count and the bar's position stay exact.
+// pass; so both happen after the first pass of each sort and then at most every few hundredths
+// of a second, while the pass count and the bar's position stay exact.
 class ExportProgress : public ExportObserver {
   public:
     ExportProgress(QProgressBar& bar, TForm1& form) : bar_(bar), form_(form) {}
@@ -80,6 +80,8 @@ class ExportProgress : public ExportObserver {
     void CounterStarted() override {
         counter_ = QString::fromStdString(CounterStartText());
         form_.setCounterText(0, counter_);
+        sinceMessages_
+            .invalidate();  // the file sort lets messages through after its first pass too
     }
 
     void PassEnded(PassMode mode, std::int32_t pass) override {
@@ -518,21 +520,21 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void TForm1::RunLongCommand(const std::function<void()>& command) {
+void TForm1::RunLongCommand(void (TForm1::*command)()) {
     commandRunning_ = true;
-    try {
-        command();
-    } catch (...) {
+    const auto finish = [this] {
         commandRunning_ = false;
         if (closeAsked_) {
-            QTimer::singleShot(0, this, &QWidget::close);
+            close();
         }
+    };
+    try {
+        (this->*command)();
+    } catch (...) {
+        finish();
         throw;
     }
-    commandRunning_ = false;
-    if (closeAsked_) {
-        close();
-    }
+    finish();
 }
 
 std::vector<QWidget*> TForm1::OptionControls(bool withSave) const {
@@ -574,6 +576,10 @@ void TForm1::StepProgressBar() {
 }
 
 void TForm1::BtnStartClick() {
+    RunLongCommand(&TForm1::Display);
+}
+
+void TForm1::Display() {
     ScanState& state = *state_;
     const Drive* drive = SelectedDrive();
     if (state.DriveValid == 0 || drive == nullptr) {
@@ -586,7 +592,7 @@ void TForm1::BtnStartClick() {
     state.CurrentDrive = DriveOfLetter(drive->letter);
     if (state.CurrentDrive != state.LastScannedDrive) {
         try {
-            RunLongCommand([this] { ScanSelectedDrive(); });
+            ScanSelectedDrive();
         } catch (...) {
             // The tables hold part of a scan; the next display scans again.
             state.LastScannedDrive = "777";
@@ -716,6 +722,10 @@ void TForm1::UpDown1Changing() {
 }
 
 void TForm1::BtnFSaveClick() {
+    RunLongCommand(&TForm1::SaveListing);
+}
+
+void TForm1::SaveListing() {
     ScanState& state = *state_;
     const std::vector<QWidget*> controls = OptionControls(true);
     SetEnabled(controls, false);
@@ -741,19 +751,17 @@ void TForm1::BtnFSaveClick() {
     clearCounters();
     state.ContinueFlag = 1;
     try {
-        RunLongCommand([&] {
-            OutputLines lines;
-            ExportProgress progress(*ProgressBar1, *this);
-            const ExportOutcome outcome = SortFile(state, lines, progress);
-            progress.Show();
-            if (outcome == ExportOutcome::Completed && state.ContinueFlag == 1) {
-                WriteShiftJisTextFile(QFile::encodeName(fileName).toStdString(), lines);
-                SetStatus(Aqua, QStringLiteral("ﾌｧｲﾙ \"") + fileName +
-                                    QStringLiteral("\" に保存しました"));
-            } else {
-                SetStatus(Fuchsia, QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
-            }
-        });
+        OutputLines lines;
+        ExportProgress progress(*ProgressBar1, *this);
+        const ExportOutcome outcome = SortFile(state, lines, progress);
+        progress.Show();
+        if (outcome == ExportOutcome::Completed && state.ContinueFlag == 1) {
+            WriteShiftJisTextFile(QFile::encodeName(fileName).toStdString(), lines);
+            SetStatus(Aqua,
+                      QStringLiteral("ﾌｧｲﾙ \"") + fileName + QStringLiteral("\" に保存しました"));
+        } else {
+            SetStatus(Fuchsia, QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
+        }
     } catch (...) {
         BtnStop->hide();
         ProgressBar1->hide();

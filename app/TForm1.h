@@ -110,13 +110,16 @@ class TForm1 : public QMainWindow {
     void MenuHHClick();
     void MenuHVClick();
 
+    void BtnStartClick();
     /// The display command: scans the selected drive unless its scan is the one the tables
     /// hold, and shows the result windows.
-    void BtnStartClick();
+    void Display();
     void BtnStopClick();
     void BtnOptionClick();
     void BtnCloseClick();
     void BtnFSaveClick();
+    /// The save command: writes the listing of the last scan to a file the user names.
+    void SaveListing();
     /// A new sort order or attribute choice takes effect with the next selection of a folder.
     void ComboBox1Change();
     void CheckBox1Click();
@@ -138,8 +141,8 @@ class TForm1 : public QMainWindow {
     /// `Label12` shows `text` on the colour value `colour`.
     void SetStatus(std::uint32_t colour, const QString& text);
     void StepProgressBar();
-    /// Runs a command that lets messages through; a close asked for meanwhile follows it.
-    void RunLongCommand(const std::function<void()>& command);
+    /// Runs a command that may let messages through; a close asked for meanwhile follows it.
+    void RunLongCommand(void (TForm1::*command)());
 
     /// The drive the selector shows; none when no drive is selected.
     const Drive* SelectedDrive() const;

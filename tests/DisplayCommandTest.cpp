@@ -1,0 +1,292 @@
+// The display command on a drive of real folders: the scan, the result windows, the file list
+// and capacity windows, the options and the stop button.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "MainWindowFixture.h"
+#include "ModalBoxCatcher.h"
+#include "views/ColorValue.h"
+#include "views/PieChart.h"
+#include "views/TForm4.h"
+#include "views/UpDown.h"
+
+namespace qelm {
+namespace {
+
+using testing::DuringPauses;
+
+std::string Slices(const PieChart& chart) {
+    std::string text;
+    for (const PieSlice& slice : chart.slices()) {
+        text += slice.label.toStdString() + " " +
+                std::to_string(static_cast<long long>(slice.value)) + " " +
+                slice.colour.name().toStdString() + "; ";
+    }
+    return text;
+}
+
+// A drive with its own file, a folder of the worked example, a folder of many files, one
+// without own files, a chain six deep and a folder of 3 GiB.
+class DisplayCommand : public testing::MainWindowFixture {
+  protected:
+    void SetUp() override {
+        File("root.txt", 100);
+        Folder("Docs");
+        File("Docs/A.TXT", 512);
+        ::chmod((drive / "Docs/A.TXT").c_str(), 0444);
+        File("Docs/B.DAT", 0);
+        Folder("many");
+        for (int i = 1; i <= 12; ++i) {
+            File("many/f" + std::to_string(100 + i), 10);
+        }
+        Folder("nofiles/sub");
+        File("nofiles/sub/x", 5);
+        Folder("deep/l1/l2/l3/l4/l5");
+        Folder("big");
+        File("big/sparse", 0);
+        ASSERT_EQ(::truncate((drive / "big/sparse").c_str(), 3LL << 30), 0);
+        Start();
+    }
+
+    std::string label(const QLabel* label) const { return label->text().toStdString(); }
+};
+
+TEST_F(DisplayCommand, ScansAndShowsTheDriveRootInEveryWindow) {
+    Click("BtnStart");
+
+    const ScanState& state = form->state();
+    EXPECT_EQ(state.LastScannedDrive, "c:");
+    EXPECT_EQ(state.LastLevel, 6);
+    EXPECT_EQ(TreeText(), DriveItemText('c', drive.path()) +
+                              "\n  BIG\n  DEEP\n    L1\n      L2\n        L3\n          L4\n"
+                              "            L5\n  DOCS\n  MANY\n  NOFILES\n    SUB\n");
+    for (QWidget* window :
+         {static_cast<QWidget*>(form->form2()), static_cast<QWidget*>(form->form3()),
+          static_cast<QWidget*>(form->form4())}) {
+        EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+    }
+    EXPECT_EQ(SelectedRecord(), 0);
+    EXPECT_EQ(form->form3()->windowTitle().toStdString(),
+              "ファイル   " + DriveItemText('c', drive.path()));
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"ROOT.TXT|01-02-03 04:05|---------100|   ",
+                                                    "|||", "    100 バイト|||",
+                                                    "    1 個のファイルがあります  |||", "|||"}));
+    EXPECT_EQ(label(form->form4()->Label1()), DriveItemText('c', drive.path()));
+    EXPECT_EQ(label(form->form4()->Label2()), "11 個のﾌｫｰﾙﾀﾞ");
+    EXPECT_EQ(label(form->form4()->Label3()), "17 個のﾌｧｲﾙ");
+    EXPECT_EQ(label(form->form4()->Label4()), "3,221,226,209 ﾊﾞｲﾄのﾌｧｲﾙがあります");
+    EXPECT_EQ(Slices(*form->form4()->Chart1()), "BIG 3145728 #ff0000; ");
+
+    EXPECT_TRUE(Find<QPushButton>("BtnFSave")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("BtnOption")->isVisible());
+    EXPECT_FALSE(Find<QWidget>("BtnStop")->isVisible());
+    EXPECT_FALSE(Find<QWidget>("ProgressBar1")->isVisible());
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->value(), 2 + 7 * 7 + 14);
+    EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("ディスクを調べています"));
+    EXPECT_TRUE(Find<QLabel>("Label12")->isVisible());
+    EXPECT_EQ(state.CapacityFirstFlag, 0);
+    EXPECT_EQ(state.LastThreshold, 5);
+    EXPECT_TRUE(state.ChildCountList.empty());
+}
+
+TEST_F(DisplayCommand, ASecondDisplayScansNothingAndAPercentageRebuildsThePie) {
+    Click("BtnStart");
+    const int listed = files.listed;
+    EXPECT_EQ(form->state().CapacityFirstFlag, 0);
+    Click("BtnStart");
+    EXPECT_EQ(files.listed, listed);
+    EXPECT_EQ(form->state().CapacityFirstFlag, 0);
+
+    // 3 GiB of 3,221,226,209 bytes: at 20 % the big folder still has its slice, and the rest
+    // under 1 KB makes no その他.
+    auto* percentage = Find<UpDown>("UpDown1");
+    for (int i = 0; i < 15; ++i) {
+        percentage->step(1);
+    }
+    EXPECT_EQ(form->state().CapacityFirstFlag, 1);
+    File("big/later", 5000);  // not seen: the drive is not scanned again
+    Click("BtnStart");
+    EXPECT_EQ(files.listed, listed);
+    EXPECT_EQ(form->state().LastThreshold, 20);
+    EXPECT_EQ(form->state().CapacityFirstFlag, 0);
+    EXPECT_EQ(Slices(*form->form4()->Chart1()), "BIG 3145728 #ff0000; ");
+}
+
+TEST_F(DisplayCommand, ShowsTheRowsOfTheSelectedFolderWithNoStaleRow) {
+    Click("BtnStart");
+    Select("c:\\MANY");
+    EXPECT_EQ(GridRows().size(), 12U + 4);
+    EXPECT_EQ(GridRows()[11], "F112|01-02-03 04:05|----------10|   ");
+    Select("c:\\DOCS");
+    EXPECT_EQ(GridRows(),
+              (std::vector<std::string>{
+                  "A.TXT|01-02-03 04:05|---------512|  R", "B.DAT|01-02-03 04:05|-----------0|   ",
+                  "|||", "    512 バイト|||", "    2 個のファイルがあります  |||", "|||"}));
+    EXPECT_EQ(form->state().GridRow, 6);
+    Select("c:\\NOFILES");
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"|||", "    0 バイト|||",
+                                                    "    0 個のファイルがあります  |||", "|||"}));
+    EXPECT_EQ(label(form->form4()->Label2()), "1 個のﾌｫｰﾙﾀﾞ");
+    EXPECT_EQ(label(form->form4()->Label4()), "5 ﾊﾞｲﾄのﾌｧｲﾙがあります");
+}
+
+TEST_F(DisplayCommand, ANewOrderClearsTheSelectionAndTheNextDisplayShowsTheRootWithIt) {
+    File("b.c", 30, 1997);
+    File("a.cpp", 20, 2005);
+    Click("BtnStart");
+    Select("c:\\DOCS");
+    const std::vector<std::string> docs = GridRows();
+
+    auto* order = Find<QComboBox>("ComboBox1");
+    order->setCurrentIndex(2);  // size
+    EXPECT_EQ(SelectedRecord(), -1);
+    EXPECT_EQ(GridRows(), docs);  // kept until a folder is selected again
+    Click("BtnStart");
+    EXPECT_EQ(SelectedRecord(), 0);
+    EXPECT_EQ(GridRows()[0].substr(0, 6), "A.CPP|");
+    EXPECT_EQ(GridRows()[1].substr(0, 4), "B.C|");
+    EXPECT_EQ(GridRows()[2].substr(0, 9), "ROOT.TXT|");
+
+    order->setCurrentIndex(1);  // date: 97-... after 01-... and 05-...
+    Click("BtnStart");
+    EXPECT_EQ(GridRows()[0].substr(0, 9), "ROOT.TXT|");
+    EXPECT_EQ(GridRows()[1].substr(0, 6), "A.CPP|");
+    EXPECT_EQ(GridRows()[2].substr(0, 4), "B.C|");
+
+    for (const char* box : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4"}) {
+        Find<QCheckBox>(box)->setChecked(false);
+        EXPECT_EQ(SelectedRecord(), -1);
+        Click("BtnStart");
+    }
+    EXPECT_EQ(form->state().AttributeMask, 0);
+    EXPECT_EQ(GridRows()[1], "    0 バイト|||");
+    Select("c:\\DOCS");
+    EXPECT_EQ(GridRows().size(), 4U);
+}
+
+TEST_F(DisplayCommand, AStopAtTheEndOfLevelThreeShowsNothingAndTheNextDisplayScans) {
+    auto* bar = Find<QProgressBar>("ProgressBar1");
+    const DuringPauses stopAtLevelThree([&] {
+        // Messages pass at the end of a level before its progress step: 2 + 7 × 3 after level 2.
+        if (bar->value() == 2 + 7 * 3) {
+            Click("BtnStop");
+            return true;
+        }
+        return false;
+    });
+    Click("BtnStart");
+
+    const ScanState& state = form->state();
+    EXPECT_EQ(state.LastLevel, 3);
+    EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("中止しました...."));
+    EXPECT_EQ(Find<QLabel>("Label12")->palette().color(QPalette::Window), ColorOfValue(16711935));
+    EXPECT_FALSE(form->form2()->isVisible());
+    EXPECT_FALSE(form->form3()->isVisible());
+    EXPECT_FALSE(Find<QPushButton>("BtnFSave")->isEnabled());
+    EXPECT_FALSE(Find<QWidget>("BtnStop")->isVisible());
+    EXPECT_TRUE(Find<QPushButton>("BtnStart")->isEnabled());
+    EXPECT_EQ(state.LastScannedDrive, "777");
+    EXPECT_EQ(state.FolderTable.field(0, FolderField::FolderCount), "5");  // not rolled up
+
+    const int listed = files.listed;
+    Click("BtnStart");
+    EXPECT_GT(files.listed, listed);
+    EXPECT_EQ(state.LastScannedDrive, "c:");
+    EXPECT_TRUE(form->form2()->isVisible());
+}
+
+TEST_F(DisplayCommand, AStopOfAScanOfAnotherDriveMakesTheNextDisplayScan) {
+    Click("BtnStart");
+    testing::PutFile(other / "d.txt", "1");
+    std::filesystem::create_directories(other.path() + "/x/y");
+    auto* selector = Find<QComboBox>("DriveComboBox1");
+    selector->setCurrentIndex(1);
+    emit selector->activated(1);
+    EXPECT_FALSE(Find<QPushButton>("BtnFSave")->isEnabled());
+
+    // In the pause after level 0 the stop is pressed, then a folder is selected with a sort
+    // order that sorts: the selection must not undo the stop.
+    Find<QComboBox>("ComboBox1")->setCurrentIndex(3);
+    const DuringPauses stopThenSelect([&] {
+        Click("BtnStop");
+        Select(DriveItemText('d', other.path()));
+        return true;
+    });
+    Click("BtnStart");
+    EXPECT_EQ(form->state().LastLevel, 0);
+    EXPECT_EQ(form->state().ContinueFlag, 0);
+    EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("中止しました...."));
+    EXPECT_EQ(GridRows()[0].substr(0, 6), "D.TXT|");  // the pause showed the tables as they stood
+
+    selector->setCurrentIndex(0);
+    emit selector->activated(0);
+    const int listed = files.listed;
+    Click("BtnStart");
+    EXPECT_GT(files.listed, listed);  // c: is scanned again, its tables were replaced
+    EXPECT_EQ(form->state().LastScannedDrive, "c:");
+}
+
+TEST_F(DisplayCommand, DoesNothingForADriveThatDoesNotAnswer) {
+    drives.totals.erase(3);
+    emit Find<QComboBox>("DriveComboBox1")->activated(0);
+    Click("BtnStart");
+    EXPECT_EQ(files.listed, 0);
+    EXPECT_FALSE(form->form2()->isVisible());
+    EXPECT_FALSE(Find<QWidget>("Label12")->isVisible());
+}
+
+TEST_F(DisplayCommand, AFailedScanShowsItsErrorAndLeavesAUsableWindow) {
+    files.failure = "ディスクを読めません";
+    testing::ModalBoxCatcher boxes;
+    Click("BtnStart");
+    ASSERT_EQ(boxes.boxes.size(), 1U);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Qelm"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("ディスクを読めません"));
+    EXPECT_TRUE(Find<QPushButton>("BtnStart")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("CheckBox1")->isEnabled());
+    EXPECT_FALSE(Find<QWidget>("BtnStop")->isVisible());
+    EXPECT_FALSE(Find<QWidget>("ProgressBar1")->isVisible());
+    EXPECT_TRUE(form->state().ChildCountList.empty());
+
+    files.failure = nullptr;
+    Click("BtnStart");
+    EXPECT_EQ(form->state().LastScannedDrive, "c:");
+    EXPECT_TRUE(form->form2()->isVisible());
+}
+
+TEST_F(DisplayCommand, ClosingDuringAScanEndsTheProgramAfterTheScan) {
+    const DuringPauses closeNow([&] {
+        form->close();
+        EXPECT_TRUE(form->isVisible());
+        return true;
+    });
+    Click("BtnStart");
+    EXPECT_EQ(form->state().LastScannedDrive, "c:");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->form2()->isVisible());
+}
+
+TEST_F(DisplayCommand, TheOptionButtonHidesTheResultWindows) {
+    Click("BtnStart");
+    const int queries = memory.queries;
+    Click("BtnOption");
+    EXPECT_EQ(memory.queries, queries + 1);
+    for (const char* hidden : {"BtnOption", "Label12"}) {
+        EXPECT_FALSE(Find<QWidget>(hidden)->isVisible()) << hidden;
+    }
+    EXPECT_FALSE(form->form2()->isVisible());
+    EXPECT_FALSE(form->form3()->isVisible());
+    EXPECT_FALSE(form->form4()->isVisible());
+    const int listed = files.listed;
+    Click("BtnStart");
+    EXPECT_EQ(files.listed, listed);
+    EXPECT_TRUE(form->form3()->isVisible());
+}
+
+}  // namespace
+}  // namespace qelm

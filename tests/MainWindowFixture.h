@@ -1,0 +1,191 @@
+#pragma once
+
+// The main window on a drive whose root is a temporary folder tree, for the tests of the
+// display and save commands.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeMachine.h"
+#include "TempFolder.h"
+#include "app/TForm1.h"
+#include "engine/Failure.h"
+#include "platform/DriveText.h"
+#include "platform/LinuxFileSystem.h"
+#include "views/FileListModel.h"
+#include "views/FolderTreeModel.h"
+#include "views/TForm2.h"
+#include "views/TForm3.h"
+
+namespace qelm::testing {
+
+/// The real folder listing, counting the folders it lists; it can be told to fail.
+class CountingFileSystem : public FileSystem {
+  public:
+    void listFolder(std::string_view location, const Visitor& visit) override {
+        ++listed;
+        if (failure != nullptr) {
+            throw Failure(failure);
+        }
+        real_.listFolder(location, visit);
+    }
+    int listed = 0;
+    const char* failure = nullptr;
+
+  private:
+    LinuxFileSystem real_;
+};
+
+/// Calls `action` from inside the message pauses of the command that runs next, each time
+/// the pause lets messages through, until `action` returns true.
+class DuringPauses {
+  public:
+    explicit DuringPauses(std::function<bool()> action) : action_(std::move(action)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (action_()) {
+                timer_.stop();
+            }
+        });
+        timer_.start(0);
+    }
+
+  private:
+    std::function<bool()> action_;
+    QTimer timer_;
+};
+
+class MainWindowFixture : public ::testing::Test {
+  protected:
+    MainWindowFixture() {
+        drives.drives = {{'c', DriveItemText('c', drive.path()), drive.path()},
+                         {'d', DriveItemText('d', other.path()), other.path()}};
+        drives.totals = {{3, 10000000000}, {4, 10000000000}};
+        drives.frees = {{3, 4000000000}, {4, 4000000000}};
+    }
+
+    void Start() {
+        form = std::make_unique<TForm1>(
+            TForm1Services{drives,
+                           memory,
+                           files,
+                           {1024, 768},
+                           "/opt/qelm/qelm",
+                           drive.path(),
+                           [this](QFileDialog&) { return QString::fromStdString(saveAs); }});
+        form->show();
+    }
+
+    template <typename Control>
+    Control* Find(const char* name) const {
+        auto* control = form->findChild<Control*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    void Click(const char* name) const { Find<QPushButton>(name)->click(); }
+
+    /// Puts `path` under `drive` as a folder, or as a file of `size` bytes last written at
+    /// `year`-02-03 04:05 local time.
+    void Folder(const std::string& path) const {
+        std::filesystem::create_directories(drive / path);
+    }
+    void File(const std::string& path, std::size_t size, int year = 2001) const {
+        PutFile(drive / path, std::string(size, 'x'));
+        std::tm moment{};
+        moment.tm_year = year - 1900;
+        moment.tm_mon = 1;
+        moment.tm_mday = 3;
+        moment.tm_hour = 4;
+        moment.tm_min = 5;
+        moment.tm_isdst = -1;
+        const time_t when = std::mktime(&moment);
+        const struct timespec times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (drive / path).c_str(), times, 0), 0);
+    }
+
+    /// The tree's node texts, depth first, each indented by two spaces per level.
+    std::string TreeText() const {
+        const QAbstractItemModel* model = form->form2()->TreeView1()->model();
+        std::string text;
+        const std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent,
+                                                                      int depth) {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex node = model->index(row, 0, parent);
+                text +=
+                    std::string(2 * depth, ' ') + model->data(node).toString().toStdString() + "\n";
+                walk(node, depth + 1);
+            }
+        };
+        walk({}, 0);
+        return text;
+    }
+
+    /// Selects the node of the folder whose `Path` is `path`.
+    void Select(const std::string& path) const {
+        const auto* model = form->form2()->TreeModel();
+        const std::function<QModelIndex(const QModelIndex&)> find =
+            [&](const QModelIndex& parent) -> QModelIndex {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex node = model->index(row, 0, parent);
+                const auto record = static_cast<std::size_t>(model->recordOf(node));
+                if (form->state().FolderTable.field(record, FolderField::Path) == path) {
+                    return node;
+                }
+                if (const QModelIndex below = find(node); below.isValid()) {
+                    return below;
+                }
+            }
+            return {};
+        };
+        const QModelIndex node = find({});
+        ASSERT_TRUE(node.isValid()) << path;
+        form->form2()->TreeView1()->selectionModel()->setCurrentIndex(
+            node, QItemSelectionModel::ClearAndSelect);
+    }
+
+    /// The record number of the selected node, -1 when none is selected.
+    int SelectedRecord() const {
+        const QModelIndexList selected =
+            form->form2()->TreeView1()->selectionModel()->selectedIndexes();
+        return selected.isEmpty() ? -1 : form->form2()->TreeModel()->recordOf(selected.first());
+    }
+
+    /// The file grid's rows below the header, each as its four cells joined by "|".
+    std::vector<std::string> GridRows() const {
+        const FileListModel* grid = form->form3()->GridCells();
+        std::vector<std::string> rows;
+        for (int row = 1; row < grid->gridRowCount(); ++row) {
+            std::string text;
+            for (int column = 0; column < FileListModel::Columns; ++column) {
+                text += (column > 0 ? "|" : "") + grid->cell(column, row).toStdString();
+            }
+            rows.push_back(text);
+        }
+        return rows;
+    }
+
+    TempFolder drive;
+    TempFolder other;
+    FakeDrives drives;
+    FakeMemory memory;
+    CountingFileSystem files;
+    std::string saveAs;
+    std::unique_ptr<TForm1> form;
+};
+
+}  // namespace qelm::testing
