@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTimer>
@@ -79,14 +80,19 @@ class MainWindowFixture : public ::testing::Test {
     }
 
     void Start() {
-        form = std::make_unique<TForm1>(
-            TForm1Services{drives,
-                           memory,
-                           files,
-                           {1024, 768},
-                           "/opt/qelm/qelm",
-                           drive.path(),
-                           [this](QFileDialog&) { return QString::fromStdString(saveAs); }});
+        form = std::make_unique<TForm1>(TForm1Services{drives,
+                                                       memory,
+                                                       files,
+                                                       {1024, 768},
+                                                       "/opt/qelm/qelm",
+                                                       drive.path(),
+                                                       [this](QFileDialog& dialog) {
+                                                           ++dialogsShown;
+                                                           if (inspectDialog) {
+                                                               inspectDialog(dialog);
+                                                           }
+                                                           return QString::fromStdString(saveAs);
+                                                       }});
         form->show();
     }
 
@@ -184,7 +190,9 @@ class MainWindowFixture : public ::testing::Test {
     FakeDrives drives;
     FakeMemory memory;
     CountingFileSystem files;
-    std::string saveAs;
+    std::string saveAs;  // what the save dialog answers; empty: cancelled
+    int dialogsShown = 0;
+    std::function<void(QFileDialog&)> inspectDialog;
     std::unique_ptr<TForm1> form;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ListingExample.h"
+#include "RunShell.h"
 #include "TempFolder.h"
 
 namespace {
@@ -23,26 +24,8 @@ using qelm::testing::ExampleLines;
 using qelm::testing::FileBytes;
 using qelm::testing::ListingFile;
 using qelm::testing::PutFile;
-
-struct ToolRun {
-    int status;
-    std::string out;
-};
-
-// Runs `command` in the shell with the path of qelm-scan in $SCAN, capturing both outputs.
-ToolRun RunShell(const std::string& command) {
-    const std::string line =
-        "SCAN='" + std::string(QELM_SCAN_PATH) + "'; { " + command + "; } 2>&1";
-    FILE* pipe = ::popen(line.c_str(), "r");
-    ToolRun run{-1, ""};
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        run.out += buffer;
-    }
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using qelm::testing::RunShell;
+using qelm::testing::ToolRun;
 
 // Sets the last-write time of `path` to a moment in local time.
 void SetLocalTime(const std::string& path, int year, int month, int day, int hour, int minute) {

@@ -1,0 +1,192 @@
+// The save command: the listing file it writes, its progress and counters, a stop in either
+// sort, a file that cannot be written, a cancelled dialog.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "MainWindowFixture.h"
+#include "ModalBoxCatcher.h"
+#include "RunShell.h"
+#include "views/ColorValue.h"
+#include "views/CounterCanvas.h"
+
+namespace qelm {
+namespace {
+
+using testing::DuringPauses;
+using testing::FileBytes;
+using testing::RunShell;
+
+class SaveCommand : public testing::MainWindowFixture {
+  protected:
+    void SetUp() override {
+        File("AUTOEXEC.BAT", 512, 1997);
+        Folder("WINDOWS/SYSTEM");
+        File("WINDOWS/win.ini", 1000, 1999);
+        File("WINDOWS/SYSTEM/日本語.DLL", 69886, 1996);
+        Folder("DOS");
+        File("DOS/EDIT.COM", 69886, 1996);
+        ::chmod((drive / "DOS/EDIT.COM").c_str(), 0444);
+        File("DOS/.hidden", 3, 2001);
+        Start();
+        Click("BtnStart");
+        saveAs = out / "list.txt";
+    }
+
+    QString counter(int line) const {
+        return static_cast<CounterCanvas*>(form->centralWidget())->counterText(line);
+    }
+
+    // The listing that qelm-scan writes for the same drive and options.
+    std::string toolListing(const std::string& options) const {
+        const std::string file = out / "tool.txt";
+        const testing::ToolRun run =
+            RunShell("\"$SCAN\" '" + drive.path() + "' --export '" + file + "' " + options);
+        EXPECT_EQ(run.status, 0) << run.out;
+        return FileBytes(file);
+    }
+
+    testing::TempFolder out;
+};
+
+TEST_F(SaveCommand, WritesTheListingThatQelmScanWrites) {
+    const struct {
+        int order;
+        std::vector<const char*> unticked;
+        const char* options;
+    } cases[] = {
+        {-1, {}, "--sort name --attr 39"},
+        {2, {}, "--sort size --attr 39"},
+        {3, {"CheckBox2", "CheckBox3"}, "--sort ext --attr 33"},
+        {1, {"CheckBox1"}, "--sort date --attr 7"},
+        {0, {}, "--sort name"},
+    };
+    for (const auto& c : cases) {
+        Find<QComboBox>("ComboBox1")->setCurrentIndex(c.order);
+        for (const char* box : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4"}) {
+            Find<QCheckBox>(box)->setChecked(true);
+        }
+        for (const char* box : c.unticked) {
+            Find<QCheckBox>(box)->setChecked(false);
+        }
+        Click("BtnFSave");
+        const std::string written = FileBytes(saveAs);
+        EXPECT_FALSE(written.empty()) << c.options;
+        EXPECT_EQ(written, toolListing(c.options)) << c.options;
+    }
+    EXPECT_NE(FileBytes(saveAs).find("\x93\xfa\x96\x7b\x8c\xea.DLL"), std::string::npos);  // 日本語
+
+    EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("ﾌｧｲﾙ \"") +
+                                                   QString::fromStdString(saveAs) +
+                                                   QStringLiteral("\" に保存しました"));
+    EXPECT_EQ(Find<QLabel>("Label12")->palette().color(QPalette::Window), ColorOfValue(16776960));
+    EXPECT_EQ(counter(0), QStringLiteral("終了行.....  5"));
+    EXPECT_EQ(counter(1), QStringLiteral("総行数.....  5"));
+    auto* bar = Find<QProgressBar>("ProgressBar1");
+    EXPECT_EQ(bar->maximum(), 4 + 5 + 15);  // folder records with the root, file records, 15
+    EXPECT_EQ(bar->value(), 15 + 3 + 5);  // one step per folder pair and per file pair
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(Find<QWidget>("BtnStop")->isVisible());
+    for (const char* name :
+         {"BtnStart", "BtnFSave", "DriveComboBox1", "ComboBox1", "CheckBox1", "UpDown1"}) {
+        EXPECT_TRUE(Find<QWidget>(name)->isEnabled()) << name;
+    }
+    EXPECT_EQ(form->state().ContinueFlag, 1);
+}
+
+TEST_F(SaveCommand, AsksWithTheTxtDialogAndOffersTheLastNameAgain) {
+    std::vector<QStringList> offered;
+    inspectDialog = [&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("txt"));
+        EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("txt (*.txt)")});
+        EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        offered.push_back(dialog.selectedFiles());
+    };
+    Click("BtnFSave");
+    Click("BtnFSave");
+    ASSERT_EQ(offered.size(), 2U);
+    EXPECT_TRUE(offered[1].contains(QString::fromStdString(saveAs)));
+}
+
+TEST_F(SaveCommand, ACancelledDialogChangesNothing) {
+    saveAs.clear();
+    Find<QComboBox>("ComboBox1")->setCurrentIndex(2);
+    Click("BtnFSave");
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_EQ(form->state().SortColumn, 2);  // read before the dialog
+    EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("ディスクを調べています"));
+    EXPECT_FALSE(Find<QWidget>("ProgressBar1")->isVisible());
+    EXPECT_TRUE(Find<QWidget>("BtnFSave")->isEnabled());
+    EXPECT_TRUE(testing::FolderNames(out.path()).empty());
+}
+
+TEST_F(SaveCommand, AStopDuringTheFileSortWritesNothing) {
+    testing::PutFile(saveAs, "old\r\n");
+    const DuringPauses stopInTheFileSort([&] {
+        if (!counter(0).startsWith(QStringLiteral("終了行"))) {
+            return false;
+        }
+        Click("BtnStop");
+        return true;
+    });
+    Click("BtnFSave");
+    EXPECT_EQ(FileBytes(saveAs), "old\r\n");
+    EXPECT_EQ(testing::FolderNames(out.path()), std::vector<std::string>{"list.txt"});
+    EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
+    EXPECT_EQ(Find<QLabel>("Label12")->palette().color(QPalette::Window), ColorOfValue(16711935));
+    EXPECT_EQ(counter(1), QStringLiteral("総行数.....  5"));
+    EXPECT_EQ(counter(0), QStringLiteral("終了行.....  1"));
+    EXPECT_FALSE(Find<QWidget>("BtnStop")->isVisible());
+    EXPECT_TRUE(Find<QWidget>("BtnStart")->isEnabled());
+    EXPECT_EQ(form->state().ContinueFlag, 0);
+}
+
+TEST_F(SaveCommand, AStopDuringTheFolderSortWritesNothing) {
+    const DuringPauses stopAtOnce([&] {
+        Click("BtnStop");
+        return true;
+    });
+    Click("BtnFSave");
+    EXPECT_TRUE(testing::FolderNames(out.path()).empty());
+    EXPECT_EQ(counter(1), QStringLiteral("総行数.....  3"));  // the folder pairs
+    EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
+}
+
+TEST_F(SaveCommand, AFileThatCannotBeWrittenGivesTheErrorAndAUsableWindow) {
+    saveAs = out / "missing/list.txt";
+    testing::ModalBoxCatcher boxes;
+    Click("BtnFSave");
+    ASSERT_EQ(boxes.boxes.size(), 1U);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Qelm"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(saveAs) +
+                                       QStringLiteral(" を作成できません"));
+    for (const char* hidden : {"BtnStop", "ProgressBar1", "Label12"}) {
+        EXPECT_FALSE(Find<QWidget>(hidden)->isVisible()) << hidden;
+    }
+    for (const char* name : {"BtnStart", "BtnFSave", "ComboBox1", "CheckBox4", "UpDown1"}) {
+        EXPECT_TRUE(Find<QWidget>(name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(testing::FolderNames(out.path()).empty());
+
+    saveAs = out / "list.txt";
+    Click("BtnFSave");
+    EXPECT_FALSE(FileBytes(saveAs).empty());
+}
+
+TEST_F(SaveCommand, ClosingDuringAnExportEndsTheProgramAfterTheFileIsWritten) {
+    const DuringPauses closeNow([&] {
+        form->close();
+        return true;
+    });
+    Click("BtnFSave");
+    EXPECT_FALSE(FileBytes(saveAs).empty());
+    EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace
+}  // namespace qelm
