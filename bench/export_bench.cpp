@@ -22,16 +22,6 @@ namespace {
 
 using qelm::bench::Now;
 
-struct NoTree : qelm::FolderTreeSink {
-    void RemoveAllNodes() override {}
-    void AddRootNode(std::string_view, std::size_t) override {}
-    void AddChildNode(std::size_t, std::string_view, std::size_t) override {}
-};
-
-struct NoPause : qelm::ScanObserver {
-    void LevelEnded(std::int32_t) override {}
-};
-
 // Takes the time at the export's fixed points and at the last pass of each sort.
 class Stopwatch : public qelm::ExportObserver {
   public:
@@ -117,8 +107,8 @@ int main() {
     state.CurrentDrive = "c:";
     state.ContinueFlag = 1;
     qelm::LinuxFileSystem fileSystem;
-    NoTree nodes;
-    NoPause pause;
+    qelm::DiscardedTree nodes;
+    qelm::NoLevelPause pause;
     qelm::TreeMake(state, fileSystem, {"c: [bench]", tree.root()}, nodes, pause);
     qelm::SubDirSum(state.FolderTable);
     std::printf("scanned: %zu folder records, %zu file records\n", state.FolderTable.recordCount(),

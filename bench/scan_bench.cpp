@@ -15,16 +15,6 @@
 
 namespace {
 
-struct NoTree : qelm::FolderTreeSink {
-    void RemoveAllNodes() override {}
-    void AddRootNode(std::string_view, std::size_t) override {}
-    void AddChildNode(std::size_t, std::string_view, std::size_t) override {}
-};
-
-struct NoPause : qelm::ScanObserver {
-    void LevelEnded(std::int32_t) override {}
-};
-
 double TimeDu(const std::string& root) {
     const std::string command = "du -s --apparent-size -x '" + root + "' >/dev/null";
     const double start = qelm::bench::Now();
@@ -39,8 +29,8 @@ double TimeScan(const std::string& root, std::size_t& files) {
     state.CurrentDrive = "c:";
     state.ContinueFlag = 1;
     qelm::LinuxFileSystem fileSystem;
-    NoTree tree;
-    NoPause pause;
+    qelm::DiscardedTree tree;
+    qelm::NoLevelPause pause;
     const double start = qelm::bench::Now();
     qelm::TreeMake(state, fileSystem, {"c: [bench]", root}, tree, pause);
     qelm::SubDirSum(state.FolderTable);

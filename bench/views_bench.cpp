@@ -31,16 +31,6 @@ constexpr std::size_t BigFolderFiles = 100000;
 constexpr std::size_t LevelSizes[] = {10, 100, 1000, 4000, 10888};
 constexpr std::string_view DriveText = "c: [bench]";
 
-struct NoTree : qelm::FolderTreeSink {
-    void RemoveAllNodes() override {}
-    void AddRootNode(std::string_view, std::size_t) override {}
-    void AddChildNode(std::size_t, std::string_view, std::size_t) override {}
-};
-
-struct NoPause : qelm::ScanObserver {
-    void LevelEnded(std::int32_t) override {}
-};
-
 // The same names as the benchmark drive on disk: mixed case and length.
 std::string FileName(std::size_t i) {
     static const char* const stems[] = {"readme", "Report", "data", "IMG_", "notes", "main"};
@@ -86,7 +76,7 @@ double TimeScan(qelm::ScanState& state, qelm::MemoryFileSystem& drive, qelm::Fol
     state.CurrentDrive = "c:";
     state.ContinueFlag = 1;
     state.ChildCountList.clear();
-    NoPause pause;
+    qelm::NoLevelPause pause;
     const double start = Now();
     qelm::TreeMake(state, drive, qelm::ScanRoot{DriveText, "/"}, tree, pause);
     if (processEvents) {
@@ -136,7 +126,7 @@ int main(int argc, char** argv) {
 
     double bestBare = 1e9;
     double bestTree = 1e9;
-    NoTree noTree;
+    qelm::DiscardedTree noTree;
     for (int round = 0; round < Rounds; ++round) {
         bestBare = std::min(bestBare, TimeScan(state, drive, noTree, false));
         bestTree = std::min(bestTree, TimeScan(state, drive, *form2.TreeModel(), true));

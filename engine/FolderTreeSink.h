@@ -21,4 +21,12 @@ class FolderTreeSink {
                               std::size_t storeEntry) = 0;
 };
 
+/// A tree that keeps nothing, for scans that no window shows.
+class DiscardedTree : public FolderTreeSink {
+  public:
+    void RemoveAllNodes() override {}
+    void AddRootNode(std::string_view, std::size_t) override {}
+    void AddChildNode(std::size_t, std::string_view, std::size_t) override {}
+};
+
 }  // namespace qelm

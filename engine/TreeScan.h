@@ -17,6 +17,12 @@ class ScanObserver {
     virtual void LevelEnded(std::int32_t level) = 0;
 };
 
+/// The level hook of a scan that nothing can stop.
+class NoLevelPause : public ScanObserver {
+  public:
+    void LevelEnded(std::int32_t) override {}
+};
+
 /// The drive being scanned: the drive selector's text, which names the root record and the
 /// root node, and where the file system finds the drive's root folder.
 struct ScanRoot {

@@ -14,6 +14,7 @@
 #include "engine/ScanState.h"
 #include "engine/TreeScan.h"
 #include "platform/FileSystem.h"
+#include "platform/MemoryFileSystem.h"
 
 namespace qelm::testing {
 
@@ -49,6 +50,20 @@ class LevelHook : public ScanObserver {
 };
 
 inline constexpr std::string_view DriveText = "c: [data]";
+
+// A small drive: AUTOEXEC.BAT, CONFIG.SYS, WINDOWS and DOS in the root,
+// EDIT.COM in DOS, WIN.INI and the empty SYSTEM in WINDOWS.
+inline MemoryFileSystem WorkedExampleDrive() {
+    MemoryFileSystem fs;
+    fs.addFile("/", "AUTOEXEC.BAT", 412);
+    fs.addFile("/", "CONFIG.SYS", 120);
+    const std::string windows = fs.addFolder("/", "WINDOWS");
+    const std::string dos = fs.addFolder("/", "DOS");
+    fs.addFile(dos, "EDIT.COM", 4000);
+    fs.addFolder(windows, "SYSTEM");
+    fs.addFile(windows, "WIN.INI", 1000);
+    return fs;
+}
 
 /// Scans the folder at `location` as drive c: with the text "c: [data]".
 inline void ScanDrive(ScanState& state, FileSystem& fileSystem, std::string_view location,

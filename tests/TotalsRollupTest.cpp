@@ -31,14 +31,7 @@ void ScanAndRollUp(ScanState& state, MemoryFileSystem& fs) {
 }
 
 TEST(SubDirSum, RollsUpTheWorkedExample) {
-    MemoryFileSystem fs;
-    fs.addFile("/", "AUTOEXEC.BAT", 412);
-    fs.addFile("/", "CONFIG.SYS", 120);
-    const std::string windows = fs.addFolder("/", "WINDOWS");
-    const std::string dos = fs.addFolder("/", "DOS");
-    fs.addFile(dos, "EDIT.COM", 4000);
-    fs.addFolder(windows, "SYSTEM");
-    fs.addFile(windows, "WIN.INI", 1000);
+    MemoryFileSystem fs = testing::WorkedExampleDrive();
     ScanState state;
     RecordingTree tree;
     LevelHook hook;

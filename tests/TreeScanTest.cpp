@@ -25,22 +25,8 @@ std::string NodeList(const RecordingTree& tree, const ScanState& state) {
     return text;
 }
 
-// The drive of the worked example: AUTOEXEC.BAT, CONFIG.SYS, WINDOWS and DOS in the root,
-// EDIT.COM in DOS, WIN.INI and the empty SYSTEM in WINDOWS.
-MemoryFileSystem SmallDrive() {
-    MemoryFileSystem fs;
-    fs.addFile("/", "AUTOEXEC.BAT", 412);
-    fs.addFile("/", "CONFIG.SYS", 120);
-    const std::string windows = fs.addFolder("/", "WINDOWS");
-    const std::string dos = fs.addFolder("/", "DOS");
-    fs.addFile(dos, "EDIT.COM", 4000);
-    fs.addFolder(windows, "SYSTEM");
-    fs.addFile(windows, "WIN.INI", 1000);
-    return fs;
-}
-
 TEST(TreeMake, ScansTheWorkedExampleLevelByLevel) {
-    MemoryFileSystem fs = SmallDrive();
+    MemoryFileSystem fs = testing::WorkedExampleDrive();
     ScanState state;
     RecordingTree tree;
     tree.nodes.push_back({"from an earlier scan", 9, -1});
@@ -68,7 +54,7 @@ TEST(TreeMake, ScansTheWorkedExampleLevelByLevel) {
 }
 
 TEST(TreeMake, ARescanReplacesEverything) {
-    MemoryFileSystem fs = SmallDrive();
+    MemoryFileSystem fs = testing::WorkedExampleDrive();
     MemoryFileSystem empty;
     ScanState state;
     RecordingTree tree;

@@ -20,16 +20,6 @@
 
 namespace {
 
-struct NoTree : qelm::FolderTreeSink {
-    void RemoveAllNodes() override {}
-    void AddRootNode(std::string_view, std::size_t) override {}
-    void AddChildNode(std::size_t, std::string_view, std::size_t) override {}
-};
-
-struct NoPause : qelm::ScanObserver {
-    void LevelEnded(std::int32_t) override {}
-};
-
 struct NoExportPause : qelm::ExportObserver {
     void CounterStarted() override {}
     void PassEnded(qelm::PassMode, std::int32_t) override {}
@@ -137,8 +127,8 @@ int main(int argc, char** argv) {
     state.ContinueFlag = 1;
     const std::string driveText = qelm::DriveItemText(letter, root);
     qelm::LinuxFileSystem fileSystem;
-    NoTree tree;
-    NoPause pause;
+    qelm::DiscardedTree tree;
+    qelm::NoLevelPause pause;
 
     const auto start = std::chrono::steady_clock::now();
     qelm::TreeMake(state, fileSystem, {driveText, root}, tree, pause);
