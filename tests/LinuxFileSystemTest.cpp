@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AsOrdinaryUser.h"
 #include "ScanFixture.h"
 #include "TempFolder.h"
 #include "engine/TotalsRollup.h"
@@ -166,25 +166,13 @@ TEST(LinuxFileSystem, AnUnreadableFolderCountsAsEmpty) {
     tree.file("open/visible", "abc");
     ::chmod(tree.path("closed").c_str(), 0);
 
-    // Permissions do not hold for root, so root scans as nobody in a child process.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            std::_Exit(3);
-        }
+    EXPECT_TRUE(testing::AsOrdinaryUser([&] {
         Scan scan;
         ScanFolder(scan, tree.root());
-        const bool ok =
-            FolderPaths(scan.state) == std::vector<std::string>{"c:\\CLOSED", "c:\\OPEN"} &&
-            Field(scan.state, 1, FolderField::FileCount) == "0" &&
-            Field(scan.state, 2, FolderField::FileCount) == "1";
-        std::_Exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return FolderPaths(scan.state) == std::vector<std::string>{"c:\\CLOSED", "c:\\OPEN"} &&
+               Field(scan.state, 1, FolderField::FileCount) == "0" &&
+               Field(scan.state, 2, FolderField::FileCount) == "1";
+    }));
 }
 
 TEST(LinuxFileSystem, KeepsTheFullSizeOfA5GiBFile) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AsOrdinaryUser.h"
 #include "TempFolder.h"
 #include "engine/Failure.h"
 
@@ -102,14 +102,21 @@ TEST(WriteShiftJisTextFile, FailsWithTheMessageWhereNoFileCanBeMade) {
 }
 
 TEST(WriteShiftJisTextFile, FailsInAReadOnlyFolderAndLeavesItsFileAlone) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write into a read-only folder";
-    }
     const TempFolder folder;
     fs::create_directory(folder / "locked");
     PutFile(folder / "locked/list.txt", "old\r\n");
-    fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    ExpectCannotCreate(folder / "locked/list.txt", {"new"});
+    const auto readable = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder.path(), readable);
+    fs::permissions(folder / "locked", readable);
+    EXPECT_TRUE(testing::AsOrdinaryUser([&] {
+        try {
+            WriteShiftJisTextFile(folder / "locked/list.txt", std::vector<std::string>{"new"});
+            return false;
+        } catch (const Failure& failure) {
+            return failure.what() == CannotCreate(folder / "locked/list.txt");
+        }
+    }));
     EXPECT_EQ(FileBytes(folder / "locked/list.txt"), "old\r\n");
     EXPECT_EQ(FolderNames(folder / "locked"), std::vector<std::string>{"list.txt"});
 }
