@@ -242,8 +242,7 @@ TEST(LinuxFileSystem, DatesAreLocalTimeClampedToWhatADosTimeHolds) {
     tree.file("dated/old");
     tree.file("dated/new");
     const auto touch = [&](const std::string& relative, time_t when) {
-        const struct timespec times[2] = {{when, 0}, {when, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, tree.path(relative).c_str(), times, 0), 0);
+        ASSERT_TRUE(testing::SetLastWrite(tree.path(relative), when)) << relative;
     };
     touch("dated/old", 0);
     touch("dated/new", 866757900);  // 1997-06-19 22:05:00 UTC

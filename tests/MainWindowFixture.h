@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -112,16 +111,7 @@ class MainWindowFixture : public ::testing::Test {
     }
     void File(const std::string& path, std::size_t size, int year = 2001) const {
         PutFile(drive / path, std::string(size, 'x'));
-        std::tm moment{};
-        moment.tm_year = year - 1900;
-        moment.tm_mon = 1;
-        moment.tm_mday = 3;
-        moment.tm_hour = 4;
-        moment.tm_min = 5;
-        moment.tm_isdst = -1;
-        const time_t when = std::mktime(&moment);
-        const struct timespec times[2] = {{when, 0}, {when, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, (drive / path).c_str(), times, 0), 0);
+        ASSERT_TRUE(SetLastWrite(drive / path, LocalMoment(year, 2, 3, 4, 5))) << path;
     }
 
     /// The tree's node texts, depth first, each indented by two spaces per level.

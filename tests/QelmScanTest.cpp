@@ -29,15 +29,9 @@ using qelm::testing::ToolRun;
 
 // Sets the last-write time of `path` to a moment in local time.
 void SetLocalTime(const std::string& path, int year, int month, int day, int hour, int minute) {
-    std::tm moment{};
-    moment.tm_year = year - 1900;
-    moment.tm_mon = month - 1;
-    moment.tm_mday = day;
-    moment.tm_hour = hour;
-    moment.tm_min = minute;
-    moment.tm_isdst = -1;
-    const timespec times[2] = {{std::mktime(&moment), 0}, {std::mktime(&moment), 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+    ASSERT_TRUE(qelm::testing::SetLastWrite(
+        path, qelm::testing::LocalMoment(year, month, day, hour, minute)))
+        << path;
 }
 
 // The example drive on disk.

@@ -2,9 +2,12 @@
 
 // A temporary folder for tests that write files, removed with everything in it at the end.
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,6 +70,24 @@ inline std::vector<std::string> FolderNames(const std::string& path) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+/// Sets the last-write time of the file or folder at `path` to `when`; false when it cannot.
+inline bool SetLastWrite(const std::string& path, std::time_t when) {
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+/// The moment of a date and time in local time.
+inline std::time_t LocalMoment(int year, int month, int day, int hour, int minute) {
+    std::tm moment{};
+    moment.tm_year = year - 1900;
+    moment.tm_mon = month - 1;
+    moment.tm_mday = day;
+    moment.tm_hour = hour;
+    moment.tm_min = minute;
+    moment.tm_isdst = -1;
+    return std::mktime(&moment);
 }
 
 }  // namespace qelm::testing
