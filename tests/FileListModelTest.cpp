@@ -39,6 +39,19 @@ TEST(FileListModel, ReplacesAllRowsWithNoStaleRowLeft) {
     EXPECT_FALSE(grid.index(1, 0).isValid());
 }
 
+TEST(FileListModel, SetsOnlyTheSizesAtTheCellsRightEdge) {
+    FileListModel grid(3);
+    grid.setRows(Rows({"A.TXT", "97-06-19 22:05", "---------512", "  R"}));
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        const QVariant alignment = grid.data(grid.index(0, column), Qt::TextAlignmentRole);
+        if (column == FileListModel::SizeColumn) {
+            EXPECT_EQ(alignment.value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+        } else {
+            EXPECT_FALSE(alignment.isValid());
+        }
+    }
+}
+
 TEST(FileListModel, CannotBeEdited) {
     FileListModel grid(3);
     EXPECT_FALSE(grid.flags(grid.index(0, 0)).testFlag(Qt::ItemIsEditable));

@@ -176,7 +176,7 @@ TEST_F(TForm1Test, CreatesTheOtherWindowsHiddenAndPlacedBesideIt) {
     EXPECT_FALSE(form->form3()->isVisible());
     EXPECT_FALSE(form->form4()->isVisible());
     EXPECT_FALSE(form->formV()->isVisible());
-    EXPECT_EQ(form->form2()->frameGeometry(), QRect(8, 0, 340, 674));
+    EXPECT_EQ(form->form2()->frameGeometry(), QRect(0, 0, 340, 674));
     EXPECT_EQ(form->form3()->frameGeometry(), QRect(340, 0, 440, 644));
     EXPECT_EQ(form->form4()->frameGeometry(), QRect(340, 378, 450, 350));
     EXPECT_EQ(form->form3()->StringGrid1()->font().pointSize(), 8);

@@ -20,7 +20,7 @@ TEST(TForm2, IsAHiddenTreeWindowPlacedByTheLayout) {
     EXPECT_FALSE(form2.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(form2.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(form2.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_EQ(form2.frameGeometry(), QRect(8, 0, 340, 674));
+    EXPECT_EQ(form2.frameGeometry(), QRect(0, 0, 340, 674));
 }
 
 TEST(TForm2, HasATreeOfFoldersThatFillsIt) {

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowLayoutTable,
                                                    {460, 350},
                                                    560,
                                                    412,
-                                                   {8, 0, 270, 506},
+                                                   {0, 0, 270, 506},
                                                    {270, 0, 440, 476},
                                                    8,
                                                    {270, 218, 450, 350}},
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowLayoutTable,
                                                    {530, 350},
                                                    630,
                                                    528,
-                                                   {8, 0, 340, 674},
+                                                   {0, 0, 340, 674},
                                                    {340, 0, 440, 644},
                                                    8,
                                                    {340, 378, 450, 350}}),
@@ -128,8 +128,17 @@ TEST(WindowLayout, A1366By768Screen) {
     EXPECT_EQ(layout.ScaleX, 213);
     EXPECT_EQ(layout.mainWindow, QRect(1, 0, 1363, 744));
     EXPECT_EQ(layout.TreeWidth, 446);
-    EXPECT_EQ(layout.treeWindow, QRect(9, 0, 446, 674));
+    EXPECT_EQ(layout.treeWindow, QRect(1, 0, 446, 674));
     EXPECT_EQ(layout.fileListWindow.left(), 447);
+}
+
+TEST(WindowLayout, TheFileListAndCapacityWindowsBeginWhereTheTreeWindowEnds) {
+    for (const QSize screen : {QSize(640, 480), QSize(1024, 768), QSize(1366, 768)}) {
+        const WindowLayout layout = ComputeWindowLayout(screen);
+        EXPECT_EQ(layout.treeWindow.left(), layout.mainWindow.left());
+        EXPECT_EQ(layout.fileListWindow.left(), layout.treeWindow.right() + 1);
+        EXPECT_EQ(layout.capacityWindow.left(), layout.treeWindow.right() + 1);
+    }
 }
 
 TEST(WindowLayout, TheFileListReachesPastTheDesignScreensEdge) {

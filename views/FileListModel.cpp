@@ -47,7 +47,15 @@ int FileListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) {
+    if (!index.isValid()) {
+        return {};
+    }
+    // The fill in front of the size digits is narrower than a digit in the proportional grid
+    // font, so only the cell's right edge lines the sizes up.
+    if (role == Qt::TextAlignmentRole && index.column() == SizeColumn) {
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (role != Qt::DisplayRole) {
         return {};
     }
     return cell(index.column(), index.row() + 1);

@@ -16,6 +16,8 @@ class FileListModel : public QAbstractTableModel {
 
   public:
     static constexpr int Columns = static_cast<int>(FolderView::GridColumns);
+    /// The size column, whose cells sit at their right edge.
+    static constexpr int SizeColumn = 2;
 
     /// A grid of `rows` rows, the header row included, all empty below the header.
     explicit FileListModel(int rows, QObject* parent = nullptr);

@@ -35,8 +35,9 @@ WindowLayout ComputeWindowLayout(QSize screen) {
     layout.CounterY = layout.ScaleY * 330 / 100;
 
     const QPoint mainPlace = layout.mainWindow.topLeft();
-    layout.treeWindow = QRect(designScale ? mainPlace.x() : mainPlace.x() + 8, mainPlace.y(),
-                              layout.TreeWidth, rowTop + 30);
+    // The file list and capacity windows begin where the tree window ends; a tree window further
+    // right would cover the first letters of the file names.
+    layout.treeWindow = QRect(mainPlace, QSize(layout.TreeWidth, rowTop + 30));
     layout.fileListWindow =
         QRect(mainPlace.x() + layout.TreeWidth, mainPlace.y(), 440, height - 124);
     const QSize capacitySize = designScale ? QSize(422, 320) : QSize(450, 350);
