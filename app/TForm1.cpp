@@ -666,16 +666,14 @@ void TForm1::ShowResultWindows() {
         window.raise();
     };
     bringUp(*form2_);
-    if (state.CapacityFirstFlag == 1) {
-        bringUp(*form3_);
-        form3_->StringGrid1()->setFocus();
-        bringUp(*form4_);
-        state.CapacityFirstFlag = 0;
-    } else {
-        bringUp(*form4_);
-        bringUp(*form3_);
-        form3_->StringGrid1()->setFocus();
-    }
+    // Of the file list and capacity windows, the one shown later lies above the other.
+    const bool capacityOnTop = state.CapacityFirstFlag == 1;
+    QWidget& lower = capacityOnTop ? static_cast<QWidget&>(*form3_) : *form4_;
+    QWidget& upper = capacityOnTop ? static_cast<QWidget&>(*form4_) : *form3_;
+    bringUp(lower);
+    bringUp(upper);
+    form3_->StringGrid1()->setFocus();
+    state.CapacityFirstFlag = 0;
     form2_->FocusTree();
     BtnOption->show();
 }
