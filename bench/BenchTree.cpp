@@ -11,6 +11,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/TotalsRollup.h"
+#include "engine/TreeScan.h"
+#include "platform/LinuxFileSystem.h"
+
 namespace qelm::bench {
 
 namespace {
@@ -70,6 +74,16 @@ BenchTree::BenchTree() {
 BenchTree::~BenchTree() {
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
+}
+
+void ScanAsDriveC(ScanState& state, const std::string& root) {
+    state.CurrentDrive = "c:";
+    state.ContinueFlag = 1;
+    LinuxFileSystem fileSystem;
+    DiscardedTree tree;
+    NoLevelPause pause;
+    TreeMake(state, fileSystem, {"c: [bench]", root}, tree, pause);
+    SubDirSum(state.FolderTable);
 }
 
 double Now() {

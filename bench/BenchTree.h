@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/ScanState.h"
+
 namespace qelm::bench {
 
 /// The benchmark drive, built once in a temporary folder and removed again: 15,998 folders
@@ -27,6 +29,9 @@ class BenchTree {
     std::size_t folders_ = 0;
     std::size_t files_ = 0;
 };
+
+/// Scans the folder `root` on disk as drive c: with no window and rolls its totals up.
+void ScanAsDriveC(ScanState& state, const std::string& root);
 
 /// Seconds of wall time since some fixed moment.
 double Now();

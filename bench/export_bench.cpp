@@ -11,11 +11,8 @@
 #include <string>
 
 #include "bench/BenchTree.h"
-#include "engine/TotalsRollup.h"
-#include "engine/TreeScan.h"
 #include "listing/FilePairs.h"
 #include "listing/ListingExport.h"
-#include "platform/LinuxFileSystem.h"
 #include "platform/TextFileWriter.h"
 
 namespace {
@@ -104,13 +101,7 @@ int main() {
     const qelm::bench::BenchTree tree;
 
     qelm::ScanState state;
-    state.CurrentDrive = "c:";
-    state.ContinueFlag = 1;
-    qelm::LinuxFileSystem fileSystem;
-    qelm::DiscardedTree nodes;
-    qelm::NoLevelPause pause;
-    qelm::TreeMake(state, fileSystem, {"c: [bench]", tree.root()}, nodes, pause);
-    qelm::SubDirSum(state.FolderTable);
+    qelm::bench::ScanAsDriveC(state, tree.root());
     std::printf("scanned: %zu folder records, %zu file records\n", state.FolderTable.recordCount(),
                 state.FileTable.recordCount());
 

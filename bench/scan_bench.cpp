@@ -8,9 +8,6 @@
 
 #include "bench/BenchTree.h"
 #include "engine/FolderListing.h"
-#include "engine/TotalsRollup.h"
-#include "engine/TreeScan.h"
-#include "platform/LinuxFileSystem.h"
 #include "platform/MemoryFileSystem.h"
 
 namespace {
@@ -26,14 +23,8 @@ double TimeDu(const std::string& root) {
 
 double TimeScan(const std::string& root, std::size_t& files) {
     qelm::ScanState state;
-    state.CurrentDrive = "c:";
-    state.ContinueFlag = 1;
-    qelm::LinuxFileSystem fileSystem;
-    qelm::DiscardedTree tree;
-    qelm::NoLevelPause pause;
     const double start = qelm::bench::Now();
-    qelm::TreeMake(state, fileSystem, {"c: [bench]", root}, tree, pause);
-    qelm::SubDirSum(state.FolderTable);
+    qelm::bench::ScanAsDriveC(state, root);
     const double seconds = qelm::bench::Now() - start;
     files = state.FileTable.recordCount();
     return seconds;
