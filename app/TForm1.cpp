@@ -51,6 +51,9 @@ namespace {
 const QString UsedLabel = QStringLiteral("使用中");
 const QString FreeLabel = QStringLiteral("使用可能");
 
+// A scan steps the progress bar by 7, after each level and twice on completion.
+constexpr int ScanProgressStep = 7;
+
 // Colour values of Label12's states.
 constexpr std::uint32_t Yellow = 65535;
 constexpr std::uint32_t Fuchsia = 16711935;
@@ -571,8 +574,23 @@ void TForm1::SetStatus(std::uint32_t colour, const QString& text) {
     Label12->show();
 }
 
+void TForm1::StartProgress(int maximum, int position, const QString& status) {
+    clearCounters();
+    ProgressBar1->setMaximum(maximum);
+    ProgressBar1->setValue(position);
+    ProgressBar1->show();
+    SetStatus(Yellow, status);
+    BtnStop->show();
+    BtnStop->setFocus();
+}
+
+void TForm1::EndProgress() {
+    BtnStop->hide();
+    ProgressBar1->hide();
+}
+
 void TForm1::StepProgressBar() {
-    ProgressBar1->setValue(ProgressBar1->value() + progressStep_);
+    ProgressBar1->setValue(ProgressBar1->value() + ScanProgressStep);
 }
 
 void TForm1::BtnStartClick() {
@@ -597,8 +615,7 @@ void TForm1::Display() {
             // The tables hold part of a scan; the next display scans again.
             state.LastScannedDrive = "777";
             SetEnabled(optionControls, true);
-            BtnStop->hide();
-            ProgressBar1->hide();
+            EndProgress();
             throw;
         }
     }
@@ -616,14 +633,7 @@ void TForm1::ScanSelectedDrive() {
     ScanState& state = *state_;
     const Drive& drive = *SelectedDrive();
     BtnFSave->setEnabled(false);
-    clearCounters();
-    ProgressBar1->setMaximum(100);
-    ProgressBar1->setValue(2);
-    progressStep_ = 7;
-    ProgressBar1->show();
-    SetStatus(Yellow, QStringLiteral("ディスクを調べています"));
-    BtnStop->show();
-    BtnStop->setFocus();
+    StartProgress(100, 2, QStringLiteral("ディスクを調べています"));
 
     state.ChildCountList.clear();
     ScanProgress progress([this] { StepProgressBar(); });
@@ -649,8 +659,7 @@ void TForm1::ScanSelectedDrive() {
         state.LastScannedDrive = "777";
     }
     state.LastThreshold = -1;
-    BtnStop->hide();
-    ProgressBar1->hide();
+    EndProgress();
 }
 
 void TForm1::RebuildCapacityPie() {
@@ -738,15 +747,9 @@ void TForm1::SaveListing() {
     }
     lastSaveName_ = fileName;
 
-    ProgressBar1->setMaximum(
-        static_cast<int>(state.FolderTable.recordCount() + state.FileTable.recordCount() + 15));
-    ProgressBar1->setValue(0);
-    progressStep_ = 1;
-    ProgressBar1->show();
-    SetStatus(Yellow, QStringLiteral("ﾌｧｲﾙに保存しています"));
-    BtnStop->show();
-    BtnStop->setFocus();
-    clearCounters();
+    StartProgress(
+        static_cast<int>(state.FolderTable.recordCount() + state.FileTable.recordCount() + 15), 0,
+        QStringLiteral("ﾌｧｲﾙに保存しています"));
     state.ContinueFlag = 1;
     try {
         OutputLines lines;
@@ -761,14 +764,12 @@ void TForm1::SaveListing() {
             SetStatus(Fuchsia, QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
         }
     } catch (...) {
-        BtnStop->hide();
-        ProgressBar1->hide();
+        EndProgress();
         Label12->hide();
         SetEnabled(controls, true);
         throw;
     }
-    BtnStop->hide();
-    ProgressBar1->hide();
+    EndProgress();
     SetEnabled(controls, true);
 }
 

@@ -140,6 +140,11 @@ class TForm1 : public QMainWindow {
     void ShowResultWindows();
     /// `Label12` shows `text` on the colour value `colour`.
     void SetStatus(std::uint32_t colour, const QString& text);
+    /// Clears the counters, shows the progress bar and the stop button and `status` in yellow.
+    void StartProgress(int maximum, int position, const QString& status);
+    /// Hides the progress bar and the stop button.
+    void EndProgress();
+    /// One step of a scan's progress.
     void StepProgressBar();
     /// Runs a command that may let messages through; a close asked for meanwhile follows it.
     void RunLongCommand(void (TForm1::*command)());
@@ -159,7 +164,6 @@ class TForm1 : public QMainWindow {
     bool drivesListed_ = false;
     bool commandRunning_ = false;
     bool closeAsked_ = false;
-    int progressStep_ = 1;
     QString lastSaveName_;
 
     std::unique_ptr<ScanState> state_;

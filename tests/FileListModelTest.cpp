@@ -2,18 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "StringTableOf.h"
+
 #include <QAbstractItemModelTester>
 
 namespace qelm {
 namespace {
-
-StringTable Rows(std::initializer_list<const char*> texts) {
-    StringTable rows;
-    for (const char* text : texts) {
-        rows.append(text);
-    }
-    return rows;
-}
 
 TEST(FileListModel, ShowsTheHeaderAboveEmptyRowsAtFirst) {
     FileListModel grid(10000);
@@ -28,11 +22,12 @@ TEST(FileListModel, ShowsTheHeaderAboveEmptyRowsAtFirst) {
 TEST(FileListModel, ReplacesAllRowsWithNoStaleRowLeft) {
     FileListModel grid(10000);
     QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    grid.setRows(Rows({"A.TXT", "97-06-19 22:05", "---------512", "  R", "B", "d", "s", "   "}));
+    grid.setRows(testing::StringTableOf(
+        {"A.TXT", "97-06-19 22:05", "---------512", "  R", "B", "d", "s", "   "}));
     EXPECT_EQ(grid.gridRowCount(), 3);
     EXPECT_EQ(grid.data(grid.index(0, 2)).toString(), QStringLiteral("---------512"));
     EXPECT_EQ(grid.cell(0, 2), QStringLiteral("B"));
-    grid.setRows(Rows({"日本語.TXT", "", "", ""}));
+    grid.setRows(testing::StringTableOf({"日本語.TXT", "", "", ""}));
     EXPECT_EQ(grid.gridRowCount(), 2);
     EXPECT_EQ(grid.cell(0, 1), QStringLiteral("日本語.TXT"));
     EXPECT_EQ(grid.cell(0, 2), QString());
@@ -41,7 +36,7 @@ TEST(FileListModel, ReplacesAllRowsWithNoStaleRowLeft) {
 
 TEST(FileListModel, SetsOnlyTheSizesAtTheCellsRightEdge) {
     FileListModel grid(3);
-    grid.setRows(Rows({"A.TXT", "97-06-19 22:05", "---------512", "  R"}));
+    grid.setRows(testing::StringTableOf({"A.TXT", "97-06-19 22:05", "---------512", "  R"}));
     for (int column = 0; column < grid.columnCount(); ++column) {
         const QVariant alignment = grid.data(grid.index(0, column), Qt::TextAlignmentRole);
         if (column == FileListModel::SizeColumn) {

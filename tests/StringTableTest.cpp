@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "StringTableOf.h"
+
 #include <string>
 #include <vector>
 
@@ -16,16 +18,8 @@ std::vector<std::string> All(const StringTable& table) {
     return texts;
 }
 
-StringTable Of(std::initializer_list<const char*> texts) {
-    StringTable table;
-    for (const char* t : texts) {
-        table.append(t);
-    }
-    return table;
-}
-
 TEST(StringTable, AppendReadReplaceClear) {
-    StringTable table = Of({"A", "", "c:\\WINDOWS"});
+    StringTable table = testing::StringTableOf({"A", "", "c:\\WINDOWS"});
     EXPECT_EQ(All(table), (std::vector<std::string>{"A", "", "c:\\WINDOWS"}));
     const std::string_view kept = table.read(2);
     table.replace(0, "0");
@@ -50,14 +44,14 @@ TEST(StringTable, MoveRemovesThenInsertsAfterTheRemoval) {
         {2, 2, {"a", "b", "c", "d"}},
     };
     for (const auto& c : cases) {
-        StringTable table = Of({"a", "b", "c", "d"});
+        StringTable table = testing::StringTableOf({"a", "b", "c", "d"});
         table.move(c.from, c.to);
         EXPECT_EQ(All(table), c.result) << c.from << " to " << c.to;
     }
 }
 
 TEST(StringTable, PartsShareTheBytesOfTheirEntry) {
-    StringTable table = Of({"ARCHIVE.TAR.GZ"});
+    StringTable table = testing::StringTableOf({"ARCHIVE.TAR.GZ"});
     table.appendPart(0, 11, 3);
     table.appendPart(0, 14, 0);
     EXPECT_EQ(table.read(1), ".GZ");
@@ -67,7 +61,7 @@ TEST(StringTable, PartsShareTheBytesOfTheirEntry) {
 }
 
 TEST(StringTable, ReorderRecordsMovesWholeRecordsOfTheTail) {
-    StringTable table = Of({"head", "B", "1", "C", "2", "A", "3"});
+    StringTable table = testing::StringTableOf({"head", "B", "1", "C", "2", "A", "3"});
     const std::uint32_t order[] = {2, 0, 1};
     table.reorderRecords(1, 2, order);
     EXPECT_EQ(All(table), (std::vector<std::string>{"head", "A", "3", "B", "1", "C", "2"}));
