@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/Failure.h"
+#include "platform/Failure.h"
 
 namespace qelm {
 

@@ -3,7 +3,7 @@
 #include <QSaveFile>
 #include <QString>
 
-#include "engine/Failure.h"
+#include "platform/Failure.h"
 #include "platform/ShiftJis.h"
 
 namespace qelm {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Failure.h"
+#include "platform/Failure.h"
 #include "platform/Drives.h"
 #include "platform/MemoryStatusQuery.h"
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "ModalBoxCatcher.h"
-#include "engine/Failure.h"
+#include "platform/Failure.h"
 
 namespace qelm {
 namespace {

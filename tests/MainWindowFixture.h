@@ -24,7 +24,7 @@
 #include "FakeMachine.h"
 #include "TempFolder.h"
 #include "app/TForm1.h"
-#include "engine/Failure.h"
+#include "platform/Failure.h"
 #include "platform/DriveText.h"
 #include "platform/LinuxFileSystem.h"
 #include "views/FileListModel.h"

@@ -22,7 +22,7 @@
 
 #include "FakeMachine.h"
 #include "ModalBoxCatcher.h"
-#include "engine/Failure.h"
+#include "platform/Failure.h"
 #include "platform/MemoryFileSystem.h"
 #include "views/CounterCanvas.h"
 #include "views/HelpViewer.h"

@@ -11,7 +11,7 @@
 
 #include "AsOrdinaryUser.h"
 #include "TempFolder.h"
-#include "engine/Failure.h"
+#include "platform/Failure.h"
 
 namespace qelm {
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/Failure.h"
+#include "platform/Failure.h"
 
 namespace qelm {
 namespace {

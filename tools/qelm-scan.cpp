@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Failure.h"
+#include "platform/Failure.h"
 #include "engine/FolderTreeSink.h"
 #include "engine/ScanState.h"
 #include "engine/TotalsRollup.h"
