@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -20,15 +19,13 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "app/DisplayCommand.h"
 #include "app/DrivePanelText.h"
 #include "app/ExeFolder.h"
 #include "app/MemoryPanelText.h"
 #include "app/PanelFit.h"
-#include "engine/TotalsRollup.h"
-#include "engine/TreeScan.h"
-#include "listing/ListingExport.h"
+#include "app/SaveCommand.h"
 #include "platform/DriveText.h"
-#include "platform/TextFileWriter.h"
 #include "views/CapacityPie.h"
 #include "views/ColorValue.h"
 #include "views/CounterCanvas.h"
@@ -51,80 +48,18 @@ namespace {
 const QString UsedLabel = QStringLiteral("使用中");
 const QString FreeLabel = QStringLiteral("使用可能");
 
-// A scan steps the progress bar by 7, after each level and twice on completion.
-constexpr int ScanProgressStep = 7;
-
 // Colour values of Label12's states.
-constexpr std::uint32_t Yellow = 65535;
-constexpr std::uint32_t Fuchsia = 16711935;
-constexpr std::uint32_t Aqua = 16776960;
-
-// Lets messages through and steps the progress bar at the end of every scan level.
-class ScanProgress : public ScanObserver {
-  public:
-    explicit ScanProgress(std::function<void()> step) : step_(std::move(step)) {}
-    void LevelEnded(std::int32_t) override {
-        QCoreApplication::processEvents();
-        step_();
+std::uint32_t ColourValueOf(StatusColour status) {
+    switch (status) {
+        case StatusColour::Running:
+            return 65535;  // yellow
+        case StatusColour::Written:
+            return 16776960;  // aqua
+        case StatusColour::Stopped:
+            break;
     }
-
-  private:
-    std::function<void()> step_;
-};
-
-// Shows an export's progress on the main window. The sorts end a pass per pair, hundreds of
-// thousands in a large export, and letting messages through and drawing cost far more than a
-// pass; so both happen after the first pass of each sort and then at most every few hundredths
-// of a second, while the pass count and the bar's position stay exact.
-class ExportProgress : public ExportObserver {
-  public:
-    ExportProgress(QProgressBar& bar, TForm1& form) : bar_(bar), form_(form) {}
-
-    void CounterStarted() override {
-        counter_ = QString::fromStdString(CounterStartText());
-        form_.setCounterText(0, counter_);
-        sinceMessages_
-            .invalidate();  // the file sort lets messages through after its first pass too
-    }
-
-    void PassEnded(PassMode mode, std::int32_t pass) override {
-        ++position_;
-        if (mode == PassMode::Counter) {
-            counter_ = QString::fromStdString(CounterText(pass));
-        }
-        if (!sinceMessages_.isValid() || sinceMessages_.hasExpired(MessageIntervalMs)) {
-            Show();
-            QCoreApplication::processEvents();
-            sinceMessages_.start();
-        }
-    }
-
-    void ProgressStepped(std::int32_t by) override {
-        position_ += by;
-        bar_.setValue(position_);
-    }
-
-    void PairsCounted(std::size_t pairs) override {
-        form_.setCounterText(1, QString::fromStdString(TotalLinesText(pairs)));
-    }
-
-    /// Shows the bar's position and the counter as they stand.
-    void Show() {
-        bar_.setValue(position_);
-        if (!counter_.isEmpty()) {
-            form_.setCounterText(0, counter_);
-        }
-    }
-
-  private:
-    static constexpr qint64 MessageIntervalMs = 30;
-
-    QProgressBar& bar_;
-    TForm1& form_;
-    int position_ = 0;
-    QString counter_;
-    QElapsedTimer sinceMessages_;
-};
+    return 16711935;  // fuchsia
+}
 
 void SetEnabled(const std::vector<QWidget*>& controls, bool enabled) {
     for (QWidget* control : controls) {
@@ -195,7 +130,8 @@ TForm1::TForm1(const TForm1Services& services)
       startFolder_(services.startFolder),
       files_(services.files),
       chooseSaveFile_(services.chooseSaveFile),
-      state_(std::make_unique<ScanState>()) {
+      state_(std::make_unique<ScanState>()),
+      pool_(std::make_unique<ListingPool>(services.listingThreads)) {
     CreateControls();
     FitPanelsToFont();
     FormCreate();
@@ -523,30 +459,32 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void TForm1::RunLongCommand(void (TForm1::*command)()) {
-    commandRunning_ = true;
-    const auto finish = [this] {
-        commandRunning_ = false;
-        if (closeAsked_) {
-            close();
-        }
-    };
-    try {
-        (this->*command)();
-    } catch (...) {
-        finish();
-        throw;
+void TForm1::RunLongCommand(std::unique_ptr<QObject> command, const std::function<void()>& start) {
+    if (commandRunning_) {
+        return;
     }
-    finish();
+    commandRunning_ = true;
+    command_ = std::move(command);
+    start();
 }
 
-std::vector<QWidget*> TForm1::OptionControls(bool withSave) const {
+void TForm1::CommandEnded() {
+    commandRunning_ = false;
+    // The command ends from inside its own calls; it is released once they have returned.
+    command_.release()->deleteLater();
+    emit commandEnded();
+    if (closeAsked_) {
+        close();
+    }
+}
+
+void TForm1::SetOptionControlsEnabled(bool enabled, bool withSave) {
     std::vector<QWidget*> controls = {BtnStart,  DriveComboBox1, ComboBox1, CheckBox1,
                                       CheckBox2, CheckBox3,      CheckBox4, UpDown1};
     if (withSave) {
         controls.insert(controls.begin() + 1, BtnFSave);
     }
-    return controls;
+    SetEnabled(controls, enabled);
 }
 
 void TForm1::ReadOptions() {
@@ -568,10 +506,26 @@ void TForm1::ReadOptions() {
     }
 }
 
-void TForm1::SetStatus(std::uint32_t colour, const QString& text) {
-    SetBackgroundColour(*Label12, ColorOfValue(colour));
+QString TForm1::DriveText() const {
+    return DriveComboBox1->currentText();
+}
+
+int TForm1::Percentage() const {
+    return UpDown1->position();
+}
+
+void TForm1::SetSaveEnabled(bool enabled) {
+    BtnFSave->setEnabled(enabled);
+}
+
+void TForm1::SetStatus(StatusColour status, const QString& text) {
+    SetBackgroundColour(*Label12, ColorOfValue(ColourValueOf(status)));
     SetLabelText(*Label12, text);
     Label12->show();
+}
+
+void TForm1::HideStatus() {
+    Label12->hide();
 }
 
 void TForm1::StartProgress(int maximum, int position, const QString& status) {
@@ -579,7 +533,7 @@ void TForm1::StartProgress(int maximum, int position, const QString& status) {
     ProgressBar1->setMaximum(maximum);
     ProgressBar1->setValue(position);
     ProgressBar1->show();
-    SetStatus(Yellow, status);
+    SetStatus(StatusColour::Running, status);
     BtnStop->show();
     BtnStop->setFocus();
 }
@@ -589,77 +543,36 @@ void TForm1::EndProgress() {
     ProgressBar1->hide();
 }
 
-void TForm1::StepProgressBar() {
-    ProgressBar1->setValue(ProgressBar1->value() + ScanProgressStep);
+void TForm1::StepProgressBar(int by) {
+    ProgressBar1->setValue(ProgressBar1->value() + by);
+}
+
+void TForm1::ShowExportProgress(int position, const QString& counter, const QString& totalLines) {
+    ProgressBar1->setValue(position);
+    if (!counter.isEmpty()) {
+        setCounterText(0, counter);
+    }
+    if (!totalLines.isEmpty()) {
+        setCounterText(1, totalLines);
+    }
+}
+
+QString TForm1::ChooseSaveFile() {
+    if (!lastSaveName_.isEmpty()) {
+        SaveDialog1->selectFile(lastSaveName_);
+    }
+    const QString fileName = chooseSaveFile_(*SaveDialog1);
+    if (!fileName.isEmpty()) {
+        lastSaveName_ = fileName;
+    }
+    return fileName;
 }
 
 void TForm1::BtnStartClick() {
-    RunLongCommand(&TForm1::Display);
-}
-
-void TForm1::Display() {
-    ScanState& state = *state_;
-    const Drive* drive = SelectedDrive();
-    if (state.DriveValid == 0 || drive == nullptr) {
-        return;
-    }
-    const std::vector<QWidget*> optionControls = OptionControls(false);
-    SetEnabled(optionControls, false);
-    ReadOptions();
-    state.ContinueFlag = 1;
-    state.CurrentDrive = DriveOfLetter(drive->letter);
-    if (state.CurrentDrive != state.LastScannedDrive) {
-        try {
-            ScanSelectedDrive();
-        } catch (...) {
-            // The tables hold part of a scan; the next display scans again.
-            state.LastScannedDrive = "777";
-            SetEnabled(optionControls, true);
-            EndProgress();
-            throw;
-        }
-    }
-    SetEnabled(optionControls, true);
-    state.Threshold = UpDown1->position();
-    if (state.ContinueFlag == 1 && state.LastThreshold != state.Threshold) {
-        RebuildCapacityPie();
-    }
-    if (state.ContinueFlag == 1) {
-        ShowResultWindows();
-    }
-}
-
-void TForm1::ScanSelectedDrive() {
-    ScanState& state = *state_;
-    const Drive& drive = *SelectedDrive();
-    BtnFSave->setEnabled(false);
-    StartProgress(100, 2, QStringLiteral("ディスクを調べています"));
-
-    state.ChildCountList.clear();
-    ScanProgress progress([this] { StepProgressBar(); });
-    const std::string driveText = DriveComboBox1->currentText().toStdString();
-    try {
-        TreeMake(state, files_, ScanRoot{driveText, drive.location}, *form2_->TreeModel(),
-                 progress);
-    } catch (...) {
-        state.ChildCountList = {};
-        throw;
-    }
-    state.ChildCountList = {};
-
-    if (state.ContinueFlag == 1) {
-        StepProgressBar();
-        SubDirSum(state.FolderTable);
-        state.LastScannedDrive = state.CurrentDrive;
-        BtnFSave->setEnabled(true);
-        StepProgressBar();
-    } else {
-        SetStatus(Fuchsia, QStringLiteral("中止しました...."));
-        // The tables hold part of this drive now, whatever drive was scanned last.
-        state.LastScannedDrive = "777";
-    }
-    state.LastThreshold = -1;
-    EndProgress();
+    auto command = std::make_unique<DisplayCommand>(*this, *state_, files_, *pool_,
+                                                    [this] { CommandEnded(); });
+    DisplayCommand& display = *command;
+    RunLongCommand(std::move(command), [&display] { display.start(); });
 }
 
 void TForm1::RebuildCapacityPie() {
@@ -729,48 +642,9 @@ void TForm1::UpDown1Changing() {
 }
 
 void TForm1::BtnFSaveClick() {
-    RunLongCommand(&TForm1::SaveListing);
-}
-
-void TForm1::SaveListing() {
-    ScanState& state = *state_;
-    const std::vector<QWidget*> controls = OptionControls(true);
-    SetEnabled(controls, false);
-    ReadOptions();
-    if (!lastSaveName_.isEmpty()) {
-        SaveDialog1->selectFile(lastSaveName_);
-    }
-    const QString fileName = chooseSaveFile_(*SaveDialog1);
-    if (fileName.isEmpty()) {
-        SetEnabled(controls, true);
-        return;
-    }
-    lastSaveName_ = fileName;
-
-    StartProgress(
-        static_cast<int>(state.FolderTable.recordCount() + state.FileTable.recordCount() + 15), 0,
-        QStringLiteral("ﾌｧｲﾙに保存しています"));
-    state.ContinueFlag = 1;
-    try {
-        OutputLines lines;
-        ExportProgress progress(*ProgressBar1, *this);
-        const ExportOutcome outcome = SortFile(state, lines, progress);
-        progress.Show();
-        if (outcome == ExportOutcome::Completed && state.ContinueFlag == 1) {
-            WriteShiftJisTextFile(QFile::encodeName(fileName).toStdString(), lines);
-            SetStatus(Aqua,
-                      QStringLiteral("ﾌｧｲﾙ \"") + fileName + QStringLiteral("\" に保存しました"));
-        } else {
-            SetStatus(Fuchsia, QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
-        }
-    } catch (...) {
-        EndProgress();
-        Label12->hide();
-        SetEnabled(controls, true);
-        throw;
-    }
-    EndProgress();
-    SetEnabled(controls, true);
+    auto command = std::make_unique<SaveCommand>(*this, *state_, [this] { CommandEnded(); });
+    SaveCommand& save = *command;
+    RunLongCommand(std::move(command), [&save] { save.start(); });
 }
 
 }  // namespace qelm

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
@@ -44,6 +45,10 @@ using SaveFileChooser = std::function<QString(QFileDialog& dialog)>;
 /// Runs the save dialog.
 QString RunSaveDialog(QFileDialog& dialog);
 
+/// The states `Label12` shows, each on its colour: work running (yellow), a file written
+/// (aqua), work stopped (fuchsia).
+enum class StatusColour { Running, Written, Stopped };
+
 /// What the main window works with; the program passes the machine's, tests their own.
 struct TForm1Services {
     Drives& drives;
@@ -53,6 +58,7 @@ struct TForm1Services {
     std::string programFile;  // the program file's full path
     std::string startFolder;  // the folder that was current when the program started
     SaveFileChooser chooseSaveFile = RunSaveDialog;
+    unsigned listingThreads = ListingPool::DefaultThreads();  // threads a scan lists on
 };
 
 /// The main window "Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)": the drive panel with the disk pie, the
@@ -89,6 +95,43 @@ class TForm1 : public QMainWindow {
     /// Removes both counter lines.
     void clearCounters();
 
+    /// Whether the display or the save command is running.
+    bool commandRunning() const { return commandRunning_; }
+
+    // What the display and save commands drive.
+
+    /// The drive the selector shows; none when no drive is selected.
+    const Drive* SelectedDrive() const;
+    /// The selector's text, which names the drive's root record and root node.
+    QString DriveText() const;
+    /// Enables or disables, in their order, the controls a display disables while it runs,
+    /// and `BtnFSave` too `withSave`.
+    void SetOptionControlsEnabled(bool enabled, bool withSave);
+    /// Reads `AttributeMask` and `SortColumn` from the option controls.
+    void ReadOptions();
+    /// The position of `UpDown1`, the percentage of the capacity pie.
+    int Percentage() const;
+    void SetSaveEnabled(bool enabled);
+    /// Clears the counters, shows the progress bar and the stop button and `status` in yellow.
+    void StartProgress(int maximum, int position, const QString& status);
+    void StepProgressBar(int by);
+    /// Hides the progress bar and the stop button.
+    void EndProgress();
+    /// `Label12` shows `text` on the colour of `status`.
+    void SetStatus(StatusColour status, const QString& text);
+    void HideStatus();
+    /// Shows an export's progress: the bar's position and the two counter lines, where not empty.
+    void ShowExportProgress(int position, const QString& counter, const QString& totalLines);
+    /// Asks in the save dialog for the file to save the listing in, offering the name chosen
+    /// last; the empty text when the user cancels.
+    QString ChooseSaveFile();
+    void RebuildCapacityPie();
+    void ShowResultWindows();
+
+  signals:
+    /// The display or the save command has ended.
+    void commandEnded();
+
   protected:
     /// The first time the window is shown the drive selector gets its drives, selects the
     /// start-up drive and fills the drive panel for it.
@@ -111,15 +154,10 @@ class TForm1 : public QMainWindow {
     void MenuHVClick();
 
     void BtnStartClick();
-    /// The display command: scans the selected drive unless its scan is the one the tables
-    /// hold, and shows the result windows.
-    void Display();
     void BtnStopClick();
     void BtnOptionClick();
     void BtnCloseClick();
     void BtnFSaveClick();
-    /// The save command: writes the listing of the last scan to a file the user names.
-    void SaveListing();
     /// A new sort order or attribute choice takes effect with the next selection of a folder.
     void ComboBox1Change();
     void CheckBox1Click();
@@ -128,29 +166,9 @@ class TForm1 : public QMainWindow {
     void CheckBox4Click();
     void UpDown1Changing();
 
-    /// Runs the scan of the selected drive with progress and stop, and rolls its totals up
-    /// when it was not stopped.
-    void ScanSelectedDrive();
-    /// The controls a display disables while it runs, in the order it disables them; an export
-    /// disables `BtnFSave` as well.
-    std::vector<QWidget*> OptionControls(bool withSave) const;
-    /// Reads `AttributeMask` and `SortColumn` from the option controls.
-    void ReadOptions();
-    void RebuildCapacityPie();
-    void ShowResultWindows();
-    /// `Label12` shows `text` on the colour value `colour`.
-    void SetStatus(std::uint32_t colour, const QString& text);
-    /// Clears the counters, shows the progress bar and the stop button and `status` in yellow.
-    void StartProgress(int maximum, int position, const QString& status);
-    /// Hides the progress bar and the stop button.
-    void EndProgress();
-    /// One step of a scan's progress.
-    void StepProgressBar();
-    /// Runs a command that may let messages through; a close asked for meanwhile follows it.
-    void RunLongCommand(void (TForm1::*command)());
-
-    /// The drive the selector shows; none when no drive is selected.
-    const Drive* SelectedDrive() const;
+    /// Runs `command` to its end; a close asked for meanwhile follows it.
+    void RunLongCommand(std::unique_ptr<QObject> command, const std::function<void()>& start);
+    void CommandEnded();
 
     Drives& drives_;
     MemoryStatusQuery& memory_;
@@ -167,6 +185,9 @@ class TForm1 : public QMainWindow {
     QString lastSaveName_;
 
     std::unique_ptr<ScanState> state_;
+    // After the state, which its jobs use, and before the command, whose scan waits for them.
+    std::unique_ptr<ListingPool> pool_;
+    std::unique_ptr<QObject> command_;
 
     CounterCanvas* canvas_ = nullptr;
     PieChart* Chart1 = nullptr;

@@ -38,7 +38,7 @@ double TimeBigListing() {
     }
     qelm::ScanState state;
     const double start = qelm::bench::Now();
-    qelm::SubDirFind(state, fileSystem, 0, 0, "0", "c:", "/big");
+    qelm::SubDirFind(state, fileSystem, 0, 0, "0", "c:", {"/big", "/big", {}});
     return qelm::bench::Now() - start;
 }
 

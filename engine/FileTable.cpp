@@ -26,4 +26,36 @@ void FileTable::appendRecord(const RecordTexts& r) {
     }
 }
 
+std::size_t FileTable::adoptBlocks(StoredFileTexts& texts) {
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < texts.blocks.size(); ++i) {
+        const std::size_t number =
+            texts_.adoptBlock(std::move(texts.blocks[i]), texts.blockSizes[i]);
+        if (i == 0) {
+            first = number;
+        }
+    }
+    texts.blocks.clear();
+    return first;
+}
+
+void FileTable::appendStored(const StoredFileTexts::Record& r, std::size_t firstBlock,
+                             std::string_view fileFolder, std::size_t& folderEntry) {
+    const std::size_t block = firstBlock + r.block;
+    const std::size_t nameEntry = texts_.count();
+    std::size_t offset = r.offset;
+    for (const std::size_t size : {std::size_t{r.nameSize}, std::size_t{r.dateSize},
+                                   std::size_t{r.sizeKeySize}, std::size_t{r.attrSize}}) {
+        texts_.appendStored(block, offset, size);
+        offset += size;
+    }
+    if (folderEntry == NoEntry) {
+        folderEntry = texts_.count();
+        texts_.append(fileFolder);
+    } else {
+        texts_.appendPart(folderEntry, 0, fileFolder.size());
+    }
+    texts_.appendPart(nameEntry, r.nameSize - r.extSize, r.extSize);
+}
+
 }  // namespace qelm

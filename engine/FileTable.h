@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <limits>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/StringTable.h"
 
@@ -17,6 +19,24 @@ enum class FileField : std::size_t {
     FileAttr,
     FileFolder,
     FileExt,
+};
+
+/// The texts of file records built away from the table, in blocks that the table adopts
+/// whole: for each record its name, date, size key and attribute texts one after the other.
+struct StoredFileTexts {
+    struct Record {
+        std::uint32_t block = 0;
+        std::uint32_t offset = 0;
+        std::uint16_t nameSize = 0;
+        std::uint16_t extSize = 0;  // the extension is the end of the name
+        std::uint8_t dateSize = 0;
+        std::uint8_t sizeKeySize = 0;
+        std::uint8_t attrSize = 0;
+    };
+
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::vector<std::size_t> blockSizes;
+    std::vector<Record> records;
 };
 
 /// One record of 6 texts per file. A folder's path is stored once for all its files and the
@@ -45,10 +65,17 @@ class FileTable {
 
     void appendRecord(const RecordTexts& record);
 
-    /// Reorders the records from `firstRecord` to the end (see StringTable::reorderRecords).
-    void reorderTail(std::size_t firstRecord, std::span<const std::uint32_t> order) {
-        texts_.reorderRecords(firstRecord * RecordSize, RecordSize, order);
-    }
+    /// Takes the blocks of `texts` into the table; returns the number the first of them has
+    /// there, for appendStored.
+    std::size_t adoptBlocks(StoredFileTexts& texts);
+
+    /// Appends `record`, whose texts lie in the adopted blocks from `firstBlock` on, with the
+    /// folder text `fileFolder`. `folderEntry` is the entry that already holds that folder
+    /// text for the records of the same folder, or NoEntry; it is set for the next record.
+    void appendStored(const StoredFileTexts::Record& record, std::size_t firstBlock,
+                      std::string_view fileFolder, std::size_t& folderEntry);
+
+    static constexpr std::size_t NoEntry = std::numeric_limits<std::size_t>::max();
 
     void clear() { texts_.clear(); }
 

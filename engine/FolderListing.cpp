@@ -1,8 +1,9 @@
 #include "engine/FolderListing.h"
 
 #include <algorithm>
-#include <numeric>
-#include <vector>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
 
 #include "engine/TextFormat.h"
 
@@ -10,64 +11,61 @@ namespace qelm {
 
 namespace {
 
-/// The order that a stable sort of the records by `less` gives, as record indices.
-template <typename Less>
-std::vector<std::uint32_t> StableOrder(std::size_t records, Less less) {
-    std::vector<std::uint32_t> order(records);
-    std::iota(order.begin(), order.end(), 0U);
-    std::stable_sort(order.begin(), order.end(), less);
-    return order;
-}
+/// Writes the texts of file records one after the other into blocks of at most a table block,
+/// each exactly as large as what it holds.
+class FileTextWriter {
+  public:
+    explicit FileTextWriter(StoredFileTexts& texts) : texts_(texts), scratch_(Scratch()) {
+        scratch_.clear();
+    }
 
-bool IsIdentity(const std::vector<std::uint32_t>& order) {
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (order[i] != i) {
-            return false;
+    void add(std::string_view name, std::string_view date, std::string_view sizeKey,
+             std::string_view attr, std::size_t extSize) {
+        const std::size_t size = name.size() + date.size() + sizeKey.size() + attr.size();
+        if (name.size() > std::numeric_limits<std::uint16_t>::max() ||
+            std::max({date.size(), sizeKey.size(), attr.size()}) >
+                std::numeric_limits<std::uint8_t>::max()) {
+            throw std::length_error("file record texts too long");
+        }
+        if (scratch_.size() + size > StringTable::BlockSize) {
+            seal();
+        }
+        texts_.records.push_back(
+            {static_cast<std::uint32_t>(texts_.blocks.size()),
+             static_cast<std::uint32_t>(scratch_.size()), static_cast<std::uint16_t>(name.size()),
+             static_cast<std::uint16_t>(extSize), static_cast<std::uint8_t>(date.size()),
+             static_cast<std::uint8_t>(sizeKey.size()), static_cast<std::uint8_t>(attr.size())});
+        scratch_.append(name).append(date).append(sizeKey).append(attr);
+    }
+
+    /// Closes the last block.
+    void finish() {
+        if (!scratch_.empty()) {
+            seal();
         }
     }
-    return true;
-}
 
-void OrderNewFolders(FolderTable& table, std::size_t firstRecord) {
-    const std::size_t records = table.recordCount() - firstRecord;
-    if (records < 2) {
-        return;
+  private:
+    // Each thread keeps its buffer, so that listing many small folders allocates little.
+    static std::string& Scratch() {
+        thread_local std::string scratch;
+        return scratch;
     }
-    struct Key {
-        std::string_view level;
-        std::string_view path;
-    };
-    std::vector<Key> keys;
-    keys.reserve(records);
-    for (std::size_t r = firstRecord; r < table.recordCount(); ++r) {
-        keys.push_back({table.field(r, FolderField::Level), table.field(r, FolderField::Path)});
-    }
-    const auto order = StableOrder(records, [&](std::uint32_t a, std::uint32_t b) {
-        if (keys[a].level != keys[b].level) {
-            return keys[a].level < keys[b].level;
-        }
-        return keys[a].path < keys[b].path;
-    });
-    if (!IsIdentity(order)) {
-        table.reorderTail(firstRecord, order);
-    }
-}
 
-void OrderNewFiles(FileTable& table, std::size_t firstRecord) {
-    const std::size_t records = table.recordCount() - firstRecord;
-    if (records < 2) {
-        return;
+    void seal() {
+        auto block = std::make_unique_for_overwrite<char[]>(scratch_.size());
+        std::memcpy(block.get(), scratch_.data(), scratch_.size());
+        texts_.blocks.push_back(std::move(block));
+        texts_.blockSizes.push_back(scratch_.size());
+        scratch_.clear();
     }
-    std::vector<std::string_view> names;
-    names.reserve(records);
-    for (std::size_t r = firstRecord; r < table.recordCount(); ++r) {
-        names.push_back(table.field(r, FileField::FileName));
-    }
-    const auto order =
-        StableOrder(records, [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
-    if (!IsIdentity(order)) {
-        table.reorderTail(firstRecord, order);
-    }
+
+    StoredFileTexts& texts_;
+    std::string& scratch_;
+};
+
+std::string_view NameOf(const StoredFileTexts& texts, const StoredFileTexts::Record& r) {
+    return {texts.blocks[r.block].get() + r.offset, r.nameSize};
 }
 
 }  // namespace
@@ -96,48 +94,116 @@ std::string SizeKeyOf(std::int64_t size) {
     return key;
 }
 
-std::int32_t SubDirFind(ScanState& state, FileSystem& fileSystem, std::int32_t level,
-                        std::int32_t firstId, std::string_view parentId,
-                        std::string_view folderPath, std::string_view location) {
-    ListingCounters& counters = state.ListingCounters;
-    counters = ListingCounters{};
-    const std::size_t firstFolder = state.FolderTable.recordCount();
-    const std::size_t firstFile = state.FileTable.recordCount();
-    std::int32_t nextId = firstId;
-    const std::string levelText = IntToStr(level);
-
-    std::string path;
-    fileSystem.listFolder(location, [&](const FolderEntry& entry) {
-        if ((entry.attributes & Attribute::VolumeLabel) != 0) {
-            return;
+ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request, std::size_t begin,
+                        std::size_t end) {
+    ListingPart part;
+    FileTextWriter files(part.files);
+    std::string location;
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::optional<FolderEntry> entry = folder.entry(i, location);
+        if (!entry || (entry->attributes & Attribute::VolumeLabel) != 0) {
+            continue;
         }
-        const std::string name = UpperCased(entry.name);
-        if ((entry.attributes & Attribute::Directory) != 0) {
+        std::string name = UpperCased(entry->name);
+        if ((entry->attributes & Attribute::Directory) != 0) {
             if (name.starts_with('.')) {
-                return;
+                continue;
             }
-            path.assign(folderPath).append("\\").append(name);
-            const std::string id = IntToStr(nextId++);
-            const std::string time = IntToStr(PackDosDateTime(entry.lastWrite));
-            state.FolderTable.appendRecord(
-                {levelText, parentId, id, path, time, "0", "0", "0", "0", "0", name},
-                entry.location);
-            ++counters.ListedFolders;
-            return;
+            std::string path;
+            path.reserve(request.folderPath.size() + 1 + name.size());
+            path.append(request.folderPath).append("\\").append(name);
+            part.folders.push_back({std::move(path), IntToStr(PackDosDateTime(entry->lastWrite)),
+                                    std::move(name), std::string(entry->location), entry->identity,
+                                    0});
+            continue;
         }
         const std::string date =
-            FormatFileDate(UnpackDosDateTime(PackDosDateTime(entry.lastWrite)));
-        const std::string sizeKey = SizeKeyOf(entry.size);
+            FormatFileDate(UnpackDosDateTime(PackDosDateTime(entry->lastWrite)));
         const std::string attr =
-            IntToStr(entry.attributes == 0 ? Attribute::Archive : entry.attributes);
-        state.FileTable.appendRecord({name, date, sizeKey, attr, folderPath, FileExtension(name)});
-        ++counters.ListedFiles;
-        counters.ListedBytes += static_cast<long double>(entry.size);
-    });
+            IntToStr(entry->attributes == 0 ? Attribute::Archive : entry->attributes);
+        files.add(name, date, SizeKeyOf(entry->size), attr, FileExtension(name).size());
+        part.bytes += static_cast<long double>(entry->size);
+    }
+    files.finish();
+    return part;
+}
 
-    OrderNewFolders(state.FolderTable, firstFolder);
-    OrderNewFiles(state.FileTable, firstFile);
-    return counters.ListedFolders;
+ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> parts,
+                       ListingOutcome outcome) {
+    ListedFolder listed;
+    listed.levelText = IntToStr(request.level);
+    listed.parentId = request.parentId;
+    listed.folderPath = request.folderPath;
+    listed.outcome = outcome;
+    StoredFileTexts& files = listed.files;
+    for (ListingPart& part : parts) {
+        for (FoundFolder& folder : part.folders) {
+            folder.returnIndex = static_cast<std::int32_t>(listed.folders.size());
+            listed.folders.push_back(std::move(folder));
+        }
+        const auto firstBlock = static_cast<std::uint32_t>(files.blocks.size());
+        for (StoredFileTexts::Record record : part.files.records) {
+            record.block += firstBlock;
+            files.records.push_back(record);
+        }
+        std::move(part.files.blocks.begin(), part.files.blocks.end(),
+                  std::back_inserter(files.blocks));
+        files.blockSizes.insert(files.blockSizes.end(), part.files.blockSizes.begin(),
+                                part.files.blockSizes.end());
+        listed.counters.ListedBytes += part.bytes;
+    }
+    // Within one listing every `Path` has the same prefix, so ordering by `Level` and `Path`
+    // is ordering by name.
+    std::stable_sort(listed.folders.begin(), listed.folders.end(),
+                     [](const FoundFolder& a, const FoundFolder& b) { return a.name < b.name; });
+    std::stable_sort(files.records.begin(), files.records.end(),
+                     [&](const StoredFileTexts::Record& a, const StoredFileTexts::Record& b) {
+                         return NameOf(files, a) < NameOf(files, b);
+                     });
+    listed.counters.ListedFolders = static_cast<std::int32_t>(listed.folders.size());
+    listed.counters.ListedFiles = static_cast<std::int32_t>(files.records.size());
+    return listed;
+}
+
+ListedFolder ListFolder(FileSystem& fileSystem, const ListingRequest& request) {
+    const std::unique_ptr<OpenFolder> folder = fileSystem.openFolder(request.place);
+    std::vector<ListingPart> parts;
+    parts.push_back(ReadEntries(*folder, request, 0, folder->entryCount()));
+    return JoinParts(request, std::move(parts), folder->outcome());
+}
+
+bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
+    StoredFileTexts& files = listed_.files;
+    if (!blocksAdopted_) {
+        firstBlock_ = state.FileTable.adoptBlocks(files);
+        blocksAdopted_ = true;
+    }
+    for (; budget > 0 && nextFolder_ < listed_.folders.size(); ++nextFolder_, --budget) {
+        const FoundFolder& f = listed_.folders[nextFolder_];
+        state.FolderTable.appendRecord(
+            {listed_.levelText, listed_.parentId, IntToStr(std::int64_t{firstId_} + f.returnIndex),
+             f.path, f.time, "0", "0", "0", "0", "0", f.name},
+            f.location, f.identity);
+    }
+    for (; budget > 0 && nextFile_ < files.records.size(); ++nextFile_, --budget) {
+        state.FileTable.appendStored(files.records[nextFile_], firstBlock_, listed_.folderPath,
+                                     folderEntry_);
+    }
+    if (nextFolder_ < listed_.folders.size() || nextFile_ < files.records.size()) {
+        return false;
+    }
+    state.ListingCounters = listed_.counters;
+    return true;
+}
+
+std::int32_t SubDirFind(ScanState& state, FileSystem& fileSystem, std::int32_t level,
+                        std::int32_t firstId, std::string_view parentId,
+                        std::string_view folderPath, const FolderPlace& place) {
+    ListedFolder listed = ListFolder(fileSystem, {level, parentId, folderPath, place});
+    ListingAppend append(listed, firstId);
+    std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+    append.appendSome(state, unlimited);
+    return state.ListingCounters.ListedFolders;
 }
 
 }  // namespace qelm

@@ -3,9 +3,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/FileTable.h"
 #include "engine/ScanState.h"
 #include "platform/FileSystem.h"
+
+// Listing one folder has two halves: reading the folder and building its records' texts and
+// order, which touches no table and so runs on any thread, and appending the result to the
+// tables, which the scan does in the order of its walk.
 
 namespace qelm {
 
@@ -19,14 +25,86 @@ std::string_view FileExtension(std::string_view name);
 /// The size's decimal text after its two-digit character count: 010, 03512, 101234567890.
 std::string SizeKeyOf(std::int64_t size);
 
+/// What listing a folder needs: the level index, the folder's `FolderId` (the parent id of
+/// the records it appends), its listing path (`CurrentDrive` for the root, its `Path`
+/// otherwise) and where the file system finds it.
+struct ListingRequest {
+    std::int32_t level = 0;
+    std::string_view parentId;
+    std::string_view folderPath;
+    FolderPlace place;
+};
+
+/// A subfolder a listing found: the texts of its record but the id, and where it is.
+struct FoundFolder {
+    std::string path;
+    std::string time;
+    std::string name;
+    std::string location;
+    FolderIdentity identity;
+    std::int32_t returnIndex = 0;  // its place among the folders as the file system returned them
+};
+
+/// What listing one folder found, ready to be appended: its new folder and file records in
+/// table order, its counts and how reading it went.
+struct ListedFolder {
+    std::string levelText;
+    std::string parentId;
+    std::string folderPath;
+    std::vector<FoundFolder> folders;
+    StoredFileTexts files;
+    ListingCounters counters;
+    ListingOutcome outcome;
+};
+
+/// What some of an open folder's entries give, in the order the file system returned them.
+struct ListingPart {
+    std::vector<FoundFolder> folders;
+    StoredFileTexts files;
+    long double bytes = 0;
+};
+
+/// Reads the entries `begin` to `end` of `folder`: a record's texts for each subfolder (but
+/// those whose name begins with ".") and each file. Safe on any thread.
+ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request, std::size_t begin,
+                        std::size_t end);
+
+/// Joins the parts of one folder's entries, in entry order, into its listing: numbers the
+/// folders in return order and orders folders and files by name, stable in byte order.
+ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> parts,
+                       ListingOutcome outcome);
+
+/// Reads the folder `request` names and builds its listing. Safe on any thread.
+ListedFolder ListFolder(FileSystem& fileSystem, const ListingRequest& request);
+
+/// Appends a listing to the tables piece by piece, the folder records (ids from `firstId` on,
+/// in return order) first, then the file records.
+class ListingAppend {
+  public:
+    ListingAppend(ListedFolder& listed, std::int32_t firstId)
+        : listed_(listed), firstId_(firstId) {}
+
+    /// Appends records until all are appended or `budget` is used up, each record taking one
+    /// from it. When all are appended, `ListingCounters` holds the listing's counts and this
+    /// returns true.
+    bool appendSome(ScanState& state, std::size_t& budget);
+
+  private:
+    ListedFolder& listed_;
+    std::int32_t firstId_;
+    std::size_t nextFolder_ = 0;
+    std::size_t nextFile_ = 0;
+    std::size_t firstBlock_ = 0;
+    std::size_t folderEntry_ = FileTable::NoEntry;
+    bool blocksAdopted_ = false;
+};
+
 /// Lists one folder: appends a folder record for each subfolder (skipping those whose name
-/// begins with ".") and a file record for each file, counts them in `ListingCounters`, then
-/// orders the new folder records by `Level` and `Path` and the new file records by
-/// `FileName`, both stable in byte order. `folderPath` is the listing path of the folder
-/// (`CurrentDrive` for the root), `location` where the file system finds it. Returns the
-/// number of folder records appended.
+/// begins with ".") and a file record for each file, counts them in `ListingCounters`, the
+/// folder records ordered by `Level` and `Path` and the file records by `FileName`, both
+/// stable in byte order. Returns the number of folder records appended.
 std::int32_t SubDirFind(ScanState& state, FileSystem& fileSystem, std::int32_t level,
                         std::int32_t firstId, std::string_view parentId,
-                        std::string_view folderPath, std::string_view location);
+                        std::string_view folderPath, const FolderPlace& place);
 
 }  // namespace qelm

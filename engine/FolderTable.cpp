@@ -2,21 +2,19 @@
 
 namespace qelm {
 
-void FolderTable::appendRecord(const RecordTexts& fields, std::string_view location) {
+void FolderTable::appendRecord(const RecordTexts& fields, std::string_view location,
+                               const FolderIdentity& identity) {
     for (std::string_view text : fields) {
         texts_.append(text);
     }
     locations_.append(location);
-}
-
-void FolderTable::reorderTail(std::size_t firstRecord, std::span<const std::uint32_t> order) {
-    texts_.reorderRecords(firstRecord * RecordSize, RecordSize, order);
-    locations_.reorderRecords(firstRecord, 1, order);
+    identities_.push_back(identity);
 }
 
 void FolderTable::clear() {
     texts_.clear();
     locations_.clear();
+    identities_.clear();
 }
 
 }  // namespace qelm

@@ -3,10 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/StringTable.h"
+#include "platform/FileSystem.h"
 
 namespace qelm {
 
@@ -48,16 +49,18 @@ class FolderTable {
 
     std::string_view location(std::size_t record) const { return locations_.read(record); }
 
-    void appendRecord(const RecordTexts& fields, std::string_view location);
+    /// The folder as its parent's listing saw it; unknown for the root.
+    const FolderIdentity& identity(std::size_t record) const { return identities_.at(record); }
 
-    /// Reorders the records from `firstRecord` to the end (see StringTable::reorderRecords).
-    void reorderTail(std::size_t firstRecord, std::span<const std::uint32_t> order);
+    void appendRecord(const RecordTexts& fields, std::string_view location,
+                      const FolderIdentity& identity = {});
 
     void clear();
 
   private:
     StringTable texts_;
     StringTable locations_;
+    std::vector<FolderIdentity> identities_;
 };
 
 }  // namespace qelm

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/FileSystem.h"
+
 namespace qelm {
 
 /// The folder tree as the scan builds it. Each node refers to an entry of `NodeIndexStore`,
@@ -19,6 +21,9 @@ class FolderTreeSink {
     /// Adds a node as the last child of the node of folder record `parentRecord`.
     virtual void AddChildNode(std::size_t parentRecord, std::string_view text,
                               std::size_t storeEntry) = 0;
+
+    /// The folder of record `record` could not be read whole, for the reason `outcome` gives.
+    virtual void MarkUnreadable(std::size_t record, const ListingOutcome& outcome) = 0;
 };
 
 /// A tree that keeps nothing, for scans that no window shows.
@@ -27,6 +32,7 @@ class DiscardedTree : public FolderTreeSink {
     void RemoveAllNodes() override {}
     void AddRootNode(std::string_view, std::size_t) override {}
     void AddChildNode(std::size_t, std::string_view, std::size_t) override {}
+    void MarkUnreadable(std::size_t, const ListingOutcome&) override {}
 };
 
 }  // namespace qelm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,12 @@ struct ListingCounters {
     std::int32_t ListedFolders = 0;
     std::int32_t ListedFiles = 0;
     long double ListedBytes = 0;  // extended precision keeps sums of sizes exact
+};
+
+/// A folder of the last scan that could not be read whole, and why.
+struct UnreadableFolder {
+    std::size_t record = 0;
+    ListingOutcome outcome;
 };
 
 /// Room the node store has at start; it grows when a level finds more folders.
@@ -36,7 +43,11 @@ struct ScanState {
     /// The entry the next node's record number goes into (scan only).
     std::size_t NodeIndexCursor = 0;
 
-    std::uint8_t ContinueFlag = 0;       // 1 while long work may go on; 0 by the stop button
+    /// Folders of the last scan that could not be read whole, in record order.
+    std::vector<UnreadableFolder> UnreadableFolders;
+
+    // 1 while long work may go on; 0 by the stop button. Work on other threads reads it.
+    std::atomic<std::uint8_t> ContinueFlag = 0;
     std::uint8_t CapacityFirstFlag = 1;  // the next display raises the capacity window last
     std::uint8_t DriveValid = 0;         // the selected drive answered the size query
 

@@ -6,8 +6,9 @@
 namespace qelm {
 
 namespace {
-constexpr std::size_t BlockSize = std::size_t{1} << 20;
-}
+// Blocks are numbered in 24 bits.
+constexpr std::size_t MaxBlocks = std::size_t{1} << 24;
+}  // namespace
 
 std::string_view StringTable::read(std::size_t index) const {
     const Span& span = spans_.at(index);
@@ -18,16 +19,36 @@ StringTable::Span StringTable::store(std::string_view text) {
     if (text.size() > MaxTextSize) {
         throw std::length_error("text too long for a table entry");
     }
-    if (blocks_.empty() || used_ + text.size() > BlockSize) {
+    if (!hasOwnBlock_ || used_ + text.size() > BlockSize) {
+        ownBlock_ = blocks_.size();
         blocks_.push_back(std::make_unique_for_overwrite<char[]>(BlockSize));
+        blockSizes_.push_back(BlockSize);
         used_ = 0;
+        hasOwnBlock_ = true;
     }
-    Span span{blocks_.size() - 1, used_, text.size()};
+    Span span{ownBlock_, used_, text.size()};
     if (!text.empty()) {
-        std::memcpy(blocks_.back().get() + used_, text.data(), text.size());
+        std::memcpy(blocks_[ownBlock_].get() + used_, text.data(), text.size());
     }
     used_ += text.size();
     return span;
+}
+
+std::size_t StringTable::adoptBlock(std::unique_ptr<char[]> bytes, std::size_t size) {
+    if (size > BlockSize || blocks_.size() >= MaxBlocks) {
+        throw std::length_error("block too large for a table");
+    }
+    blocks_.push_back(std::move(bytes));
+    blockSizes_.push_back(size);
+    return blocks_.size() - 1;
+}
+
+void StringTable::appendStored(std::size_t block, std::size_t offset, std::size_t length) {
+    if (block >= blocks_.size() || offset > blockSizes_[block] ||
+        length > blockSizes_[block] - offset) {
+        throw std::out_of_range("text outside the block");
+    }
+    spans_.push_back(Span{block, offset, length});
 }
 
 void StringTable::append(std::string_view text) {
@@ -55,24 +76,13 @@ void StringTable::move(std::size_t from, std::size_t to) {
     spans_.insert(spans_.begin() + static_cast<std::ptrdiff_t>(to), span);
 }
 
-void StringTable::reorderRecords(std::size_t begin, std::size_t recordSize,
-                                 std::span<const std::uint32_t> order) {
-    if (begin > spans_.size() || (spans_.size() - begin) != order.size() * recordSize) {
-        throw std::invalid_argument("order does not cover the tail");
-    }
-    std::vector<Span> tail(spans_.begin() + static_cast<std::ptrdiff_t>(begin), spans_.end());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        for (std::size_t f = 0; f < recordSize; ++f) {
-            spans_[begin + i * recordSize + f] = tail.at(order[i] * recordSize + f);
-        }
-    }
-}
-
 void StringTable::clear() {
     spans_.clear();
     spans_.shrink_to_fit();
     blocks_.clear();
+    blockSizes_.clear();
     used_ = 0;
+    hasOwnBlock_ = false;
 }
 
 }  // namespace qelm

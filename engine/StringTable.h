@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +17,8 @@ class StringTable {
   public:
     /// Longest text an entry can hold (1 MiB - 1 bytes); paths and names stay far below it.
     static constexpr std::size_t MaxTextSize = (std::size_t{1} << 20) - 1;
+    /// Size of the blocks the table copies texts into, and the most an adopted block holds.
+    static constexpr std::size_t BlockSize = std::size_t{1} << 20;
 
     std::size_t count() const { return spans_.size(); }
 
@@ -25,6 +26,13 @@ class StringTable {
     std::string_view read(std::size_t index) const;
 
     void append(std::string_view text);
+
+    /// Takes `bytes` (at most 1 MiB) as a block of the table's own and returns its number, for
+    /// appendStored: texts built elsewhere join the table without being copied.
+    std::size_t adoptBlock(std::unique_ptr<char[]> bytes, std::size_t size);
+
+    /// Appends an entry for the `length` bytes at `offset` of the adopted block `block`.
+    void appendStored(std::size_t block, std::size_t offset, std::size_t length);
 
     /// Appends an entry that is the part of entry `index` from `offset` on, `length` bytes long,
     /// sharing its bytes.
@@ -34,11 +42,6 @@ class StringTable {
 
     /// Removes the entry at `from`, then inserts it at `to`, counted after the removal.
     void move(std::size_t from, std::size_t to);
-
-    /// Reorders the records of `recordSize` entries that start at entry `begin` and run to the
-    /// end: afterwards the i-th record of that tail is the one that was its order[i]-th.
-    void reorderRecords(std::size_t begin, std::size_t recordSize,
-                        std::span<const std::uint32_t> order);
 
     void clear();
 
@@ -52,7 +55,11 @@ class StringTable {
     Span store(std::string_view text);
 
     std::vector<std::unique_ptr<char[]>> blocks_;
-    std::size_t used_ = 0;  // bytes used in the last block
+    std::vector<std::size_t> blockSizes_;
+    // The block that texts are copied into, and the bytes used in it; none before the first.
+    std::size_t ownBlock_ = 0;
+    std::size_t used_ = 0;
+    bool hasOwnBlock_ = false;
     std::deque<Span> spans_;
 };
 

@@ -1,99 +1,342 @@
 #include "engine/TreeScan.h"
 
-#include "engine/FolderListing.h"
+#include <limits>
+
 #include "engine/TextFormat.h"
 
 namespace qelm {
 
 namespace {
 
-/// Writes `record` into the next entry of `NodeIndexStore`, growing it when a level found more
-/// folders than it has room for, and returns that entry.
-std::size_t StoreNodeIndex(ScanState& state, std::size_t record) {
-    if (state.NodeIndexCursor == state.NodeIndexStore.size()) {
-        state.NodeIndexStore.push_back(0);
-    }
-    const std::size_t entry = state.NodeIndexCursor++;
-    state.NodeIndexStore[entry] = static_cast<std::int32_t>(record);
-    return entry;
-}
+// A folder with more entries than this has their details read by several threads at once.
+constexpr std::size_t EntriesPerPart = 4096;
 
 }  // namespace
 
-void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
-              ScanObserver& observer) {
-    tree.RemoveAllNodes();
-    tree.AddRootNode(root.driveText, 0);
-    state.FolderTable.clear();
-    state.FileTable.clear();
-    state.NodeIndexCursor = 0;
-    StoreNodeIndex(state, 0);
-    state.FolderTable.appendRecord(
-        {"A", "A", "0", root.driveText, "0", "0", "0", "0", "0", "0", root.driveText},
-        root.location);
+/// One slot of a level: a folder to list, or a placeholder that lists nothing.
+struct LevelScan::Slot {
+    enum class Stage { Begin, Records, Nodes, Done };
 
-    std::size_t nextToList = 0;
-    std::size_t nextRecord = 1;
-    std::int32_t FolderTotal = 0;
-    std::vector<std::int32_t>& slots = state.ChildCountList;
+    std::ptrdiff_t record = -1;  // -1 for a placeholder
+    // What its listing needs, copied, so that the threads never read the tables.
+    std::string parentId;
+    std::string folderPath;
+    std::string location;
+    FolderIdentity identity;
 
-    // Entries [previousBegin, previousEnd) of ChildCountList belong to the level before.
-    std::size_t previousBegin = 0;
-    std::size_t previousEnd = 0;
-    for (std::int32_t i = 0;; ++i) {
-        bool foundSubfolder = false;
-        const auto listSlot = [&] {
-            const std::size_t r = nextToList++;
-            FolderTable& folders = state.FolderTable;
-            folders.setField(r, FolderField::FirstFile,
-                             IntToStr(state.FileTable.entries().count()));
-            const std::int32_t n =
-                i == 0 ? SubDirFind(state, fileSystem, 0, FolderTotal, "0", state.CurrentDrive,
-                                    folders.location(0))
-                       : SubDirFind(state, fileSystem, i, FolderTotal,
-                                    folders.field(r, FolderField::FolderId),
-                                    folders.field(r, FolderField::Path), folders.location(r));
-            const ListingCounters& counted = state.ListingCounters;
-            folders.setField(r, FolderField::FileCount, IntToStr(counted.ListedFiles));
-            folders.setField(r, FolderField::ByteCount, FloatToStr(counted.ListedBytes));
-            folders.setField(r, FolderField::FolderCount, IntToStr(counted.ListedFolders));
-            folders.setField(r, FolderField::EndFile, IntToStr(state.FileTable.entries().count()));
-            slots.push_back(n);
-            if (n > 0 && state.ContinueFlag == 1) {
-                foundSubfolder = true;
-                FolderTotal += n;
-                for (std::int32_t c = 0; c < n; ++c) {
-                    const std::size_t k = nextRecord++;
-                    tree.AddChildNode(r, folders.field(k, FolderField::FolderName),
-                                      StoreNodeIndex(state, k));
-                }
+    std::optional<ListedFolder> listed;
+    std::exception_ptr failure;
+
+    Stage stage = Stage::Begin;
+    std::optional<ListingAppend> append;
+    std::int32_t nodesLeft = 0;
+};
+
+/// A large folder whose entries are read in parts on several threads.
+struct LevelScan::SplitListing {
+    std::unique_ptr<OpenFolder> folder;
+    ListingRequest request;
+    std::vector<ListingPart> parts;
+    std::vector<std::exception_ptr> failures;
+    std::atomic<std::size_t> partsLeft = 0;
+};
+
+LevelScan::LevelScan(ScanState& state, FileSystem& fileSystem, const ScanRoot& root,
+                     FolderTreeSink& tree, ListingPool* pool)
+    : state_(state),
+      fileSystem_(fileSystem),
+      driveText_(root.driveText),
+      rootLocation_(root.location),
+      tree_(tree),
+      pool_(pool) {}
+
+LevelScan::~LevelScan() {
+    std::unique_lock lock(runningMutex_);
+    runningDone_.wait(lock, [this] { return running_ == 0; });
+}
+
+void LevelScan::start() {
+    tree_.RemoveAllNodes();
+    tree_.AddRootNode(driveText_, 0);
+    state_.FolderTable.clear();
+    state_.FileTable.clear();
+    state_.UnreadableFolders.clear();
+    state_.NodeIndexCursor = 0;
+    std::size_t rootEntry = 0;
+    storeNodeIndex(0, rootEntry);
+    state_.FolderTable.appendRecord(
+        {"A", "A", "0", driveText_, "0", "0", "0", "0", "0", "0", driveText_}, rootLocation_);
+    level_ = 0;
+    nextToList_ = 0;
+    nextRecord_ = 1;
+    FolderTotal = 0;
+    previousBegin_ = previousEnd_ = 0;
+}
+
+void LevelScan::storeNodeIndex(std::size_t record, std::size_t& entry) {
+    // The store grows when a level finds more folders than it has room for.
+    if (state_.NodeIndexCursor == state_.NodeIndexStore.size()) {
+        state_.NodeIndexStore.push_back(0);
+    }
+    entry = state_.NodeIndexCursor++;
+    state_.NodeIndexStore[entry] = static_cast<std::int32_t>(record);
+}
+
+ListingRequest LevelScan::requestOf(const Slot& slot) const {
+    return {level_, slot.parentId, slot.folderPath, {rootLocation_, slot.location, slot.identity}};
+}
+
+void LevelScan::listLevel(std::function<void()> listed) {
+    foundSubfolder_ = false;
+    continueAtStart_ = state_.ContinueFlag == 1;
+    slots_.clear();
+    nextSlot_ = 0;
+    const FolderTable& folders = state_.FolderTable;
+    // The real slots of a level are the records the level before found, in record order.
+    const auto addReal = [&] {
+        Slot& slot = slots_.emplace_back();
+        const std::size_t r = nextToList_++;
+        slot.record = static_cast<std::ptrdiff_t>(r);
+        slot.parentId = level_ == 0 ? "0" : folders.field(r, FolderField::FolderId);
+        slot.folderPath = level_ == 0 ? std::string_view(state_.CurrentDrive)
+                                      : folders.field(r, FolderField::Path);
+        slot.location = folders.location(r);
+        slot.identity = folders.identity(r);
+    };
+    if (level_ == 0) {
+        addReal();
+    } else {
+        const std::vector<std::int32_t>& counts = state_.ChildCountList;
+        for (std::size_t e = previousBegin_; e < previousEnd_; ++e) {
+            if (counts[e] == 0) {
+                slots_.emplace_back();  // a placeholder lists nothing
             }
-        };
-
-        const std::size_t levelBegin = slots.size();
-        if (i == 0) {
-            listSlot();
-        } else {
-            for (std::size_t e = previousBegin; e < previousEnd; ++e) {
-                const std::int32_t entry = slots[e];
-                if (entry == 0) {
-                    slots.push_back(0);  // a placeholder lists nothing
-                }
-                for (std::int32_t s = 0; s < entry; ++s) {
-                    listSlot();
-                }
+            for (std::int32_t s = 0; s < counts[e]; ++s) {
+                addReal();
             }
-        }
-        previousBegin = levelBegin;
-        previousEnd = slots.size();
-
-        state.LastLevel = i;
-        observer.LevelEnded(i);
-        if (state.ContinueFlag != 1 || !foundSubfolder || FolderTotal >= FolderLimit ||
-            i >= LastScanLevel) {
-            break;
         }
     }
+    levelBegin_ = state_.ChildCountList.size();
+
+    if (pool_ == nullptr) {
+        listed();
+        return;
+    }
+    listed_ = std::move(listed);
+    std::size_t real = 0;
+    for (const Slot& slot : slots_) {
+        real += slot.record >= 0 ? 1 : 0;
+    }
+    slotsToList_ = real;
+    {
+        const std::lock_guard lock(runningMutex_);
+        running_ += real;
+    }
+    for (std::size_t s = 0; s < slots_.size(); ++s) {
+        if (slots_[s].record >= 0) {
+            pool_->post([this, s] { listSlot(s); });
+        }
+    }
+}
+
+void LevelScan::listSlot(std::size_t s) {
+    try {
+        const ListingRequest request = requestOf(slots_[s]);
+        if (request.place.location.empty()) {
+            finishSlot(s, JoinParts(request, {}, {}), nullptr);  // a mount point: not listed
+            return;
+        }
+        std::unique_ptr<OpenFolder> folder = fileSystem_.openFolder(request.place);
+        if (folder->entryCount() > EntriesPerPart && pool_->threads() > 1) {
+            listInParts(s, std::move(folder));
+            return;
+        }
+        std::vector<ListingPart> parts;
+        parts.push_back(ReadEntries(*folder, request, 0, folder->entryCount()));
+        finishSlot(s, JoinParts(request, std::move(parts), folder->outcome()), nullptr);
+    } catch (...) {
+        finishSlot(s, std::nullopt, std::current_exception());
+    }
+}
+
+void LevelScan::listInParts(std::size_t s, std::unique_ptr<OpenFolder> folder) {
+    auto split = std::make_shared<SplitListing>();
+    const std::size_t entries = folder->entryCount();
+    const std::size_t count = (entries + EntriesPerPart - 1) / EntriesPerPart;
+    split->folder = std::move(folder);
+    split->request = requestOf(slots_[s]);
+    split->parts.resize(count);
+    split->failures.resize(count);
+    split->partsLeft = count;
+    // Each part is a job of its own; the one that ends last joins them.
+    const auto readPart = [this, s, split, entries](std::size_t p) {
+        try {
+            split->parts[p] = ReadEntries(*split->folder, split->request, p * EntriesPerPart,
+                                          std::min(entries, (p + 1) * EntriesPerPart));
+        } catch (...) {
+            split->failures[p] = std::current_exception();
+        }
+        if (--split->partsLeft > 0) {
+            return false;
+        }
+        for (const std::exception_ptr& failure : split->failures) {
+            if (failure) {
+                finishSlot(s, std::nullopt, failure);
+                return true;
+            }
+        }
+        try {
+            finishSlot(s,
+                       JoinParts(split->request, std::move(split->parts), split->folder->outcome()),
+                       nullptr);
+        } catch (...) {
+            finishSlot(s, std::nullopt, std::current_exception());
+        }
+        return true;
+    };
+    {
+        const std::lock_guard lock(runningMutex_);
+        running_ += count - 1;
+    }
+    for (std::size_t p = 1; p < count; ++p) {
+        pool_->postUrgent([this, readPart, p] {
+            if (!readPart(p)) {
+                const std::lock_guard lock(runningMutex_);
+                --running_;
+                runningDone_.notify_all();
+            }
+        });
+    }
+    if (!readPart(0)) {
+        const std::lock_guard lock(runningMutex_);
+        --running_;
+        runningDone_.notify_all();
+    }
+}
+
+void LevelScan::finishSlot(std::size_t s, std::optional<ListedFolder> listed,
+                           std::exception_ptr failure) {
+    slots_[s].listed = std::move(listed);
+    slots_[s].failure = std::move(failure);
+    if (--slotsToList_ == 0) {
+        listed_();
+    }
+    const std::lock_guard lock(runningMutex_);
+    --running_;
+    runningDone_.notify_all();
+}
+
+bool LevelScan::appendSome(std::size_t budget) {
+    while (nextSlot_ < slots_.size()) {
+        if (budget == 0) {
+            return false;
+        }
+        Slot& slot = slots_[nextSlot_];
+        if (!appendSlot(slot, budget)) {
+            return false;
+        }
+        slot.append.reset();
+        slot.listed.reset();
+        ++nextSlot_;
+    }
+    return true;
+}
+
+bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
+    std::vector<std::int32_t>& counts = state_.ChildCountList;
+    if (slot.record < 0) {
+        counts.push_back(0);
+        --budget;
+        return true;
+    }
+    FolderTable& folders = state_.FolderTable;
+    const auto r = static_cast<std::size_t>(slot.record);
+    if (slot.stage == Slot::Stage::Begin) {
+        folders.setField(r, FolderField::FirstFile, IntToStr(state_.FileTable.entries().count()));
+        if (pool_ == nullptr) {
+            slot.listed = slot.location.empty() ? JoinParts(requestOf(slot), {}, {})
+                                                : ListFolder(fileSystem_, requestOf(slot));
+        }
+        if (slot.failure) {
+            std::rethrow_exception(slot.failure);
+        }
+        slot.append.emplace(*slot.listed, FolderTotal);
+        slot.stage = Slot::Stage::Records;
+    }
+    if (slot.stage == Slot::Stage::Records) {
+        if (!slot.append->appendSome(state_, budget)) {
+            return false;
+        }
+        const ListingCounters& counted = state_.ListingCounters;
+        folders.setField(r, FolderField::FileCount, IntToStr(counted.ListedFiles));
+        folders.setField(r, FolderField::ByteCount, FloatToStr(counted.ListedBytes));
+        folders.setField(r, FolderField::FolderCount, IntToStr(counted.ListedFolders));
+        folders.setField(r, FolderField::EndFile, IntToStr(state_.FileTable.entries().count()));
+        const std::int32_t n = counted.ListedFolders;
+        counts.push_back(n);
+        if (slot.listed->outcome.fault != ListingFault::None) {
+            state_.UnreadableFolders.push_back({r, slot.listed->outcome});
+            tree_.MarkUnreadable(r, slot.listed->outcome);
+        }
+        slot.stage = Slot::Stage::Done;
+        // The flag is 1 within a level: a stop pressed meanwhile takes effect after it.
+        if (n > 0 && continueAtStart_) {
+            foundSubfolder_ = true;
+            FolderTotal += n;
+            slot.nodesLeft = n;
+            slot.stage = Slot::Stage::Nodes;
+        }
+    }
+    for (; slot.nodesLeft > 0 && budget > 0; --slot.nodesLeft, --budget) {
+        const std::size_t k = nextRecord_++;
+        std::size_t entry = 0;
+        storeNodeIndex(k, entry);
+        tree_.AddChildNode(r, folders.field(k, FolderField::FolderName), entry);
+    }
+    return slot.nodesLeft == 0;
+}
+
+void LevelScan::endLevel() {
+    state_.LastLevel = level_;
+}
+
+bool LevelScan::nextLevel() {
+    if (state_.ContinueFlag != 1 || !foundSubfolder_ || FolderTotal >= FolderLimit ||
+        level_ >= LastScanLevel) {
+        return false;
+    }
+    previousBegin_ = levelBegin_;
+    previousEnd_ = state_.ChildCountList.size();
+    ++level_;
+    return true;
+}
+
+void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
+              ScanObserver& observer, unsigned threads) {
+    std::optional<ListingPool> pool;
+    if (threads > 1) {
+        pool.emplace(threads);
+    }
+    LevelScan scan(state, fileSystem, root, tree, pool ? &*pool : nullptr);
+    scan.start();
+    std::mutex mutex;
+    std::condition_variable listedSignal;
+    do {
+        bool listed = false;
+        scan.listLevel([&] {
+            const std::lock_guard lock(mutex);
+            listed = true;
+            listedSignal.notify_one();
+        });
+        {
+            std::unique_lock lock(mutex);
+            listedSignal.wait(lock, [&] { return listed; });
+        }
+        while (!scan.appendSome(std::numeric_limits<std::size_t>::max())) {
+        }
+        scan.endLevel();
+        observer.LevelEnded(scan.level());
+    } while (scan.nextLevel());
 }
 
 }  // namespace qelm

@@ -151,7 +151,7 @@ void SortPairs(PairList& pairs) {
     }
 }
 
-bool SortFileSort(PairList& pairs, PassMode mode, const std::uint8_t& continueFlag,
+bool SortFileSort(PairList& pairs, PassMode mode, const std::atomic<std::uint8_t>& continueFlag,
                   SortObserver& observer) {
     if (mode == PassMode::Counter) {
         observer.CounterStarted();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,7 +60,7 @@ class SortObserver {
 /// with 0 on entry nothing is sorted. A list of fewer than two pairs makes no pass. After a
 /// stop after k passes the first k pairs are the k smallest in their final order and the rest
 /// keep their earlier relative order. Returns whether `continueFlag` is 1 at the end.
-bool SortFileSort(PairList& pairs, PassMode mode, const std::uint8_t& continueFlag,
+bool SortFileSort(PairList& pairs, PassMode mode, const std::atomic<std::uint8_t>& continueFlag,
                   SortObserver& observer);
 
 /// The text shown at the start of a Counter-mode sort, as wide as a seven-digit counter text.

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/LocalTime.h"
@@ -18,29 +22,87 @@ inline constexpr std::uint32_t Directory = 16;
 inline constexpr std::uint32_t Archive = 32;
 }  // namespace Attribute
 
-/// One entry of a folder as the file system returns it. The views live only during the call
-/// that hands the entry over.
+/// Which folder a listing of the parent saw (device and inode numbers). A folder is only
+/// listed when the folder opened later is still that one; the drive's root has none.
+struct FolderIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    bool known() const { return device != 0 || inode != 0; }
+    bool operator==(const FolderIdentity&) const = default;
+};
+
+/// One entry of a folder as the file system returns it. The views live until the next entry
+/// is read into the same location buffer, or the folder is closed.
 struct FolderEntry {
     std::string_view name;  // the file system's own bytes
     std::uint32_t attributes = 0;
     std::int64_t size = 0;
     LocalTime lastWrite;
     /// For a folder: where its own entries are listed from; empty when it must not be listed
-    /// (another file system is mounted on it).
+    /// (another file system, or another mount of this one, is mounted on it).
     std::string_view location;
+    FolderIdentity identity;  // for a folder
 };
 
-/// Read-only access to folder listings.
+/// Why a folder could not be read whole.
+enum class ListingFault : std::uint8_t {
+    None,
+    CannotOpen,  // missing, no permission, a link, beyond a mount, ...
+    Replaced,    // not the folder its parent's listing saw
+    ReadFailed,  // reading its entries failed part way
+};
+
+/// How reading a folder went: whole, or not, with the system's error number where there is one.
+struct ListingOutcome {
+    ListingFault fault = ListingFault::None;
+    int error = 0;
+
+    bool operator==(const ListingOutcome&) const = default;
+};
+
+/// Where a folder of a drive is: the drive's root folder, the folder's own location (the root's
+/// location for the root) and its identity as the parent's listing saw it.
+struct FolderPlace {
+    std::string_view root;
+    std::string_view location;
+    FolderIdentity identity;
+};
+
+/// A folder opened for reading: its entry names as read, the details of each on request. The
+/// details of different entries may be asked for from several threads at once.
+class OpenFolder {
+  public:
+    virtual ~OpenFolder() = default;
+
+    /// The number of entries, "." and ".." not counted, in the order the file system returned
+    /// them.
+    virtual std::size_t entryCount() const = 0;
+
+    /// The details of entry `index`; none when it vanished since the folder was read or may not
+    /// be looked at. A folder's location is built in `locationBuffer`.
+    virtual std::optional<FolderEntry> entry(std::size_t index,
+                                             std::string& locationBuffer) const = 0;
+
+    /// Whether the folder was opened and its names read whole. What was read is listed all the
+    /// same.
+    virtual ListingOutcome outcome() const = 0;
+};
+
+/// Read-only access to folder listings. Safe to use from several threads at once.
 class FileSystem {
   public:
     using Visitor = std::function<void(const FolderEntry&)>;
 
     virtual ~FileSystem() = default;
 
-    /// Calls `visit` for each entry of the folder at `location`, in the order the file system
-    /// returns them, without "." and "..". A folder that cannot be opened or read has no
-    /// entries; an entry that vanishes before its details are read is left out.
-    virtual void listFolder(std::string_view location, const Visitor& visit) = 0;
+    /// Opens the folder at `place` for reading. A folder that cannot be opened, or is not the
+    /// one the parent's listing saw, is an open folder without entries whose outcome says why.
+    virtual std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) = 0;
+
+    /// Calls `visit` for each entry of the folder at `place`, in the order the file system
+    /// returns them, and tells how reading it went.
+    ListingOutcome listFolder(const FolderPlace& place, const Visitor& visit);
 };
 
 }  // namespace qelm

@@ -2,27 +2,185 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <time.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "platform/LocalClock.h"
 
 namespace qelm {
 
 namespace {
 
-std::uint32_t AttributesOf(const struct stat& st, const char* name) {
+constexpr unsigned EntryDetails =
+    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO | STATX_MNT_ID;
+constexpr int OpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+// The longest path one call takes, its terminating NUL not counted.
+constexpr std::size_t LongestPath = PATH_MAX - 1;
+
+// Set once a kernel without openat2 has been met; from then on folders are opened name by name.
+std::atomic<bool> NoOpenat2{false};
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            reset(other.release());
+        }
+        return *this;
+    }
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+
+  private:
+    int fd_;
+};
+
+/// Which mount a folder lies on: its mount id where the kernel tells it, its device otherwise.
+struct MountOf {
+    bool hasMountId = false;
+    std::uint64_t mountId = 0;
+    std::uint64_t device = 0;
+
+    bool holds(const struct statx& st) const {
+        if ((st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0) {
+            return false;
+        }
+        if (hasMountId && (st.stx_mask & STATX_MNT_ID) != 0) {
+            return st.stx_mnt_id == mountId;
+        }
+        return makedev(st.stx_dev_major, st.stx_dev_minor) == device;
+    }
+};
+
+bool MountOfDescriptor(int fd, MountOf& mount) {
+    struct statx st {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_MNT_ID, &st) != 0) {
+        return false;
+    }
+    mount.hasMountId = (st.stx_mask & STATX_MNT_ID) != 0;
+    mount.mountId = st.stx_mnt_id;
+    mount.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    return true;
+}
+
+/// Opens the folder `name` of the folder `dir` without following a link, and only when it lies
+/// on `mount`; sets `error` otherwise.
+Descriptor OpenOneName(int dir, const std::string& name, const MountOf& mount, int& error) {
+    Descriptor fd(::openat(dir, name.c_str(), OpenFlags | O_NOFOLLOW));
+    if (!fd.valid()) {
+        error = errno;
+        return fd;
+    }
+    struct statx st {};
+    if (::statx(fd.get(), "", AT_EMPTY_PATH, STATX_MNT_ID, &st) != 0) {
+        error = errno;
+        return Descriptor();
+    }
+    if (!mount.holds(st)) {
+        error = EXDEV;
+        return Descriptor();
+    }
+    return fd;
+}
+
+/// Opens `piece`, a relative path of at most LongestPath bytes, below the folder `dir`.
+Descriptor OpenPiece(int dir, const std::string& piece, LinuxFileSystem::OpenMethod method,
+                     const MountOf& mount, int& error) {
+    if (method == LinuxFileSystem::OpenMethod::Resolve && !NoOpenat2.load()) {
+        struct open_how how {};
+        how.flags = OpenFlags;
+        how.resolve =
+            RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV | RESOLVE_NO_MAGICLINKS;
+        const long fd = ::syscall(SYS_openat2, dir, piece.c_str(), &how, sizeof how);
+        if (fd >= 0) {
+            return Descriptor(static_cast<int>(fd));
+        }
+        if (errno != ENOSYS) {
+            error = errno;
+            return Descriptor();
+        }
+        NoOpenat2.store(true);
+    }
+    Descriptor current;
+    std::size_t start = 0;
+    while (start < piece.size()) {
+        std::size_t end = piece.find('/', start);
+        if (end == std::string::npos) {
+            end = piece.size();
+        }
+        Descriptor next = OpenOneName(current.valid() ? current.get() : dir,
+                                      piece.substr(start, end - start), mount, error);
+        if (!next.valid()) {
+            return next;
+        }
+        current = std::move(next);
+        start = end + 1;
+    }
+    return current;
+}
+
+/// Opens the folder at `relative` ("A/B/C") below the root folder `root`, in pieces that the
+/// system takes in one call.
+Descriptor OpenBeneath(int root, std::string_view relative, LinuxFileSystem::OpenMethod method,
+                       const MountOf& mount, int& error) {
+    Descriptor current;
+    while (!relative.empty()) {
+        std::size_t length = relative.size();
+        if (length > LongestPath) {
+            length = relative.rfind('/', LongestPath);
+            if (length == std::string_view::npos || length == 0) {
+                error = ENAMETOOLONG;
+                return Descriptor();
+            }
+        }
+        Descriptor next = OpenPiece(current.valid() ? current.get() : root,
+                                    std::string(relative.substr(0, length)), method, mount, error);
+        if (!next.valid()) {
+            return next;
+        }
+        current = std::move(next);
+        relative.remove_prefix(std::min(relative.size(), length + 1));
+    }
+    return current;
+}
+
+std::uint32_t AttributesOf(const struct statx& st, const char* name) {
     std::uint32_t bits = 0;
-    if (S_ISDIR(st.st_mode)) {
+    if (S_ISDIR(st.stx_mode)) {
         bits |= Attribute::Directory;
-    } else if (S_ISREG(st.st_mode)) {
+    } else if (S_ISREG(st.stx_mode)) {
         bits |= Attribute::Archive;
     } else {
         bits |= Attribute::System;
     }
-    if ((st.st_mode & S_IWUSR) == 0) {
+    if ((st.stx_mode & S_IWUSR) == 0) {
         bits |= Attribute::ReadOnly;
     }
     if (name[0] == '.') {
@@ -31,62 +189,134 @@ std::uint32_t AttributesOf(const struct stat& st, const char* name) {
     return bits;
 }
 
-LocalTime LocalTimeOf(time_t seconds) {
-    struct tm t {};
-    if (localtime_r(&seconds, &t) == nullptr) {
-        return LocalTime{};
-    }
-    return LocalTime{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
-}
+class LinuxOpenFolder : public OpenFolder {
+  public:
+    LinuxOpenFolder(std::string_view location, MountOf mount)
+        : location_(location), mount_(mount) {}
 
-}  // namespace
-
-void LinuxFileSystem::listFolder(std::string_view location, const Visitor& visit) {
-    if (location.empty()) {
-        return;
-    }
-    const std::string path(location);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return;
-    }
-    struct stat folder {};
-    if (::fstat(fd, &folder) != 0) {
-        ::close(fd);
-        return;
-    }
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return;
-    }
-
-    std::string prefix = path;
-    if (prefix.back() != '/') {
-        prefix += '/';
-    }
-    std::string child;
-    while (const dirent* d = ::readdir(dir)) {
-        const char* name = d->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
-            continue;
+    ~LinuxOpenFolder() override {
+        if (dir_ != nullptr) {
+            ::closedir(dir_);
         }
-        struct stat st {};
-        if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            continue;  // gone since the folder was read, or not ours to see
+    }
+
+    /// Takes the opened folder `fd` and reads its names.
+    void read(Descriptor fd) {
+        dir_ = ::fdopendir(fd.get());
+        if (dir_ == nullptr) {
+            fail(ListingFault::CannotOpen, errno);
+            return;
+        }
+        fd.release();
+        for (;;) {
+            errno = 0;
+            const dirent* d = ::readdir(dir_);
+            if (d == nullptr) {
+                if (errno != 0) {
+                    fail(ListingFault::ReadFailed, errno);
+                }
+                break;
+            }
+            const char* name = d->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+                continue;
+            }
+            starts_.push_back(static_cast<std::uint32_t>(names_.size()));
+            names_.append(name).push_back('\0');
+        }
+    }
+
+    void fail(ListingFault fault, int error) { outcome_ = {fault, error}; }
+
+    std::size_t entryCount() const override { return starts_.size(); }
+
+    std::optional<FolderEntry> entry(std::size_t index,
+                                     std::string& locationBuffer) const override {
+        const char* name = names_.data() + starts_.at(index);
+        struct statx st {};
+        if (::statx(::dirfd(dir_), name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, EntryDetails,
+                    &st) != 0) {
+            return std::nullopt;  // gone since the folder was read, or not ours to see
         }
         FolderEntry entry;
         entry.name = name;
         entry.attributes = AttributesOf(st, name);
-        entry.size = S_ISREG(st.st_mode) || S_ISLNK(st.st_mode) ? st.st_size : 0;
-        entry.lastWrite = LocalTimeOf(st.st_mtime);
-        if (S_ISDIR(st.st_mode) && st.st_dev == folder.st_dev) {
-            child.assign(prefix).append(name);
-            entry.location = child;
+        entry.size = S_ISREG(st.stx_mode) || S_ISLNK(st.stx_mode)
+                         ? static_cast<std::int64_t>(st.stx_size)
+                         : 0;
+        entry.lastWrite = LocalTimeOf(st.stx_mtime.tv_sec);
+        if (S_ISDIR(st.stx_mode)) {
+            entry.identity = {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
+            if (mount_.holds(st)) {
+                locationBuffer.assign(location_);
+                if (locationBuffer.empty() || locationBuffer.back() != '/') {
+                    locationBuffer += '/';
+                }
+                locationBuffer += name;
+                entry.location = locationBuffer;
+            }
         }
-        visit(entry);
+        return entry;
     }
-    ::closedir(dir);
+
+    ListingOutcome outcome() const override { return outcome_; }
+
+  private:
+    std::string location_;
+    MountOf mount_;
+    DIR* dir_ = nullptr;
+    std::string names_;
+    std::vector<std::uint32_t> starts_;
+    ListingOutcome outcome_;
+};
+
+}  // namespace
+
+std::unique_ptr<OpenFolder> LinuxFileSystem::openFolder(const FolderPlace& place) {
+    const std::string root(place.root);
+    Descriptor rootFd(::open(root.c_str(), OpenFlags));
+    MountOf mount;
+    if (!rootFd.valid() || !MountOfDescriptor(rootFd.get(), mount)) {
+        const int error = errno;
+        auto folder = std::make_unique<LinuxOpenFolder>(place.location, mount);
+        folder->fail(ListingFault::CannotOpen, error);
+        return folder;
+    }
+    auto folder = std::make_unique<LinuxOpenFolder>(place.location, mount);
+
+    Descriptor fd;
+    int error = 0;
+    const std::string_view location = place.location;
+    if (location == place.root) {
+        fd = std::move(rootFd);
+    } else {
+        const std::string_view prefix = root.ends_with('/')
+                                            ? std::string_view(root).substr(0, root.size() - 1)
+                                            : std::string_view(root);
+        if (!location.starts_with(prefix) || location.size() <= prefix.size() + 1 ||
+            location[prefix.size()] != '/') {
+            folder->fail(ListingFault::CannotOpen, ENOENT);
+            return folder;
+        }
+        fd = OpenBeneath(rootFd.get(), location.substr(prefix.size() + 1), method_, mount, error);
+        if (!fd.valid()) {
+            folder->fail(ListingFault::CannotOpen, error);
+            return folder;
+        }
+    }
+    if (place.identity.known()) {
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0) {
+            folder->fail(ListingFault::CannotOpen, errno);
+            return folder;
+        }
+        if (FolderIdentity{st.st_dev, st.st_ino} != place.identity) {
+            folder->fail(ListingFault::Replaced, 0);
+            return folder;
+        }
+    }
+    folder->read(std::move(fd));
+    return folder;
 }
 
 }  // namespace qelm

@@ -4,15 +4,31 @@
 
 namespace qelm {
 
-/// Folder listings of the local file systems. Locations are absolute paths.
+/// Folder listings of the local file systems. Locations are absolute paths; a folder's location
+/// is its parent's, a "/" and its name.
+///
+/// A folder is opened beneath its drive's root, piece by piece where its path is longer than
+/// the system allows in one call, never through a symbolic link and never across a mount; it
+/// is read only when it is still the folder that its parent's listing saw. A folder on which a
+/// file system is mounted, another mount of the same one included, gets an empty location, so
+/// the scan stays on the drive's own file system.
 ///
 /// Attributes: 16 for a folder, 32 for a regular file, 4 for anything else (a symbolic link,
 /// which is never followed, a device, a FIFO, a socket); 1 when the owner may not write,
-/// 2 when the name begins with ".". A folder on which another file system is mounted gets an
-/// empty location, so the scan stays on one file system.
+/// 2 when the name begins with ".".
 class LinuxFileSystem : public FileSystem {
   public:
-    void listFolder(std::string_view location, const Visitor& visit) override;
+    /// How folders below the root are opened: in one call that the kernel checks
+    /// (openat2), or one name at a time with the same checks made here, as on kernels
+    /// without openat2.
+    enum class OpenMethod { Resolve, NameByName };
+
+    explicit LinuxFileSystem(OpenMethod method = OpenMethod::Resolve) : method_(method) {}
+
+    std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override;
+
+  private:
+    OpenMethod method_;
 };
 
 }  // namespace qelm

@@ -2,6 +2,47 @@
 
 namespace qelm {
 
+namespace {
+
+class MemoryOpenFolder : public OpenFolder {
+  public:
+    MemoryOpenFolder(const std::vector<MemoryFileSystem::Entry>* entries, std::size_t count,
+                     std::map<std::string, FolderIdentity, std::less<>> const& identities,
+                     ListingOutcome outcome)
+        : entries_(entries), count_(count), identities_(identities), outcome_(outcome) {}
+
+    std::size_t entryCount() const override { return count_; }
+
+    std::optional<FolderEntry> entry(std::size_t index, std::string&) const override {
+        const MemoryFileSystem::Entry& e = entries_->at(index);
+        FolderEntry entry{e.name, e.attributes, e.size, e.lastWrite, e.location, {}};
+        if (const auto it = identities_.find(e.location); it != identities_.end()) {
+            entry.identity = it->second;
+        }
+        return entry;
+    }
+
+    ListingOutcome outcome() const override { return outcome_; }
+
+  private:
+    const std::vector<MemoryFileSystem::Entry>* entries_;
+    std::size_t count_;
+    const std::map<std::string, FolderIdentity, std::less<>>& identities_;
+    ListingOutcome outcome_;
+};
+
+}  // namespace
+
+FolderIdentity MemoryFileSystem::identityOf(const std::string& location) {
+    const auto it = identities_.find(location);
+    if (it != identities_.end()) {
+        return it->second;
+    }
+    const FolderIdentity identity{1, identities_.size() + 1};
+    identities_.emplace(location, identity);
+    return identity;
+}
+
 std::string MemoryFileSystem::addFolder(std::string_view parent, std::string_view name,
                                         std::uint32_t attributes, LocalTime lastWrite) {
     std::string location(parent);
@@ -24,26 +65,50 @@ void MemoryFileSystem::addEntry(std::string_view parent, Entry entry) {
     if (it == folders_.end()) {
         it = folders_.emplace(std::string(parent), std::vector<Entry>{}).first;
     }
+    if ((entry.attributes & Attribute::Directory) != 0 && !entry.location.empty()) {
+        identityOf(entry.location);
+    }
     it->second.push_back(std::move(entry));
 }
 
-void MemoryFileSystem::listFolder(std::string_view location, const Visitor& visit) {
-    auto counted = listed_.find(location);
-    if (counted == listed_.end()) {
-        counted = listed_.emplace(std::string(location), 0).first;
-    }
-    ++counted->second;
+void MemoryFileSystem::setFault(std::string_view location, ListingOutcome outcome,
+                                std::size_t entriesRead) {
+    faults_.insert_or_assign(std::string(location), Fault{outcome, entriesRead});
+}
 
-    const auto it = folders_.find(location);
-    if (it == folders_.end()) {
-        return;
+void MemoryFileSystem::replaceFolder(std::string_view location) {
+    replaced_.insert_or_assign(std::string(location),
+                               FolderIdentity{2, identityOf(std::string(location)).inode});
+}
+
+std::unique_ptr<OpenFolder> MemoryFileSystem::openFolder(const FolderPlace& place) {
+    {
+        const std::lock_guard lock(listedLock_.mutex);
+        ++listed_[std::string(place.location)];
     }
-    for (const Entry& e : it->second) {
-        visit(FolderEntry{e.name, e.attributes, e.size, e.lastWrite, e.location});
+    if (onOpen) {
+        onOpen(place.location);
     }
+    static const std::vector<Entry> none;
+    const auto folder = folders_.find(place.location);
+    const std::vector<Entry>* entries = folder == folders_.end() ? &none : &folder->second;
+    ListingOutcome outcome;
+    std::size_t count = entries->size();
+    if (const auto fault = faults_.find(place.location); fault != faults_.end()) {
+        outcome = fault->second.outcome;
+        count = std::min(count, fault->second.entriesRead);
+    }
+    if (const auto replaced = replaced_.find(place.location); replaced != replaced_.end() &&
+                                                              place.identity.known() &&
+                                                              replaced->second != place.identity) {
+        outcome = {ListingFault::Replaced, 0};
+        count = 0;
+    }
+    return std::make_unique<MemoryOpenFolder>(entries, count, identities_, outcome);
 }
 
 int MemoryFileSystem::timesListed(std::string_view location) const {
+    const std::lock_guard lock(listedLock_.mutex);
     const auto it = listed_.find(location);
     return it == listed_.end() ? 0 : it->second;
 }

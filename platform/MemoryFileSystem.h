@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +13,9 @@
 namespace qelm {
 
 /// A file system held in memory, which returns every folder's entries in the order they were
-/// added. Locations are texts such as "/", "/WINDOWS" or "/WINDOWS/SYSTEM".
+/// added. Locations are texts such as "/", "/WINDOWS" or "/WINDOWS/SYSTEM"; each folder's
+/// location has an identity of its own. Safe to list from several threads at once; build it
+/// before.
 class MemoryFileSystem : public FileSystem {
   public:
     struct Entry {
@@ -34,13 +38,43 @@ class MemoryFileSystem : public FileSystem {
     /// Adds any entry as it stands (a volume label, a folder with a chosen location).
     void addEntry(std::string_view parent, Entry entry);
 
-    void listFolder(std::string_view location, const Visitor& visit) override;
+    /// The folder at `location` reads as `outcome` says: its first `entriesRead` entries, and
+    /// none when it cannot be opened.
+    void setFault(std::string_view location, ListingOutcome outcome, std::size_t entriesRead = 0);
 
-    /// How many times each location was listed.
+    /// Gives the folder at `location` another identity than its parent's listing reports, as
+    /// when a folder was replaced between the two.
+    void replaceFolder(std::string_view location);
+
+    std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override;
+
+    /// How many times each location was opened.
     int timesListed(std::string_view location) const;
 
+    /// Called with the location of every folder opened, on the thread that opens it, before it
+    /// is read: tests hold or slow a listing here.
+    std::function<void(std::string_view location)> onOpen;
+
   private:
+    struct Fault {
+        ListingOutcome outcome;
+        std::size_t entriesRead = 0;
+    };
+
+    FolderIdentity identityOf(const std::string& location);
+
     std::map<std::string, std::vector<Entry>, std::less<>> folders_;
+    std::map<std::string, FolderIdentity, std::less<>> identities_;
+    std::map<std::string, FolderIdentity, std::less<>> replaced_;
+    std::map<std::string, Fault, std::less<>> faults_;
+    // A new lock for a moved file system: only a built one is listed from several threads.
+    struct Lock {
+        Lock() = default;
+        Lock(Lock&&) noexcept {}
+        Lock& operator=(Lock&&) noexcept { return *this; }
+        std::mutex mutex;
+    };
+    mutable Lock listedLock_;
     std::map<std::string, int, std::less<>> listed_;
 };
 

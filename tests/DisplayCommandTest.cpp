@@ -172,7 +172,7 @@ TEST_F(DisplayCommand, ANewOrderClearsTheSelectionAndTheNextDisplayShowsTheRootW
 TEST_F(DisplayCommand, AStopAtTheEndOfLevelThreeShowsNothingAndTheNextDisplayScans) {
     auto* bar = Find<QProgressBar>("ProgressBar1");
     const DuringPauses stopAtLevelThree([&] {
-        // Messages pass at the end of a level before its progress step: 2 + 7 × 3 after level 2.
+        // The bar stands at 2 + 7 × 3 from the end of level 2 on, while level 3 is listed.
         if (bar->value() == 2 + 7 * 3) {
             Click("BtnStop");
             return true;
@@ -209,10 +209,15 @@ TEST_F(DisplayCommand, AStopOfAScanOfAnotherDriveMakesTheNextDisplayScan) {
     emit selector->activated(1);
     EXPECT_FALSE(Find<QPushButton>("BtnFSave")->isEnabled());
 
-    // In the pause after level 0 the stop is pressed, then a folder is selected with a sort
-    // order that sorts: the selection must not undo the stop.
+    // In the pause at the end of level 0, once its listing is in the tables and before its
+    // progress step, the stop is pressed, then a folder is selected with a sort order that
+    // sorts: the selection must not undo the stop.
     Find<QComboBox>("ComboBox1")->setCurrentIndex(3);
+    auto* bar = Find<QProgressBar>("ProgressBar1");
     const DuringPauses stopThenSelect([&] {
+        if (form->state().FileTable.recordCount() == 0 || bar->value() != 2) {
+            return false;
+        }
         Click("BtnStop");
         Select(DriveItemText('d', other.path()));
         return true;

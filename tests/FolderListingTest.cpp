@@ -17,15 +17,19 @@ using testing::FolderRecordText;
 constexpr std::uint32_t Dir = Attribute::Directory;
 
 // A state whose folder table holds the root record, ready for the root's listing.
-ScanState WithRootRecord() {
-    ScanState state;
-    state.FolderTable.appendRecord(
-        {"A", "A", "0", "c: [data]", "0", "0", "0", "0", "0", "0", "c: [data]"}, "/");
-    return state;
+struct WithRootRecord : ScanState {
+    WithRootRecord() {
+        FolderTable.appendRecord(
+            {"A", "A", "0", "c: [data]", "0", "0", "0", "0", "0", "0", "c: [data]"}, "/");
+    }
+};
+
+FolderPlace At(std::string_view location) {
+    return {"/", location, {}};
 }
 
 std::int32_t ListRoot(ScanState& state, MemoryFileSystem& fs) {
-    return SubDirFind(state, fs, 0, 0, "0", "c:", "/");
+    return SubDirFind(state, fs, 0, 0, "0", "c:", At("/"));
 }
 
 TEST(SubDirFind, ListsAndOrdersTheRootOfTheWorkedExample) {
@@ -34,7 +38,7 @@ TEST(SubDirFind, ListsAndOrdersTheRootOfTheWorkedExample) {
     fs.addFile("/", "config.sys", 120, Attribute::Archive);
     fs.addFolder("/", "DOS");
     fs.addFile("/", "AUTOEXEC.BAT", 412, 0);
-    ScanState state = WithRootRecord();
+    WithRootRecord state;
 
     EXPECT_EQ(ListRoot(state, fs), 2);
 
@@ -59,7 +63,7 @@ TEST(SubDirFind, SkipsDotFoldersAndVolumeLabelsButKeepsDotFiles) {
     fs.addFolder("/", "Hidden", Dir | Attribute::Hidden | Attribute::System);
     fs.addFile("/", ".profile", 7, Attribute::Hidden | Attribute::Archive);
     fs.addEntry("/", {"VOLUME", Attribute::VolumeLabel, 0, {}, ""});
-    ScanState state = WithRootRecord();
+    WithRootRecord state;
 
     EXPECT_EQ(ListRoot(state, fs), 1);
 
@@ -72,9 +76,9 @@ TEST(SubDirFind, SkipsDotFoldersAndVolumeLabelsButKeepsDotFiles) {
 
 TEST(SubDirFind, AnEmptyOrMissingFolderAppendsNothing) {
     MemoryFileSystem fs;
-    ScanState state = WithRootRecord();
+    WithRootRecord state;
     state.ListingCounters = {3, 4, 5};
-    EXPECT_EQ(SubDirFind(state, fs, 2, 7, "3", "c:\\NOWHERE", "/nowhere"), 0);
+    EXPECT_EQ(SubDirFind(state, fs, 2, 7, "3", "c:\\NOWHERE", At("/nowhere")), 0);
     EXPECT_EQ(state.FolderTable.recordCount(), 1U);
     EXPECT_EQ(state.FileTable.recordCount(), 0U);
     EXPECT_EQ(state.ListingCounters.ListedFolders, 0);
@@ -88,9 +92,9 @@ TEST(SubDirFind, OrdersByNameAndKeepsTheIdsInReturnOrder) {
     fs.addFolder("/", "A");
     fs.addFolder("/", "a_b");
     fs.addFolder("/", "ab");
-    ScanState state = WithRootRecord();
+    WithRootRecord state;
 
-    EXPECT_EQ(SubDirFind(state, fs, 3, 10, "4", "c:\\X", "/"), 4);
+    EXPECT_EQ(SubDirFind(state, fs, 3, 10, "4", "c:\\X", At("/")), 4);
 
     const std::vector<std::string> expected = {"3|4|11|c:\\X\\A", "3|4|13|c:\\X\\AB",
                                                "3|4|12|c:\\X\\A_B", "3|4|10|c:\\X\\B"};
@@ -106,7 +110,7 @@ TEST(SubDirFind, EqualNamesKeepTheirReturnOrder) {
     fs.addFile("/", "Read.Me", 3);
     fs.addFile("/", "\xc3\xa9t\xc3\xa9.txt", 4);  // é stays as it is, and sorts after ASCII
     fs.addFile("/", "README", 5);
-    ScanState state = WithRootRecord();
+    WithRootRecord state;
     ListRoot(state, fs);
 
     const std::vector<std::string> expected = {"READ.ME|011", "READ.ME|013", "README|012",
@@ -144,7 +148,7 @@ TEST(SubDirFind, WritesSizeKeysAttributesAndDates) {
         total += static_cast<long double>(c.size);
     }
     ScanState state;
-    EXPECT_EQ(SubDirFind(state, fs, 0, 0, "0", "c:\\D", "/d"), 0);
+    EXPECT_EQ(SubDirFind(state, fs, 0, 0, "0", "c:\\D", At("/d")), 0);
     ASSERT_EQ(state.FileTable.recordCount(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(FileRecordText(state, i), cases[i].record);
@@ -155,7 +159,7 @@ TEST(SubDirFind, WritesSizeKeysAttributesAndDates) {
 TEST(SubDirFind, RecordsTheFolderTime) {
     MemoryFileSystem fs;
     fs.addFolder("/", "W", Dir, {1997, 6, 19, 22, 5, 0});
-    ScanState state = WithRootRecord();
+    WithRootRecord state;
     ListRoot(state, fs);
     EXPECT_EQ(state.FolderTable.field(1, FolderField::FolderTime), "584298656");
 }

@@ -269,7 +269,7 @@ TEST(LinuxFileSystem, SkipsEntriesThatVanishWhileTheFolderIsRead) {
     }
     LinuxFileSystem fileSystem;
     int visited = 0;
-    fileSystem.listFolder(tree.root(), [&](const FolderEntry&) {
+    fileSystem.listFolder({tree.root(), tree.root(), {}}, [&](const FolderEntry&) {
         if (visited++ == 0) {
             for (int i = 0; i < 40; ++i) {
                 ::unlink(tree.path("f" + std::to_string(i)).c_str());
@@ -287,7 +287,7 @@ TEST(LinuxFileSystem, DoesNotListFoldersOfAnotherFileSystem) {
     }
     LinuxFileSystem fileSystem;
     bool sawProc = false;
-    fileSystem.listFolder("/", [&](const FolderEntry& entry) {
+    fileSystem.listFolder({"/", "/", {}}, [&](const FolderEntry& entry) {
         if (entry.name == "proc") {
             sawProc = true;
             EXPECT_EQ(entry.attributes & Attribute::Directory, Attribute::Directory);

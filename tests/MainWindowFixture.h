@@ -13,8 +13,10 @@
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,8 +26,8 @@
 #include "FakeMachine.h"
 #include "TempFolder.h"
 #include "app/TForm1.h"
-#include "platform/Failure.h"
 #include "platform/DriveText.h"
+#include "platform/Failure.h"
 #include "platform/LinuxFileSystem.h"
 #include "views/FileListModel.h"
 #include "views/FolderTreeModel.h"
@@ -37,15 +39,15 @@ namespace qelm::testing {
 /// The real folder listing, counting the folders it lists; it can be told to fail.
 class CountingFileSystem : public FileSystem {
   public:
-    void listFolder(std::string_view location, const Visitor& visit) override {
+    std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override {
         ++listed;
         if (failure != nullptr) {
             throw Failure(failure);
         }
-        real_.listFolder(location, visit);
+        return real_.openFolder(place);
     }
-    int listed = 0;
-    const char* failure = nullptr;
+    std::atomic<int> listed = 0;
+    const char* failure = nullptr;  // set while no command runs
 
   private:
     LinuxFileSystem real_;
@@ -102,7 +104,18 @@ class MainWindowFixture : public ::testing::Test {
         return control;
     }
 
-    void Click(const char* name) const { Find<QPushButton>(name)->click(); }
+    /// Clicks the button `name`; when that starts a command, waits until the command ends.
+    void Click(const char* name) const {
+        const bool wasRunning = form->commandRunning();
+        Find<QPushButton>(name)->click();
+        if (!wasRunning) {
+            WaitForTheCommand();
+        }
+    }
+
+    void WaitForTheCommand() const {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->commandRunning(); }, 60000));
+    }
 
     /// Puts `path` under `drive` as a folder, or as a file of `size` bytes last written at
     /// `year`-02-03 04:05 local time.

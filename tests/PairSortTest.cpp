@@ -18,7 +18,7 @@ namespace {
 // stop button does during a pause.
 class RecordingObserver : public SortObserver {
   public:
-    explicit RecordingObserver(std::uint8_t& flag, std::int32_t stopAfter = -1)
+    explicit RecordingObserver(std::atomic<std::uint8_t>& flag, std::int32_t stopAfter = -1)
         : flag_(flag), stopAfter_(stopAfter) {}
 
     void CounterStarted() override { events.push_back("start"); }
@@ -33,7 +33,7 @@ class RecordingObserver : public SortObserver {
     std::vector<std::string> events;
 
   private:
-    std::uint8_t& flag_;
+    std::atomic<std::uint8_t>& flag_;
     std::int32_t stopAfter_;
 };
 
@@ -170,7 +170,7 @@ TEST(SortFileSort, GivesTheRotationSortsOrderWithOnePassPerPair) {
         for (int round = 0; round < 20; ++round) {
             RandomList list(random, size);
             PairList pairs = list.pairs;
-            std::uint8_t flag = 1;
+            std::atomic<std::uint8_t> flag = 1;
             RecordingObserver observer(flag);
             EXPECT_TRUE(SortFileSort(pairs, PassMode::Progress, flag, observer));
             EXPECT_EQ(Numbers(pairs), RotationSorted(list.pairs, size)) << size;
@@ -190,7 +190,7 @@ TEST(SortFileSort, AStopAfterKPassesLeavesTheKSmallestInFrontAndTheRestAsTheyWer
         RandomList list(random, 40);
         const std::int32_t k = std::uniform_int_distribution<std::int32_t>(1, 39)(random);
         PairList pairs = list.pairs;
-        std::uint8_t flag = 1;
+        std::atomic<std::uint8_t> flag = 1;
         RecordingObserver observer(flag, k);
         EXPECT_FALSE(SortFileSort(pairs, PassMode::Counter, flag, observer));
         EXPECT_EQ(observer.events.size(), static_cast<std::size_t>(k) + 1);
@@ -217,7 +217,7 @@ TEST(SortFileSort, WorkedExamplePassByPass) {
     };
     for (const auto& c : cases) {
         PairList pairs = keyed.Pairs();
-        std::uint8_t flag = 1;
+        std::atomic<std::uint8_t> flag = 1;
         RecordingObserver observer(flag, c.stopAfter);
         const bool completed = SortFileSort(pairs, PassMode::Progress, flag, observer);
         EXPECT_FALSE(completed) << "stopped after pass " << c.stopAfter;
@@ -250,7 +250,7 @@ TEST(SortFileSort, ReportsEachPassAndTheCounterStart) {
     for (const auto& c : cases) {
         const Keyed keyed{c.keys};
         PairList pairs = keyed.Pairs();
-        std::uint8_t flag = c.flag;
+        std::atomic<std::uint8_t> flag = c.flag;
         RecordingObserver observer(flag);
         EXPECT_EQ(SortFileSort(pairs, c.mode, flag, observer), c.result) << c.keys.size();
         EXPECT_EQ(observer.events, c.events) << c.keys.size();
@@ -260,7 +260,7 @@ TEST(SortFileSort, ReportsEachPassAndTheCounterStart) {
 TEST(SortFileSort, SortsDescendingKeysAndKeepsEqualOnesInOrder) {
     const Keyed keyed{{"C", "B", "A", "B"}};
     PairList pairs = keyed.Pairs();
-    std::uint8_t flag = 1;
+    std::atomic<std::uint8_t> flag = 1;
     RecordingObserver observer(flag);
     EXPECT_TRUE(SortFileSort(pairs, PassMode::Counter, flag, observer));
     EXPECT_EQ(Listed(pairs), "A 3, B 2, B 4, C 1");
@@ -269,7 +269,7 @@ TEST(SortFileSort, SortsDescendingKeysAndKeepsEqualOnesInOrder) {
 TEST(SortFileSort, AStopTakesEffectAfterThePassInProgress) {
     const Keyed keyed{{"E", "D", "C", "B", "A"}};
     PairList pairs = keyed.Pairs();
-    std::uint8_t flag = 1;
+    std::atomic<std::uint8_t> flag = 1;
     RecordingObserver observer(flag, 2);
     EXPECT_FALSE(SortFileSort(pairs, PassMode::Counter, flag, observer));
     EXPECT_EQ(observer.events, (std::vector<std::string>{"start", "counter 1", "counter 2"}));

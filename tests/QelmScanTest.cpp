@@ -62,7 +62,8 @@ TEST_F(QelmScan, PrintsTheRolledUpTotalsOnOneLine) {
     const ToolRun run = RunShell("\"$SCAN\" '" + drive_.path() + "' --letter D");
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(std::regex_match(
-        run.out, std::regex("levels=2 folders=3 files=3 bytes=70408 seconds=[0-9.]+\n")))
+        run.out,
+        std::regex("levels=2 folders=3 files=3 bytes=70408 seconds=[0-9.]+ unreadable=0\n")))
         << run.out;
 }
 

@@ -88,7 +88,7 @@ TEST_F(SaveCommand, WritesTheListingThatQelmScanWrites) {
     EXPECT_EQ(counter(1), QStringLiteral("総行数.....  5"));
     auto* bar = Find<QProgressBar>("ProgressBar1");
     EXPECT_EQ(bar->maximum(), 4 + 5 + 15);  // folder records with the root, file records, 15
-    EXPECT_EQ(bar->value(), 15 + 3 + 5);  // one step per folder pair and per file pair
+    EXPECT_EQ(bar->value(), 15 + 3 + 5);    // one step per folder pair and per file pair
     EXPECT_FALSE(bar->isVisible());
     EXPECT_FALSE(Find<QWidget>("BtnStop")->isVisible());
     for (const char* name :
@@ -127,8 +127,9 @@ TEST_F(SaveCommand, ACancelledDialogChangesNothing) {
 
 TEST_F(SaveCommand, AStopDuringTheFileSortWritesNothing) {
     testing::PutFile(saveAs, "old\r\n");
+    // The file sort pauses after its first pass: the stop pressed then ends it there.
     const DuringPauses stopInTheFileSort([&] {
-        if (!counter(0).startsWith(QStringLiteral("終了行"))) {
+        if (counter(0) != QStringLiteral("終了行.....  1")) {
             return false;
         }
         Click("BtnStop");

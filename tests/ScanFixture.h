@@ -34,7 +34,11 @@ class RecordingTree : public FolderTreeSink {
                       std::size_t storeEntry) override {
         nodes.push_back({std::string(text), storeEntry, static_cast<std::ptrdiff_t>(parentRecord)});
     }
+    void MarkUnreadable(std::size_t record, const ListingOutcome& outcome) override {
+        unreadable.push_back({record, outcome});
+    }
     std::vector<RecordedNode> nodes;
+    std::vector<UnreadableFolder> unreadable;
 };
 
 class LevelHook : public ScanObserver {
@@ -65,13 +69,15 @@ inline MemoryFileSystem WorkedExampleDrive() {
     return fs;
 }
 
-/// Scans the folder at `location` as drive c: with the text "c: [data]".
+/// Scans the folder at `location` as drive c: with the text "c: [data]", listing on `threads`
+/// threads.
 inline void ScanDrive(ScanState& state, FileSystem& fileSystem, std::string_view location,
-                      RecordingTree& tree, LevelHook& hook) {
+                      RecordingTree& tree, LevelHook& hook,
+                      unsigned threads = ListingPool::DefaultThreads()) {
     state.CurrentDrive = "c:";
     state.ContinueFlag = 1;
     state.ChildCountList.clear();
-    TreeMake(state, fileSystem, ScanRoot{DriveText, location}, tree, hook);
+    TreeMake(state, fileSystem, ScanRoot{DriveText, location}, tree, hook, threads);
 }
 
 /// All 11 texts of a folder record, or all 6 of a file record, joined by "|".

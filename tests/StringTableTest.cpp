@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include "StringTableOf.h"
 
 #include <string>
@@ -60,13 +63,20 @@ TEST(StringTable, PartsShareTheBytesOfTheirEntry) {
     EXPECT_THROW(table.appendPart(0, 12, 3), std::out_of_range);
 }
 
-TEST(StringTable, ReorderRecordsMovesWholeRecordsOfTheTail) {
-    StringTable table = testing::StringTableOf({"head", "B", "1", "C", "2", "A", "3"});
-    const std::uint32_t order[] = {2, 0, 1};
-    table.reorderRecords(1, 2, order);
-    EXPECT_EQ(All(table), (std::vector<std::string>{"head", "A", "3", "B", "1", "C", "2"}));
-    const std::uint32_t partial[] = {0};
-    EXPECT_THROW(table.reorderRecords(1, 2, partial), std::invalid_argument);
+TEST(StringTable, AdoptsBlocksBuiltElsewhereAndKeepsCopyingIntoItsOwn) {
+    StringTable table = testing::StringTableOf({"own"});
+    auto bytes = std::make_unique<char[]>(7);
+    std::memcpy(bytes.get(), "NAMEEXT", 7);
+    const char* adopted = bytes.get();
+    const std::size_t block = table.adoptBlock(std::move(bytes), 7);
+    table.appendStored(block, 0, 4);
+    table.appendStored(block, 4, 3);
+    table.append("after");
+    EXPECT_EQ(All(table), (std::vector<std::string>{"own", "NAME", "EXT", "after"}));
+    EXPECT_EQ(table.read(2).data(), adopted + 4);
+    EXPECT_THROW(table.appendStored(block, 5, 3), std::out_of_range);
+    EXPECT_THROW(table.adoptBlock(std::make_unique<char[]>(1), StringTable::BlockSize + 1),
+                 std::length_error);
 }
 
 TEST(StringTable, HoldsManyTextsAcrossBlocks) {

@@ -1,6 +1,7 @@
-// qelm-scan DIR [--letter X] [--export FILE [--sort name|date|size|ext] [--attr MASK]]: scans
-// DIR as Qelm scans a drive mounted there, rolls the totals up and prints one line of figures;
-// with --export it also writes the listing file that the save button writes for that scan.
+// qelm-scan DIR [--letter X] [--threads N] [--export FILE [--sort name|date|size|ext]
+// [--attr MASK]]: scans DIR as Qelm scans a drive mounted there, rolls the totals up and prints
+// one line of figures, and a line on stderr for each folder it could not read whole; with
+// --export it also writes the listing file that the save button writes for that scan.
 
 #include <chrono>
 #include <cstdio>
@@ -8,14 +9,16 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Failure.h"
 #include "engine/FolderTreeSink.h"
+#include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "engine/TotalsRollup.h"
 #include "engine/TreeScan.h"
 #include "listing/ListingExport.h"
 #include "platform/DriveText.h"
+#include "platform/Failure.h"
 #include "platform/LinuxFileSystem.h"
+#include "platform/SystemError.h"
 #include "platform/TextFileWriter.h"
 
 namespace {
@@ -29,7 +32,7 @@ struct NoExportPause : qelm::ExportObserver {
 
 int Usage(const char* message) {
     std::fprintf(stderr,
-                 "qelm-scan: %s\nusage: qelm-scan DIR [--letter X] [--export FILE "
+                 "qelm-scan: %s\nusage: qelm-scan DIR [--letter X] [--threads N] [--export FILE "
                  "[--sort name|date|size|ext] [--attr MASK]]\n",
                  message);
     return 2;
@@ -61,6 +64,31 @@ std::int32_t AttributeMaskOf(std::string_view text) {
     return (mask & ~AllBoxes) == 0 ? mask : -1;
 }
 
+/// The number of threads of a --threads value, 1 to 256, or 0.
+unsigned ThreadsOf(std::string_view text) {
+    if (text.empty() || text.size() > 3 ||
+        text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return 0;
+    }
+    const int threads = std::stoi(std::string(text));
+    return threads >= 1 && threads <= 256 ? static_cast<unsigned>(threads) : 0;
+}
+
+/// Why a folder could not be read whole.
+std::string ReasonOf(const qelm::ListingOutcome& outcome) {
+    switch (outcome.fault) {
+        case qelm::ListingFault::CannotOpen:
+            return "cannot open: " + qelm::SystemErrorText(outcome.error);
+        case qelm::ListingFault::Replaced:
+            return "replaced after its parent was listed";
+        case qelm::ListingFault::ReadFailed:
+            return "reading failed part way: " + qelm::SystemErrorText(outcome.error);
+        case qelm::ListingFault::None:
+            break;
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,11 +97,12 @@ int main(int argc, char** argv) {
     std::string exportFile;
     std::int32_t sortColumn = 0;
     std::int32_t attributeMask = 39;
+    unsigned threads = qelm::ListingPool::DefaultThreads();
     bool listingOption = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const bool takesValue =
-            arg == "--letter" || arg == "--export" || arg == "--sort" || arg == "--attr";
+        const bool takesValue = arg == "--letter" || arg == "--threads" || arg == "--export" ||
+                                arg == "--sort" || arg == "--attr";
         if (takesValue && i + 1 >= argc) {
             return Usage((std::string(arg) + " needs a value").c_str());
         }
@@ -84,6 +113,11 @@ int main(int argc, char** argv) {
                 return Usage("the drive letter must be one of a to z");
             }
             letter = c;
+        } else if (arg == "--threads") {
+            threads = ThreadsOf(argv[++i]);
+            if (threads == 0) {
+                return Usage("--threads takes a number from 1 to 256");
+            }
         } else if (arg == "--export") {
             exportFile = argv[++i];
             if (exportFile.empty()) {
@@ -131,18 +165,25 @@ int main(int argc, char** argv) {
     qelm::NoLevelPause pause;
 
     const auto start = std::chrono::steady_clock::now();
-    qelm::TreeMake(state, fileSystem, {driveText, root}, tree, pause);
+    qelm::TreeMake(state, fileSystem, {driveText, root}, tree, pause, threads);
     qelm::SubDirSum(state.FolderTable);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     const auto& folders = state.FolderTable;
-    std::printf("levels=%d folders=%.*s files=%.*s bytes=%.*s seconds=%.3f\n", state.LastLevel,
+    for (const qelm::UnreadableFolder& folder : state.UnreadableFolders) {
+        const std::string_view path = state.FolderTable.location(folder.record);
+        std::fprintf(stderr, "unreadable: %.*s: %s\n", static_cast<int>(path.size()), path.data(),
+                     ReasonOf(folder.outcome).c_str());
+    }
+    std::printf("levels=%d folders=%.*s files=%.*s bytes=%.*s seconds=%.3f unreadable=%zu\n",
+                state.LastLevel,
                 static_cast<int>(folders.field(0, qelm::FolderField::FolderCount).size()),
                 folders.field(0, qelm::FolderField::FolderCount).data(),
                 static_cast<int>(folders.field(0, qelm::FolderField::FileCount).size()),
                 folders.field(0, qelm::FolderField::FileCount).data(),
                 static_cast<int>(folders.field(0, qelm::FolderField::ByteCount).size()),
-                folders.field(0, qelm::FolderField::ByteCount).data(), seconds.count());
+                folders.field(0, qelm::FolderField::ByteCount).data(), seconds.count(),
+                state.UnreadableFolders.size());
 
     if (!exportFile.empty()) {
         state.AttributeMask = attributeMask;

@@ -1,5 +1,10 @@
 #include "views/FolderTreeModel.h"
 
+#include <QApplication>
+#include <QStyle>
+
+#include "views/UnreadableReason.h"
+
 namespace qelm {
 
 FolderTreeModel::FolderTreeModel(const ScanState& state, QObject* parent)
@@ -23,6 +28,13 @@ void FolderTreeModel::AddChildNode(std::size_t parentRecord, std::string_view te
     addNode(nodeOfRecord_.at(parentRecord), record, text, storeEntry);
 }
 
+void FolderTreeModel::MarkUnreadable(std::size_t record, const ListingOutcome& outcome) {
+    const int node = nodeOfRecord_.at(record);
+    nodes_[node].unreadable = UnreadableReason(outcome);
+    const QModelIndex index = createIndex(nodes_[node].row, 0, static_cast<quintptr>(node));
+    emit dataChanged(index, index, {Qt::DecorationRole, Qt::ToolTipRole});
+}
+
 void FolderTreeModel::addNode(int parent, std::size_t record, std::string_view text,
                               std::size_t storeEntry) {
     const int node = static_cast<int>(nodes_.size());
@@ -35,6 +47,7 @@ void FolderTreeModel::addNode(int parent, std::size_t record, std::string_view t
                       row,
                       storeEntry,
                       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                      {},
                       {}});
     (parent == NoNode ? roots_ : nodes_[parent].children).push_back(node);
     if (nodeOfRecord_.size() <= record) {
@@ -89,10 +102,22 @@ int FolderTreeModel::columnCount(const QModelIndex&) const {
 }
 
 QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) {
+    if (!index.isValid()) {
         return {};
     }
-    return nodes_[nodeOf(index)].text;
+    const Node& node = nodes_[nodeOf(index)];
+    switch (role) {
+        case Qt::DisplayRole:
+            return node.text;
+        case Qt::ToolTipRole:
+            return node.unreadable.isEmpty() ? QVariant() : QVariant(node.unreadable);
+        case Qt::DecorationRole:
+            return node.unreadable.isEmpty() ? QVariant()
+                                             : QVariant(QApplication::style()->standardIcon(
+                                                   QStyle::SP_MessageBoxWarning));
+        default:
+            return {};
+    }
 }
 
 Qt::ItemFlags FolderTreeModel::flags(const QModelIndex& index) const {

@@ -25,6 +25,8 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     void AddRootNode(std::string_view text, std::size_t storeEntry) override;
     void AddChildNode(std::size_t parentRecord, std::string_view text,
                       std::size_t storeEntry) override;
+    /// The node shows a warning sign, and the reason as its tool tip.
+    void MarkUnreadable(std::size_t record, const ListingOutcome& outcome) override;
 
     /// The `NodeIndexStore` entry of the node at `index`.
     std::size_t storeEntryOf(const QModelIndex& index) const;
@@ -48,6 +50,7 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
         int row = 0;
         std::size_t storeEntry = 0;
         QString text;
+        QString unreadable;  // why the folder could not be read whole; empty when it could
         std::vector<int> children;
     };
 

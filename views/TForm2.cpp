@@ -69,7 +69,19 @@ void TForm2::SelectRootIfNoneSelected() {
     }
 }
 
+void TForm2::SetTablesBusy(bool busy) {
+    tablesBusy_ = busy;
+    if (!busy && changeWaiting_) {
+        changeWaiting_ = false;
+        RunGuarded(this, [this] { TreeView1Change(); });
+    }
+}
+
 void TForm2::TreeView1Change() {
+    if (tablesBusy_) {
+        changeWaiting_ = true;
+        return;
+    }
     const QModelIndexList selected = treeView1_->selectionModel()->selectedIndexes();
     if (selected.isEmpty() || files_ == nullptr || capacity_ == nullptr) {
         return;

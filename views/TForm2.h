@@ -40,6 +40,10 @@ class TForm2 : public QWidget {
     /// Makes the window the active one with the tree focused.
     void FocusTree();
 
+    /// While the tables are being changed (`busy`), a new selection is shown only once they
+    /// are whole again, so the windows never show a table half written.
+    void SetTablesBusy(bool busy);
+
   protected:
     /// A tree that gets the focus with no node selected selects the drive root.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +58,8 @@ class TForm2 : public QWidget {
     QTreeView* treeView1_;
     TForm3* files_ = nullptr;
     TForm4* capacity_ = nullptr;
+    bool tablesBusy_ = false;
+    bool changeWaiting_ = false;
 };
 
 }  // namespace qelm

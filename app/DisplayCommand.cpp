@@ -1,0 +1,158 @@
+#include "app/DisplayCommand.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include "app/ScanDriver.h"
+#include "app/TForm1.h"
+#include "engine/TotalsRollup.h"
+#include "platform/DriveText.h"
+#include "views/FolderTreeModel.h"
+#include "views/GuardedHandler.h"
+#include "views/TForm2.h"
+
+namespace qelm {
+
+namespace {
+
+// A scan steps the progress bar by 7, after each level and twice on completion.
+constexpr int ScanProgressStep = 7;
+
+}  // namespace
+
+DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool,
+                               std::function<void()> ended)
+    : form_(form), state_(state), files_(files), pool_(pool), ended_(std::move(ended)) {}
+
+DisplayCommand::~DisplayCommand() = default;
+
+void DisplayCommand::start() {
+    const Drive* drive = form_.SelectedDrive();
+    if (state_.DriveValid == 0 || drive == nullptr) {
+        ended_();
+        return;
+    }
+    form_.SetOptionControlsEnabled(false, false);
+    controlsDisabled_ = true;
+    form_.ReadOptions();
+    state_.ContinueFlag = 1;
+    state_.CurrentDrive = DriveOfLetter(drive->letter);
+    if (state_.CurrentDrive != state_.LastScannedDrive) {
+        scanDrive();
+    } else {
+        showResult();
+    }
+}
+
+void DisplayCommand::scanDrive() {
+    form_.SetSaveEnabled(false);
+    form_.StartProgress(100, 2, QStringLiteral("ディスクを調べています"));
+    state_.ChildCountList.clear();
+    TForm2& tree = *form_.form2();
+    ScanDriver::Hooks hooks;
+    hooks.tablesBusy = [&tree](bool busy) { tree.SetTablesBusy(busy); };
+    hooks.levelEnded = [this] { form_.StepProgressBar(ScanProgressStep); };
+    hooks.finished = [this](std::exception_ptr failure) {
+        // The scan object is released outside its own call.
+        QTimer::singleShot(0, this, [this, failure] { scanFinished(failure); });
+    };
+    const std::string driveText = form_.DriveText().toStdString();
+    scan_ = std::make_unique<ScanDriver>(state_, files_,
+                                         ScanRoot{driveText, form_.SelectedDrive()->location},
+                                         *tree.TreeModel(), pool_, std::move(hooks));
+    scan_->start();
+}
+
+void DisplayCommand::scanFinished(std::exception_ptr failure) {
+    scan_.reset();
+    state_.ChildCountList = {};
+    if (failure) {
+        // The tables hold part of a scan; the next display scans again.
+        state_.LastScannedDrive = "777";
+        form_.EndProgress();
+        end(failure);
+        return;
+    }
+    if (state_.ContinueFlag != 1) {
+        form_.SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
+        // The tables hold part of this drive now, whatever drive was scanned last.
+        state_.LastScannedDrive = "777";
+        afterScan();
+        return;
+    }
+    form_.StepProgressBar(ScanProgressStep);
+    // The roll-up runs beside the window thread; what reads the tables waits for it.
+    form_.form2()->SetTablesBusy(true);
+    const QPointer<DisplayCommand> self(this);
+    FolderTable& folders = state_.FolderTable;
+    pool_.post([self, &folders] {
+        std::exception_ptr failure;
+        try {
+            SubDirSum(folders);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            self,
+            [self, failure] {
+                if (self) {
+                    self->rolledUp(failure);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DisplayCommand::rolledUp(std::exception_ptr failure) {
+    form_.form2()->SetTablesBusy(false);
+    if (failure) {
+        state_.LastScannedDrive = "777";
+        form_.EndProgress();
+        end(failure);
+        return;
+    }
+    state_.LastScannedDrive = state_.CurrentDrive;
+    form_.SetSaveEnabled(true);
+    form_.StepProgressBar(ScanProgressStep);
+    afterScan();
+}
+
+void DisplayCommand::afterScan() {
+    state_.LastThreshold = -1;
+    form_.EndProgress();
+    showResult();
+}
+
+void DisplayCommand::showResult() {
+    form_.SetOptionControlsEnabled(true, false);
+    controlsDisabled_ = false;
+    state_.Threshold = form_.Percentage();
+    std::exception_ptr failure;
+    try {
+        if (state_.ContinueFlag == 1 && state_.LastThreshold != state_.Threshold) {
+            form_.RebuildCapacityPie();
+        }
+        if (state_.ContinueFlag == 1) {
+            form_.ShowResultWindows();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    end(failure);
+}
+
+void DisplayCommand::end(std::exception_ptr failure) {
+    if (controlsDisabled_) {
+        form_.SetOptionControlsEnabled(true, false);
+        controlsDisabled_ = false;
+    }
+    // The command may be released once `ended_` has run: only locals from here on.
+    TForm1& form = form_;
+    const std::function<void()> ended = ended_;
+    ended();
+    if (failure) {
+        RunGuarded(&form, [&failure] { std::rethrow_exception(failure); });
+    }
+}
+
+}  // namespace qelm

@@ -1,0 +1,163 @@
+#include "app/SaveCommand.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
+
+#include "app/TForm1.h"
+#include "listing/ListingExport.h"
+#include "platform/TextFileWriter.h"
+#include "views/GuardedHandler.h"
+
+namespace qelm {
+
+/// The export's progress, kept on the export's thread and shown on the window thread. The
+/// sorts end a pass per pair, hundreds of thousands in a large export; the bar and the counter
+/// are shown, and the window thread handles its events, after the first pass of each sort and
+/// then at most every few hundredths of a second, while the export waits. The pass count and
+/// the bar's position stay exact.
+class ExportPauses : public ExportObserver {
+  public:
+    ExportPauses(QObject& windowSide, TForm1& form) : windowSide_(windowSide), form_(form) {}
+
+    void CounterStarted() override {
+        counter_ = CounterStartText();
+        sinceShown_.invalidate();  // the file sort pauses after its first pass too
+        show(false);
+    }
+
+    void PassEnded(PassMode mode, std::int32_t pass) override {
+        ++position_;
+        if (mode == PassMode::Counter) {
+            counter_ = CounterText(pass);
+        }
+        if (!sinceShown_.isValid() || sinceShown_.hasExpired(PauseIntervalMs)) {
+            show(true);
+            sinceShown_.start();
+        }
+    }
+
+    void ProgressStepped(std::int32_t by) override { position_ += by; }
+
+    void PairsCounted(std::size_t pairs) override {
+        totalLines_ = TotalLinesText(pairs);
+        show(false);
+    }
+
+    /// Shows the progress as it stands; on the window thread, once the export has ended.
+    void showNow() { apply(position_, counter_, totalLines_); }
+
+  private:
+    static constexpr qint64 PauseIntervalMs = 30;
+
+    void apply(int position, const std::string& counter, const std::string& totalLines) {
+        form_.ShowExportProgress(position, QString::fromStdString(counter),
+                                 QString::fromStdString(totalLines));
+    }
+
+    /// Has the window thread show the progress; with `pause`, waits until it has also handled
+    /// its pending events once.
+    void show(bool pause) {
+        std::unique_lock lock(mutex_);
+        released_ = false;
+        QMetaObject::invokeMethod(
+            &windowSide_,
+            [this, position = position_, counter = counter_, totalLines = totalLines_, pause] {
+                apply(position, counter, totalLines);
+                if (pause) {
+                    // Released in the next turn of the event loop, after the events now pending.
+                    QTimer::singleShot(0, &windowSide_, [this] { release(); });
+                }
+            },
+            Qt::QueuedConnection);
+        if (pause) {
+            resumed_.wait(lock, [this] { return released_; });
+        }
+    }
+
+    void release() {
+        const std::lock_guard lock(mutex_);
+        released_ = true;
+        resumed_.notify_one();
+    }
+
+    QObject& windowSide_;
+    TForm1& form_;
+    int position_ = 0;
+    std::string counter_;
+    std::string totalLines_;
+    QElapsedTimer sinceShown_;
+    std::mutex mutex_;
+    std::condition_variable resumed_;
+    bool released_ = false;
+};
+
+SaveCommand::SaveCommand(TForm1& form, ScanState& state, std::function<void()> ended)
+    : form_(form), state_(state), ended_(std::move(ended)) {}
+
+SaveCommand::~SaveCommand() {
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+void SaveCommand::start() {
+    form_.SetOptionControlsEnabled(false, true);
+    form_.ReadOptions();
+    fileName_ = form_.ChooseSaveFile();
+    if (fileName_.isEmpty()) {
+        form_.SetOptionControlsEnabled(true, true);
+        ended_();
+        return;
+    }
+    form_.StartProgress(
+        static_cast<int>(state_.FolderTable.recordCount() + state_.FileTable.recordCount() + 15), 0,
+        QStringLiteral("ﾌｧｲﾙに保存しています"));
+    state_.ContinueFlag = 1;
+    pauses_ = std::make_unique<ExportPauses>(*this, form_);
+    worker_ = std::thread([this, name = QFile::encodeName(fileName_).toStdString()] { run(name); });
+}
+
+void SaveCommand::run(const std::string& fileName) {
+    bool written = false;
+    std::exception_ptr failure;
+    try {
+        OutputLines lines;
+        const ExportOutcome outcome = SortFile(state_, lines, *pauses_);
+        if (outcome == ExportOutcome::Completed && state_.ContinueFlag == 1) {
+            WriteShiftJisTextFile(fileName, lines);
+            written = true;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QMetaObject::invokeMethod(
+        this, [this, written, failure] { exported(written, failure); }, Qt::QueuedConnection);
+}
+
+void SaveCommand::exported(bool written, std::exception_ptr failure) {
+    worker_.join();
+    pauses_->showNow();
+    form_.EndProgress();
+    if (failure) {
+        form_.HideStatus();
+    } else if (written) {
+        form_.SetStatus(StatusColour::Written, QStringLiteral("ﾌｧｲﾙ \"") + fileName_ +
+                                                   QStringLiteral("\" に保存しました"));
+    } else {
+        form_.SetStatus(StatusColour::Stopped, QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
+    }
+    form_.SetOptionControlsEnabled(true, true);
+    // The command may be released once `ended_` has run: only locals from here on.
+    TForm1& form = form_;
+    const std::function<void()> ended = ended_;
+    ended();
+    if (failure) {
+        RunGuarded(&form, [&failure] { std::rethrow_exception(failure); });
+    }
+}
+
+}  // namespace qelm

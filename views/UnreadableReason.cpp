@@ -1,0 +1,22 @@
+#include "views/UnreadableReason.h"
+
+#include "platform/SystemError.h"
+
+namespace qelm {
+
+QString UnreadableReason(const ListingOutcome& outcome) {
+    const QString system = QString::fromStdString(SystemErrorText(outcome.error));
+    switch (outcome.fault) {
+        case ListingFault::CannotOpen:
+            return QStringLiteral("このフォルダーは開けません: ") + system;
+        case ListingFault::Replaced:
+            return QStringLiteral("このフォルダーは一覧の後で別のものに替わりました");
+        case ListingFault::ReadFailed:
+            return QStringLiteral("このフォルダーは途中までしか読めません: ") + system;
+        case ListingFault::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace qelm
