@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/TextFormat.h"
+#include "listing/ExportPaths.h"
 #include "listing/FilePairs.h"
 #include "listing/FileRow.h"
 
@@ -31,6 +32,7 @@ std::string ByteTotalLine(long double byteTotal) {
 }
 
 std::string FileLine(const RecFileInfo& info, std::string_view folder) {
+    // `folder` is in the export's form already; the name is the table's.
     std::string line;
     line.reserve(40 + folder.size() + info.InfoName.size());
     line += '"';
@@ -42,7 +44,7 @@ std::string FileLine(const RecFileInfo& info, std::string_view folder) {
     line += ",\"";
     line += folder;
     line += '\\';
-    line += info.InfoName;
+    AppendExportName(line, info.InfoName);
     line += '"';
     return line;
 }
@@ -55,11 +57,12 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
     lines.clear();
     lines.reserve(folders.recordCount() + files.recordCount() + 5);
 
+    const ExportPaths paths(folders, files);
     PairList pairs = FolderPairs(folders);
     observer.ProgressStepped(FixedProgressStep);
     if (SortFileSort(pairs, PassMode::Progress, state.ContinueFlag, observer)) {
         for (const Pair& pair : pairs) {
-            lines.push_back(Quoted(folders.field(pair.number, FolderField::Path)));
+            lines.push_back(Quoted(paths.folderPath(pair.number)));
         }
     }
     if (state.ContinueFlag != 0) {
@@ -84,7 +87,7 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
                     files.field(pairs[i + LookAhead].number, FileField::FileName).data());
             }
             DirFileDisp(files, pair.number * FileTable::RecordSize, ExportFill, info, byteTotal);
-            lines.push_back(FileLine(info, files.field(pair.number, FileField::FileFolder)));
+            lines.push_back(FileLine(info, paths.fileFolder(pair.number)));
         }
     }
     lines.push_back(ByteTotalLine(byteTotal));

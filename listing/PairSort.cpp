@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <string>
 
 #include "engine/TextFormat.h"
+#include "platform/ShiftJis.h"
 
 namespace qelm {
 
@@ -79,32 +82,96 @@ std::size_t KeySize(const SortKey& key) {
     return key.head.size() + key.tail.size();
 }
 
+/// The joined texts of two keys in unsigned byte order.
+int CompareBytes(const SortKey& a, const SortKey& b) {
+    return CompareKeysFrom(a, b, 0);
+}
+
+/// The code page 932 forms of the keys of one list, each text converted once. The files of one
+/// folder share the bytes of its path and follow each other, so a part whose bytes are those
+/// of the same part of the key before takes that key's form.
+class SortForms {
+  public:
+    /// The form of `key`, its parts converted each on its own; a view of the key itself when
+    /// both parts are ASCII. The forms stay valid as long as this object.
+    SortKey formOf(const SortKey& key) {
+        return {head_.formOf(key.head, store_), tail_.formOf(key.tail, store_)};
+    }
+
+  private:
+    struct Part {
+        std::string_view formOf(std::string_view text, std::deque<std::string>& store) {
+            if (text.data() != last.data() || text.size() != last.size()) {
+                last = text;
+                std::string& storage = store.emplace_back();
+                lastForm = ShiftJisSortForm(text, storage);
+                if (lastForm.data() == text.data()) {
+                    store.pop_back();
+                }
+            }
+            return lastForm;
+        }
+
+        std::string_view last;
+        std::string_view lastForm;
+    };
+
+    std::deque<std::string> store_;  // never moves its strings, so the forms' views hold
+    Part head_;
+    Part tail_;
+};
+
+bool IsOwnForm(const SortKey& form, const SortKey& key) {
+    return form.head.data() == key.head.data() && form.tail.data() == key.tail.data();
+}
+
 /// The positions of the pairs in stable ascending order of their keys.
 std::vector<std::size_t> StableOrder(const PairList& pairs) {
     // Neighbours with equal keys are sorted as one run: in name order every file of a folder
-    // has the folder's path as its key, and the files of a folder lie together.
+    // has the folder's path as its key, and the files of a folder lie together. A run's form
+    // is its first key's, kept apart only where it is not the key itself.
+    constexpr std::uint32_t OwnForm = UINT32_MAX;
     struct Run {
         std::uint64_t prefix;
-        std::size_t first;
-        std::size_t end;
+        std::uint32_t first;
+        std::uint32_t end;
+        std::uint32_t form;  // index into `forms`, or OwnForm
     };
+    SortForms converter;
+    std::vector<SortKey> forms;
     std::vector<Run> runs;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        if (i == 0 || CompareKeys(pairs[i - 1].key, pairs[i].key) != 0) {
-            runs.push_back({KeyPrefix(pairs[i].key), i, i + 1});
-        } else {
-            runs.back().end = i + 1;
+        const SortKey& key = pairs[i].key;
+        if (i > 0 && CompareBytes(pairs[i - 1].key, key) == 0) {
+            runs.back().end = static_cast<std::uint32_t>(i + 1);
+            continue;
         }
+        const SortKey form = converter.formOf(key);
+        std::uint32_t formIndex = OwnForm;
+        if (!IsOwnForm(form, key)) {
+            formIndex = static_cast<std::uint32_t>(forms.size());
+            forms.push_back(form);
+        }
+        runs.push_back({KeyPrefix(form), static_cast<std::uint32_t>(i),
+                        static_cast<std::uint32_t>(i + 1), formIndex});
     }
+    const auto formOf = [&](const Run& run) -> const SortKey& {
+        return run.form == OwnForm ? pairs[run.first].key : forms[run.form];
+    };
     std::stable_sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) {
         if (a.prefix != b.prefix) {
             return a.prefix < b.prefix;
         }
-        // Equal prefixes: the bytes both keys have of the first 8 are equal.
-        const SortKey& keyA = pairs[a.first].key;
-        const SortKey& keyB = pairs[b.first].key;
-        const std::size_t known = std::min({PrefixSize, KeySize(keyA), KeySize(keyB)});
-        return CompareKeysFrom(keyA, keyB, known) < 0;
+        // Equal prefixes: the bytes both forms have of the first 8 are equal.
+        const SortKey& formA = formOf(a);
+        const SortKey& formB = formOf(b);
+        const std::size_t known = std::min({PrefixSize, KeySize(formA), KeySize(formB)});
+        if (const int c = CompareKeysFrom(formA, formB, known); c != 0) {
+            return c < 0;
+        }
+        // Equal forms that are the keys themselves are equal keys.
+        return (a.form != OwnForm || b.form != OwnForm) &&
+               CompareBytes(pairs[a.first].key, pairs[b.first].key) < 0;
     });
 
     std::vector<std::size_t> order;
@@ -142,7 +209,12 @@ void Arrange(PairList& pairs, const std::vector<std::size_t>& order, std::size_t
 }  // namespace
 
 int CompareKeys(const SortKey& a, const SortKey& b) {
-    return CompareKeysFrom(a, b, 0);
+    SortForms formsA;
+    SortForms formsB;
+    if (const int c = CompareBytes(formsA.formOf(a), formsB.formOf(b)); c != 0) {
+        return c;
+    }
+    return CompareBytes(a, b);
 }
 
 void SortPairs(PairList& pairs) {

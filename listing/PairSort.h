@@ -26,13 +26,16 @@ struct Pair {
 /// The pairs of one file-list fill or one export.
 using PairList = std::vector<Pair>;
 
-/// Compares the joined texts of two keys in plain byte order (bytes as unsigned values, the
-/// first difference decides, a prefix first): negative, zero or positive.
+/// Compares two keys in the program's order of texts (see CompareShiftJisOrder): the code page
+/// 932 forms of their joined texts, and where those are equal the joined texts' own bytes.
+/// Head and tail are converted each on its own, which is the form of the joined text as long as
+/// no character is split between them (a tail begins with a drive letter). Negative, zero or
+/// positive. It converts both keys; the sorts below convert each key once instead.
 int CompareKeys(const SortKey& a, const SortKey& b);
 
-/// Orders `pairs` ascending by key, stable. The silent sort of the file list view: it lets no
-/// messages through and needs no continue flag, so it can never undo a stop pressed while the
-/// view ran in a pause of other work.
+/// Orders `pairs` ascending by key (CompareKeys), stable. The silent sort of the file list view: it
+/// lets no messages through and needs no continue flag, so it can never undo a stop pressed while
+/// the view ran in a pause of other work.
 void SortPairs(PairList& pairs);
 
 /// What a sort that can be stopped reports after each pass.
@@ -55,8 +58,8 @@ class SortObserver {
     virtual void PassEnded(PassMode mode, std::int32_t pass) = 0;
 };
 
-/// Orders `pairs` ascending by key, stable, in one pass per pair, reporting each pass to
-/// `observer`. `continueFlag` is read before every pass and the sort ends as soon as it is 0;
+/// Orders `pairs` ascending by key (CompareKeys), stable, in one pass per pair, reporting each pass
+/// to `observer`. `continueFlag` is read before every pass and the sort ends as soon as it is 0;
 /// with 0 on entry nothing is sorted. A list of fewer than two pairs makes no pass. After a
 /// stop after k passes the first k pairs are the k smallest in their final order and the rest
 /// keep their earlier relative order. Returns whether `continueFlag` is 1 at the end.

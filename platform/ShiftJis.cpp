@@ -111,6 +111,8 @@ bool IsLeadByte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+}  // namespace
+
 bool IsAscii(std::string_view text) {
     for (const char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -119,8 +121,6 @@ bool IsAscii(std::string_view text) {
     }
     return true;
 }
-
-}  // namespace
 
 void AppendShiftJis(std::string& out, std::string_view utf8) {
     // Code page 932 holds ASCII unchanged, and most names are ASCII.
@@ -138,6 +138,25 @@ std::string Utf8ToShiftJis(std::string_view utf8) {
     std::string out;
     AppendShiftJis(out, utf8);
     return out;
+}
+
+std::string_view ShiftJisSortForm(std::string_view text, std::string& storage) {
+    if (IsAscii(text)) {
+        return text;
+    }
+    storage.clear();
+    AppendShiftJis(storage, text);
+    return storage;
+}
+
+int CompareShiftJisOrder(std::string_view formA, std::string_view textA, std::string_view formB,
+                         std::string_view textB) {
+    // string_view compares as char_traits<char>, whose compare is memcmp: unsigned bytes.
+    if (const int c = formA.compare(formB); c != 0) {
+        return c;
+    }
+    // Equal ASCII forms are the texts themselves.
+    return formA.data() == textA.data() && formB.data() == textB.data() ? 0 : textA.compare(textB);
 }
 
 std::string ShiftJisToUtf8(std::string_view shiftJis) {

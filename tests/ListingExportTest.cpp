@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "HandMadeTables.h"
 #include "ListingExample.h"
 #include "ScanFixture.h"
 #include "TempFolder.h"
 #include "engine/TextFormat.h"
 #include "engine/TotalsRollup.h"
+#include "listing/ExportPaths.h"
 #include "listing/FilePairs.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/TextFileWriter.h"
@@ -195,11 +198,11 @@ TEST(ListingExport, OrdersFilesByTheChosenColumn) {
          {{"A_B/X"}, {"A/B/X"}, {"AB/X"}},
          0,
          {"c:\\AB\\X", "c:\\A\\B\\X", "c:\\A_B\\X"}},
-        {"bytes of 0x80 and above after ASCII",
+        {"folders in the order of their Shift-JIS bytes, after ASCII",
          {},
-         {{"\xc3\x89/X"}, {"Z/X"}},
+         {{"報告/X"}, {"書類/X"}, {"Z/X"}, {"ｶﾀｶﾅ/X"}, {"\xc3\x89/X"}},
          0,
-         {"c:\\Z\\X", "c:\\\xc3\x89\\X"}},
+         {"c:\\\xc3\x89\\X", "c:\\Z\\X", "c:\\書類\\X", "c:\\報告\\X", "c:\\ｶﾀｶﾅ\\X"}},
         {"two-digit years: 2001 before 1997",
          {},
          {{"OLD", 1, Attribute::Archive, {1997, 1, 1, 0, 0, 0}},
@@ -234,12 +237,182 @@ TEST(ListingExport, OrdersFilesByTheChosenColumn) {
 }
 
 TEST(ListingExport, ListsFoldersInPathOrder) {
-    Drive drive({"A_B", "A/B", "AB", "Z", "\xc3\x89"}, {});
+    Drive drive({"A_B", "A/B", "AB", "Z", "報告", "書類", "ｶﾀｶﾅ"}, {});
     const OutputLines lines = drive.Export(0);
-    const std::vector<std::string> folderLines(lines.begin(), lines.begin() + 7);
-    EXPECT_EQ(folderLines, (std::vector<std::string>{"\"c:\\A\"", "\"c:\\AB\"", "\"c:\\A\\B\"",
-                                                     "\"c:\\A_B\"", "\"c:\\Z\"", "\"c:\\\xc3\x89\"",
-                                                     "\"6 個のフォールダーがあります\""}));
+    const std::vector<std::string> folderLines(lines.begin(), lines.begin() + 9);
+    EXPECT_EQ(folderLines,
+              (std::vector<std::string>{"\"c:\\A\"", "\"c:\\AB\"", "\"c:\\A\\B\"", "\"c:\\A_B\"",
+                                        "\"c:\\Z\"", "\"c:\\書類\"", "\"c:\\報告\"", "\"c:\\ｶﾀｶﾅ\"",
+                                        "\"8 個のフォールダーがあります\""}));
+}
+
+// The lines of a listing file, split at its CR LF line ends.
+std::vector<std::string> FileLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = bytes.find("\r\n", start);
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// The export of `state` in the order of `sortColumn`, written and read back as bytes.
+std::string WrittenExport(ScanState& state, std::int32_t sortColumn) {
+    state.SortColumn = sortColumn;
+    state.AttributeMask = 39;
+    state.ContinueFlag = 1;
+    RecordingExport observer(state);
+    OutputLines lines;
+    EXPECT_EQ(SortFile(state, lines, observer), ExportOutcome::Completed);
+    const testing::TempFolder folder;
+    WriteShiftJisTextFile(folder / "list.txt", lines);
+    return testing::FileBytes(folder / "list.txt");
+}
+
+TEST(ListingExport, WritesFolderAndFileLinesInTheByteOrderOfTheirShiftJisPaths) {
+    // In the program's order, as the listing of one folder puts them.
+    const std::vector<std::string> names = {
+        "ABC", "CAF?", "CAF\xc3\x89", "CAFE", "ＡＢＣ", "コーヒー", "コンピュータ",
+        "亜",  "書類", "報告",        "腕",   "ｶﾀｶﾅ",   "熙"};
+    // The folders come in another order, as a scan's levels and listings give them. Their
+    // names have forms of their own (CAF? and CAFÉ would be ordered by their own bytes).
+    testing::HandMadeTables tables;
+    tables.files(0, names);
+    for (const std::size_t i : {8, 0, 11, 5, 12, 9, 6, 3, 10, 4, 7}) {
+        const std::size_t folder = tables.folder(0, names[i]);
+        tables.files(folder, names);
+    }
+    for (const std::size_t i : {12, 3, 8, 0}) {
+        const std::size_t folder = tables.folder(1, names[i]);
+        tables.files(folder, names);
+    }
+    const std::size_t folderCount = 15;
+    const std::size_t fileCount = 16 * names.size();
+
+    for (const std::int32_t sortColumn : {0, 1, 2}) {
+        const std::vector<std::string> lines = FileLines(WrittenExport(tables.state, sortColumn));
+        ASSERT_EQ(lines.size(), folderCount + 3 + fileCount + 2);
+        std::vector<std::string> folderPaths;
+        for (std::size_t i = 0; i < folderCount; ++i) {
+            folderPaths.push_back(lines[i].substr(1, lines[i].size() - 2));
+        }
+        // Each file as its folder's path and its name, split at the last backslash (no
+        // character of these names ends in 0x5C).
+        std::vector<std::pair<std::string, std::string>> filePaths;
+        for (std::size_t i = folderCount + 3; i < folderCount + 3 + fileCount; ++i) {
+            const std::size_t start = lines[i].rfind(",\"") + 2;
+            const std::string path = lines[i].substr(start, lines[i].size() - start - 1);
+            const std::size_t slash = path.rfind('\\');
+            filePaths.emplace_back(path.substr(0, slash), path.substr(slash + 1));
+        }
+        EXPECT_TRUE(std::is_sorted(folderPaths.begin(), folderPaths.end())) << sortColumn;
+        EXPECT_TRUE(std::is_sorted(filePaths.begin(), filePaths.end())) << sortColumn;
+        EXPECT_EQ(folderPaths.front(), "c:\\ABC");
+        EXPECT_EQ(folderPaths.back(), "c:\\\xea\xa4");  // 熙
+        EXPECT_EQ(filePaths.front(), std::make_pair(std::string("c:"), std::string("ABC")));
+        EXPECT_EQ(filePaths.back(),
+                  std::make_pair(std::string("c:\\\xea\xa4"), std::string("\xea\xa4")));
+    }
+}
+
+// Splits a file the way a CSV reader does: records end at CR LF outside quotes, fields at
+// commas outside quotes, and two double quotes inside quotes stand for one.
+std::vector<std::vector<std::string>> CsvRecords(const std::string& bytes) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quoted && c == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == ',') {
+            fields.emplace_back();
+        } else if (!quoted && c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            records.push_back(fields);
+            fields.assign(1, "");
+            ++i;
+        } else {
+            fields.back() += c;
+        }
+    }
+    return records;
+}
+
+// The names of a Shift-JIS path, split at its backslashes; the second byte of a double-byte
+// character (ソ is 83 5C) is no backslash.
+std::vector<std::string> PathNames(const std::string& shiftJis) {
+    std::vector<std::string> names(1);
+    for (std::size_t i = 0; i < shiftJis.size(); ++i) {
+        const auto c = static_cast<unsigned char>(shiftJis[i]);
+        if (c == '\\') {
+            names.emplace_back();
+        } else if (((c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc)) &&
+                   i + 1 < shiftJis.size()) {
+            names.back() += shiftJis.substr(i++, 2);
+        } else {
+            names.back() += shiftJis[i];
+        }
+    }
+    return names;
+}
+
+TEST(ListingExport, EveryLineStaysOneRecordWhateverTheNamesHold) {
+    // "A\B" is one folder in the root, "A" a folder whose subfolder is "B": both have the
+    // path c:\A\B in the tables.
+    Drive drive({"A\\B", "A/B", "Q\"T"}, {{"A\\B/LINE\nFEED"},
+                                          {"A/B/CR\rTAB\t"},
+                                          {"Q\"T/\"QUOTED\""},
+                                          {"DEL\x7f\x01"},
+                                          {"\xc2\xa5"
+                                           "EN\\X"},
+                                          {"ソ表"}});
+    const std::string bytes = WrittenExport(drive.state, 0);
+    const std::vector<std::vector<std::string>> records = CsvRecords(bytes);
+    using Names = std::vector<std::string>;
+    const std::vector<Names> folders = {
+        {"c:", "A"}, {"c:", "A?B"}, {"c:", "A", "B"}, {"c:", "Q\"T"}};
+    const std::vector<Names> files = {{"c:", "DEL??"},
+                                      {"c:", "?EN?X"},
+                                      {"c:", "\x83\x5c\x95\x5c"},
+                                      {"c:", "A?B", "LINE?FEED"},
+                                      {"c:", "A", "B", "CR?TAB?"},
+                                      {"c:", "Q\"T", "\"QUOTED\""}};
+    ASSERT_EQ(records.size(), folders.size() + 3 + files.size() + 2) << bytes;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        ASSERT_EQ(records[i].size(), 1u) << i;
+        EXPECT_EQ(PathNames(records[i][0]), folders[i]) << i;
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::vector<std::string>& record = records[folders.size() + 3 + i];
+        ASSERT_EQ(record.size(), 4u) << i;
+        EXPECT_EQ(PathNames(record[3]), files[i]) << i;
+    }
+}
+
+TEST(AppendExportName, RewritesOnlyWhatWouldBreakALine) {
+    const struct {
+        std::string name;
+        std::string written;
+    } cases[] = {
+        {"PLAIN.TXT", "PLAIN.TXT"},
+        {"日本語 ｶﾅ~", "日本語 ｶﾅ~"},
+        {"A\\B", "A?B"},
+        {"\"Q\"", "\"\"Q\"\""},
+        {std::string("N\0L\n\r\t\x1f\x7f", 8), "N?L?????"},
+        {"\xc2\xa5", "?"},
+        {"\xc2", "\xc2"},
+        {"\xe6\x97\\", "\xe6\x97?"},
+        {" \x20", "  "},
+    };
+    for (const auto& c : cases) {
+        std::string out = "c:\\";
+        AppendExportName(out, c.name);
+        EXPECT_EQ(out, "c:\\" + c.written) << c.name;
+    }
 }
 
 TEST(ViewFilePairs, ExtensionAloneGivesTheOppositeOrderOfTheExport) {

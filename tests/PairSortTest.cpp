@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "JapaneseOrder.h"
 #include "platform/ShiftJis.h"
 
 namespace qelm {
@@ -66,7 +68,7 @@ int Sign(int value) {
     return (value > 0) - (value < 0);
 }
 
-TEST(CompareKeys, JoinedTextsInUnsignedByteOrder) {
+TEST(CompareKeys, JoinedTextsInTheOrderOfTheirShiftJisForms) {
     const struct {
         SortKey a;
         SortKey b;
@@ -83,12 +85,20 @@ TEST(CompareKeys, JoinedTextsInUnsignedByteOrder) {
         {{"a", "b"}, {"ab", "c"}, -1},
         {{".CPP", "c:"}, {".C", "c:"}, -1},
         {{"", "c:"}, {".C", "c:"}, 1},
-        {{"\x7f", ""}, {"\x80", ""}, -1},
-        {{"Z", ""}, {"\xc3\x89", ""}, -1},
-        {{"\x81\x40", ""}, {"\xa1", ""}, -1},
-        {{"\xdf", ""}, {"\xe0\x40", ""}, -1},
         {{std::string_view("a\0", 2), ""}, {"a", ""}, 1},
         {{"a", std::string_view("\0", 1)}, {std::string_view("a\0b", 3), ""}, -1},
+        // Shift-JIS: 書 8F 91 before 報 95 F1, although UTF-8 has E6 9B B8 after E5 A0 B1.
+        {{"書類", ""}, {"報告", ""}, -1},
+        {{"書", "類"}, {"報告", ""}, -1},
+        {{".ｶ", "c:"}, {".亜", "c:"}, 1},
+        {{"ＡＢＣ", ""}, {"亜", ""}, -1},
+        // Characters that code page 932 cannot hold are "?" (0x3F), before letters.
+        {{"\xc3\x89", ""}, {"Z", ""}, -1},
+        {{"\x80", ""}, {"\x7f", ""}, -1},
+        // Equal forms: the own bytes decide.
+        {{"caf?", ""}, {"caf\xc3\xa9", ""}, -1},
+        {{"\xc2\xa5", ""}, {"\\", ""}, 1},
+        {{"x\xff", ""}, {"x\xf0\x9f\x98\x80", ""}, 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Sign(CompareKeys(c.a, c.b)), c.sign) << Joined(c.a) << " / " << Joined(c.b);
@@ -104,16 +114,22 @@ TEST(CompareKeys, SameBytesAreEqualAndDifferentTailsStillDecide) {
     EXPECT_LT(CompareKeys({shorter, ""}, {folder, ""}), 0);
 }
 
-// The rotation selection sort as the program describes it, on joined keys: for each front in
-// turn the first pair with the smallest remaining key is carried to the front.
+// The rotation selection sort as the program describes it, on joined keys in the order of their
+// Shift-JIS forms and then their own bytes: for each front in turn the first pair with the
+// smallest remaining key is carried to the front.
 std::vector<std::size_t> RotationSorted(const PairList& pairs, std::size_t passes) {
-    std::vector<std::pair<std::string, std::size_t>> list;
+    struct Entry {
+        std::pair<std::string, std::string> key;  // the Shift-JIS form and the text
+        std::size_t number;
+    };
+    std::vector<Entry> list;
     for (const Pair& pair : pairs) {
-        list.emplace_back(Joined(pair.key), pair.number);
+        const std::string joined = Joined(pair.key);
+        list.push_back({{Utf8ToShiftJis(joined), joined}, pair.number});
     }
     for (std::size_t front = 0; front < list.size() && front < passes && list.size() > 1; ++front) {
         for (std::size_t j = front + 1; j < list.size(); ++j) {
-            if (list[front].first > list[j].first) {
+            if (list[front].key > list[j].key) {
                 std::rotate(list.begin() + static_cast<std::ptrdiff_t>(front),
                             list.begin() + static_cast<std::ptrdiff_t>(j),
                             list.begin() + static_cast<std::ptrdiff_t>(j) + 1);
@@ -121,8 +137,8 @@ std::vector<std::size_t> RotationSorted(const PairList& pairs, std::size_t passe
         }
     }
     std::vector<std::size_t> numbers;
-    for (const auto& entry : list) {
-        numbers.push_back(entry.second);
+    for (const Entry& entry : list) {
+        numbers.push_back(entry.number);
     }
     return numbers;
 }
@@ -135,8 +151,9 @@ std::vector<std::size_t> Numbers(const PairList& pairs) {
     return numbers;
 }
 
-// Random lists with many equal keys and many that agree in their first bytes (NUL bytes
-// among them), split at random points into head and tail.
+// Random lists with many equal keys and many that agree in their first bytes (NUL bytes,
+// Japanese characters, characters code page 932 cannot hold and invalid UTF-8 among them),
+// split at random points between characters into head and tail.
 struct RandomList {
     std::vector<std::string> heads;
     std::vector<std::string> tails;
@@ -144,17 +161,21 @@ struct RandomList {
 
     RandomList(std::mt19937& random, std::size_t size) {
         const std::string stems[] = {"", "c:", "c:\\FOLDE", "c:\\FOLDER1\\", std::string(9, '\0')};
-        const char letters[] = {'\0', 'A', '\\', 'c', '\x93'};
+        const std::string letters[] = {
+            std::string(1, '\0'), "A", "\\", "c", "\x93", "?", "日", "ｶ", "é", "¥"};
         std::uniform_int_distribution<std::size_t> stem(0, std::size(stems) - 1);
         std::uniform_int_distribution<int> length(0, 3);
         std::uniform_int_distribution<std::size_t> letter(0, std::size(letters) - 1);
         for (std::size_t i = 0; i < size; ++i) {
             std::string key = stems[stem(random)];
+            std::vector<std::size_t> splits(key.size() + 1);
+            std::iota(splits.begin(), splits.end(), 0);
             for (int n = length(random); n > 0; --n) {
                 key += letters[letter(random)];
+                splits.push_back(key.size());
             }
             const std::size_t split =
-                std::uniform_int_distribution<std::size_t>(0, key.size())(random);
+                splits[std::uniform_int_distribution<std::size_t>(0, splits.size() - 1)(random)];
             heads.push_back(key.substr(0, split));
             tails.push_back(key.substr(split));
         }
@@ -274,6 +295,27 @@ TEST(SortFileSort, AStopTakesEffectAfterThePassInProgress) {
     EXPECT_FALSE(SortFileSort(pairs, PassMode::Counter, flag, observer));
     EXPECT_EQ(observer.events, (std::vector<std::string>{"start", "counter 1", "counter 2"}));
     EXPECT_EQ(Listed(pairs), "A 5, B 4, E 1, D 2, C 3");
+}
+
+TEST(SortPairs, PutsNamesOfEveryKindInTheProgramsOrder) {
+    const auto& names = testing::NamesInOrder;
+    std::vector<std::size_t> expected(names.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    std::mt19937 random(932);
+    for (int round = 0; round < 10; ++round) {
+        std::vector<std::size_t> shuffled = expected;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        PairList asHeads;
+        PairList asTails;
+        for (std::size_t i : shuffled) {
+            asHeads.push_back({{names[i].text, {}}, i});
+            asTails.push_back({{{}, names[i].text}, i});
+        }
+        SortPairs(asHeads);
+        SortPairs(asTails);
+        EXPECT_EQ(Numbers(asHeads), expected);
+        EXPECT_EQ(Numbers(asTails), expected);
+    }
 }
 
 TEST(CounterTexts, CountAfterFivePointsAndTwoSpacesStartAsWideAsSevenDigits) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "JapaneseOrder.h"
 
 namespace qelm {
 namespace {
@@ -17,6 +21,8 @@ TEST(Utf8ToShiftJis, ConvertsWhatCodePage932HoldsAndMarksTheRest) {
         {"日本", "\x93\xfa\x96\x7b"},
         {"ﾌｧｲﾙ", "\xcc\xa7\xb2\xd9"},
         {"①髙", "\x87\x40\xfb\xfc"},
+        {"\xee\x80\x80\xee\x80\xbb\xee\x90\x8a\xee\x9d\x97", "\xf0\x40\xf0\x7b\xf5\x9f\xf9\xfc"},
+        {"¥‾", "\x5c\x7e"},
         {"～", "\x81\x60"},
         {"café", "caf?"},
         {"a😀b", "a?b"},
@@ -59,7 +65,8 @@ TEST(ShiftJisToUtf8, DecodesAndMarksBytesOutsideAnyCharacter) {
     } cases[] = {
         {"\x93\xfa\x96\x7b", "日本"},
         {"\xcc\xa7\xb2\xd9", "ﾌｧｲﾙ"},
-        {"c:\\A", "c:\\A"},
+        {"\xf0\x40\xf5\x9f\xf9\xfc", "\xee\x80\x80\xee\x90\x8a\xee\x9d\x97"},
+        {"c:\\A\x5c~", "c:\\A\\~"},
         {"A\x80"
          "B",
          "A?B"},
@@ -92,9 +99,54 @@ TEST(ShiftJisPrefix, CutsTheShiftJisFormAndDropsAHalvedCharacter) {
         {"", 8, ""},
         {"日", 1, ""},
         {"éABCDEFGH", 8, "?ABCDEFG"},
+        {"ABCDEFG\xee\x80\x80", 8, "ABCDEFG"},
+        {"ABCDEF\xee\x9d\x97", 8, "ABCDEF\xee\x9d\x97"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ShiftJisPrefix(c.utf8, c.bytes), c.prefix) << c.utf8;
+    }
+}
+
+TEST(ShiftJisSortForm, IsTheFormTheListingFileHoldsAndAsciiTextsThemselves) {
+    for (const auto& name : testing::NamesInOrder) {
+        std::string storage;
+        const std::string_view form = ShiftJisSortForm(name.text, storage);
+        EXPECT_EQ(form, name.shiftJis) << name.text;
+        EXPECT_EQ(form, Utf8ToShiftJis(name.text)) << name.text;
+        if (IsAscii(name.text)) {
+            EXPECT_EQ(form.data(), name.text.data()) << name.text;
+            EXPECT_TRUE(storage.empty()) << name.text;
+        }
+    }
+}
+
+TEST(CompareShiftJisOrder, OrdersByTheShiftJisFormThenByTheTextsOwnBytes) {
+    const auto& names = testing::NamesInOrder;
+    std::vector<std::string> storage(names.size());
+    std::vector<std::string_view> forms;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        forms.push_back(ShiftJisSortForm(names[i].text, storage[i]));
+    }
+    const auto sign = [](int value) { return (value > 0) - (value < 0); };
+    for (std::size_t a = 0; a < names.size(); ++a) {
+        for (std::size_t b = 0; b < names.size(); ++b) {
+            const int expected = a < b ? -1 : (a > b ? 1 : 0);
+            EXPECT_EQ(sign(CompareShiftJisOrder(forms[a], names[a].text, forms[b], names[b].text)),
+                      expected)
+                << names[a].text << " / " << names[b].text;
+        }
+    }
+}
+
+TEST(CompareShiftJisOrder, FindsACopyEqualToItsText) {
+    for (const auto& name : testing::NamesInOrder) {
+        const std::string copy = name.text;
+        std::string storageA;
+        std::string storageB;
+        EXPECT_EQ(CompareShiftJisOrder(ShiftJisSortForm(name.text, storageA), name.text,
+                                       ShiftJisSortForm(copy, storageB), copy),
+                  0)
+            << name.text;
     }
 }
 

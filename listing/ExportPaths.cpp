@@ -1,0 +1,127 @@
+#include "listing/ExportPaths.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/TextFormat.h"
+
+namespace qelm {
+
+namespace {
+
+constexpr std::uint32_t NoRecord = std::numeric_limits<std::uint32_t>::max();
+
+bool IsYenAt(std::string_view text, std::size_t i) {
+    return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+           static_cast<unsigned char>(text[i + 1]) == 0xA5;
+}
+
+/// Whether the byte at `i` (not a backslash) keeps a name from being written as it stands.
+bool IsRewrittenAt(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    return c < 0x20 || c == 0x7F || c == '"' || IsYenAt(text, i);
+}
+
+/// Whether `text` has nothing that a name would be rewritten for, backslashes aside, and how
+/// many backslashes it holds.
+bool IsPlainBesideBackslashes(std::string_view text, std::size_t& backslashes) {
+    backslashes = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++backslashes;
+        } else if (IsRewrittenAt(text, i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t RecordOfEntry(std::string_view entryText) {
+    return static_cast<std::size_t>(StrToInt(entryText)) / FileTable::RecordSize;
+}
+
+}  // namespace
+
+void AppendExportName(std::string& out, std::string_view name) {
+    std::size_t backslashes = 0;
+    if (IsPlainBesideBackslashes(name, backslashes) && backslashes == 0) {
+        out += name;
+        return;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '"') {
+            out += "\"\"";
+        } else if (name[i] == '\\' || IsRewrittenAt(name, i)) {
+            out += '?';
+            i += IsYenAt(name, i) ? 1 : 0;
+        } else {
+            out += name[i];
+        }
+    }
+}
+
+ExportPaths::ExportPaths(const FolderTable& folders, const FileTable& files)
+    : folders_(folders),
+      files_(files),
+      folderPaths_(folders.recordCount()),
+      known_(folders.recordCount()),
+      folderOfFile_(files.recordCount()) {
+    for (std::size_t r = 1; r < folders.recordCount(); ++r) {
+        pathOf(r);
+        const std::size_t first = RecordOfEntry(folders.field(r, FolderField::FirstFile));
+        const std::size_t end =
+            std::min(RecordOfEntry(folders.field(r, FolderField::EndFile)), files.recordCount());
+        for (std::size_t f = first; f < end; ++f) {
+            folderOfFile_[f] = static_cast<std::uint32_t>(r);
+        }
+    }
+}
+
+std::string_view ExportPaths::fileFolder(std::size_t record) const {
+    const std::uint32_t folder = folderOfFile_[record];
+    return folder == 0 ? files_.field(record, FileField::FileFolder) : folderPaths_[folder];
+}
+
+std::string_view ExportPaths::pathOf(std::size_t record) {
+    if (known_[record]) {
+        return folderPaths_[record];
+    }
+    const std::string_view path = folders_.field(record, FolderField::Path);
+    const std::string_view name = folders_.field(record, FolderField::FolderName);
+    const std::int32_t level = StrToInt(folders_.field(record, FolderField::Level));
+    // A folder of level L has L + 1 separators in its path; any further backslash lies in a
+    // name.
+    std::size_t backslashes = 0;
+    std::string_view written = path;
+    if (!IsPlainBesideBackslashes(path, backslashes) ||
+        backslashes != static_cast<std::size_t>(level) + 1) {
+        if (recordOfId_.empty()) {
+            recordOfId_.assign(folders_.recordCount(), NoRecord);
+            for (std::size_t r = 1; r < folders_.recordCount(); ++r) {
+                const auto id =
+                    static_cast<std::size_t>(StrToInt(folders_.field(r, FolderField::FolderId)));
+                if (id < recordOfId_.size()) {
+                    recordOfId_[id] = static_cast<std::uint32_t>(r);
+                }
+            }
+        }
+        // The folders of level 0 lie in the root, whose own path is the drive text; the
+        // parent of any other is the folder whose id its ParentId names.
+        const auto parentId =
+            static_cast<std::size_t>(StrToInt(folders_.field(record, FolderField::ParentId)));
+        const std::uint32_t parent =
+            level > 0 && parentId < recordOfId_.size() ? recordOfId_[parentId] : NoRecord;
+        std::string text(
+            parent != NoRecord && parent != record
+                ? pathOf(parent)
+                : path.substr(0, path.size() - std::min(path.size(), name.size() + 1)));
+        text += '\\';
+        AppendExportName(text, name);
+        written = written_.emplace_back(std::move(text));
+    }
+    known_[record] = true;
+    folderPaths_[record] = written;
+    return written;
+}
+
+}  // namespace qelm
