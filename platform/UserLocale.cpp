@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/ShiftJis.h"
+
 namespace qelm {
 
 namespace {
@@ -13,15 +15,6 @@ bool IsAsciiPunctuation(char c) {
     const bool alphanumeric =
         (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     return c > ' ' && c <= '~' && !alphanumeric;
-}
-
-bool IsAscii(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Asks the user's locale without making it the process's locale, so that number conversions
@@ -85,13 +78,17 @@ std::string TimeSeparatorOfFormat(std::string_view timeFormat) {
     return ":";
 }
 
+std::string SeparatorOrFallback(std::string_view separator, std::string_view fallback) {
+    const bool held = !separator.empty() && ShiftJisToUtf8(Utf8ToShiftJis(separator)) == separator;
+    return std::string(held ? separator : fallback);
+}
+
 std::string UserThousandsSeparator() {
-    const std::string separator = UserLocaleItems().Item(THOUSEP);
-    return separator.empty() ? "," : separator;
+    return SeparatorOrFallback(UserLocaleItems().Item(THOUSEP), ",");
 }
 
 std::string UserTimeSeparator() {
-    return TimeSeparatorOfFormat(UserLocaleItems().Item(T_FMT));
+    return SeparatorOrFallback(TimeSeparatorOfFormat(UserLocaleItems().Item(T_FMT)), ":");
 }
 
 }  // namespace qelm

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GeneratedLocales.h"
 #include "ListingExample.h"
 #include "RunShell.h"
 #include "TempFolder.h"
@@ -54,6 +55,8 @@ class QelmScan : public ::testing::Test {
 
     qelm::testing::TempFolder drive_;
     qelm::testing::TempFolder out_;
+    // The expected listings hold "," and ":"; a test that wants another locale names it.
+    qelm::testing::ScopedEnvironment locale_{"LC_ALL", "C.UTF-8"};
 };
 
 TEST_F(QelmScan, PrintsTheRolledUpTotalsOnOneLine) {
@@ -109,6 +112,34 @@ TEST_F(QelmScan, WritesTheListingOfTheSaveButton) {
         const ToolRun run = RunShell(exportCommand(c.options));
         EXPECT_EQ(run.status, 0) << c.options << "\n" << run.out;
         EXPECT_EQ(FileBytes(out_ / "list.txt"), ListingFile(c.lines)) << c.options;
+    }
+}
+
+TEST_F(QelmScan, TakesTheSeparatorsOfTheUsersLocaleAsTheProgramDoes) {
+    const qelm::testing::GeneratedLocales locales({"de_DE", "fr_FR", "fi_FI"});
+    if (!locales.ok()) {
+        GTEST_SKIP() << "localedef or the locale sources are missing";
+    }
+    const struct {
+        const char* locale;
+        const char* total;
+        const char* time;
+    } cases[] = {
+        {"de_DE.UTF-8", "70.398", ":"},
+        // U+202F is no Shift-JIS character: the comma instead of "?".
+        {"fr_FR.UTF-8", "70,398", ":"},
+        {"fi_FI.UTF-8", "70,398", "."},
+        {"C.UTF-8", "70,398", ":"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = ExampleLines;
+        lines[5].replace(12, 1, c.time);
+        lines[6].replace(12, 1, c.time);
+        lines[7].replace(1, 6, c.total);
+        const ToolRun run = RunShell("LOCPATH='" + locales.path() + "' LC_ALL=" + c.locale + " " +
+                                     exportCommand(""));
+        EXPECT_EQ(run.status, 0) << c.locale << "\n" << run.out;
+        EXPECT_EQ(FileBytes(out_ / "list.txt"), ListingFile(lines)) << c.locale;
     }
 }
 

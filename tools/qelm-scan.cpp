@@ -12,6 +12,7 @@
 #include "engine/FolderTreeSink.h"
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
+#include "engine/TextFormat.h"
 #include "engine/TotalsRollup.h"
 #include "engine/TreeScan.h"
 #include "listing/ListingExport.h"
@@ -20,6 +21,7 @@
 #include "platform/LinuxFileSystem.h"
 #include "platform/SystemError.h"
 #include "platform/TextFileWriter.h"
+#include "platform/UserLocale.h"
 
 namespace {
 
@@ -156,6 +158,8 @@ int main(int argc, char** argv) {
         root.pop_back();
     }
 
+    // The separators of the user's locale, by the rule the program follows.
+    qelm::SetTextLocale({qelm::UserThousandsSeparator(), qelm::UserTimeSeparator()});
     qelm::ScanState state;
     state.CurrentDrive = qelm::DriveOfLetter(letter);
     state.ContinueFlag = 1;
