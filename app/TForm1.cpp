@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 
@@ -164,6 +165,7 @@ void TForm1::CreateControls() {
 
     DriveComboBox1 = Make<QComboBox>(client, "DriveComboBox1", QRect(256, 8, 140, 18));
     DriveComboBox1->setFocusPolicy(Qt::ClickFocus);
+    DriveComboBox1->installEventFilter(this);
 
     GroupBox1 = Make<QGroupBox>(client, "GroupBox1", QRect(266, 40, 120, 112));
     GroupBox1->setTitle(QStringLiteral("ﾌｧｲﾙ属性"));
@@ -345,16 +347,42 @@ void TForm1::showEvent(QShowEvent* event) {
     }
     drivesListed_ = true;
     RunGuarded(this, [this] {
-        driveList_ = drives_.list();
-        for (std::size_t i = 0; i < driveList_.size(); ++i) {
-            DriveComboBox1->addItem(QString::fromStdString(driveList_[i].itemText),
-                                    static_cast<int>(i));
-        }
-        // The list is as wide as its longest item, also where that is wider than the selector.
-        DriveComboBox1->view()->setMinimumWidth(DriveComboBox1->view()->sizeHintForColumn(0));
+        ListDrives();
         DriveComboBox1->setCurrentIndex(DriveHoldingFolder(driveList_, startFolder_));
         DriveComboBox1Change();
     });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    const bool opening =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress;
+    if (watched == DriveComboBox1 && opening && DriveComboBox1->isEnabled()) {
+        RunGuarded(this, [this] {
+            ListDrives();
+            // The drive shown went away: the panel says so.
+            if (DriveComboBox1->currentIndex() < 0) {
+                DriveComboBox1Change();
+            }
+        });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::ListDrives() {
+    const Drive* selected = SelectedDrive();
+    const char letter = selected != nullptr ? selected->letter : '\0';
+    driveList_ = drives_.list();
+    const QSignalBlocker quiet(DriveComboBox1);
+    DriveComboBox1->clear();
+    int index = -1;
+    for (std::size_t i = 0; i < driveList_.size(); ++i) {
+        DriveComboBox1->addItem(QString::fromStdString(driveList_[i].itemText),
+                                static_cast<int>(i));
+        index = driveList_[i].letter == letter ? static_cast<int>(i) : index;
+    }
+    // The list is as wide as its longest item, also where that is wider than the selector.
+    DriveComboBox1->view()->setMinimumWidth(DriveComboBox1->view()->sizeHintForColumn(0));
+    DriveComboBox1->setCurrentIndex(index);
 }
 
 const Drive* TForm1::SelectedDrive() const {

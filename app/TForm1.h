@@ -140,6 +140,9 @@ class TForm1 : public QMainWindow {
     /// Closing during a scan or an export ends the program once that command has returned.
     void closeEvent(QCloseEvent* event) override;
 
+    /// The drive selector lists the drives anew when the user is about to open or step it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void CreateControls();
     /// Widens the drive and memory panels where the window font needs more room than their
@@ -149,6 +152,9 @@ class TForm1 : public QMainWindow {
     void ConnectHandlers();
 
     void DriveComboBox1Change();
+    /// Fills the drive selector with the drives mounted now, keeping the selected drive
+    /// selected where it is still there.
+    void ListDrives();
     void MemDisp();
     void MenuHHClick();
     void MenuHVClick();

@@ -20,7 +20,8 @@ class Drives {
   public:
     virtual ~Drives() = default;
 
-    /// The drives in letter order.
+    /// The drives there are now, in letter order. A drive keeps its letter from one call to
+    /// the next, and a letter names one drive only, for the whole run.
     virtual std::vector<Drive> list() = 0;
 
     /// The drive's total size in bytes; -1 when it cannot be queried.

@@ -36,6 +36,9 @@ constexpr std::array<std::string_view, 22> PseudoTypes = {
     "pstore",      "bpf",      "configfs",   "fusectl", "hugetlbfs", "autofs",
     "binfmt_misc", "efivarfs", "rpc_pipefs", "overlay"};
 
+// Read-only package images, mounted from loop devices in the dozens (snaps, for one).
+constexpr std::array<std::string_view, 1> ImageTypes = {"squashfs"};
+
 template <std::size_t N>
 bool IsOneOf(const std::array<std::string_view, N>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -50,7 +53,7 @@ bool IsReal(const Mount& mount) {
     if (IsNetwork(mount)) {
         return true;
     }
-    if (IsOneOf(PseudoTypes, mount.type)) {
+    if (IsOneOf(PseudoTypes, mount.type) || IsOneOf(ImageTypes, mount.type)) {
         return false;
     }
     return mount.source.starts_with("/dev/") || mount.type == "zfs";
@@ -125,7 +128,8 @@ bool IsFolder(std::string_view path) {
 }  // namespace
 
 std::vector<Drive> DrivesFromMountTable(std::string_view mountTable,
-                                        const std::function<bool(std::string_view)>& isFolder) {
+                                        const std::function<bool(std::string_view)>& isFolder,
+                                        DriveLetters& letters) {
     // A later mount on the same mount point hides the earlier one; the map keeps byte order.
     std::map<std::string, Mount> visible;
     for (Mount& mount : ParseMounts(mountTable)) {
@@ -142,24 +146,24 @@ std::vector<Drive> DrivesFromMountTable(std::string_view mountTable,
         drives.push_back({'c', DriveItemText('c', "/"), "/"});
     }
 
-    char letter = 'd';
     for (const auto& [point, mount] : visible) {
-        if (letter > 'z') {
-            break;
-        }
         if (point == "/" || !IsReal(mount) || !isFolder(point) ||
             !listed.insert(FileSystemKey(mount)).second) {
             continue;
         }
-        drives.push_back({letter, ItemText(letter, mount), point});
-        ++letter;
+        const char letter =
+            letters.letterOf(FileSystemKey(mount) + '\n' + point + '\n' + mount.type);
+        if (letter != '\0') {
+            drives.push_back({letter, ItemText(letter, mount), point});
+        }
     }
+    std::sort(drives.begin(), drives.end(),
+              [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
     return drives;
 }
 
-LinuxDrives::LinuxDrives() : drives_(DrivesFromMountTable(ReadMountTable(), IsFolder)) {}
-
 std::vector<Drive> LinuxDrives::list() {
+    drives_ = DrivesFromMountTable(ReadMountTable(), IsFolder, letters_);
     return drives_;
 }
 

@@ -19,6 +19,13 @@ std::string Texts(const std::vector<Drive>& drives) {
     return text;
 }
 
+// The drives of a mount table listed first in a run.
+std::vector<Drive> FirstListing(std::string_view mountTable,
+                                const std::function<bool(std::string_view)>& isFolder = AnyFolder) {
+    DriveLetters letters;
+    return DrivesFromMountTable(mountTable, isFolder, letters);
+}
+
 // A desktop's mount table: pseudo file systems around a root disk, a home partition, a USB
 // stick, a network share and the same partition mounted a second time.
 constexpr std::string_view Desktop =
@@ -38,7 +45,7 @@ constexpr std::string_view Desktop =
     "binfmt_misc /proc/sys/fs/binfmt_misc binfmt_misc rw,relatime 0 0\n";
 
 TEST(DrivesFromMountTable, ListsRealFileSystemsInMountPointOrderAfterTheRoot) {
-    EXPECT_EQ(Texts(DrivesFromMountTable(Desktop, AnyFolder)),
+    EXPECT_EQ(Texts(FirstListing(Desktop)),
               "c: [/] @/\n"
               "d: [/boot/efi] @/boot/efi\n"
               "e: [/home] @/home\n"
@@ -47,7 +54,7 @@ TEST(DrivesFromMountTable, ListsRealFileSystemsInMountPointOrderAfterTheRoot) {
 }
 
 TEST(DrivesFromMountTable, GivesEachDriveItsLetter) {
-    const std::vector<Drive> drives = DrivesFromMountTable(Desktop, AnyFolder);
+    const std::vector<Drive> drives = FirstListing(Desktop);
     std::string letters;
     for (const Drive& drive : drives) {
         letters += drive.letter;
@@ -56,50 +63,45 @@ TEST(DrivesFromMountTable, GivesEachDriveItsLetter) {
 }
 
 TEST(DrivesFromMountTable, MakesTheRootCWhateverItsType) {
-    EXPECT_EQ(Texts(DrivesFromMountTable("overlay / overlay rw,lowerdir=/a 0 0\n"
-                                         "proc /proc proc rw 0 0\n",
-                                         AnyFolder)),
+    EXPECT_EQ(Texts(FirstListing("overlay / overlay rw,lowerdir=/a 0 0\n"
+                                 "proc /proc proc rw 0 0\n")),
               "c: [/] @/\n");
-    EXPECT_EQ(Texts(DrivesFromMountTable("/dev/vdb /data ext4 rw 0 0\n", AnyFolder)),
+    EXPECT_EQ(Texts(FirstListing("/dev/vdb /data ext4 rw 0 0\n")),
               "c: [/] @/\nd: [/data] @/data\n");
 }
 
 TEST(DrivesFromMountTable, ShowsANetworkRootsSource) {
-    EXPECT_EQ(Texts(DrivesFromMountTable("Server:/Export / nfs4 rw 0 0\n", AnyFolder)),
-              "c: server:/export @/\n");
+    EXPECT_EQ(Texts(FirstListing("Server:/Export / nfs4 rw 0 0\n")), "c: server:/export @/\n");
 }
 
 TEST(DrivesFromMountTable, ListsAFileSystemOnceAlsoWhenTheRootsDeviceIsMountedAgain) {
-    EXPECT_EQ(Texts(DrivesFromMountTable("/dev/sda1 / ext4 rw 0 0\n"
-                                         "/dev/sda1 /var/snap ext4 rw 0 0\n"
-                                         "/dev/sda2 /b ext4 rw 0 0\n"
-                                         "/dev/sda2 /a ext4 rw 0 0\n",
-                                         AnyFolder)),
+    EXPECT_EQ(Texts(FirstListing("/dev/sda1 / ext4 rw 0 0\n"
+                                 "/dev/sda1 /var/snap ext4 rw 0 0\n"
+                                 "/dev/sda2 /b ext4 rw 0 0\n"
+                                 "/dev/sda2 /a ext4 rw 0 0\n")),
               "c: [/] @/\nd: [/a] @/a\n");
 }
 
 TEST(DrivesFromMountTable, TakesSubvolumesAsFileSystemsOfTheirOwn) {
-    EXPECT_EQ(Texts(DrivesFromMountTable("/dev/sda2 / btrfs rw,subvol=/@ 0 0\n"
-                                         "/dev/sda2 /home btrfs rw,subvol=/@home 0 0\n",
-                                         AnyFolder)),
+    EXPECT_EQ(Texts(FirstListing("/dev/sda2 / btrfs rw,subvol=/@ 0 0\n"
+                                 "/dev/sda2 /home btrfs rw,subvol=/@home 0 0\n")),
               "c: [/] @/\nd: [/home] @/home\n");
 }
 
 TEST(DrivesFromMountTable, TakesTheLastMountOnAMountPoint) {
-    EXPECT_EQ(Texts(DrivesFromMountTable("/dev/sdc1 /mnt ext4 rw 0 0\n"
-                                         "tmpfs /mnt tmpfs rw 0 0\n"
-                                         "/dev/sdd1 /opt ext4 rw 0 0\n"
-                                         "/dev/sde1 /opt xfs rw 0 0\n",
-                                         AnyFolder)),
+    EXPECT_EQ(Texts(FirstListing("/dev/sdc1 /mnt ext4 rw 0 0\n"
+                                 "tmpfs /mnt tmpfs rw 0 0\n"
+                                 "/dev/sdd1 /opt ext4 rw 0 0\n"
+                                 "/dev/sde1 /opt xfs rw 0 0\n")),
               "c: [/] @/\nd: [/opt] @/opt\n");
 }
 
 TEST(DrivesFromMountTable, LeavesOutMountPointsThatAreNoFolders) {
     // Containers mount single files such as /etc/hosts from the host's disk.
     const auto folders = [](std::string_view path) { return path != "/etc/hosts"; };
-    EXPECT_EQ(Texts(DrivesFromMountTable("/dev/vda1 /etc/hosts ext4 rw 0 0\n"
-                                         "/dev/vda1 /workspace ext4 rw 0 0\n",
-                                         folders)),
+    EXPECT_EQ(Texts(FirstListing("/dev/vda1 /etc/hosts ext4 rw 0 0\n"
+                                 "/dev/vda1 /workspace ext4 rw 0 0\n",
+                                 folders)),
               "c: [/] @/\nd: [/workspace] @/workspace\n");
 }
 
@@ -110,14 +112,52 @@ TEST(DrivesFromMountTable, StopsAtZ) {
                                  std::string(1, static_cast<char>('0' + i % 10));
         table += "/dev/sdb" + name + " /m/" + name + " ext4 rw 0 0\n";
     }
-    const std::vector<Drive> drives = DrivesFromMountTable(table, AnyFolder);
+    const std::vector<Drive> drives = FirstListing(table);
     ASSERT_EQ(drives.size(), 24u);
     EXPECT_EQ(drives.back().letter, 'z');
     EXPECT_EQ(drives.back().itemText, "z: [/m/c2]");
 }
 
+TEST(DrivesFromMountTable, LeavesOutPackageImages) {
+    EXPECT_EQ(Texts(FirstListing("/dev/sda1 / ext4 rw 0 0\n"
+                                 "/dev/loop0 /snap/core22/1380 squashfs ro,nodev 0 0\n"
+                                 "/dev/loop1 /snap/firefox/4173 squashfs ro,nodev 0 0\n"
+                                 "/dev/loop7 /media/cd iso9660 ro 0 0\n"
+                                 "/dev/sda2 /home ext4 rw 0 0\n")),
+              "c: [/] @/\nd: [/home] @/home\ne: [/media/cd] @/media/cd\n");
+}
+
+// Mount tables of one run, one after the other, and the drives listed from each.
+TEST(DrivesFromMountTable, KeepsEachDrivesLetterForTheRunAndNeverGivesALetterTwice) {
+    const std::string root = "/dev/sda1 / ext4 rw 0 0\n";
+    const std::string home = "/dev/sda2 /home ext4 rw 0 0\n";
+    const std::string stick = "/dev/sdb1 /media/STICK vfat rw 0 0\n";
+    const std::string other = "/dev/sdb1 /media/OTHER vfat rw 0 0\n";
+    const std::string early = "/dev/sdc1 /a ext4 rw 0 0\n";
+    const struct {
+        std::string table;
+        std::string drives;
+    } steps[] = {
+        {root + home, "c: [/] @/\nd: [/home] @/home\n"},
+        // Mounted later, before /home in mount-point order: the next letter all the same.
+        {root + early + home + stick,
+         "c: [/] @/\nd: [/home] @/home\ne: [/a] @/a\nf: [/media/stick] @/media/STICK\n"},
+        // The stick goes; another file system on its device gets a letter of its own.
+        {root + early + home + other,
+         "c: [/] @/\nd: [/home] @/home\ne: [/a] @/a\ng: [/media/other] @/media/OTHER\n"},
+        {root + other, "c: [/] @/\ng: [/media/other] @/media/OTHER\n"},
+        // What comes back has its letter again.
+        {root + home + stick, "c: [/] @/\nd: [/home] @/home\nf: [/media/stick] @/media/STICK\n"},
+    };
+    DriveLetters letters;
+    for (const auto& step : steps) {
+        EXPECT_EQ(Texts(DrivesFromMountTable(step.table, AnyFolder, letters)), step.drives)
+            << step.table;
+    }
+}
+
 TEST(DrivesFromMountTable, OfAnEmptyTableIsTheRootAlone) {
-    EXPECT_EQ(Texts(DrivesFromMountTable("", AnyFolder)), "c: [/] @/\n");
+    EXPECT_EQ(Texts(FirstListing("")), "c: [/] @/\n");
 }
 
 TEST(LinuxDrives, ListsTheRootAsCWithItsSizes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -333,6 +335,28 @@ TEST_F(TForm1Test, RefreshesThePanelWhenADriveIsChosenEvenTheSameOne) {
     emit selector->activated(1);
     EXPECT_FALSE(save->isEnabled());
     EXPECT_EQ(drives.asked.size(), 6u);
+}
+
+TEST_F(TForm1Test, ListsTheDrivesAnewWhenTheSelectorIsAboutToOpen) {
+    Start("/data");
+    auto* selector = Find<QComboBox>("DriveComboBox1");
+    const auto press = [&] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+        QApplication::sendEvent(selector, &key);
+    };
+    drives.drives = {{'c', "c: [/]", "/"}, {'d', "d: [/data]", "/data"}, {'e', "e: [/a]", "/a"}};
+    press();
+    ASSERT_EQ(selector->count(), 3);
+    EXPECT_EQ(selector->itemText(2), QStringLiteral("e: [/a]"));
+    EXPECT_EQ(selector->currentText(), QStringLiteral("d: [/data]"));
+    EXPECT_EQ(form->state().DriveValid, 1);
+
+    drives.drives = {{'c', "c: [/]", "/"}, {'e', "e: [/a]", "/a"}};
+    press();
+    EXPECT_EQ(selector->count(), 2);
+    EXPECT_EQ(selector->currentIndex(), -1);
+    EXPECT_EQ(Text("Label1"), QString());
+    EXPECT_EQ(form->state().DriveValid, 0);
 }
 
 TEST_F(TForm1Test, ShowsTheFailureDisplayWhenNoDriveHoldsTheStartFolder) {
