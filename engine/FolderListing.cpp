@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/TextFormat.h"
+#include "platform/ShiftJis.h"
 
 namespace qelm {
 
@@ -66,6 +67,33 @@ class FileTextWriter {
 
 std::string_view NameOf(const StoredFileTexts& texts, const StoredFileTexts::Record& r) {
     return {texts.blocks[r.block].get() + r.offset, r.nameSize};
+}
+
+/// Puts `items` in the program's order of their names (the Shift-JIS bytes, then the names' own
+/// bytes), equal names in the order they had. Each name is converted once.
+template <typename Item, typename NameOfItem>
+void OrderByName(std::vector<Item>& items, NameOfItem nameOf) {
+    if (items.size() < 2) {
+        return;
+    }
+    std::vector<std::string> storage(items.size());
+    std::vector<std::string_view> forms(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        forms[i] = ShiftJisSortForm(nameOf(items[i]), storage[i]);
+    }
+    std::vector<std::uint32_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<std::uint32_t>(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return CompareShiftJisOrder(forms[a], nameOf(items[a]), forms[b], nameOf(items[b])) < 0;
+    });
+    std::vector<Item> ordered;
+    ordered.reserve(items.size());
+    for (const std::uint32_t i : order) {
+        ordered.push_back(std::move(items[i]));
+    }
+    items = std::move(ordered);
 }
 
 }  // namespace
@@ -154,12 +182,9 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
     }
     // Within one listing every `Path` has the same prefix, so ordering by `Level` and `Path`
     // is ordering by name.
-    std::stable_sort(listed.folders.begin(), listed.folders.end(),
-                     [](const FoundFolder& a, const FoundFolder& b) { return a.name < b.name; });
-    std::stable_sort(files.records.begin(), files.records.end(),
-                     [&](const StoredFileTexts::Record& a, const StoredFileTexts::Record& b) {
-                         return NameOf(files, a) < NameOf(files, b);
-                     });
+    OrderByName(listed.folders, [](const FoundFolder& f) { return std::string_view(f.name); });
+    OrderByName(files.records,
+                [&files](const StoredFileTexts::Record& r) { return NameOf(files, r); });
     listed.counters.ListedFolders = static_cast<std::int32_t>(listed.folders.size());
     listed.counters.ListedFiles = static_cast<std::int32_t>(files.records.size());
     return listed;

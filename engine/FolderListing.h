@@ -70,7 +70,8 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
                         std::size_t end);
 
 /// Joins the parts of one folder's entries, in entry order, into its listing: numbers the
-/// folders in return order and orders folders and files by name, stable in byte order.
+/// folders in return order and orders folders and files by name, stable, in the program's
+/// order of texts (their Shift-JIS bytes, then their own).
 ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> parts,
                        ListingOutcome outcome);
 
@@ -102,7 +103,7 @@ class ListingAppend {
 /// Lists one folder: appends a folder record for each subfolder (skipping those whose name
 /// begins with ".") and a file record for each file, counts them in `ListingCounters`, the
 /// folder records ordered by `Level` and `Path` and the file records by `FileName`, both
-/// stable in byte order. Returns the number of folder records appended.
+/// stable in the program's order of texts. Returns the number of folder records appended.
 std::int32_t SubDirFind(ScanState& state, FileSystem& fileSystem, std::int32_t level,
                         std::int32_t firstId, std::string_view parentId,
                         std::string_view folderPath, const FolderPlace& place);

@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
+#include <condition_variable>
+#include <mutex>
 
 #include "MainWindowFixture.h"
 #include "ModalBoxCatcher.h"
@@ -198,6 +201,67 @@ TEST_F(DisplayCommand, AStopAtTheEndOfLevelThreeShowsNothingAndTheNextDisplaySca
     EXPECT_GT(files.listed, listed);
     EXPECT_EQ(state.LastScannedDrive, "c:");
     EXPECT_TRUE(form->form2()->isVisible());
+}
+
+// Holds the listing of one folder on its listing thread until released.
+class HeldListing {
+  public:
+    explicit HeldListing(std::string location) : location_(std::move(location)) {}
+
+    void operator()(std::string_view location) {
+        if (location != location_) {
+            return;
+        }
+        std::unique_lock lock(mutex_);
+        held_ = true;
+        released_.wait(lock, [this] { return release_; });
+    }
+    bool held() {
+        const std::lock_guard lock(mutex_);
+        return held_;
+    }
+    void release() {
+        const std::lock_guard lock(mutex_);
+        release_ = true;
+        released_.notify_all();
+    }
+
+  private:
+    std::string location_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
+    bool release_ = false;
+};
+
+TEST_F(DisplayCommand, TheWindowsStayLiveWhileALevelIsListedAndAStopEndsTheScanAfterIt) {
+    // DEEP/L1 is listed at level 2, which holds until the test lets it go.
+    HeldListing hold(drive / "deep/l1");
+    files.beforeOpen = [&hold](std::string_view location) { hold(location); };
+    Find<QPushButton>("BtnStart")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hold.held(); }, 10000));
+
+    // Meanwhile the window thread handles its events: a timer fires, the tree shows level 1.
+    bool fired = false;
+    QTimer::singleShot(1, [&fired] { fired = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 5000));
+    EXPECT_TRUE(form->commandRunning());
+    EXPECT_EQ(form->state().LastLevel, 1);
+    EXPECT_FALSE(Find<QPushButton>("BtnStart")->isEnabled());
+    EXPECT_FALSE(Find<QWidget>("CheckBox1")->isEnabled());
+    Click("BtnStop");
+    EXPECT_TRUE(form->commandRunning());
+
+    hold.release();
+    WaitForTheCommand();
+    const ScanState& state = form->state();
+    EXPECT_EQ(state.LastLevel, 2);  // the level the stop was pressed in was finished
+    EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("中止しました...."));
+    EXPECT_EQ(state.LastScannedDrive, "777");
+    EXPECT_FALSE(form->form2()->isVisible());
+    EXPECT_TRUE(Find<QPushButton>("BtnStart")->isEnabled());
+    EXPECT_NE(TreeText().find("      L2\n"), std::string::npos);  // found by level 2, not listed
+    EXPECT_EQ(TreeText().find("        L3\n"), std::string::npos);
 }
 
 TEST_F(DisplayCommand, AStopOfAScanOfAnotherDriveMakesTheNextDisplayScan) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "JapaneseOrder.h"
 #include "ScanFixture.h"
 #include "platform/MemoryFileSystem.h"
 
@@ -108,20 +109,48 @@ TEST(SubDirFind, EqualNamesKeepTheirReturnOrder) {
     fs.addFile("/", "read.me", 1);
     fs.addFile("/", "README", 2);
     fs.addFile("/", "Read.Me", 3);
-    fs.addFile("/", "\xc3\xa9t\xc3\xa9.txt", 4);  // é stays as it is, and sorts after ASCII
+    fs.addFile("/", "\xc3\xa9t\xc3\xa9.txt", 4);  // é stays as it is; it orders as "?"
     fs.addFile("/", "README", 5);
     WithRootRecord state;
     ListRoot(state, fs);
 
-    const std::vector<std::string> expected = {"READ.ME|011", "READ.ME|013", "README|012",
-                                               "README|015", "\xc3\xa9T\xc3\xa9.TXT|014"};
+    const std::vector<std::string> expected = {"\xc3\xa9T\xc3\xa9.TXT|014", "READ.ME|011",
+                                               "READ.ME|013", "README|012", "README|015"};
     ASSERT_EQ(state.FileTable.recordCount(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const std::string name(state.FileTable.field(i, FileField::FileName));
         EXPECT_EQ(name + "|" + std::string(state.FileTable.field(i, FileField::SizeKey)),
                   expected[i]);
     }
-    EXPECT_EQ(state.FileTable.field(2, FileField::FileExt), "");
+    EXPECT_EQ(state.FileTable.field(3, FileField::FileExt), "");
+}
+
+TEST(SubDirFind, OrdersFoldersAndFilesByTheirShiftJisBytes) {
+    // The names that upper-casing leaves as they are, returned in reverse order.
+    std::vector<std::string> names;
+    for (const testing::OrderedName& name : testing::NamesInOrder) {
+        if (!name.text.empty() && UpperCased(name.text) == name.text) {
+            names.push_back(name.text);
+        }
+    }
+    MemoryFileSystem fs;
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        fs.addFile("/", *name, 1);
+        fs.addFolder("/", *name);
+    }
+    WithRootRecord state;
+    ListRoot(state, fs);
+
+    std::vector<std::string> files;
+    for (std::size_t r = 0; r < state.FileTable.recordCount(); ++r) {
+        files.emplace_back(state.FileTable.field(r, FileField::FileName));
+    }
+    std::vector<std::string> folders;
+    for (std::size_t r = 1; r < state.FolderTable.recordCount(); ++r) {
+        folders.emplace_back(state.FolderTable.field(r, FolderField::FolderName));
+    }
+    EXPECT_EQ(files, names);
+    EXPECT_EQ(folders, names);
 }
 
 TEST(SubDirFind, WritesSizeKeysAttributesAndDates) {

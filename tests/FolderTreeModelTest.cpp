@@ -5,9 +5,11 @@
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
 #include <QTreeView>
+#include <cerrno>
 
 #include "engine/TreeScan.h"
 #include "platform/MemoryFileSystem.h"
+#include "platform/SystemError.h"
 
 namespace qelm {
 namespace {
@@ -55,6 +57,32 @@ TEST(FolderTreeModel, HoldsTheTreeTheScanBuilds) {
     EXPECT_EQ(Text(system), QStringLiteral("SYSTEM"));
     EXPECT_EQ(model.parent(system), windowsNode);
     EXPECT_EQ(model.parent(root), QModelIndex());
+}
+
+TEST(FolderTreeModel, MarksTheFoldersThatCouldNotBeReadWithTheirReason) {
+    MemoryFileSystem drive;
+    const std::string closed = drive.addFolder("/", "closed");
+    drive.addFolder("/", "open");
+    const std::string replaced = drive.addFolder("/", "replaced");
+    drive.setFault(closed, {ListingFault::CannotOpen, EACCES});
+    drive.replaceFolder(replaced);
+    ScanState state;
+    FolderTreeModel model(state);
+    Scan(state, drive, model);
+
+    const QModelIndex root = model.index(0, 0);
+    ASSERT_EQ(model.rowCount(root), 3);
+    const QModelIndex closedNode = model.index(0, 0, root);
+    const QModelIndex openNode = model.index(1, 0, root);
+    const QModelIndex replacedNode = model.index(2, 0, root);
+    EXPECT_TRUE(closedNode.data(Qt::ToolTipRole)
+                    .toString()
+                    .contains(QString::fromStdString(SystemErrorText(EACCES))));
+    EXPECT_TRUE(replacedNode.data(Qt::ToolTipRole).toString().contains(QStringLiteral("替わり")));
+    EXPECT_FALSE(closedNode.data(Qt::DecorationRole).isNull());
+    EXPECT_TRUE(openNode.data(Qt::ToolTipRole).isNull());
+    EXPECT_TRUE(openNode.data(Qt::DecorationRole).isNull());
+    EXPECT_TRUE(root.data(Qt::DecorationRole).isNull());
 }
 
 TEST(FolderTreeModel, StartsAfreshWithEveryScan) {

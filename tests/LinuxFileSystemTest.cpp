@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/mount.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +62,36 @@ struct Scan {
 void ScanFolder(Scan& scan, const std::string& location) {
     LinuxFileSystem fileSystem;
     ScanDrive(scan.state, fileSystem, location, scan.tree, scan.hook);
+}
+
+// The real file system, which calls `beforeOpen` with a folder's location just before opening
+// it: the moment between the parent's listing and the child's opening.
+class HookedFileSystem : public FileSystem {
+  public:
+    explicit HookedFileSystem(LinuxFileSystem::OpenMethod method) : real_(method) {}
+    std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override {
+        if (beforeOpen) {
+            beforeOpen(place.location);
+        }
+        return real_.openFolder(place);
+    }
+    std::function<void(std::string_view)> beforeOpen;
+
+  private:
+    LinuxFileSystem real_;
+};
+
+constexpr LinuxFileSystem::OpenMethod OpenMethods[] = {LinuxFileSystem::OpenMethod::Resolve,
+                                                       LinuxFileSystem::OpenMethod::NameByName};
+
+// The record whose `Path` is `path`.
+std::size_t RecordOf(const ScanState& state, std::string_view path) {
+    for (std::size_t r = 0; r < state.FolderTable.recordCount(); ++r) {
+        if (state.FolderTable.field(r, FolderField::Path) == path) {
+            return r;
+        }
+    }
+    return 0;
 }
 
 // The file records whose name is `name`, as "name|date|key|attr|folder|ext".
@@ -158,7 +193,7 @@ TEST(LinuxFileSystem, MarksReadOnlyFiles) {
     EXPECT_EQ(FileFacts(scan.state, "OPEN"), "011|32|c:|");
 }
 
-TEST(LinuxFileSystem, AnUnreadableFolderCountsAsEmpty) {
+TEST(LinuxFileSystem, AnUnreadableFolderCountsAsEmptyAndIsReportedWithItsReason) {
     TempTree tree;
     tree.folder("closed");
     tree.file("closed/secret", "abc");
@@ -171,7 +206,12 @@ TEST(LinuxFileSystem, AnUnreadableFolderCountsAsEmpty) {
         ScanFolder(scan, tree.root());
         return FolderPaths(scan.state) == std::vector<std::string>{"c:\\CLOSED", "c:\\OPEN"} &&
                Field(scan.state, 1, FolderField::FileCount) == "0" &&
-               Field(scan.state, 2, FolderField::FileCount) == "1";
+               Field(scan.state, 2, FolderField::FileCount) == "1" &&
+               scan.state.UnreadableFolders.size() == 1 &&
+               scan.state.UnreadableFolders[0].record == 1 &&
+               scan.state.UnreadableFolders[0].outcome ==
+                   ListingOutcome{ListingFault::CannotOpen, EACCES} &&
+               scan.tree.unreadable.size() == 1;
     }));
 }
 
@@ -295,6 +335,147 @@ TEST(LinuxFileSystem, DoesNotListFoldersOfAnotherFileSystem) {
         }
     });
     EXPECT_TRUE(sawProc);
+}
+
+TEST(LinuxFileSystem, NeverFollowsAFolderSwappedForALinkBeforeItIsOpened) {
+    TempTree outside;
+    outside.file("secret", "do not list");
+    for (const LinuxFileSystem::OpenMethod method : OpenMethods) {
+        // The folder itself, and a folder above it, each swapped for a link to another place.
+        for (const std::string swapped : {"a/b", "a"}) {
+            TempTree tree;
+            tree.folder("a/b/c");
+            tree.file("a/b/c/inside", "x");
+            HookedFileSystem fileSystem(method);
+            fileSystem.beforeOpen = [&](std::string_view location) {
+                if (location == tree.path("a/b")) {
+                    fs::rename(tree.path(swapped), tree.path(swapped + ".old"));
+                    fs::create_directory_symlink(outside.root(), tree.path(swapped));
+                }
+            };
+            Scan scan;
+            ScanDrive(scan.state, fileSystem, tree.root(), scan.tree, scan.hook);
+
+            const std::size_t b = RecordOf(scan.state, "c:\\A\\B");
+            ASSERT_NE(b, 0U);
+            EXPECT_TRUE(FilesNamed(scan.state, "SECRET").empty()) << swapped;
+            EXPECT_EQ(Field(scan.state, b, FolderField::FolderCount), "0") << swapped;
+            ASSERT_EQ(scan.state.UnreadableFolders.size(), 1U) << swapped;
+            EXPECT_EQ(scan.state.UnreadableFolders[0].record, b);
+            EXPECT_EQ(scan.state.UnreadableFolders[0].outcome.fault, ListingFault::CannotOpen);
+        }
+    }
+}
+
+TEST(LinuxFileSystem, AFolderReplacedByAnotherAfterItsParentsListingIsNotRead) {
+    for (const LinuxFileSystem::OpenMethod method : OpenMethods) {
+        TempTree tree;
+        tree.folder("a/b");
+        TempTree outside;
+        outside.folder("elsewhere");
+        outside.file("elsewhere/stranger", "x");
+        HookedFileSystem fileSystem(method);
+        fileSystem.beforeOpen = [&](std::string_view location) {
+            if (location == tree.path("a/b")) {
+                fs::remove(tree.path("a/b"));
+                fs::rename(outside.path("elsewhere"), tree.path("a/b"));
+            }
+        };
+        Scan scan;
+        ScanDrive(scan.state, fileSystem, tree.root(), scan.tree, scan.hook);
+
+        EXPECT_TRUE(FilesNamed(scan.state, "STRANGER").empty());
+        ASSERT_EQ(scan.state.UnreadableFolders.size(), 1U);
+        EXPECT_EQ(scan.state.UnreadableFolders[0].record, RecordOf(scan.state, "c:\\A\\B"));
+        EXPECT_EQ(scan.state.UnreadableFolders[0].outcome,
+                  (ListingOutcome{ListingFault::Replaced, 0}));
+    }
+}
+
+TEST(LinuxFileSystem, AFolderThatVanishesBeforeItIsOpenedIsUnreadable) {
+    TempTree tree;
+    tree.folder("gone");
+    tree.file("kept", "x");
+    HookedFileSystem fileSystem(LinuxFileSystem::OpenMethod::Resolve);
+    fileSystem.beforeOpen = [&](std::string_view location) {
+        if (location == tree.path("gone")) {
+            fs::remove(tree.path("gone"));
+        }
+    };
+    Scan scan;
+    ScanDrive(scan.state, fileSystem, tree.root(), scan.tree, scan.hook);
+
+    ASSERT_EQ(scan.state.UnreadableFolders.size(), 1U);
+    EXPECT_EQ(scan.state.UnreadableFolders[0].outcome,
+              (ListingOutcome{ListingFault::CannotOpen, ENOENT}));
+    EXPECT_EQ(FileFacts(scan.state, "KEPT"), "011|32|c:|");
+}
+
+TEST(LinuxFileSystem, ABindMountOfTheSameFileSystemIsRecordedButNotListed) {
+    TempTree tree;
+    tree.folder("real");
+    tree.file("real/once", "x");
+    tree.folder("bound");
+    if (::mount(tree.path("real").c_str(), tree.path("bound").c_str(), nullptr, MS_BIND, nullptr) !=
+        0) {
+        GTEST_SKIP() << "no bind mounts here: " << std::strerror(errno);
+    }
+    for (const LinuxFileSystem::OpenMethod method : OpenMethods) {
+        HookedFileSystem fileSystem(method);
+        Scan scan;
+        ScanDrive(scan.state, fileSystem, tree.root(), scan.tree, scan.hook);
+        EXPECT_EQ(FolderPaths(scan.state), (std::vector<std::string>{"c:\\BOUND", "c:\\REAL"}));
+        EXPECT_TRUE(scan.state.FolderTable.location(1).empty());
+        EXPECT_EQ(FilesNamed(scan.state, "ONCE").size(), 1U);
+        EXPECT_TRUE(scan.state.UnreadableFolders.empty());
+    }
+    ::umount(tree.path("bound").c_str());
+}
+
+TEST(LinuxFileSystem, ListsFoldersWhosePathIsLongerThanTheSystemTakesInOneCall) {
+    TempTree tree;
+    const std::string longName(250, 'n');
+    std::string relative;
+    for (int i = 0; i < 20; ++i) {
+        relative += (relative.empty() ? "" : "/") + longName;
+    }
+    // Made name by name, since no single call takes the whole path.
+    int dir = ::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(::mkdirat(dir, longName.c_str(), 0755), 0);
+        const int next = ::openat(dir, longName.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(dir);
+        dir = next;
+    }
+    const int file = ::openat(dir, "deep.txt", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(file, 0);
+    ::close(file);
+    ::close(dir);
+    const std::string location = tree.root() + "/" + relative;
+    ASSERT_GT(location.size(), std::size_t{PATH_MAX});
+
+    for (const LinuxFileSystem::OpenMethod method : OpenMethods) {
+        LinuxFileSystem fileSystem(method);
+        std::vector<std::string> names;
+        const ListingOutcome outcome = fileSystem.listFolder(
+            {tree.root(), location, {}},
+            [&](const FolderEntry& entry) { names.emplace_back(entry.name); });
+        EXPECT_EQ(outcome, ListingOutcome{});
+        EXPECT_EQ(names, std::vector<std::string>{"deep.txt"});
+    }
+    // Removed name by name as well.
+    const std::function<void(int, const std::string&)> remove = [&](int parent,
+                                                                    const std::string& name) {
+        const int folder = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY);
+        if (::unlinkat(folder, "deep.txt", 0) != 0) {
+            remove(folder, longName);
+        }
+        ::close(folder);
+        ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+    };
+    const int root = ::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+    remove(root, longName);
+    ::close(root);
 }
 
 }  // namespace

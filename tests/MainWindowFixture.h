@@ -44,10 +44,15 @@ class CountingFileSystem : public FileSystem {
         if (failure != nullptr) {
             throw Failure(failure);
         }
+        if (beforeOpen) {
+            beforeOpen(place.location);
+        }
         return real_.openFolder(place);
     }
     std::atomic<int> listed = 0;
-    const char* failure = nullptr;  // set while no command runs
+    // Both set while no command runs; `beforeOpen` is called on the listing threads.
+    const char* failure = nullptr;
+    std::function<void(std::string_view location)> beforeOpen;
 
   private:
     LinuxFileSystem real_;

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ScanFixture.h"
+#include "engine/TotalsRollup.h"
+#include "listing/ListingExport.h"
 #include "platform/MemoryFileSystem.h"
 
 namespace qelm {
@@ -189,6 +194,201 @@ TEST(TreeMake, TheFolderLimitEndsTheScanAfterItsLevelAndTheStoreGrows) {
         }
         const std::size_t last = state.FolderTable.recordCount() - 1;
         EXPECT_EQ(fs.timesListed(state.FolderTable.location(last)), c.lastListed);
+    }
+}
+
+// What a scan leaves behind, every table text, working list and hook call, as lines.
+std::vector<std::string> ScanResult(const ScanState& state, const RecordingTree& tree,
+                                    const LevelHook& hook) {
+    std::vector<std::string> lines;
+    for (std::size_t r = 0; r < state.FolderTable.recordCount(); ++r) {
+        const FolderIdentity& identity = state.FolderTable.identity(r);
+        lines.push_back("folder " + FolderRecordText(state, r) + " @" +
+                        std::string(state.FolderTable.location(r)) + " #" +
+                        std::to_string(identity.device) + "." + std::to_string(identity.inode));
+    }
+    for (std::size_t r = 0; r < state.FileTable.recordCount(); ++r) {
+        lines.push_back("file " + testing::FileRecordText(state, r));
+    }
+    std::string counts = "counts";
+    for (const std::int32_t n : state.ChildCountList) {
+        counts += " " + std::to_string(n);
+    }
+    lines.push_back(counts);
+    lines.push_back(NodeList(tree, state));
+    for (const auto& u : tree.unreadable) {
+        lines.push_back("marked " + std::to_string(u.record));
+    }
+    for (const UnreadableFolder& u : state.UnreadableFolders) {
+        lines.push_back("unreadable " + std::to_string(u.record) + " " +
+                        std::to_string(static_cast<int>(u.outcome.fault)) + " " +
+                        std::to_string(u.outcome.error));
+    }
+    std::string levels = "levels";
+    for (const std::int32_t level : hook.levels) {
+        levels += " " + std::to_string(level);
+    }
+    lines.push_back(levels + " last " + std::to_string(state.LastLevel) + " cursor " +
+                    std::to_string(state.NodeIndexCursor));
+    return lines;
+}
+
+// The export of the scan in every order, rolled up first as the display command does.
+std::vector<std::string> Exports(ScanState& state) {
+    SubDirSum(state.FolderTable);
+    struct : ExportObserver {
+        void CounterStarted() override {}
+        void PassEnded(PassMode, std::int32_t) override {}
+        void ProgressStepped(std::int32_t) override {}
+        void PairsCounted(std::size_t) override {}
+    } quiet;
+    std::vector<std::string> all;
+    for (const std::int32_t column : {0, 1, 2, 5}) {
+        state.SortColumn = column;
+        state.AttributeMask = 39;
+        state.ContinueFlag = 1;
+        OutputLines lines;
+        SortFile(state, lines, quiet);
+        all.insert(all.end(), lines.begin(), lines.end());
+    }
+    return all;
+}
+
+// The first line where two results differ, or "same".
+std::string FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i]) {
+            return "line " + std::to_string(i) + ": " + a[i] + " / " + b[i];
+        }
+    }
+    return a.size() == b.size()
+               ? "same"
+               : "lengths " + std::to_string(a.size()) + " / " + std::to_string(b.size());
+}
+
+// Names of every kind: mixed case, equal once upper-cased, Japanese, not UTF-8, dot names.
+std::string RandomName(std::mt19937& random) {
+    static const char* const names[] = {
+        "readme",
+        "README",
+        "Report.TXT",
+        "a",
+        "B",
+        "z.tar.gz",
+        ".profile",
+        ".cache",
+        "書類",
+        "報告.doc",
+        "ｶﾀｶﾅ",
+        "ＡＢＣ",
+        "コーヒー",
+        "\xff\xfe.bin",
+        "name with space",
+        "x\\y",
+        "quote\"d",
+        "line\nfeed",
+        "émigré",
+        "data_01",
+    };
+    std::string name = names[random() % std::size(names)];
+    if (random() % 3 != 0) {
+        name += std::to_string(random() % 50);
+    }
+    return name;
+}
+
+// A random tree below `parent`, `depth` levels at most, with empty folders, files of every
+// size and attribute, and now and then a folder that cannot be read whole.
+void RandomTree(MemoryFileSystem& fs, std::mt19937& random, const std::string& parent, int depth) {
+    const int files = static_cast<int>(random() % 6);
+    for (int f = 0; f < files; ++f) {
+        const std::uint32_t attributes[] = {Attribute::Archive, 0, Attribute::ReadOnly | 32,
+                                            Attribute::System, Attribute::Hidden | 35};
+        const std::int64_t sizes[] = {0, 512, 3000000000, 5LL << 30, 1000000000};
+        fs.addFile(
+            parent, RandomName(random), sizes[random() % 5], attributes[random() % 5],
+            LocalTime{1975 + static_cast<int>(random() % 140), 1 + static_cast<int>(random() % 12),
+                      1 + static_cast<int>(random() % 28), static_cast<int>(random() % 24),
+                      static_cast<int>(random() % 60), static_cast<int>(random() % 60)});
+    }
+    if (depth == 0) {
+        return;
+    }
+    const int folders = static_cast<int>(random() % 5);
+    for (int d = 0; d < folders; ++d) {
+        const std::string child =
+            fs.addFolder(parent, RandomName(random) + "_" + std::to_string(d));
+        if (random() % 17 == 0) {
+            fs.setFault(child, {ListingFault::CannotOpen, 13});
+        } else if (random() % 23 == 0) {
+            fs.setFault(child, {ListingFault::ReadFailed, 5}, 1);
+        } else if (random() % 29 == 0) {
+            fs.replaceFolder(child);
+        }
+        RandomTree(fs, random, child, depth - 1);
+    }
+}
+
+MemoryFileSystem GeneratedDrive(int shape, unsigned seed) {
+    MemoryFileSystem fs;
+    std::mt19937 random(seed);
+    switch (shape) {
+        case 0:  // random shapes
+            RandomTree(fs, random, "/", 7);
+            break;
+        case 1: {  // a twelve-deep chain beside random folders
+            std::string chain = "/";
+            for (int i = 0; i < 12; ++i) {
+                chain = fs.addFolder(chain, std::string(1, static_cast<char>('a' + i)));
+                fs.addFile(chain, RandomName(random), i);
+            }
+            RandomTree(fs, random, "/", 4);
+            break;
+        }
+        case 2:  // a level that crosses 16,000 folders
+            for (int t = 0; t < 90; ++t) {
+                const std::string top = fs.addFolder("/", RandomName(random) + std::to_string(t));
+                for (int s = 0; s < 200; ++s) {
+                    fs.addFolder(top, "S" + std::to_string(s));
+                }
+            }
+            break;
+        case 3: {  // a folder of 100,000 files beside small ones
+            const std::string big = fs.addFolder("/", "Big");
+            for (int f = 100000; f > 0; --f) {
+                fs.addFile(big, RandomName(random) + std::to_string(f), f % 7000);
+            }
+            RandomTree(fs, random, "/", 3);
+            break;
+        }
+    }
+    return fs;
+}
+
+TEST(TreeMake, ListsOnAnyNumberOfThreadsWithTheResultOfOneThread) {
+    for (int shape = 0; shape < 4; ++shape) {
+        for (unsigned seed = 1; seed <= (shape == 0 ? 6U : 1U); ++seed) {
+            MemoryFileSystem fs = GeneratedDrive(shape, seed);
+            std::vector<std::string> expected;
+            std::vector<std::string> expectedExports;
+            for (const unsigned threads : {1U, 2U, 8U, 16U}) {
+                ScanState state;
+                RecordingTree tree;
+                LevelHook hook;
+                ScanDrive(state, fs, "/", tree, hook, threads);
+                const std::vector<std::string> result = ScanResult(state, tree, hook);
+                const std::vector<std::string> exports = Exports(state);
+                if (threads == 1) {
+                    expected = result;
+                    expectedExports = exports;
+                    continue;
+                }
+                EXPECT_EQ(FirstDifference(result, expected), "same")
+                    << "shape " << shape << " seed " << seed << " threads " << threads;
+                EXPECT_EQ(FirstDifference(exports, expectedExports), "same")
+                    << "shape " << shape << " seed " << seed << " threads " << threads;
+            }
+        }
     }
 }
 
