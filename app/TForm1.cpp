@@ -23,6 +23,7 @@
 #include "app/DisplayCommand.h"
 #include "app/DrivePanelText.h"
 #include "app/ExeFolder.h"
+#include "app/HelpFile.h"
 #include "app/MemoryPanelText.h"
 #include "app/PanelFit.h"
 #include "app/SaveCommand.h"
@@ -457,7 +458,7 @@ void TForm1::MenuHHClick() {
     if (!helpViewer_) {
         helpViewer_ = std::make_unique<HelpViewer>(this);
     }
-    helpViewer_->showContents(QString::fromLatin1(HelpFileName));
+    helpViewer_->showContents(QString::fromStdString(HelpFileIn(state_->ExeFolder, HelpFileName)));
 }
 
 void TForm1::MenuHVClick() {

@@ -2,22 +2,34 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QScreen>
+#include <cstdio>
+#include <string_view>
 
+#include "app/AppIconEngine.h"
 #include "app/TForm1.h"
 #include "engine/TextFormat.h"
 #include "platform/LinuxDrives.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/LinuxMemoryStatus.h"
 #include "platform/UserLocale.h"
+#include "platform/Version.h"
 #include "views/Fonts.h"
 #include "views/GuardedHandler.h"
 
 int main(int argc, char** argv) {
+    // The one argument the program takes; it needs no display.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("qelm %s\n", qelm::ProgramVersion);
+        return 0;
+    }
     QApplication application(argc, argv);
     // Amounts take the user's separators; the tables' number texts are the same in every locale.
     qelm::SetTextLocale({qelm::UserThousandsSeparator(), qelm::UserTimeSeparator()});
     QApplication::setApplicationName(qelm::ProgramTitle);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(qelm::ApplicationId));
+    QApplication::setWindowIcon(QIcon(new qelm::AppIconEngine));
     qelm::InstallFonts();
 
     qelm::LinuxDrives drives;

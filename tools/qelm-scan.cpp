@@ -22,6 +22,7 @@
 #include "platform/SystemError.h"
 #include "platform/TextFileWriter.h"
 #include "platform/UserLocale.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -32,12 +33,34 @@ struct NoExportPause : qelm::ExportObserver {
     void PairsCounted(std::size_t) override {}
 };
 
+constexpr const char* UsageLine =
+    "usage: qelm-scan DIR [--letter X] [--threads N] [--export FILE [--sort name|date|size|ext] "
+    "[--attr MASK]]\n";
+
 int Usage(const char* message) {
-    std::fprintf(stderr,
-                 "qelm-scan: %s\nusage: qelm-scan DIR [--letter X] [--threads N] [--export FILE "
-                 "[--sort name|date|size|ext] [--attr MASK]]\n",
-                 message);
+    std::fprintf(stderr, "qelm-scan: %s\n%s", message, UsageLine);
     return 2;
+}
+
+/// --help: the usage and what each option does, on standard output.
+int Help() {
+    std::printf(
+        "%s"
+        "Scans DIR as Qelm scans a drive mounted there, rolls the totals up and prints\n"
+        "levels=L folders=F files=N bytes=B seconds=S unreadable=U, with a line\n"
+        "\"unreadable: PATH: reason\" on stderr for each folder it could not read whole.\n"
+        "  --letter X     scan DIR as drive X (a to z; default c)\n"
+        "  --threads N    list each level on N threads, 1 to 256 (default: the machine's\n"
+        "                 hardware threads, at most 16)\n"
+        "  --export FILE  also write the listing that Qelm's save button writes\n"
+        "  --sort ORDER   the listing's file order: name, date, size or ext (default name)\n"
+        "  --attr MASK    the listing's files: a sum of 32 normal, 4 system, 2 hidden,\n"
+        "                 1 read-only (default 39)\n"
+        "  --help         print this and exit\n"
+        "  --version      print the version and exit\n"
+        "Exit status: 0 done, 1 the listing could not be written, 2 a bad folder or option.\n",
+        UsageLine);
+    return 0;
 }
 
 /// The sort column of a --sort value, or -1.
@@ -103,6 +126,13 @@ int main(int argc, char** argv) {
     bool listingOption = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            return Help();
+        }
+        if (arg == "--version") {
+            std::printf("qelm-scan %s\n", qelm::ProgramVersion);
+            return 0;
+        }
         const bool takesValue = arg == "--letter" || arg == "--threads" || arg == "--export" ||
                                 arg == "--sort" || arg == "--attr";
         if (takesValue && i + 1 >= argc) {

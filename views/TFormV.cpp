@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/Version.h"
 #include "views/ColorValue.h"
 #include "views/Fonts.h"
 #include "views/GuardedHandler.h"
@@ -28,7 +29,7 @@ TFormV::TFormV(QSize screen, QWidget* owner)
     label1->move(24, 20);
     label1->adjustSize();
 
-    auto* label4 = new QLabel(QStringLiteral("Ver 1.00"), this);
+    auto* label4 = new QLabel(QStringLiteral("Ver ") + QLatin1String(ProgramVersion), this);
     label4->setObjectName(QStringLiteral("Label4"));
     label4->setFont(PixelFont(PGothic, 13));
     SetTextColour(*label4, ColorOfValue(16711680));  // blue
