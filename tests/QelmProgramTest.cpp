@@ -5,9 +5,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace qelm {
 namespace {
+
+// Whether the program's main thread sleeps waiting for events: it has built and shown its
+// windows, handled every event posted meanwhile and reached its message loop.
+bool WaitsForEvents(const QProcess& program) {
+    QFile wchan(QStringLiteral("/proc/%1/wchan").arg(program.processId()));
+    return wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("poll");
+}
 
 TEST(QelmProgram, StartsAndKeepsRunningUntilClosed) {
     QTemporaryDir folder;
@@ -26,8 +34,9 @@ TEST(QelmProgram, StartsAndKeepsRunningUntilClosed) {
     program.setWorkingDirectory(folder.path());
     program.start(QStringLiteral(QELM_PATH), {});
     ASSERT_TRUE(program.waitForStarted(5000));
-    EXPECT_FALSE(program.waitForFinished(1500)) << program.readAllStandardError().toStdString();
-    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return program.state() != QProcess::Running || WaitsForEvents(program); }, 30000));
+    EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(5000));
 }
