@@ -183,6 +183,8 @@ void TForm1::CreateControls() {
     Label5 = MakeLabel(Panel2, "Label5", {8, 12}, QStringLiteral("ﾌｧｲﾙｿｰﾄ順"));
     ComboBox1 = Make<QComboBox>(Panel2, "ComboBox1", QRect(8, 28, 125, 20));
     ComboBox1->setEditable(true);
+    // The text can be edited, but the list keeps its four orders.
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->addItems({QStringLiteral("名前順"), QStringLiteral("日付け順"),
                          QStringLiteral("サイズ（小－大）順"), QStringLiteral("種類（拡張子）順")});
     // The box shows the first order's name without any item being selected.

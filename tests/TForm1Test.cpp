@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <map>
 
 #include "FakeMachine.h"
@@ -124,6 +125,26 @@ TEST_F(TForm1Test, ShowsTheFirstSortOrderWithoutSelectingIt) {
     EXPECT_EQ(order->itemText(1), QStringLiteral("日付け順"));
     EXPECT_EQ(order->itemText(2), QStringLiteral("サイズ（小－大）順"));
     EXPECT_EQ(order->itemText(3), QStringLiteral("種類（拡張子）順"));
+}
+
+TEST_F(TForm1Test, KeepsItsFourSortOrdersWhateverIsTypedAndEntered) {
+    Start();
+    auto* order = Find<QComboBox>("ComboBox1");
+    const QStringList items = {QStringLiteral("名前順"), QStringLiteral("日付け順"),
+                               QStringLiteral("サイズ（小－大）順"),
+                               QStringLiteral("種類（拡張子）順")};
+    for (const QString& typed :
+         {QStringLiteral("新しい順"), QStringLiteral("名前順 "), QStringLiteral("日付け順")}) {
+        order->lineEdit()->clear();
+        order->lineEdit()->insert(typed);  // as typed: the key events carry no Japanese
+        QTest::keyClick(order->lineEdit(), Qt::Key_Return);
+        QStringList texts;
+        for (int i = 0; i < order->count(); ++i) {
+            texts << order->itemText(i);
+        }
+        EXPECT_EQ(texts, items) << typed.toStdString();
+        EXPECT_EQ(order->currentText(), typed);
+    }
 }
 
 TEST_F(TForm1Test, StartsThePercentageAtFiveWrappingFrom1To20) {

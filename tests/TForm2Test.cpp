@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
 #include <QTreeView>
 
+#include "engine/TreeScan.h"
+#include "platform/MemoryFileSystem.h"
 #include "views/FolderTreeModel.h"
 
 namespace qelm {
@@ -34,6 +39,89 @@ TEST(TForm2, HasATreeOfFoldersThatFillsIt) {
     EXPECT_EQ(tree->editTriggers(), QAbstractItemView::NoEditTriggers);
     form2.show();
     EXPECT_EQ(tree->geometry(), form2.rect());
+}
+
+// The tree window on a 640 x 480 screen after a scan of `drive`, shown with the root expanded.
+class ScannedTree : public ::testing::Test {
+  protected:
+    void Scan() {
+        state.CurrentDrive = "c:";
+        state.ContinueFlag = 1;
+        NoLevelPause pause;
+        TreeMake(state, drive, ScanRoot{"c: [/]", "/"}, *form2.TreeModel(), pause);
+        form2.show();
+        tree()->expand(form2.TreeModel()->index(0, 0));
+    }
+
+    QTreeView* tree() const { return form2.TreeView1(); }
+
+    QModelIndex Node(int row) const {
+        return form2.TreeModel()->index(row, 0, form2.TreeModel()->index(0, 0));
+    }
+
+    MemoryFileSystem drive;
+    ScanState state;
+    QWidget owner;
+    TForm2 form2{state, ComputeWindowLayout({640, 480}), &owner};
+};
+
+TEST_F(ScannedTree, KeepsTheSelectionOnAClickBelowTheLastNode) {
+    drive.addFolder("/", "docs");
+    drive.addFolder("/", "work");
+    Scan();
+    const QModelIndex work = Node(1);
+    tree()->selectionModel()->setCurrentIndex(work, QItemSelectionModel::ClearAndSelect);
+    const QRect last = tree()->visualRect(work);
+    const QPoint below(last.left() + 4, last.bottom() + 40);
+    ASSERT_FALSE(tree()->indexAt(below).isValid());
+    for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ControlModifier}) {
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, modifier, below);
+        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, modifier, below);
+        EXPECT_EQ(tree()->selectionModel()->selectedIndexes(), QModelIndexList{work});
+        EXPECT_EQ(tree()->currentIndex(), work);
+    }
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree()->visualRect(Node(0)).center());
+    EXPECT_EQ(tree()->selectionModel()->selectedIndexes(), QModelIndexList{Node(0)});
+}
+
+TEST_F(ScannedTree, KeepsTheSelectionOnAControlClickOfTheSelectedNode) {
+    drive.addFolder("/", "docs");
+    Scan();
+    tree()->selectionModel()->setCurrentIndex(Node(0), QItemSelectionModel::ClearAndSelect);
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      tree()->visualRect(Node(0)).center());
+    EXPECT_EQ(tree()->selectionModel()->selectedIndexes(), QModelIndexList{Node(0)});
+}
+
+TEST_F(ScannedTree, ShowsALongNameWholeWithAHorizontalScrollBar) {
+    drive.addFolder("/", std::string(80, 'w'));
+    drive.addFolder(drive.addFolder("/", "x"), std::string(90, 'y'));
+    Scan();
+    const auto wholeWidth = [&](const QModelIndex& node) {
+        QCoreApplication::processEvents();
+        return tree()->visualRect(node).left() - tree()->visualRect(Node(0)).left() +
+               tree()->indentation() +
+               tree()->fontMetrics().horizontalAdvance(node.data().toString());
+    };
+    ASSERT_EQ(Node(0).data().toString().toStdString(), std::string(80, 'W'));
+    ASSERT_GT(wholeWidth(Node(0)), tree()->viewport()->width());
+    EXPECT_GE(tree()->columnWidth(0), wholeWidth(Node(0)));
+    EXPECT_EQ(tree()->textElideMode(), Qt::ElideNone);
+    EXPECT_TRUE(tree()->horizontalScrollBar()->isVisible());
+    EXPECT_GT(tree()->horizontalScrollBar()->maximum(), 0);
+
+    // A deeper, longer name widens the column when its folder is opened.
+    tree()->expand(Node(1));
+    const QModelIndex deep = form2.TreeModel()->index(0, 0, Node(1));
+    EXPECT_GE(tree()->columnWidth(0), wholeWidth(deep));
+}
+
+TEST_F(ScannedTree, NeedsNoHorizontalScrollBarForShortNames) {
+    drive.addFolder("/", "docs");
+    Scan();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tree()->horizontalScrollBar()->isVisible());
 }
 
 }  // namespace

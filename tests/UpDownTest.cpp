@@ -67,6 +67,27 @@ TEST(UpDown, StepsWithTheEditsArrowKeys) {
     EXPECT_EQ(bound.upDown.position(), 4);
 }
 
+TEST(UpDown, StepsNeitherByTheEditsKeysNorByItsArrowsWhileDisabled) {
+    BoundUpDown bound;
+    bound.upDown.resize(15, 20);
+    bound.upDown.show();
+    int changes = 0;
+    QObject::connect(&bound.upDown, &UpDown::changing, [&] { ++changes; });
+    bound.upDown.setEnabled(false);
+    QTest::keyClick(&bound.edit, Qt::Key_Up);
+    QTest::keyClick(&bound.edit, Qt::Key_Down);
+    QTest::keyClick(&bound.edit, Qt::Key_Down);
+    QTest::mouseClick(bound.upDown.childAt(7, 3), Qt::LeftButton);
+    bound.upDown.step(1);
+    EXPECT_EQ(bound.upDown.position(), 5);
+    EXPECT_EQ(bound.edit.text(), QStringLiteral("5"));
+    EXPECT_EQ(changes, 0);
+    bound.upDown.setEnabled(true);
+    QTest::keyClick(&bound.edit, Qt::Key_Up);
+    EXPECT_EQ(bound.upDown.position(), 6);
+    EXPECT_EQ(changes, 1);
+}
+
 TEST(UpDown, StepsWithItsArrows) {
     BoundUpDown bound;
     bound.upDown.resize(15, 20);

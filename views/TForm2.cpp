@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "views/FolderTreeModel.h"
+#include "views/FolderTreeView.h"
 #include "views/FolderView.h"
 #include "views/GuardedHandler.h"
 #include "views/TForm3.h"
@@ -18,7 +19,7 @@ TForm2::TForm2(const ScanState& state, const WindowLayout& layout, QWidget* owne
     : QWidget(owner, ResultWindowFlags()),
       state_(state),
       treeModel_(new FolderTreeModel(state, this)),
-      treeView1_(new QTreeView(this)) {
+      treeView1_(new FolderTreeView(this)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("フォールダ構造"));
     PlaceWindow(*this, layout.treeWindow);

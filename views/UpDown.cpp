@@ -44,6 +44,9 @@ void UpDown::setAssociate(QLineEdit* edit) {
 }
 
 void UpDown::step(int direction) {
+    if (!isEnabled()) {
+        return;  // a disabled control steps neither by its arrows nor by the edit's keys
+    }
     int next = position_ + direction;
     if (next > maximum_) {
         next = wrap_ ? minimum_ : maximum_;

@@ -31,7 +31,8 @@ class UpDown : public QWidget {
     /// The edit that shows the position.
     void setAssociate(QLineEdit* edit);
 
-    /// Steps one up (`direction` 1) or down (-1), as a click on an arrow does.
+    /// Steps one up (`direction` 1) or down (-1), as a click on an arrow does; nothing while
+    /// the control is disabled.
     void step(int direction);
 
   signals:
