@@ -46,7 +46,10 @@ TEST(TFormV, ShowsCentredTheFirstTimeAndOnceWhenAskedTwice) {
     formV.ShowInFront();
     EXPECT_TRUE(formV.isVisible());
     EXPECT_EQ(owner.findChildren<TFormV*>().size(), 1);
-    EXPECT_EQ(formV.pos(), QPoint((1024 - 232) / 2, (768 - 171) / 2));
+    // Its frame, caption included, is centred, not its client area.
+    const QRect frame = formV.frameGeometry();
+    ASSERT_GT(frame.height(), formV.height());
+    EXPECT_EQ(frame.topLeft(), QPoint((1024 - frame.width()) / 2, (768 - frame.height()) / 2));
 }
 
 TEST(TFormV, ReappearsWhereItWasMovedTo) {

@@ -7,6 +7,7 @@
 #include "views/ColorValue.h"
 #include "views/Fonts.h"
 #include "views/GuardedHandler.h"
+#include "views/WindowPlacement.h"
 
 namespace qelm {
 
@@ -46,7 +47,7 @@ TFormV::TFormV(QSize screen, QWidget* owner)
 
 void TFormV::ShowInFront() {
     if (!shownBefore_) {
-        move((screen_.width() - width()) / 2, (screen_.height() - height()) / 2);
+        CentreWindow(*this, screen_);
         shownBefore_ = true;
     }
     show();

@@ -2,16 +2,19 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 namespace qelm {
 
 namespace {
 
-// Waits for the window's frame and then fits the client area into the outer rectangle once.
+// Waits for the window's frame and then fits the window to it once.
 class FrameFit : public QObject {
   public:
-    FrameFit(QWidget& window, const QRect& outer)
-        : QObject(&window), window_(window), outer_(outer) {
+    using Fit = std::function<void(QWidget& window, QSize frame)>;
+
+    FrameFit(QWidget& window, Fit fit) : QObject(&window), window_(window), fit_(std::move(fit)) {
         window.installEventFilter(this);
     }
 
@@ -23,8 +26,7 @@ class FrameFit : public QObject {
             const QSize frame = window_.frameGeometry().size() - window_.geometry().size();
             if (frame.width() > 0 || frame.height() > 0) {
                 window_.removeEventFilter(this);
-                window_.resize(outer_.size() - frame);
-                window_.move(outer_.topLeft());
+                fit_(window_, frame);
                 deleteLater();
             }
         }
@@ -33,7 +35,7 @@ class FrameFit : public QObject {
 
   private:
     QWidget& window_;
-    QRect outer_;
+    Fit fit_;
 };
 
 }  // namespace
@@ -46,7 +48,21 @@ Qt::WindowFlags ResultWindowFlags() {
 void PlaceWindow(QWidget& window, const QRect& outer) {
     window.move(outer.topLeft());
     window.resize(outer.size());
-    new FrameFit(window, outer);
+    new FrameFit(window, [outer](QWidget& framed, QSize frame) {
+        framed.resize(outer.size() - frame);
+        framed.move(outer.topLeft());
+    });
+}
+
+QPoint CentredTopLeft(QSize screen, QSize outer) {
+    return {(screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2};
+}
+
+void CentreWindow(QWidget& window, QSize screen) {
+    window.move(CentredTopLeft(screen, window.frameGeometry().size()));
+    new FrameFit(window, [screen](QWidget& framed, QSize frame) {
+        framed.move(CentredTopLeft(screen, framed.size() + frame));
+    });
 }
 
 }  // namespace qelm
