@@ -245,6 +245,8 @@ void TForm1::CreateControls() {
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    // The toolkit's own dialog speaks Japanese on every desktop, whatever the user's locale.
+    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
     SaveDialog1->setNameFilter(QStringLiteral("txt (*.txt)"));
 

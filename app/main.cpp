@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/AppIconEngine.h"
+#include "app/QtJapanese.h"
 #include "app/TForm1.h"
 #include "engine/TextFormat.h"
 #include "platform/LinuxDrives.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication application(argc, argv);
+    qelm::InstallQtJapanese(application);
     // Amounts take the user's separators; the tables' number texts are the same in every locale.
     qelm::SetTextLocale({qelm::UserThousandsSeparator(), qelm::UserTimeSeparator()});
     QApplication::setApplicationName(qelm::ProgramTitle);

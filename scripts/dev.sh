@@ -17,8 +17,8 @@ build="$top/build"
 
 # dpkg-dev and file for cpack's Debian package; desktop-file-utils and appstream for the checks
 # of the installed desktop entry and metadata.
-packages=(cmake make g++ qt6-base-dev libgtest-dev fonts-ipafont-gothic fonts-ipafont-mincho
-  dpkg-dev file desktop-file-utils appstream)
+packages=(cmake make g++ qt6-base-dev qt6-translations-l10n libgtest-dev fonts-ipafont-gothic
+  fonts-ipafont-mincho dpkg-dev file desktop-file-utils appstream)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

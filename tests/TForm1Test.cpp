@@ -223,6 +223,8 @@ TEST_F(TForm1Test, HasTheHelpMenuAndTheSaveDialog) {
     EXPECT_EQ(save->defaultSuffix(), QStringLiteral("txt"));
     EXPECT_EQ(save->nameFilters(), QStringList{QStringLiteral("txt (*.txt)")});
     EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
+    // The toolkit's own dialog, which the toolkit's Japanese translation covers.
+    EXPECT_TRUE(save->testOption(QFileDialog::DontUseNativeDialog));
 }
 
 TEST_F(TForm1Test, DrawsTextInTheIpaFonts) {
