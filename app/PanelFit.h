@@ -1,20 +1,43 @@
 #pragma once
 
+#include <array>
+
 namespace qelm {
 
 /// The main window's drive and memory panels sized to the lines they show. The design sizes
 /// hold for the narrow digits of the design font and for amounts below 2 GB; with the fonts
 /// in use and 64-bit amounts the drive panel's amounts would run into their captions and the
-/// memory lines past the panel's edge.
+/// memory lines past the panel's edge. Where the widened panels do not fit the window, the
+/// layout gives way and never the texts: first the gaps between the three columns (drive
+/// panel, options, memory panel) get tighter, then each caption of the drive panel moves above
+/// its amount, which makes the panel narrower and taller and the disk pie above it lower.
+/// All places are in the main window's client area, or in the panel for the labels.
 struct PanelFit {
-    int captionLeft = 110;       // left of the drive panel's captions
-    int drivePanelWidth = 240;   // also the disk pie's width
-    int shift = 0;               // how far every control right of the drive panel moves right
+    bool stacked = false;  // each caption above its amount
+    int amountLeft = 16;   // left of the drive panel's amounts
+    std::array<int, 3> amountTops = {28, 48, 68};
+    int captionLeft = 110;  // left of the drive panel's captions
+    std::array<int, 3> captionTops = {28, 48, 68};
+    int drivePanelWidth = 240;  // also the disk pie's width
+    int drivePanelTop = 220;
+    int drivePanelHeight = 96;
+    int diskPieHeight = 200;
+    int optionsShift = 0;        // how far the drive selector and the options move
+    int memoryShift = 0;         // how far the memory pie and panel move
     int memoryPanelWidth = 205;  // also the memory pie's width
 };
 
-/// The fit for the widest amount line of the drive panel, its widest caption and the widest
-/// memory line, all in pixels. Nothing gets smaller than its design size.
-PanelFit FitPanels(int amountWidth, int captionWidth, int memoryLineWidth);
+/// The widths the panels' texts need, in pixels.
+struct PanelTextWidths {
+    int amount = 0;      // the widest amount line of the drive panel
+    int caption = 0;     // its widest caption
+    int memoryLine = 0;  // the widest memory line
+};
+
+/// The fit of the panels for `widths` in a main window `windowWidth` pixels wide, frame
+/// included (the client area is taken as 8 pixels narrower, for a frame of up to 4 pixels a
+/// side). Nothing gets larger than it must or smaller than its design size, but for the gaps
+/// and the drive panel where the window is too narrow.
+PanelFit FitPanels(const PanelTextWidths& widths, int windowWidth);
 
 }  // namespace qelm

@@ -276,32 +276,35 @@ void TForm1::CreateControls() {
 
 void TForm1::FitPanelsToFont() {
     const QFontMetrics metrics(font());
+    PanelTextWidths widths;
     // Drives up to about 90 TiB, and the largest memory sizes the memory lines can show.
-    const int amountWidth =
+    widths.amount =
         metrics.horizontalAdvance(QString::fromStdString(ByteAmountText(99'999'999'999'999)));
-    int captionWidth = 0;
     for (const QLabel* caption : {Label13, Label14, Label15}) {
-        captionWidth = std::max(captionWidth, metrics.horizontalAdvance(caption->text()));
+        widths.caption = std::max(widths.caption, metrics.horizontalAdvance(caption->text()));
     }
     const std::uint64_t largest = std::uint64_t{2147483647} * 1024;
-    int memoryLineWidth = 0;
     for (const std::string& line : MemoryLines({100, largest, largest, largest, largest})) {
-        memoryLineWidth =
-            std::max(memoryLineWidth, metrics.horizontalAdvance(QString::fromStdString(line)));
+        widths.memoryLine =
+            std::max(widths.memoryLine, metrics.horizontalAdvance(QString::fromStdString(line)));
     }
 
-    const PanelFit fit = FitPanels(amountWidth, captionWidth, memoryLineWidth);
-    for (QLabel* caption : {Label13, Label14, Label15}) {
-        caption->move(fit.captionLeft, caption->y());
+    const PanelFit fit = FitPanels(widths, ComputeWindowLayout(screenSize_).mainWindow.width());
+    QLabel* const amounts[] = {Label2, Label3, Label4};
+    QLabel* const captions[] = {Label13, Label14, Label15};
+    for (std::size_t i = 0; i < 3; ++i) {
+        amounts[i]->move(fit.amountLeft, fit.amountTops[i]);
+        captions[i]->move(fit.captionLeft, fit.captionTops[i]);
     }
-    Chart1->resize(fit.drivePanelWidth, Chart1->height());
-    Panel1->resize(fit.drivePanelWidth, Panel1->height());
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{DriveComboBox1, GroupBox1, Panel2, Chart2, Panel3}) {
-        control->move(control->x() + fit.shift, control->y());
+    Chart1->resize(fit.drivePanelWidth, fit.diskPieHeight);
+    Panel1->setGeometry(Panel1->x(), fit.drivePanelTop, fit.drivePanelWidth, fit.drivePanelHeight);
+    for (QWidget* control : std::initializer_list<QWidget*>{DriveComboBox1, GroupBox1, Panel2}) {
+        control->move(control->x() + fit.optionsShift, control->y());
     }
-    Chart2->resize(fit.memoryPanelWidth, Chart2->height());
-    Panel3->resize(fit.memoryPanelWidth, Panel3->height());
+    for (QWidget* control : std::initializer_list<QWidget*>{Chart2, Panel3}) {
+        control->setGeometry(control->x() + fit.memoryShift, control->y(), fit.memoryPanelWidth,
+                             control->height());
+    }
 }
 
 void TForm1::FormCreate() {

@@ -146,7 +146,7 @@ class TForm1 : public QMainWindow {
   private:
     void CreateControls();
     /// Widens the drive and memory panels where the window font needs more room than their
-    /// design gives.
+    /// design gives, and gives way where the window is too narrow for them (see PanelFit).
     void FitPanelsToFont();
     void FormCreate();
     void ConnectHandlers();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QFrame>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -45,8 +46,8 @@ using testing::FakeMemory;
 class TForm1Test : public ::testing::Test {
   protected:
     void Start(const std::string& startFolder = "/home/user") {
-        form = std::make_unique<TForm1>(TForm1Services{
-            drives, memory, files, {1024, 768}, programFolder + "/qelm", startFolder});
+        form = std::make_unique<TForm1>(
+            TForm1Services{drives, memory, files, screen, programFolder + "/qelm", startFolder});
         form->show();
     }
 
@@ -71,6 +72,7 @@ class TForm1Test : public ::testing::Test {
     FakeMemory memory;
     MemoryFileSystem files;
     std::string programFolder = "/opt/qelm";
+    QSize screen{1024, 768};
     std::unique_ptr<TForm1> form;
 };
 
@@ -431,21 +433,58 @@ TEST_F(TForm1Test, ShowsAnIdleOrAFullMemoryAsOneSlice) {
     EXPECT_EQ(SliceTexts("Chart2"), QStringList{QStringLiteral("使用中=100")});
 }
 
-TEST_F(TForm1Test, KeepsTheDrivePanelsLinesApartFromTheirCaptions) {
-    drives.totals[3] = 99'999'999'999'999;
+class PanelsOnScreen : public TForm1Test, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(PanelsOnScreen, ShowEveryTextWholeInsideItsPanelAndThePanelsInsideTheWindow) {
+    drives.totals[3] = 99'999'999'999'999;  // the widest amounts the panel is fitted for
     drives.frees[3] = 1;
+    const std::uint64_t largest = std::uint64_t{2147483647} * 1024;
+    memory.status = {100, largest, largest, largest, largest};
+    screen = GetParam();
     Start("/");
-    for (const char* line : {"Label2", "Label3", "Label4"}) {
-        EXPECT_LT(Find<QLabel>(line)->geometry().right(), Find<QLabel>("Label13")->x()) << line;
+    for (const char* panelName : {"Panel1", "Panel3"}) {
+        const auto* panel = Find<QFrame>(panelName);
+        const QList<QLabel*> labels = panel->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), panelName == std::string("Panel1") ? 7 : 5);
+        for (const QLabel* label : labels) {
+            const std::string name = label->objectName().toStdString();
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << name;
+            EXPECT_TRUE(panel->contentsRect().contains(label->geometry()))
+                << name << " in " << panelName;
+            for (const QLabel* other : labels) {
+                EXPECT_TRUE(label == other || !label->geometry().intersects(other->geometry()))
+                    << name << " and " << other->objectName().toStdString();
+            }
+        }
     }
-    const QWidget* panel = Find<QWidget>("Panel1");
-    EXPECT_LE(Find<QLabel>("Label15")->geometry().right(), panel->width());
-    EXPECT_LT(panel->geometry().right(), Find<QWidget>("Panel2")->x());
-    EXPECT_LT(panel->geometry().right(), Find<QWidget>("GroupBox1")->x());
-    for (const char* line : {"Label7", "Label8", "Label9", "Label10", "Label11"}) {
-        EXPECT_LE(Find<QLabel>(line)->geometry().right(), Find<QWidget>("Panel3")->width()) << line;
+    const QRect client = form->centralWidget()->rect();
+    const auto place = [&](const char* name) { return Find<QWidget>(name)->geometry(); };
+    for (const char* name :
+         {"Chart1", "Panel1", "DriveComboBox1", "GroupBox1", "Panel2", "Chart2", "Panel3"}) {
+        EXPECT_TRUE(client.contains(place(name))) << name;
     }
+    // Three columns apart from each other, the disk pie above its panel and the panel above
+    // the status line.
+    for (const char* drive : {"Chart1", "Panel1"}) {
+        for (const char* option : {"DriveComboBox1", "GroupBox1", "Panel2"}) {
+            EXPECT_LT(place(drive).right(), place(option).left()) << drive << " " << option;
+            for (const char* memoryPart : {"Chart2", "Panel3"}) {
+                EXPECT_LT(place(option).right(), place(memoryPart).left())
+                    << option << " " << memoryPart;
+            }
+        }
+    }
+    EXPECT_LT(place("Chart1").bottom(), place("Panel1").top());
+    EXPECT_LT(place("Panel1").bottom(), place("Label12").top());
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, PanelsOnScreen,
+                         ::testing::Values(QSize(640, 480), QSize(800, 600), QSize(1024, 768)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" +
+                                    std::to_string(info.param.height());
+                         });
 
 bool DrawnIn(const QImage& image, const QRect& area) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
