@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QTableView>
@@ -60,6 +61,40 @@ TEST(TForm3, AsksForAFixedPitchFontSmallerOnLargerScreens) {
     EXPECT_TRUE(larger.StringGrid1()->font().fixedPitch());
     EXPECT_EQ(larger.StringGrid1()->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
     EXPECT_EQ(QFontInfo(larger.StringGrid1()->font()).family(), QStringLiteral("IPAPGothic"));
+}
+
+// What is left of the grid's width beside its four columns.
+int SpareWidth(const QTableView& grid) {
+    int columns = 0;
+    for (int column = 0; column < 4; ++column) {
+        columns += grid.columnWidth(column);
+    }
+    return grid.viewport()->width() - columns;
+}
+
+TEST(TForm3, FillsAResizedOrMaximisedWindowWithItsGrid) {
+    QWidget owner;
+    ScanState state;
+    TForm3 form3(state, ComputeWindowLayout({1024, 768}), &owner);
+    form3.show();
+    QTableView* grid = form3.StringGrid1();
+    ASSERT_EQ(grid->columnWidth(0), 180);
+    const int spare = SpareWidth(*grid);
+    const auto showsWholeGrid = [&](const char* how) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->geometry(), form3.rect()) << how;
+        EXPECT_EQ(SpareWidth(*grid), spare) << how;  // the name column took the rest
+        EXPECT_EQ(grid->columnWidth(1), 100) << how;
+    };
+    form3.resize(700, 500);
+    showsWholeGrid("resized");
+    form3.showMaximized();
+    showsWholeGrid("maximised");
+    EXPECT_GT(grid->columnWidth(0), 700 - 440 + 180);
+    form3.showNormal();
+    form3.resize(300, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->columnWidth(0), 180);  // never narrower than its design
 }
 
 }  // namespace

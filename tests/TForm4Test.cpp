@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 
 #include "views/PieChart.h"
@@ -33,6 +34,30 @@ TEST(TForm4, HasThePieAcrossTheTopAndFourLinesBelow) {
         EXPECT_EQ(labels[i]->y(), form4.height() - 80 + 20 * i);
         EXPECT_TRUE(labels[i]->text().isEmpty());
     }
+}
+
+TEST(TForm4, FillsAResizedOrMaximisedWindowWithItsPieAboveTheFourLines) {
+    QWidget owner;
+    TForm4 form4(ComputeWindowLayout({1024, 768}), &owner);
+    form4.show();
+    PieChart* pie = form4.Chart1();
+    ASSERT_EQ(pie->height(), 180);
+    const int band = form4.Label1()->y() - pie->geometry().bottom();
+    const auto showsWholePie = [&](const char* how) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pie->geometry().topLeft(), QPoint(0, 0)) << how;
+        EXPECT_EQ(pie->width(), form4.width()) << how;
+        EXPECT_EQ(form4.Label1()->y() - pie->geometry().bottom(), band) << how;
+        EXPECT_EQ(form4.Label4()->y(), form4.height() - 20) << how;
+    };
+    form4.resize(700, 600);
+    showsWholePie("resized");
+    form4.showMaximized();
+    showsWholePie("maximised");
+    form4.showNormal();
+    form4.resize(300, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pie->height(), 180);  // never lower than its design
 }
 
 }  // namespace

@@ -154,5 +154,20 @@ TEST(WindowLayout, TheStopButtonStaysBesideTheProgressBar) {
     }
 }
 
+TEST(GrownWithWindow, AddsWhatTheWindowGrewByAndNeverLessThanTheDesign) {
+    struct Case {
+        int designSize, designOuter, outer, size;
+    };
+    const Case cases[] = {
+        {180, 350, 350, 180},
+        {180, 350, 351, 181},
+        {180, 350, 744, 574},
+        {180, 350, 200, 180},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GrownWithWindow(c.designSize, c.designOuter, c.outer), c.size) << c.outer;
+    }
+}
+
 }  // namespace
 }  // namespace qelm

@@ -13,16 +13,19 @@
 
 namespace qelm {
 
+namespace {
+constexpr std::array<int, FileListModel::Columns> ColumnWidths = {180, 100, 90, 40};
+}  // namespace
+
 TForm3::TForm3(ScanState& state, const WindowLayout& layout, QWidget* owner)
     : QWidget(owner, ResultWindowFlags()),
       state_(state),
+      placedSize_(layout.fileListWindow.size()),
       gridCells_(new FileListModel(GridRows, this)),
       stringGrid1_(new QTableView(this)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("ファイル"));
     PlaceWindow(*this, layout.fileListWindow);
-
-    const std::array<int, FileListModel::Columns> widths = {180, 100, 90, 40};
 
     stringGrid1_->setObjectName(QStringLiteral("StringGrid1"));
     stringGrid1_->setModel(gridCells_);
@@ -40,7 +43,7 @@ TForm3::TForm3(ScanState& state, const WindowLayout& layout, QWidget* owner)
     stringGrid1_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     stringGrid1_->horizontalHeader()->setHighlightSections(false);
     for (int column = 0; column < FileListModel::Columns; ++column) {
-        stringGrid1_->setColumnWidth(column, widths[column]);
+        stringGrid1_->setColumnWidth(column, ColumnWidths[column]);
     }
 
     // Asked for with fixed pitch under its own name; the larger screens get the smaller size.
@@ -63,6 +66,12 @@ void TForm3::ShowFolder(FolderView& view) {
     gridCells_->setRows(std::move(view.rows));
     // The next row to fill ends below the byte total and the file count.
     state_.GridRow = files + 4;
+}
+
+void TForm3::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    stringGrid1_->setColumnWidth(
+        0, GrownWithWindow(ColumnWidths[0], placedSize_.width(), frameGeometry().width()));
 }
 
 }  // namespace qelm

@@ -33,8 +33,13 @@ class TForm3 : public QWidget {
     /// Shows `view`'s caption and file rows; its rows move into the grid.
     void ShowFolder(FolderView& view);
 
+  protected:
+    /// The name column takes whatever the window grows wider than its placed size.
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     ScanState& state_;
+    QSize placedSize_;
     FileListModel* gridCells_;
     QTableView* stringGrid1_;
 };

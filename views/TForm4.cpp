@@ -15,7 +15,10 @@ constexpr int LabelLeft = 16;
 }  // namespace
 
 TForm4::TForm4(const WindowLayout& layout, QWidget* owner)
-    : QWidget(owner, ResultWindowFlags()), chart1_(new PieChart(this)), labels_{} {
+    : QWidget(owner, ResultWindowFlags()),
+      placedSize_(layout.capacityWindow.size()),
+      chart1_(new PieChart(this)),
+      labels_{} {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("フォールダ　容量"));
 
@@ -54,7 +57,9 @@ void TForm4::ShowPie(const std::vector<CapacitySlice>& slices) {
 }
 
 void TForm4::resizeEvent(QResizeEvent*) {
-    chart1_->setGeometry(0, 0, width(), ChartHeight);
+    chart1_->setGeometry(
+        0, 0, width(),
+        GrownWithWindow(ChartHeight, placedSize_.height(), frameGeometry().height()));
     int top = height() - 80;
     for (QLabel* label : labels_) {
         label->setGeometry(LabelLeft, top, width() - LabelLeft, 20);

@@ -40,10 +40,12 @@ class TForm4 : public QWidget {
     void ShowPie(const std::vector<CapacitySlice>& slices);
 
   protected:
-    /// Keeps the pie across the top and the four lines 80 pixels above the bottom.
+    /// Keeps the pie across the top and the four lines 80 pixels above the bottom; the pie
+    /// grows by whatever the window grows taller than its placed size.
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    QSize placedSize_;
     PieChart* chart1_;
     std::array<QLabel*, 4> labels_;
 };

@@ -1,5 +1,7 @@
 #include "views/WindowLayout.h"
 
+#include <algorithm>
+
 namespace qelm {
 
 namespace {
@@ -47,6 +49,10 @@ WindowLayout ComputeWindowLayout(QSize screen) {
               capacitySize);
     layout.gridFontPoints = designScale ? 9 : 8;
     return layout;
+}
+
+int GrownWithWindow(int designSize, int designOuter, int outer) {
+    return designSize + std::max(0, outer - designOuter);
 }
 
 }  // namespace qelm

@@ -43,4 +43,9 @@ struct WindowLayout {
 /// truncates toward zero.
 WindowLayout ComputeWindowLayout(QSize screen);
 
+/// The size of a part that fills what its window grows by: `designSize` while the window's
+/// outer size is `designOuter` or less, and every pixel more of `outer` on top of it. The file
+/// list's name column and the capacity pie grow so with a resized or maximised window.
+int GrownWithWindow(int designSize, int designOuter, int outer);
+
 }  // namespace qelm
