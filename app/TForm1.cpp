@@ -142,6 +142,8 @@ TForm1::TForm1(const TForm1Services& services)
     form4_ = std::make_unique<TForm4>(layout_, this);
     formV_ = std::make_unique<TFormV>(screenSize_, this);
     form2_->ShowFoldersIn(*form3_, *form4_);
+    form2_->OfferRealPlaces(files_);
+    form3_->OfferRealPlaces(files_);
     ConnectHandlers();
 }
 

@@ -30,12 +30,16 @@ QString FileListModel::cell(int column, int row) const {
     if (row == 0) {
         return Headers[static_cast<std::size_t>(column)];
     }
-    const auto entry = static_cast<std::size_t>((row - 1) * Columns + column);
-    if (entry >= texts_.count()) {
+    const std::string_view text = cellBytes(column, row);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string_view FileListModel::cellBytes(int column, int row) const {
+    if (column < 0 || column >= Columns || row < 1) {
         return {};
     }
-    const std::string_view text = texts_.read(entry);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const auto entry = static_cast<std::size_t>((row - 1) * Columns + column);
+    return entry < texts_.count() ? texts_.read(entry) : std::string_view{};
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const {

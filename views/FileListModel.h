@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <string_view>
 
 #include "engine/StringTable.h"
 #include "views/FolderView.h"
@@ -30,6 +31,10 @@ class FileListModel : public QAbstractTableModel {
 
     /// The text of a cell, row 0 being the header row.
     QString cell(int column, int row) const;
+
+    /// The bytes of a cell below the header row as they were put in (UTF-8, or the file
+    /// system's own bytes of a name that is not); empty past the rows.
+    std::string_view cellBytes(int column, int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

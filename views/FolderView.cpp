@@ -57,7 +57,10 @@ FolderView BuildFolderView(const ScanState& state, std::size_t record) {
         view.rows.append(info.InfoDate);
         view.rows.append(info.InfoSize);
         view.rows.append(info.InfoAttr);
+        view.sameNameRanks.push_back(SameNameRank(state.FileTable, first / FileTable::RecordSize,
+                                                  pair.number / FileTable::RecordSize));
     }
+    view.folderOnDisk = FolderOnDiskOf(folders, record);
     view.files = pairs.size();
 
     AppendRow(view.rows);

@@ -3,9 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/ScanState.h"
 #include "engine/StringTable.h"
+#include "views/RealPlace.h"
 
 namespace qelm {
 
@@ -27,6 +29,11 @@ struct FolderView {
 
     /// The number of files shown.
     std::size_t files = 0;
+
+    /// Where the folder is on disk, and for each file row the file's place among the folder's
+    /// files whose names upper-case alike, to find the real name of a row's file.
+    FolderOnDisk folderOnDisk;
+    std::vector<std::uint32_t> sameNameRanks;
 
     std::size_t rowCount() const { return rows.count() / GridColumns; }
 };

@@ -9,6 +9,7 @@
 #include "views/FolderTreeView.h"
 #include "views/FolderView.h"
 #include "views/GuardedHandler.h"
+#include "views/RealPlaceMenu.h"
 #include "views/TForm3.h"
 #include "views/TForm4.h"
 #include "views/WindowPlacement.h"
@@ -43,6 +44,21 @@ TForm2::TForm2(const ScanState& state, const WindowLayout& layout, QWidget* owne
 void TForm2::ShowFoldersIn(TForm3& files, TForm4& capacity) {
     files_ = &files;
     capacity_ = &capacity;
+}
+
+void TForm2::OfferRealPlaces(FileSystem& fileSystem) {
+    new RealPlaceMenu(*treeView1_, fileSystem, [this](const QModelIndex& index) {
+        const auto record = static_cast<std::size_t>(treeModel_->recordOf(index));
+        const QModelIndex parent = index.parent();
+        std::vector<std::size_t> siblings;
+        for (int row = 0; parent.isValid() && row < treeModel_->rowCount(parent); ++row) {
+            siblings.push_back(
+                static_cast<std::size_t>(treeModel_->recordOf(treeModel_->index(row, 0, parent))));
+        }
+        const std::size_t parentRecord =
+            parent.isValid() ? static_cast<std::size_t>(treeModel_->recordOf(parent)) : 0;
+        return std::optional(FolderNodePlace(state_.FolderTable, record, parentRecord, siblings));
+    });
 }
 
 void TForm2::ClearSelection() {

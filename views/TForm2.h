@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "engine/ScanState.h"
+#include "platform/FileSystem.h"
 #include "views/WindowLayout.h"
 
 class QTreeView;
@@ -32,6 +33,10 @@ class TForm2 : public QWidget {
 
     /// Where a selected folder is shown from now on.
     void ShowFoldersIn(TForm3& files, TForm4& capacity);
+
+    /// Gives the nodes a menu that opens the folder or copies its real path, read through
+    /// `fileSystem`.
+    void OfferRealPlaces(FileSystem& fileSystem);
 
     /// Leaves no node selected, so that the next selection of any folder, the one selected
     /// before as well, shows it anew.

@@ -9,6 +9,7 @@
 #include "views/FileListModel.h"
 #include "views/FolderView.h"
 #include "views/Fonts.h"
+#include "views/RealPlaceMenu.h"
 #include "views/WindowPlacement.h"
 
 namespace qelm {
@@ -63,9 +64,24 @@ TForm3::TForm3(ScanState& state, const WindowLayout& layout, QWidget* owner)
 void TForm3::ShowFolder(FolderView& view) {
     setWindowTitle(QString::fromStdString(view.caption));
     const auto files = static_cast<std::int32_t>(view.files);
+    shownFolder_ = std::move(view.folderOnDisk);
+    sameNameRanks_ = std::move(view.sameNameRanks);
     gridCells_->setRows(std::move(view.rows));
     // The next row to fill ends below the byte total and the file count.
     state_.GridRow = files + 4;
+}
+
+void TForm3::OfferRealPlaces(FileSystem& fileSystem) {
+    new RealPlaceMenu(*stringGrid1_, fileSystem,
+                      [this](const QModelIndex& index) -> std::optional<PlaceOnDisk> {
+                          // Model row r is grid row r + 1; only the file rows have a place.
+                          const auto row = static_cast<std::size_t>(index.row());
+                          if (row >= sameNameRanks_.size()) {
+                              return std::nullopt;
+                          }
+                          return FilePlace(shownFolder_, gridCells_->cellBytes(0, index.row() + 1),
+                                           sameNameRanks_[row]);
+                      });
 }
 
 void TForm3::resizeEvent(QResizeEvent* event) {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
+#include <vector>
 
 #include "engine/ScanState.h"
+#include "platform/FileSystem.h"
+#include "views/RealPlace.h"
 #include "views/WindowLayout.h"
 
 class QTableView;
@@ -33,6 +37,10 @@ class TForm3 : public QWidget {
     /// Shows `view`'s caption and file rows; its rows move into the grid.
     void ShowFolder(FolderView& view);
 
+    /// Gives the file rows a menu that opens the file's folder or copies the file's real path,
+    /// read through `fileSystem`.
+    void OfferRealPlaces(FileSystem& fileSystem);
+
   protected:
     /// The name column takes whatever the window grows wider than its placed size.
     void resizeEvent(QResizeEvent* event) override;
@@ -40,6 +48,8 @@ class TForm3 : public QWidget {
   private:
     ScanState& state_;
     QSize placedSize_;
+    FolderOnDisk shownFolder_;
+    std::vector<std::uint32_t> sameNameRanks_;  // of the file rows
     FileListModel* gridCells_;
     QTableView* stringGrid1_;
 };

@@ -1,0 +1,61 @@
+#include "views/RealPlaceMenu.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include "views/GuardedHandler.h"
+
+namespace qelm {
+
+QUrl LocalFileUrl(std::string_view path) {
+    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
+    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
+}
+
+RealPlaceMenu::RealPlaceMenu(QAbstractItemView& view, FileSystem& fileSystem, PlaceAt placeAt)
+    : QObject(&view), view_(view), fileSystem_(fileSystem), placeAt_(std::move(placeAt)) {
+    view.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&view, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        RunGuarded(&view_, [&] { Show(point, view_.viewport()->mapToGlobal(point)); });
+    });
+}
+
+QMenu* RealPlaceMenu::Show(const QPoint& point, const QPoint& globalPoint) {
+    const QModelIndex index = view_.indexAt(point);
+    if (!index.isValid()) {
+        return nullptr;
+    }
+    std::optional<PlaceOnDisk> found = placeAt_(index);
+    if (!found) {
+        return nullptr;
+    }
+    auto* menu = new QMenu(&view_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The place is a copy, so it stays right while a scan rebuilds the tables meanwhile.
+    const PlaceOnDisk place = std::move(*found);
+    FileSystem& fileSystem = fileSystem_;
+    QAbstractItemView* view = &view_;
+    connect(menu->addAction(OpenFolderText), &QAction::triggered, menu, [=, &fileSystem] {
+        RunGuarded(view, [&] {
+            if (const std::optional<std::string> folder = RealFolder(fileSystem, place)) {
+                QDesktopServices::openUrl(LocalFileUrl(*folder));
+            }
+        });
+    });
+    connect(menu->addAction(CopyPathText), &QAction::triggered, menu, [=, &fileSystem] {
+        RunGuarded(view, [&] {
+            if (const std::optional<std::string> path = RealPath(fileSystem, place)) {
+                QGuiApplication::clipboard()->setText(QFile::decodeName(
+                    QByteArray(path->data(), static_cast<qsizetype>(path->size()))));
+            }
+        });
+    });
+    menu->popup(globalPoint);
+    return menu;
+}
+
+}  // namespace qelm

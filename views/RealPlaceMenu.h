@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "platform/FileSystem.h"
+#include "views/RealPlace.h"
+
+class QAbstractItemView;
+class QMenu;
+class QModelIndex;
+class QPoint;
+
+namespace qelm {
+
+/// The file URL of the local path `path`, every byte of it kept (percent-encoded where need
+/// be), so that names which are not UTF-8 reach the file manager as they are.
+QUrl LocalFileUrl(std::string_view path);
+
+/// A context menu on the items of a view that shows where an item really is: "フォルダーを開く"
+/// opens its folder (a file's folder, or the folder itself) in the desktop's file manager, and
+/// "パスをコピー" puts its real path, in its own case and with "/" between its parts, on the
+/// clipboard. The real name is read back through the file system only when an entry is chosen.
+class RealPlaceMenu : public QObject {
+    Q_OBJECT
+
+  public:
+    /// Where the item at an index is; none for an item that has no place (no menu then).
+    using PlaceAt = std::function<std::optional<PlaceOnDisk>(const QModelIndex& index)>;
+
+    /// The texts of the two entries.
+    static inline const QString OpenFolderText = QStringLiteral("フォルダーを開く");
+    static inline const QString CopyPathText = QStringLiteral("パスをコピー");
+
+    /// Gives `view`'s items the menu, with their places from `placeAt`, read through
+    /// `fileSystem`.
+    RealPlaceMenu(QAbstractItemView& view, FileSystem& fileSystem, PlaceAt placeAt);
+
+    /// The menu for the item at `point` of the view's viewport, shown at `globalPoint`; none
+    /// where no item with a place is. It deletes itself when closed.
+    QMenu* Show(const QPoint& point, const QPoint& globalPoint);
+
+  private:
+    QAbstractItemView& view_;
+    FileSystem& fileSystem_;
+    PlaceAt placeAt_;
+};
+
+}  // namespace qelm
