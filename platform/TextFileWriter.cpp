@@ -1,51 +1,243 @@
 #include "platform/TextFileWriter.h"
 
-#include <QSaveFile>
-#include <QString>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
 
 #include "platform/Failure.h"
 #include "platform/ShiftJis.h"
+#include "platform/SystemError.h"
 
 namespace qelm {
 
 namespace {
 
-constexpr std::size_t ChunkSize = std::size_t{1} << 20;
+/// The failure of a write to `fileName`, with the system's reason for error number `error`.
+Failure CannotCreate(const std::string& fileName, int error) {
+    return Failure("ﾌｧｲﾙ " + fileName + " を作成できません\n" + SystemErrorText(error));
+}
 
-Failure CannotCreate(std::string_view fileName) {
-    return Failure("ﾌｧｲﾙ " + std::string(fileName) + " を作成できません");
+/// An open file descriptor, closed at the end of its life unless closed before.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+    /// Closes the descriptor; false (errno set) when the close reports an error, as a network
+    /// file system may for a write it delayed.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+/// The text file's bytes: every line in code page 932, followed by CR LF.
+std::string FileBytes(std::span<const std::string> lines) {
+    std::size_t size = 0;
+    for (const std::string& line : lines) {
+        size += line.size() + 2;
+    }
+    std::string bytes;
+    bytes.reserve(size);
+    for (const std::string& line : lines) {
+        AppendShiftJis(bytes, line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+/// Writes all of `bytes` at `offset` on; false (errno set) when the system refuses any of it.
+bool WriteAll(int fd, std::string_view bytes, off_t offset) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            errno = written == 0 ? ENOSPC : errno;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return true;
+}
+
+/// The folder that holds `fileName`, as a path to open.
+std::string FolderOf(const std::string& fileName) {
+    const std::size_t slash = fileName.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+/// Whether the system's protection of links (fs.protected_symlinks) lets a link with the
+/// status `link` in the folder of `fileName` be followed: outside a sticky folder that anyone
+/// may write always, inside one only when the link belongs to this user or to the folder's
+/// owner. Followed or not, the kernel's own setting is not asked: it may be off.
+bool MayFollowLink(const std::string& fileName, const struct stat& link) {
+    struct stat folder {};
+    if (::stat(FolderOf(fileName).c_str(), &folder) != 0) {
+        return false;
+    }
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+/// Whether a file that replaced `existing` could be made to keep everything of it: the same
+/// owner, no other names (hard links) and no extended attributes (access lists among them).
+bool MayReplace(const std::string& fileName, const struct stat& existing) {
+    if (existing.st_uid != ::geteuid() || existing.st_nlink != 1) {
+        return false;
+    }
+    const ssize_t attributes = ::llistxattr(fileName.c_str(), nullptr, 0);
+    return attributes == 0 || (attributes < 0 && errno == ENOTSUP);
+}
+
+/// Writes `bytes` into the open regular file `fd` itself, which keeps its owner, permissions,
+/// links and attributes. Its content changes only once the room for the new one is sure.
+void WriteInPlace(const std::string& fileName, int fd, std::string_view bytes) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        throw CannotCreate(fileName, errno);
+    }
+    const auto size = static_cast<off_t>(bytes.size());
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(size) > limit.rlim_cur) {
+        throw CannotCreate(fileName, EFBIG);
+    }
+    if (size > st.st_size && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
+        const int error = errno;
+        if (error != EOPNOTSUPP && error != ENOSYS) {
+            ::ftruncate(fd, st.st_size);  // gives back what was reserved past the end
+            throw CannotCreate(fileName, error);
+        }
+        struct statvfs fs {};
+        if (::fstatvfs(fd, &fs) == 0 && static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize <
+                                            static_cast<unsigned long long>(size - st.st_size)) {
+            throw CannotCreate(fileName, ENOSPC);
+        }
+    }
+    if (!WriteAll(fd, bytes, 0) || ::ftruncate(fd, size) != 0 || ::fdatasync(fd) != 0) {
+        throw CannotCreate(fileName, errno);
+    }
+}
+
+/// Writes `bytes` into `fileName` itself (WriteInPlace), opened with `flags`. It must be a
+/// regular file (a folder, a device or a pipe is refused) and, where `expected` is given, still
+/// the one that status describes.
+void WriteIntoFile(const std::string& fileName, int flags, const struct stat* expected,
+                   std::string_view bytes) {
+    // Not blocking: a pipe put in the file's place must not hold the program.
+    Descriptor fd(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | flags, 0666));
+    struct stat st {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
+        throw CannotCreate(fileName, errno);
+    }
+    if (!S_ISREG(st.st_mode) ||
+        (expected != nullptr && (st.st_dev != expected->st_dev || st.st_ino != expected->st_ino))) {
+        throw CannotCreate(fileName, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    }
+    WriteInPlace(fileName, fd.get(), bytes);
+    if (!fd.close()) {
+        throw CannotCreate(fileName, errno);
+    }
+}
+
+/// Writes `bytes` to a new file beside `fileName` and renames it over `fileName` when it is
+/// complete, so that a failure leaves whatever was there. The new file gets the permission
+/// bits and group of `existing` where one is given; false (nothing written, nothing left
+/// behind) where the folder takes no new file or that group cannot be given, so that the
+/// caller writes into the existing file instead.
+bool ReplaceAtomically(const std::string& fileName, std::string_view bytes,
+                       const struct stat* existing) {
+    const std::string folder = FolderOf(fileName);
+    std::random_device random;
+    std::string temporary;
+    int opened = -1;
+    for (int attempt = 0; attempt < 100 && opened < 0; ++attempt) {
+        temporary = folder + "/.qelm-" + std::to_string(random()) + ".tmp";
+        opened = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (opened < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    Descriptor fd(opened);
+    if (!fd.valid()) {
+        const int error = errno;
+        if (existing != nullptr && (error == EACCES || error == EPERM)) {
+            return false;
+        }
+        throw CannotCreate(fileName, error);
+    }
+    const auto discard = [&](int error) {
+        ::unlink(temporary.c_str());
+        return CannotCreate(fileName, error);
+    };
+    if (existing != nullptr) {
+        const bool sameGroup = ::fchown(fd.get(), static_cast<uid_t>(-1), existing->st_gid) == 0;
+        if (!sameGroup || ::fchmod(fd.get(), existing->st_mode & 07777) != 0) {
+            ::unlink(temporary.c_str());
+            return false;
+        }
+    }
+    if (!WriteAll(fd.get(), bytes, 0) || ::fdatasync(fd.get()) != 0 || !fd.close()) {
+        throw discard(errno);
+    }
+    if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
+        throw discard(errno);
+    }
+    return true;
 }
 
 }  // namespace
 
 void WriteShiftJisTextFile(std::string_view fileName, std::span<const std::string> lines) {
-    // QSaveFile discards its temporary file unless commit() succeeds, also when this throws.
-    // Unbuffered, because commit() overlooks a failure of the buffer's last flush and would
-    // put a short file in place; the chunks are large enough on their own.
-    QSaveFile file(QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size())));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        throw CannotCreate(fileName);
-    }
-    std::string chunk;
-    chunk.reserve(ChunkSize + 4096);
-    const auto flush = [&] {
-        if (file.write(chunk.data(), static_cast<qint64>(chunk.size())) !=
-            static_cast<qint64>(chunk.size())) {
-            throw CannotCreate(fileName);
+    const std::string name(fileName);
+    const std::string bytes = FileBytes(lines);
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            throw CannotCreate(name, errno);
         }
-        chunk.clear();
-    };
-    for (const std::string& line : lines) {
-        AppendShiftJis(chunk, line);
-        chunk += "\r\n";
-        if (chunk.size() >= ChunkSize) {
-            flush();
+        ReplaceAtomically(name, bytes, nullptr);
+        return;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        if (!MayFollowLink(name, st)) {
+            throw CannotCreate(name, EACCES);
         }
+        WriteIntoFile(name, O_CREAT, nullptr, bytes);
+        return;
     }
-    flush();
-    if (!file.commit()) {
-        throw CannotCreate(fileName);
+    if (!S_ISREG(st.st_mode)) {
+        throw CannotCreate(name, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     }
+    if (MayReplace(name, st) && ReplaceAtomically(name, bytes, &st)) {
+        return;
+    }
+    WriteIntoFile(name, O_NOFOLLOW, &st, bytes);
 }
 
 }  // namespace qelm

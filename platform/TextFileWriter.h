@@ -6,12 +6,21 @@
 
 namespace qelm {
 
-/// Writes `lines` (UTF-8) to the file `fileName` in code page 932 (see AppendShiftJis), each
-/// line followed by CR LF, without a byte-order mark, replacing the file if it exists and
-/// keeping its permission bits. The text goes to a temporary file beside the target that
-/// replaces it only when complete, so a failure leaves an existing file as it was and no
-/// partial file behind. A file that cannot be created or written raises the failure
-/// "ﾌｧｲﾙ %s を作成できません" with `fileName`.
+/// Writes `lines` (UTF-8) to the file `fileName` (bytes, as the system names files) in code
+/// page 932 (see AppendShiftJis), each line followed by CR LF, without a byte-order mark.
+///
+/// A new file, and an existing one of this user with no other name and no extended attributes,
+/// is written to a temporary file beside it that takes its place only when complete (with the
+/// old file's permission bits and group), so that a failure leaves what was there. Any other
+/// existing file (another user's, one with hard links, one in a folder where no file may be
+/// created) is written into itself, so that it keeps its owner, permissions and links; its
+/// content changes only once the room for the new one is reserved. A symbolic link is followed
+/// only where the system's protection of links would follow it: in a sticky folder that anyone
+/// may write, only a link of this user or of the folder's owner. Anything but a regular file
+/// is refused.
+///
+/// A failure raises "ﾌｧｲﾙ %s を作成できません" with `fileName`, a line break and the system's
+/// reason (SystemErrorText).
 void WriteShiftJisTextFile(std::string_view fileName, std::span<const std::string> lines);
 
 }  // namespace qelm

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "ListingExample.h"
 #include "RunShell.h"
 #include "TempFolder.h"
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -160,27 +162,39 @@ TEST_F(QelmScan, RefusesBadOptionsWithTheUsage) {
     }
 }
 
-TEST_F(QelmScan, AFailedWriteGivesTheMessageAndLeavesTheFileAlone) {
+TEST_F(QelmScan, AFailedWriteGivesTheMessageWithItsReasonAndLeavesTheFileAlone) {
     PutFile(out_ / "list.txt", "old\r\n");
     PutFile(out_ / "plain", "");
     const struct {
         std::string command;
         std::string target;
+        int error;
     } cases[] = {
         // No file size at all may be written: the disk is as good as full.
-        {"trap '' XFSZ; ulimit -f 0; " + exportCommand(""), out_ / "list.txt"},
+        {"trap '' XFSZ; ulimit -f 0; " + exportCommand(""), out_ / "list.txt", EFBIG},
         {"\"$SCAN\" '" + drive_.path() + "' --export '" + (out_ / "plain/list.txt") + "'",
-         out_ / "plain/list.txt"},
+         out_ / "plain/list.txt", ENOTDIR},
     };
     for (const auto& c : cases) {
         const ToolRun run = RunShell(c.command);
         EXPECT_EQ(run.status, 1) << c.command << "\n" << run.out;
-        EXPECT_NE(run.out.find("ﾌｧｲﾙ " + c.target + " を作成できません"), std::string::npos)
+        EXPECT_NE(run.out.find("qelm-scan: ﾌｧｲﾙ " + c.target + " を作成できません\n" +
+                               qelm::SystemErrorText(c.error) + "\n"),
+                  std::string::npos)
             << run.out;
     }
     EXPECT_EQ(FileBytes(out_ / "list.txt"), "old\r\n");
     EXPECT_EQ(qelm::testing::FolderNames(out_.path()),
               (std::vector<std::string>{"list.txt", "plain"}));
+}
+
+TEST_F(QelmScan, WritesTheListingUnderTheVeryBytesOfItsName) {
+    const std::string name = "\xff\x93\xfa.txt";
+    const ToolRun run = RunShell("\"$SCAN\" '" + drive_.path() + "' --export \"$(printf '" +
+                                 out_.path() + "/\\377\\223\\372.txt')\"");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(qelm::testing::FolderNames(out_.path()), std::vector<std::string>{name});
+    EXPECT_EQ(FileBytes(out_ / name), ListingFile(ExampleLines));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include "MainWindowFixture.h"
 #include "ModalBoxCatcher.h"
 #include "RunShell.h"
+#include "platform/SystemError.h"
 #include "views/ColorValue.h"
 #include "views/CounterCanvas.h"
 
@@ -165,7 +168,8 @@ TEST_F(SaveCommand, AFileThatCannotBeWrittenGivesTheErrorAndAUsableWindow) {
     ASSERT_EQ(boxes.boxes.size(), 1U);
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Qelm"));
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("ﾌｧｲﾙ ") + QString::fromStdString(saveAs) +
-                                       QStringLiteral(" を作成できません"));
+                                       QStringLiteral(" を作成できません\n") +
+                                       QString::fromStdString(SystemErrorText(ENOENT)));
     for (const char* hidden : {"BtnStop", "ProgressBar1", "Label12"}) {
         EXPECT_FALSE(Find<QWidget>(hidden)->isVisible()) << hidden;
     }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -10,8 +15,10 @@
 #include <vector>
 
 #include "AsOrdinaryUser.h"
+#include "GeneratedLocales.h"
 #include "TempFolder.h"
 #include "platform/Failure.h"
+#include "platform/SystemError.h"
 
 namespace qelm {
 namespace {
@@ -22,19 +29,36 @@ using testing::FolderNames;
 using testing::PutFile;
 using testing::TempFolder;
 
-std::string CannotCreate(const std::string& fileName) {
-    return "ﾌｧｲﾙ " + fileName + " を作成できません";
+std::string CannotCreate(const std::string& fileName, int error) {
+    return "ﾌｧｲﾙ " + fileName + " を作成できません\n" + SystemErrorText(error);
 }
 
-// Expects the write to fail with the program's message.
-void ExpectCannotCreate(const std::string& fileName, const std::vector<std::string>& lines) {
+// The message of the failure of a write, or "written".
+std::string WriteOutcome(const std::string& fileName, const std::vector<std::string>& lines) {
     try {
         WriteShiftJisTextFile(fileName, lines);
-        ADD_FAILURE() << "wrote " << fileName;
+        return "written";
     } catch (const Failure& failure) {
-        EXPECT_EQ(failure.what(), CannotCreate(fileName));
+        return failure.what();
     }
 }
+
+// The owner, group, permission bits and number of names of a file.
+struct Ownership {
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    nlink_t links;
+    bool operator==(const Ownership&) const = default;
+};
+
+Ownership OwnershipOf(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return {st.st_uid, st.st_gid, st.st_mode, st.st_nlink};
+}
+
+constexpr uid_t Nobody = 65534;
 
 TEST(WriteShiftJisTextFile, EndsEveryLineWithCrLfWithoutByteOrderMark) {
     const struct {
@@ -93,8 +117,9 @@ TEST(WriteShiftJisTextFile, FailsWithTheMessageWhereNoFileCanBeMade) {
         folder / "plain/list.txt",
         folder / "sub",
     };
-    for (const std::string& target : cases) {
-        ExpectCannotCreate(target, {"line"});
+    const int errors[] = {ENOENT, ENOTDIR, EISDIR};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(WriteOutcome(cases[i], {"line"}), CannotCreate(cases[i], errors[i]));
     }
     EXPECT_EQ(FolderNames(folder.path()), (std::vector<std::string>{"plain", "sub"}));
     EXPECT_EQ(FileBytes(folder / "plain"), "x");
@@ -110,12 +135,8 @@ TEST(WriteShiftJisTextFile, FailsInAReadOnlyFolderAndLeavesItsFileAlone) {
     fs::permissions(folder.path(), readable);
     fs::permissions(folder / "locked", readable);
     EXPECT_TRUE(testing::AsOrdinaryUser([&] {
-        try {
-            WriteShiftJisTextFile(folder / "locked/list.txt", std::vector<std::string>{"new"});
-            return false;
-        } catch (const Failure& failure) {
-            return failure.what() == CannotCreate(folder / "locked/list.txt");
-        }
+        return WriteOutcome(folder / "locked/list.txt", {"new"}) ==
+               CannotCreate(folder / "locked/list.txt", EACCES);
     }));
     EXPECT_EQ(FileBytes(folder / "locked/list.txt"), "old\r\n");
     EXPECT_EQ(FolderNames(folder / "locked"), std::vector<std::string>{"list.txt"});
@@ -155,11 +176,168 @@ TEST(WriteShiftJisTextFile, AFailedWriteLeavesTheOldFileAndNoPartialFile) {
         PutFile(target, "old\r\n");
         {
             const FileSizeLimit limit(c.limit);
-            ExpectCannotCreate(target, c.lines);
+            EXPECT_EQ(WriteOutcome(target, c.lines), CannotCreate(target, EFBIG));
         }
         EXPECT_EQ(FileBytes(target), "old\r\n") << c.limit;
         EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"list.txt"}) << c.limit;
     }
+}
+
+TEST(WriteShiftJisTextFile, WritesIntoAFileWithOtherNamesSoThatAllOfThemSeeTheNewText) {
+    const TempFolder folder;
+    PutFile(folder / "list.txt", "an older and much longer listing\r\n");
+    fs::create_hard_link(folder / "list.txt", folder / "other name.txt");
+    WriteShiftJisTextFile(folder / "list.txt", std::vector<std::string>{"new"});
+    EXPECT_EQ(FileBytes(folder / "list.txt"), "new\r\n");
+    EXPECT_EQ(FileBytes(folder / "other name.txt"), "new\r\n");
+    EXPECT_EQ(OwnershipOf(folder / "list.txt").links, 2u);
+    EXPECT_EQ(FolderNames(folder.path()), (std::vector<std::string>{"list.txt", "other name.txt"}));
+}
+
+TEST(WriteShiftJisTextFile, AFailedWriteIntoTheFileItselfLeavesItsOldText) {
+    const TempFolder folder;
+    PutFile(folder / "list.txt", "old\r\n");
+    fs::create_hard_link(folder / "list.txt", folder / "link.txt");
+    {
+        const FileSizeLimit limit(1 << 20);
+        EXPECT_EQ(WriteOutcome(folder / "list.txt",
+                               std::vector<std::string>(100000, std::string(60, 'x'))),
+                  CannotCreate(folder / "list.txt", EFBIG));
+    }
+    EXPECT_EQ(FileBytes(folder / "list.txt"), "old\r\n");
+    EXPECT_EQ(FolderNames(folder.path()), (std::vector<std::string>{"link.txt", "list.txt"}));
+}
+
+TEST(WriteShiftJisTextFile, WritesAFileItMayWriteInAFolderWhereItMayCreateNone) {
+    const TempFolder folder;
+    fs::create_directory(folder / "shared");
+    PutFile(folder / "shared/list.txt", "an older and much longer listing\r\n");
+    fs::permissions(folder / "shared/list.txt", fs::perms::all & ~fs::perms::owner_exec &
+                                                    ~fs::perms::group_exec &
+                                                    ~fs::perms::others_exec);
+    const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder.path(), readable);
+    fs::permissions(folder / "shared", readable);
+    const Ownership before = OwnershipOf(folder / "shared/list.txt");
+    EXPECT_TRUE(testing::AsOrdinaryUser(
+        [&] { return WriteOutcome(folder / "shared/list.txt", {"new"}) == "written"; }));
+    EXPECT_EQ(FileBytes(folder / "shared/list.txt"), "new\r\n");
+    EXPECT_EQ(OwnershipOf(folder / "shared/list.txt"), before);
+    EXPECT_EQ(FolderNames(folder / "shared"), std::vector<std::string>{"list.txt"});
+}
+
+TEST(WriteShiftJisTextFile, LeavesAnotherUsersFileHisWhenRootSavesOverIt) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a file to another user";
+    }
+    const TempFolder folder;
+    PutFile(folder / "list.txt", "old\r\n");
+    ASSERT_EQ(::chown((folder / "list.txt").c_str(), Nobody, Nobody), 0);
+    fs::permissions(folder / "list.txt",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const Ownership before = OwnershipOf(folder / "list.txt");
+    WriteShiftJisTextFile(folder / "list.txt", std::vector<std::string>{"new"});
+    EXPECT_EQ(FileBytes(folder / "list.txt"), "new\r\n");
+    EXPECT_EQ(OwnershipOf(folder / "list.txt"), before);
+    EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"list.txt"});
+}
+
+// A link at the target, planted in a folder by one user and followed (or not) by another.
+TEST(WriteShiftJisTextFile, FollowsALinkOnlyWhereTheSystemsProtectionOfLinksWould) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may give links and folders to other users";
+    }
+    constexpr uid_t Root = 0;
+    constexpr uid_t Daemon = 1;
+    const struct {
+        const char* what;
+        bool shared;  // sticky and writable for anyone, as /tmp
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool asNobody;
+        bool followed;
+    } cases[] = {
+        {"another user's link in a shared folder", true, Root, Nobody, false, false},
+        {"a link of the user's own", true, Root, Root, false, true},
+        {"a link of the shared folder's owner", true, Nobody, Nobody, false, true},
+        {"any link in a folder that is not shared", false, Root, Nobody, false, true},
+        {"another user's link, saved as an ordinary user", true, Root, Daemon, true, false},
+        {"an ordinary user's own link", true, Root, Nobody, true, true},
+    };
+    for (const auto& c : cases) {
+        const TempFolder folder;
+        fs::permissions(folder.path(), fs::perms::all);  // the tests' folder as /tmp's parent
+        fs::create_directory(folder / "links");
+        fs::permissions(folder / "links", c.shared
+                                              ? fs::perms::all | fs::perms::sticky_bit
+                                              : fs::perms::owner_all | fs::perms::group_read |
+                                                    fs::perms::group_exec | fs::perms::others_read |
+                                                    fs::perms::others_exec);
+        ASSERT_EQ(::chown((folder / "links").c_str(), c.folderOwner, c.folderOwner), 0);
+        PutFile(folder / "secret.txt", "secret\r\n");
+        fs::permissions(folder / "secret.txt",
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_write |
+                            fs::perms::others_write | fs::perms::others_read);
+        const std::string link = folder / "links/list.txt";
+        fs::create_symlink(folder / "secret.txt", link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+
+        const auto save = [&] { return WriteOutcome(link, {"new"}); };
+        const std::string expected = c.followed ? "written" : CannotCreate(link, EACCES);
+        if (c.asNobody) {
+            EXPECT_TRUE(testing::AsOrdinaryUser([&] { return save() == expected; })) << c.what;
+        } else {
+            EXPECT_EQ(save(), expected) << c.what;
+        }
+        EXPECT_EQ(FileBytes(folder / "secret.txt"), c.followed ? "new\r\n" : "secret\r\n")
+            << c.what;
+        EXPECT_TRUE(fs::is_symlink(link)) << c.what;
+        EXPECT_EQ(FolderNames(folder / "links"), std::vector<std::string>{"list.txt"}) << c.what;
+    }
+}
+
+TEST(WriteShiftJisTextFile, MakesTheFileALinkPointsToWhereNoneIsYet) {
+    const TempFolder folder;
+    fs::create_symlink("made.txt", folder / "list.txt");
+    WriteShiftJisTextFile(folder / "list.txt", std::vector<std::string>{"new"});
+    EXPECT_EQ(FileBytes(folder / "made.txt"), "new\r\n");
+    EXPECT_TRUE(fs::is_symlink(folder / "list.txt"));
+}
+
+TEST(WriteShiftJisTextFile, RefusesAPipeWithoutWaitingForAReader) {
+    const TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0666), 0);
+    EXPECT_EQ(WriteOutcome(folder / "pipe", {"line"}), CannotCreate(folder / "pipe", EINVAL));
+}
+
+TEST(WriteShiftJisTextFile, NamesTheFileByItsBytesAlsoWhereTheyAreNoUtf8) {
+    const TempFolder folder;
+    const std::string name = "\xff\xfe\x93\xfa.txt";
+    WriteShiftJisTextFile(folder / name, std::vector<std::string>{"x"});
+    EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{name});
+    EXPECT_EQ(FileBytes(folder / name), "x\r\n");
+}
+
+TEST(WriteShiftJisTextFile, GivesTheSystemsReasonInTheUsersLanguage) {
+    const testing::GeneratedLocales locales({"ja_JP"});
+    if (!locales.ok()) {
+        GTEST_SKIP() << "localedef or the locale sources are missing";
+    }
+    const testing::ScopedEnvironment path("LOCPATH", locales.path());
+    const TempFolder folder;
+    const std::string target = folder / "missing/list.txt";
+    const auto open = fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder.path(), open, fs::perm_options::add);
+    fs::permissions(locales.path(), open, fs::perm_options::add);
+    // In a child, so that this process keeps its locale.
+    EXPECT_TRUE(testing::AsOrdinaryUser([&] {
+        return std::setlocale(LC_ALL, "ja_JP.UTF-8") != nullptr &&
+               SystemErrorText(ENOSPC) == "デバイスに空き領域がありません" &&
+               WriteOutcome(target, {"line"}) ==
+                   "ﾌｧｲﾙ " + target +
+                       " を作成できません\nそのようなファイルやディレクトリはありません";
+    }));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // --export it also writes the listing file that the save button writes for that scan.
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -188,6 +189,9 @@ int main(int argc, char** argv) {
         root.pop_back();
     }
 
+    // The system's messages in the user's language, as the program gives them; numbers keep
+    // the C locale.
+    std::setlocale(LC_MESSAGES, "");
     // The separators of the user's locale, by the rule the program follows.
     qelm::SetTextLocale({qelm::UserThousandsSeparator(), qelm::UserTimeSeparator()});
     qelm::ScanState state;
