@@ -76,13 +76,13 @@ BenchTree::~BenchTree() {
     std::filesystem::remove_all(root_, ignored);
 }
 
-void ScanAsDriveC(ScanState& state, const std::string& root) {
+void ScanAsDriveC(ScanState& state, const std::string& root, unsigned threads) {
     state.CurrentDrive = "c:";
     state.ContinueFlag = 1;
     LinuxFileSystem fileSystem;
     DiscardedTree tree;
     NoLevelPause pause;
-    TreeMake(state, fileSystem, {"c: [bench]", root}, tree, pause);
+    TreeMake(state, fileSystem, {"c: [bench]", root}, tree, pause, threads);
     SubDirSum(state.FolderTable);
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 
 namespace qelm::bench {
@@ -30,8 +31,10 @@ class BenchTree {
     std::size_t files_ = 0;
 };
 
-/// Scans the folder `root` on disk as drive c: with no window and rolls its totals up.
-void ScanAsDriveC(ScanState& state, const std::string& root);
+/// Scans the folder `root` on disk as drive c: with no window, listing on `threads` threads,
+/// and rolls its totals up.
+void ScanAsDriveC(ScanState& state, const std::string& root,
+                  unsigned threads = ListingPool::DefaultThreads());
 
 /// Seconds of wall time since some fixed moment.
 double Now();

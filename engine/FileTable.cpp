@@ -1,29 +1,63 @@
 #include "engine/FileTable.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace qelm {
 
+namespace {
+
+template <typename Size>
+Size Fitting(std::size_t size) {
+    if (size > std::numeric_limits<Size>::max()) {
+        throw std::length_error("file record text too long");
+    }
+    return static_cast<Size>(size);
+}
+
+}  // namespace
+
+std::string_view FileTable::field(std::size_t record, FileField f) const {
+    const Layout& layout = layouts_.at(record);
+    const std::string_view joined = texts_.read(record);
+    const std::size_t key = layout.nameSize + std::size_t{layout.dateSize};
+    const std::size_t attr = key + layout.sizeKeySize;
+    switch (f) {
+        case FileField::FileName:
+            return joined.substr(0, layout.nameSize);
+        case FileField::FileDate:
+            return joined.substr(layout.nameSize, layout.dateSize);
+        case FileField::SizeKey:
+            return joined.substr(key, layout.sizeKeySize);
+        case FileField::FileAttr:
+            return joined.substr(attr);
+        case FileField::FileFolder:
+            return folders_.read(layout.folder);
+        case FileField::FileExt:
+            return joined.substr(layout.nameSize - layout.extSize, layout.extSize);
+    }
+    throw std::out_of_range("no such file field");
+}
+
 void FileTable::appendRecord(const RecordTexts& r) {
-    const std::size_t nameEntry = texts_.count();
-    texts_.append(r.fileName);
-    texts_.append(r.fileDate);
-    texts_.append(r.sizeKey);
-    texts_.append(r.fileAttr);
-
-    // The files of one folder follow each other, so the previous record usually holds the
-    // same folder text already.
-    const std::size_t folderField = static_cast<std::size_t>(FileField::FileFolder);
-    if (nameEntry >= RecordSize &&
-        texts_.read(nameEntry - RecordSize + folderField) == r.fileFolder) {
-        texts_.appendPart(nameEntry - RecordSize + folderField, 0, r.fileFolder.size());
-    } else {
-        texts_.append(r.fileFolder);
+    if (!r.fileName.ends_with(r.fileExt)) {
+        throw std::invalid_argument("the extension is not the end of the name");
     }
-
-    if (r.fileName.ends_with(r.fileExt)) {
-        texts_.appendPart(nameEntry, r.fileName.size() - r.fileExt.size(), r.fileExt.size());
+    Layout layout{
+        0, Fitting<std::uint16_t>(r.fileName.size()), Fitting<std::uint16_t>(r.fileExt.size()),
+        Fitting<std::uint8_t>(r.fileDate.size()), Fitting<std::uint8_t>(r.sizeKey.size())};
+    // The files of one folder follow each other, so the last folder text is usually theirs.
+    if (folders_.count() > 0 && folders_.read(folders_.count() - 1) == r.fileFolder) {
+        layout.folder = static_cast<std::uint32_t>(folders_.count() - 1);
     } else {
-        texts_.append(r.fileExt);
+        layout.folder = static_cast<std::uint32_t>(folders_.count());
+        folders_.append(r.fileFolder);
     }
+    std::string joined;
+    joined.reserve(r.fileName.size() + r.fileDate.size() + r.sizeKey.size() + r.fileAttr.size());
+    joined.append(r.fileName).append(r.fileDate).append(r.sizeKey).append(r.fileAttr);
+    texts_.append(joined);
+    layouts_.push_back(layout);
 }
 
 std::size_t FileTable::adoptBlocks(StoredFileTexts& texts) {
@@ -41,21 +75,21 @@ std::size_t FileTable::adoptBlocks(StoredFileTexts& texts) {
 
 void FileTable::appendStored(const StoredFileTexts::Record& r, std::size_t firstBlock,
                              std::string_view fileFolder, std::size_t& folderEntry) {
-    const std::size_t block = firstBlock + r.block;
-    const std::size_t nameEntry = texts_.count();
-    std::size_t offset = r.offset;
-    for (const std::size_t size : {std::size_t{r.nameSize}, std::size_t{r.dateSize},
-                                   std::size_t{r.sizeKeySize}, std::size_t{r.attrSize}}) {
-        texts_.appendStored(block, offset, size);
-        offset += size;
-    }
     if (folderEntry == NoEntry) {
-        folderEntry = texts_.count();
-        texts_.append(fileFolder);
-    } else {
-        texts_.appendPart(folderEntry, 0, fileFolder.size());
+        folderEntry = folders_.count();
+        folders_.append(fileFolder);
     }
-    texts_.appendPart(nameEntry, r.nameSize - r.extSize, r.extSize);
+    texts_.appendStored(firstBlock + r.block, r.offset,
+                        std::size_t{r.nameSize} + r.dateSize + r.sizeKeySize + r.attrSize);
+    layouts_.push_back({static_cast<std::uint32_t>(folderEntry), r.nameSize, r.extSize, r.dateSize,
+                        r.sizeKeySize});
+}
+
+void FileTable::clear() {
+    texts_.clear();
+    folders_.clear();
+    layouts_.clear();
+    layouts_.shrink_to_fit();
 }
 
 }  // namespace qelm

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -39,8 +40,9 @@ struct StoredFileTexts {
     std::vector<Record> records;
 };
 
-/// One record of 6 texts per file. A folder's path is stored once for all its files and the
-/// extension shares the bytes of the name, which keeps a record near 90 bytes.
+/// One record of 6 texts per file. A record's name, date, size key and attribute texts lie
+/// together as one text, the extension is the end of the name, and a folder's path is stored
+/// once for all its files, which keeps a record near 60 bytes.
 class FileTable {
   public:
     static constexpr std::size_t RecordSize = 6;
@@ -51,18 +53,23 @@ class FileTable {
         std::string_view sizeKey;
         std::string_view fileAttr;
         std::string_view fileFolder;
-        std::string_view fileExt;
+        std::string_view fileExt;  // the end of fileName
     };
 
-    /// The list of texts, field f of record r at entry 6r + f.
-    const StringTable& entries() const { return texts_; }
+    std::size_t recordCount() const { return layouts_.size(); }
 
-    std::size_t recordCount() const { return texts_.count() / RecordSize; }
+    /// The number of entries of the table read as one list of texts: 6 per record.
+    std::size_t entryCount() const { return recordCount() * RecordSize; }
 
-    std::string_view field(std::size_t record, FileField f) const {
-        return texts_.read(record * RecordSize + static_cast<std::size_t>(f));
+    /// Entry `index` of that list: field index mod 6 of record index div 6.
+    std::string_view entry(std::size_t index) const {
+        return field(index / RecordSize, static_cast<FileField>(index % RecordSize));
     }
 
+    std::string_view field(std::size_t record, FileField f) const;
+
+    /// Appends a record of copies of `record`'s texts. Raises std::invalid_argument when the
+    /// extension is not the end of the name, std::length_error for a text too long to hold.
     void appendRecord(const RecordTexts& record);
 
     /// Takes the blocks of `texts` into the table; returns the number the first of them has
@@ -70,17 +77,27 @@ class FileTable {
     std::size_t adoptBlocks(StoredFileTexts& texts);
 
     /// Appends `record`, whose texts lie in the adopted blocks from `firstBlock` on, with the
-    /// folder text `fileFolder`. `folderEntry` is the entry that already holds that folder
-    /// text for the records of the same folder, or NoEntry; it is set for the next record.
+    /// folder text `fileFolder`. `folderEntry` is the table's number of that folder text for
+    /// the records of the same folder, or NoEntry; it is set for the next record.
     void appendStored(const StoredFileTexts::Record& record, std::size_t firstBlock,
                       std::string_view fileFolder, std::size_t& folderEntry);
 
     static constexpr std::size_t NoEntry = std::numeric_limits<std::size_t>::max();
 
-    void clear() { texts_.clear(); }
+    void clear();
 
   private:
-    StringTable texts_;
+    struct Layout {
+        std::uint32_t folder = 0;  // entry of folders_
+        std::uint16_t nameSize = 0;
+        std::uint16_t extSize = 0;
+        std::uint8_t dateSize = 0;
+        std::uint8_t sizeKeySize = 0;
+    };
+
+    StringTable texts_;    // a record's name, date, size key and attribute texts joined
+    StringTable folders_;  // each folder text once
+    std::deque<Layout> layouts_;
 };
 
 }  // namespace qelm

@@ -16,8 +16,8 @@ namespace {
 /// each exactly as large as what it holds.
 class FileTextWriter {
   public:
-    explicit FileTextWriter(StoredFileTexts& texts) : texts_(texts), scratch_(Scratch()) {
-        scratch_.clear();
+    FileTextWriter(StoredFileTexts& texts, std::size_t expectedRecords) : texts_(texts) {
+        scratch_.reserve(std::min(expectedRecords * TypicalRecordSize, StringTable::BlockSize));
     }
 
     void add(std::string_view name, std::string_view date, std::string_view sizeKey,
@@ -47,11 +47,7 @@ class FileTextWriter {
     }
 
   private:
-    // Each thread keeps its buffer, so that listing many small folders allocates little.
-    static std::string& Scratch() {
-        thread_local std::string scratch;
-        return scratch;
-    }
+    static constexpr std::size_t TypicalRecordSize = 48;
 
     void seal() {
         auto block = std::make_unique_for_overwrite<char[]>(scratch_.size());
@@ -62,7 +58,7 @@ class FileTextWriter {
     }
 
     StoredFileTexts& texts_;
-    std::string& scratch_;
+    std::string scratch_;
 };
 
 std::string_view NameOf(const StoredFileTexts& texts, const StoredFileTexts::Record& r) {
@@ -125,7 +121,7 @@ std::string SizeKeyOf(std::int64_t size) {
 ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request, std::size_t begin,
                         std::size_t end) {
     ListingPart part;
-    FileTextWriter files(part.files);
+    FileTextWriter files(part.files, end - begin);
     std::string location;
     for (std::size_t i = begin; i < end; ++i) {
         const std::optional<FolderEntry> entry = folder.entry(i, location);

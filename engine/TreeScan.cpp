@@ -252,7 +252,7 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
     FolderTable& folders = state_.FolderTable;
     const auto r = static_cast<std::size_t>(slot.record);
     if (slot.stage == Slot::Stage::Begin) {
-        folders.setField(r, FolderField::FirstFile, IntToStr(state_.FileTable.entries().count()));
+        folders.setField(r, FolderField::FirstFile, IntToStr(state_.FileTable.entryCount()));
         if (pool_ == nullptr) {
             slot.listed = slot.location.empty() ? JoinParts(requestOf(slot), {}, {})
                                                 : ListFolder(fileSystem_, requestOf(slot));
@@ -271,7 +271,7 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
         folders.setField(r, FolderField::FileCount, IntToStr(counted.ListedFiles));
         folders.setField(r, FolderField::ByteCount, FloatToStr(counted.ListedBytes));
         folders.setField(r, FolderField::FolderCount, IntToStr(counted.ListedFolders));
-        folders.setField(r, FolderField::EndFile, IntToStr(state_.FileTable.entries().count()));
+        folders.setField(r, FolderField::EndFile, IntToStr(state_.FileTable.entryCount()));
         const std::int32_t n = counted.ListedFolders;
         counts.push_back(n);
         if (slot.listed->outcome.fault != ListingFault::None) {

@@ -27,10 +27,8 @@ long double SizeOf(std::string_view digits) {
 
 void DirFileDisp(const FileTable& files, std::size_t index, std::string_view fill,
                  RecFileInfo& info, long double& byteTotal) {
-    const StringTable& entries = files.entries();
-    const auto entry = [&](FileField f) {
-        return entries.read(index + static_cast<std::size_t>(f));
-    };
+    const std::size_t record = index / FileTable::RecordSize;
+    const auto entry = [&](FileField f) { return files.field(record, f); };
 
     // assign() keeps the capacity of the caller's row, so a run of calls allocates nothing.
     info.InfoName.assign(entry(FileField::FileName));

@@ -46,13 +46,13 @@ class HandMadeTables {
             folder == 0 ? state.CurrentDrive
                         : std::string(state.FolderTable.field(folder, FolderField::Path));
         state.FolderTable.setField(folder, FolderField::FirstFile,
-                                   IntToStr(table.entries().count()));
+                                   IntToStr(table.entryCount()));
         const std::string sizeKey = SizeKeyOf(size);
         for (const std::string& name : names) {
             table.appendRecord(
                 {name, "80-01-01 00:00", sizeKey, "32", folderPath, FileExtension(name)});
         }
-        state.FolderTable.setField(folder, FolderField::EndFile, IntToStr(table.entries().count()));
+        state.FolderTable.setField(folder, FolderField::EndFile, IntToStr(table.entryCount()));
     }
 
     ScanState state;

@@ -418,7 +418,7 @@ TEST(AppendExportName, RewritesOnlyWhatWouldBreakALine) {
 TEST(ViewFilePairs, ExtensionAloneGivesTheOppositeOrderOfTheExport) {
     Drive drive({}, {{"A.C"}, {"B.CPP"}, {"C"}});
     const FileTable& files = drive.state.FileTable;
-    PairList pairs = ViewFilePairs(files, 0, files.entries().count(), 39, 5);
+    PairList pairs = ViewFilePairs(files, 0, files.entryCount(), 39, 5);
     SortPairs(pairs);
     std::vector<std::string> names;
     for (const Pair& pair : pairs) {
