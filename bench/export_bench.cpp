@@ -1,5 +1,6 @@
-// Export benchmark: on the benchmark drive, the listing export in name and in size order, split
-// into pairs, sort, lines and writing, against LC_ALL=C sort over a file of the same sort keys.
+// Export benchmark: on the benchmark drive, and on a copy of its tables with Japanese names, the
+// listing export in name and in size order, split into pairs, sort, lines and writing, against
+// LC_ALL=C sort over a file of the same sort keys in Shift-JIS.
 
 #include <stdlib.h>
 
@@ -9,10 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bench/BenchTree.h"
+#include "engine/FolderListing.h"
 #include "listing/FilePairs.h"
 #include "listing/ListingExport.h"
+#include "platform/ShiftJis.h"
 #include "platform/TextFileWriter.h"
 
 namespace {
@@ -74,14 +80,59 @@ Phases TimeExport(qelm::ScanState& state, std::int32_t sortColumn, const std::st
     return phases;
 }
 
-// The keys that the export sorts, one a line: the folder paths and the files' keys.
+// The keys that the export sorts, one a line in Shift-JIS, the bytes it orders by: the folder
+// paths and the files' keys.
 void WriteKeys(const qelm::ScanState& state, std::int32_t sortColumn, const std::string& file) {
     std::ofstream out(file, std::ios::binary);
     for (const qelm::Pair& pair : qelm::FolderPairs(state.FolderTable)) {
-        out << pair.key.head << '\n';
+        out << qelm::Utf8ToShiftJis(pair.key.head) << '\n';
     }
     for (const qelm::Pair& pair : qelm::ExportFilePairs(state.FileTable, 39, sortColumn)) {
-        out << pair.key.head << pair.key.tail << '\n';
+        out << qelm::Utf8ToShiftJis(pair.key.head) << qelm::Utf8ToShiftJis(pair.key.tail) << '\n';
+    }
+}
+
+// `text` with the benchmark tree's English words in Japanese.
+std::string InJapanese(std::string_view text) {
+    static const std::pair<std::string_view, std::string_view> words[] = {
+        {"FOLDER", "フォルダー"}, {"README", "説明書"}, {"REPORT", "報告書"},
+        {"DATA", "ﾃﾞｰﾀ"},         {"NOTES", "メモ"},    {"MAIN", "本体"}};
+    std::string result(text);
+    for (const auto& [english, japanese] : words) {
+        for (std::size_t at = result.find(english); at != std::string::npos;
+             at = result.find(english, at + japanese.size())) {
+            result.replace(at, english.size(), japanese);
+        }
+    }
+    return result;
+}
+
+// The tables of `from` with every name in Japanese, as a scan of such a drive would leave them
+// (the listing's order within a folder aside, which the export does not look at again).
+void CopyInJapanese(const qelm::ScanState& from, qelm::ScanState& to) {
+    using qelm::FileField;
+    using qelm::FolderField;
+    const qelm::FolderTable& folders = from.FolderTable;
+    for (std::size_t r = 0; r < folders.recordCount(); ++r) {
+        qelm::FolderTable::RecordTexts texts;
+        std::vector<std::string> owned(qelm::FolderTable::RecordSize);
+        for (std::size_t f = 0; f < qelm::FolderTable::RecordSize; ++f) {
+            const auto field = static_cast<FolderField>(f);
+            const std::string_view text = folders.field(r, field);
+            owned[f] = field == FolderField::Path || field == FolderField::FolderName
+                           ? InJapanese(text)
+                           : std::string(text);
+            texts[f] = owned[f];
+        }
+        to.FolderTable.appendRecord(texts, folders.location(r));
+    }
+    const qelm::FileTable& files = from.FileTable;
+    for (std::size_t r = 0; r < files.recordCount(); ++r) {
+        const std::string name = InJapanese(files.field(r, FileField::FileName));
+        const std::string folder = InJapanese(files.field(r, FileField::FileFolder));
+        to.FileTable.appendRecord(
+            {name, files.field(r, FileField::FileDate), files.field(r, FileField::SizeKey),
+             files.field(r, FileField::FileAttr), folder, qelm::FileExtension(name)});
     }
 }
 
@@ -112,25 +163,32 @@ int main() {
     }
     const std::string work = pattern;
 
+    qelm::ScanState japanese;
+    CopyInJapanese(state, japanese);
     const struct {
-        const char* name;
+        const char* names;
+        const char* order;
         std::int32_t sortColumn;
-    } orders[] = {{"name", 0}, {"size", 2}};
-    for (const auto& order : orders) {
-        WriteKeys(state, order.sortColumn, work + "/keys.txt");
+        qelm::ScanState* state;
+    } runs[] = {{"ASCII", "name", 0, &state},
+                {"ASCII", "size", 2, &state},
+                {"Japanese", "name", 0, &japanese},
+                {"Japanese", "size", 2, &japanese}};
+    for (const auto& run : runs) {
+        WriteKeys(*run.state, run.sortColumn, work + "/keys.txt");
         Phases best;
         double bestSort = 1e9;
         for (int round = 0; round < 3; ++round) {
-            const Phases phases = TimeExport(state, order.sortColumn, work + "/listing.txt");
+            const Phases phases = TimeExport(*run.state, run.sortColumn, work + "/listing.txt");
             if (phases.total() < best.total()) {
                 best = phases;
             }
             bestSort = std::min(bestSort, TimeSort(work + "/keys.txt", work + "/sorted.txt"));
         }
         std::printf(
-            "export in %s order: %.3f s (pairs %.3f, sort %.3f, lines %.3f, writing %.3f), "
-            "%.1f MB written\n",
-            order.name, best.total(), best.pairs, best.sort, best.lines, best.writing,
+            "%s names, export in %s order: %.3f s (pairs %.3f, sort %.3f, lines %.3f, writing "
+            "%.3f), %.1f MB written\n",
+            run.names, run.order, best.total(), best.pairs, best.sort, best.lines, best.writing,
             static_cast<double>(std::filesystem::file_size(work + "/listing.txt")) / 1e6);
         std::printf(
             "LC_ALL=C sort over the same keys: %.3f s; export / sort = %.2f (target at "

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "platform/Failure.h"
 #include "platform/ShiftJis.h"
@@ -50,19 +52,26 @@ class Descriptor {
     int fd_;
 };
 
-/// The text file's bytes: every line in code page 932, followed by CR LF.
-std::string FileBytes(std::span<const std::string> lines) {
-    std::size_t size = 0;
+constexpr std::size_t ChunkSize = std::size_t{1} << 20;
+
+/// Gives the text file's bytes (every line in code page 932, followed by CR LF) to `take` in
+/// pieces of about ChunkSize, each written while it is still in the cache; false as soon as
+/// `take` gives false.
+bool ForEachChunk(std::span<const std::string> lines,
+                  const std::function<bool(std::string_view)>& take) {
+    std::string chunk;
+    chunk.reserve(ChunkSize + 4096);
     for (const std::string& line : lines) {
-        size += line.size() + 2;
+        AppendShiftJis(chunk, line);
+        chunk += "\r\n";
+        if (chunk.size() >= ChunkSize) {
+            if (!take(chunk)) {
+                return false;
+            }
+            chunk.clear();
+        }
     }
-    std::string bytes;
-    bytes.reserve(size);
-    for (const std::string& line : lines) {
-        AppendShiftJis(bytes, line);
-        bytes += "\r\n";
-    }
-    return bytes;
+    return chunk.empty() || take(chunk);
 }
 
 /// Writes all of `bytes` at `offset` on; false (errno set) when the system refuses any of it.
@@ -114,14 +123,21 @@ bool MayReplace(const std::string& fileName, const struct stat& existing) {
     return attributes == 0 || (attributes < 0 && errno == ENOTSUP);
 }
 
-/// Writes `bytes` into the open regular file `fd` itself, which keeps its owner, permissions,
-/// links and attributes. Its content changes only once the room for the new one is sure.
-void WriteInPlace(const std::string& fileName, int fd, std::string_view bytes) {
+/// Writes the text of `lines` into the open regular file `fd` itself, which keeps its owner,
+/// permissions, links and attributes. Its content changes only once the whole text is ready
+/// and the room for it is sure.
+void WriteInPlace(const std::string& fileName, int fd, std::span<const std::string> lines) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         throw CannotCreate(fileName, errno);
     }
-    const auto size = static_cast<off_t>(bytes.size());
+    std::vector<std::string> chunks;
+    off_t size = 0;
+    ForEachChunk(lines, [&](std::string_view chunk) {
+        chunks.emplace_back(chunk);
+        size += static_cast<off_t>(chunk.size());
+        return true;
+    });
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         static_cast<rlim_t>(size) > limit.rlim_cur) {
@@ -139,16 +155,23 @@ void WriteInPlace(const std::string& fileName, int fd, std::string_view bytes) {
             throw CannotCreate(fileName, ENOSPC);
         }
     }
-    if (!WriteAll(fd, bytes, 0) || ::ftruncate(fd, size) != 0 || ::fdatasync(fd) != 0) {
+    off_t offset = 0;
+    for (const std::string& chunk : chunks) {
+        if (!WriteAll(fd, chunk, offset)) {
+            throw CannotCreate(fileName, errno);
+        }
+        offset += static_cast<off_t>(chunk.size());
+    }
+    if (::ftruncate(fd, size) != 0 || ::fdatasync(fd) != 0) {
         throw CannotCreate(fileName, errno);
     }
 }
 
-/// Writes `bytes` into `fileName` itself (WriteInPlace), opened with `flags`. It must be a
-/// regular file (a folder, a device or a pipe is refused) and, where `expected` is given, still
-/// the one that status describes.
+/// Writes the text of `lines` into `fileName` itself (WriteInPlace), opened with `flags`. It must
+/// be a regular file (a folder, a device or a pipe is refused) and, where `expected` is given,
+/// still the one that status describes.
 void WriteIntoFile(const std::string& fileName, int flags, const struct stat* expected,
-                   std::string_view bytes) {
+                   std::span<const std::string> lines) {
     // Not blocking: a pipe put in the file's place must not hold the program.
     Descriptor fd(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | flags, 0666));
     struct stat st {};
@@ -159,18 +182,18 @@ void WriteIntoFile(const std::string& fileName, int flags, const struct stat* ex
         (expected != nullptr && (st.st_dev != expected->st_dev || st.st_ino != expected->st_ino))) {
         throw CannotCreate(fileName, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     }
-    WriteInPlace(fileName, fd.get(), bytes);
+    WriteInPlace(fileName, fd.get(), lines);
     if (!fd.close()) {
         throw CannotCreate(fileName, errno);
     }
 }
 
-/// Writes `bytes` to a new file beside `fileName` and renames it over `fileName` when it is
-/// complete, so that a failure leaves whatever was there. The new file gets the permission
+/// Writes the text of `lines` to a new file beside `fileName` and renames it over `fileName` when
+/// it is complete, so that a failure leaves whatever was there. The new file gets the permission
 /// bits and group of `existing` where one is given; false (nothing written, nothing left
 /// behind) where the folder takes no new file or that group cannot be given, so that the
 /// caller writes into the existing file instead.
-bool ReplaceAtomically(const std::string& fileName, std::string_view bytes,
+bool ReplaceAtomically(const std::string& fileName, std::span<const std::string> lines,
                        const struct stat* existing) {
     const std::string folder = FolderOf(fileName);
     std::random_device random;
@@ -202,7 +225,12 @@ bool ReplaceAtomically(const std::string& fileName, std::string_view bytes,
             return false;
         }
     }
-    if (!WriteAll(fd.get(), bytes, 0) || ::fdatasync(fd.get()) != 0 || !fd.close()) {
+    off_t offset = 0;
+    const bool written = ForEachChunk(lines, [&](std::string_view chunk) {
+        offset += static_cast<off_t>(chunk.size());
+        return WriteAll(fd.get(), chunk, offset - static_cast<off_t>(chunk.size()));
+    });
+    if (!written || ::fdatasync(fd.get()) != 0 || !fd.close()) {
         throw discard(errno);
     }
     if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
@@ -215,29 +243,28 @@ bool ReplaceAtomically(const std::string& fileName, std::string_view bytes,
 
 void WriteShiftJisTextFile(std::string_view fileName, std::span<const std::string> lines) {
     const std::string name(fileName);
-    const std::string bytes = FileBytes(lines);
     struct stat st {};
     if (::lstat(name.c_str(), &st) != 0) {
         if (errno != ENOENT) {
             throw CannotCreate(name, errno);
         }
-        ReplaceAtomically(name, bytes, nullptr);
+        ReplaceAtomically(name, lines, nullptr);
         return;
     }
     if (S_ISLNK(st.st_mode)) {
         if (!MayFollowLink(name, st)) {
             throw CannotCreate(name, EACCES);
         }
-        WriteIntoFile(name, O_CREAT, nullptr, bytes);
+        WriteIntoFile(name, O_CREAT, nullptr, lines);
         return;
     }
     if (!S_ISREG(st.st_mode)) {
         throw CannotCreate(name, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     }
-    if (MayReplace(name, st) && ReplaceAtomically(name, bytes, &st)) {
+    if (MayReplace(name, st) && ReplaceAtomically(name, lines, &st)) {
         return;
     }
-    WriteIntoFile(name, O_NOFOLLOW, &st, bytes);
+    WriteIntoFile(name, O_NOFOLLOW, &st, lines);
 }
 
 }  // namespace qelm
