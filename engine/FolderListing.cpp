@@ -1,7 +1,9 @@
 #include "engine/FolderListing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -13,35 +15,48 @@ namespace qelm {
 namespace {
 
 /// Writes the texts of file records one after the other into blocks of at most a table block,
-/// each exactly as large as what it holds.
+/// each exactly as large as what it holds. A record's texts are written straight into the
+/// buffer: begin it, append its name, date, size key and attribute texts, end it.
 class FileTextWriter {
   public:
     FileTextWriter(StoredFileTexts& texts, std::size_t expectedRecords) : texts_(texts) {
-        scratch_.reserve(std::min(expectedRecords * TypicalRecordSize, StringTable::BlockSize));
+        buffer_.reserve(std::min(expectedRecords * TypicalRecordSize, StringTable::BlockSize));
     }
 
-    void add(std::string_view name, std::string_view date, std::string_view sizeKey,
-             std::string_view attr, std::size_t extSize) {
-        const std::size_t size = name.size() + date.size() + sizeKey.size() + attr.size();
-        if (name.size() > std::numeric_limits<std::uint16_t>::max() ||
-            std::max({date.size(), sizeKey.size(), attr.size()}) >
+    /// The buffer the next record's texts are appended to.
+    std::string& begin() {
+        start_ = buffer_.size();
+        return buffer_;
+    }
+
+    /// Ends the record begun last, whose texts have the sizes given.
+    void end(std::size_t nameSize, std::size_t extSize, std::size_t dateSize,
+             std::size_t sizeKeySize) {
+        const std::size_t size = buffer_.size() - start_;
+        const std::size_t attrSize = size - nameSize - dateSize - sizeKeySize;
+        if (nameSize > std::numeric_limits<std::uint16_t>::max() ||
+            std::max({dateSize, sizeKeySize, attrSize}) >
                 std::numeric_limits<std::uint8_t>::max()) {
             throw std::length_error("file record texts too long");
         }
-        if (scratch_.size() + size > StringTable::BlockSize) {
+        if (buffer_.size() > StringTable::BlockSize) {
+            // The record starts the next block.
+            std::string record = buffer_.substr(start_);
+            buffer_.resize(start_);
             seal();
+            buffer_ = std::move(record);
+            start_ = 0;
         }
         texts_.records.push_back(
-            {static_cast<std::uint32_t>(texts_.blocks.size()),
-             static_cast<std::uint32_t>(scratch_.size()), static_cast<std::uint16_t>(name.size()),
-             static_cast<std::uint16_t>(extSize), static_cast<std::uint8_t>(date.size()),
-             static_cast<std::uint8_t>(sizeKey.size()), static_cast<std::uint8_t>(attr.size())});
-        scratch_.append(name).append(date).append(sizeKey).append(attr);
+            {static_cast<std::uint32_t>(texts_.blocks.size()), static_cast<std::uint32_t>(start_),
+             static_cast<std::uint16_t>(nameSize), static_cast<std::uint16_t>(extSize),
+             static_cast<std::uint8_t>(dateSize), static_cast<std::uint8_t>(sizeKeySize),
+             static_cast<std::uint8_t>(attrSize)});
     }
 
     /// Closes the last block.
     void finish() {
-        if (!scratch_.empty()) {
+        if (!buffer_.empty()) {
             seal();
         }
     }
@@ -50,19 +65,53 @@ class FileTextWriter {
     static constexpr std::size_t TypicalRecordSize = 48;
 
     void seal() {
-        auto block = std::make_unique_for_overwrite<char[]>(scratch_.size());
-        std::memcpy(block.get(), scratch_.data(), scratch_.size());
+        auto block = std::make_unique_for_overwrite<char[]>(buffer_.size());
+        std::memcpy(block.get(), buffer_.data(), buffer_.size());
         texts_.blocks.push_back(std::move(block));
-        texts_.blockSizes.push_back(scratch_.size());
-        scratch_.clear();
+        texts_.blockSizes.push_back(buffer_.size());
+        buffer_.clear();
     }
 
     StoredFileTexts& texts_;
-    std::string scratch_;
+    std::string buffer_;
+    std::size_t start_ = 0;
 };
+
+/// Appends the name as the tables hold it (see UpperCased).
+void AppendUpperCased(std::string& out, std::string_view name) {
+    const std::size_t start = out.size();
+    out.append(name);
+    for (std::size_t i = start; i < out.size(); ++i) {
+        if (out[i] >= 'a' && out[i] <= 'z') {
+            out[i] = static_cast<char>(out[i] - 'a' + 'A');
+        }
+    }
+}
+
+/// Appends SizeKeyOf(size).
+void AppendSizeKey(std::string& out, std::int64_t size) {
+    char digits[24];
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), size);
+    const auto n = static_cast<std::size_t>(end - digits);
+    if (n < 10) {
+        out += '0';
+    }
+    AppendInt(out, static_cast<std::int64_t>(n));
+    out.append(digits, n);
+}
 
 std::string_view NameOf(const StoredFileTexts& texts, const StoredFileTexts::Record& r) {
     return {texts.blocks[r.block].get() + r.offset, r.nameSize};
+}
+
+/// The first 8 bytes of `form` as a big-endian number, padded with zero bytes: names whose
+/// prefixes differ are in the order of their prefixes.
+std::uint64_t PrefixOf(std::string_view form) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        prefix = prefix << 8 | (i < form.size() ? static_cast<unsigned char>(form[i]) : 0U);
+    }
+    return prefix;
 }
 
 /// Puts `items` in the program's order of their names (the Shift-JIS bytes, then the names' own
@@ -72,22 +121,30 @@ void OrderByName(std::vector<Item>& items, NameOfItem nameOf) {
     if (items.size() < 2) {
         return;
     }
+    struct Key {
+        std::uint64_t prefix;
+        std::uint32_t item;
+    };
     std::vector<std::string> storage(items.size());
     std::vector<std::string_view> forms(items.size());
+    std::vector<Key> keys(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         forms[i] = ShiftJisSortForm(nameOf(items[i]), storage[i]);
+        keys[i] = {PrefixOf(forms[i]), static_cast<std::uint32_t>(i)};
     }
-    std::vector<std::uint32_t> order(items.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = static_cast<std::uint32_t>(i);
-    }
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return CompareShiftJisOrder(forms[a], nameOf(items[a]), forms[b], nameOf(items[b])) < 0;
+    // Only equal names compare equal, and those keep their order by the item number.
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix) {
+            return a.prefix < b.prefix;
+        }
+        const int order = CompareShiftJisOrder(forms[a.item], nameOf(items[a.item]), forms[b.item],
+                                               nameOf(items[b.item]));
+        return order != 0 ? order < 0 : a.item < b.item;
     });
     std::vector<Item> ordered;
     ordered.reserve(items.size());
-    for (const std::uint32_t i : order) {
-        ordered.push_back(std::move(items[i]));
+    for (const Key& key : keys) {
+        ordered.push_back(std::move(items[key.item]));
     }
     items = std::move(ordered);
 }
@@ -95,12 +152,8 @@ void OrderByName(std::vector<Item>& items, NameOfItem nameOf) {
 }  // namespace
 
 std::string UpperCased(std::string_view name) {
-    std::string upper(name);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
+    std::string upper;
+    AppendUpperCased(upper, name);
     return upper;
 }
 
@@ -110,11 +163,8 @@ std::string_view FileExtension(std::string_view name) {
 }
 
 std::string SizeKeyOf(std::int64_t size) {
-    const std::string digits = IntToStr(size);
-    const std::size_t n = digits.size();
-    std::string key = n < 10 ? "0" : "";
-    key += std::to_string(n);
-    key += digits;
+    std::string key;
+    AppendSizeKey(key, size);
     return key;
 }
 
@@ -128,8 +178,8 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
         if (!entry || (entry->attributes & Attribute::VolumeLabel) != 0) {
             continue;
         }
-        std::string name = UpperCased(entry->name);
         if ((entry->attributes & Attribute::Directory) != 0) {
+            std::string name = UpperCased(entry->name);
             if (name.starts_with('.')) {
                 continue;
             }
@@ -141,11 +191,16 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
                                     0});
             continue;
         }
-        const std::string date =
-            FormatFileDate(UnpackDosDateTime(PackDosDateTime(entry->lastWrite)));
-        const std::string attr =
-            IntToStr(entry->attributes == 0 ? Attribute::Archive : entry->attributes);
-        files.add(name, date, SizeKeyOf(entry->size), attr, FileExtension(name).size());
+        std::string& texts = files.begin();
+        const std::size_t start = texts.size();
+        AppendUpperCased(texts, entry->name);
+        const std::size_t nameSize = texts.size() - start;
+        AppendFileDate(texts, UnpackDosDateTime(PackDosDateTime(entry->lastWrite)));
+        const std::size_t dateSize = texts.size() - start - nameSize;
+        AppendSizeKey(texts, entry->size);
+        const std::size_t sizeKeySize = texts.size() - start - nameSize - dateSize;
+        AppendInt(texts, entry->attributes == 0 ? Attribute::Archive : entry->attributes);
+        files.end(nameSize, FileExtension(entry->name).size(), dateSize, sizeKeySize);
         part.bytes += static_cast<long double>(entry->size);
     }
     files.finish();

@@ -28,10 +28,9 @@ std::string Quoted(std::string_view text, const char* rest) {
     return message;
 }
 
-std::string TwoDigits(int value) {
-    const char digits[3] = {static_cast<char>('0' + value / 10 % 10),
-                            static_cast<char>('0' + value % 10), '\0'};
-    return digits;
+void AppendTwoDigits(std::string& out, int value) {
+    out += static_cast<char>('0' + value / 10 % 10);
+    out += static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
@@ -42,6 +41,12 @@ const TextLocale& CurrentTextLocale() {
 
 void SetTextLocale(TextLocale locale) {
     MutableTextLocale() = std::move(locale);
+}
+
+void AppendInt(std::string& out, std::int64_t value) {
+    char digits[24];
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), value);
+    out.append(digits, end);
 }
 
 std::string IntToStr(std::int64_t value) {
@@ -229,10 +234,22 @@ LocalTime UnpackDosDateTime(std::int32_t packed) {
                      static_cast<int>(time >> 5 & 63),     static_cast<int>((time & 31) * 2)};
 }
 
+void AppendFileDate(std::string& out, const LocalTime& t) {
+    AppendTwoDigits(out, t.year % 100);
+    out += '-';
+    AppendTwoDigits(out, t.month);
+    out += '-';
+    AppendTwoDigits(out, t.day);
+    out += ' ';
+    AppendTwoDigits(out, t.hour);
+    out += CurrentTextLocale().timeSeparator;
+    AppendTwoDigits(out, t.minute);
+}
+
 std::string FormatFileDate(const LocalTime& t) {
-    const std::string& colon = CurrentTextLocale().timeSeparator;
-    return TwoDigits(t.year % 100) + "-" + TwoDigits(t.month) + "-" + TwoDigits(t.day) + " " +
-           TwoDigits(t.hour) + colon + TwoDigits(t.minute);
+    std::string date;
+    AppendFileDate(date, t);
+    return date;
 }
 
 }  // namespace qelm

@@ -24,6 +24,9 @@ void SetTextLocale(TextLocale locale);
 /// Plain decimal with a leading "-" for negatives.
 std::string IntToStr(std::int64_t value);
 
+/// Appends IntToStr(value) to `out`.
+void AppendInt(std::string& out, std::int64_t value);
+
 /// Accepts leading blanks, an optional sign and digits within the 32-bit signed range.
 /// Anything else raises the failure "'%s' は整数ではありません".
 std::int32_t StrToInt(std::string_view text);
@@ -50,5 +53,8 @@ LocalTime UnpackDosDateTime(std::int32_t packed);
 
 /// "yy-mm-dd hh:nn" with the locale's time separator.
 std::string FormatFileDate(const LocalTime& time);
+
+/// Appends FormatFileDate(time) to `out`.
+void AppendFileDate(std::string& out, const LocalTime& time);
 
 }  // namespace qelm
