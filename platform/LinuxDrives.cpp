@@ -147,7 +147,9 @@ std::vector<Drive> DrivesFromMountTable(std::string_view mountTable,
     }
 
     for (const auto& [point, mount] : visible) {
-        if (point == "/" || !IsReal(mount) || !isFolder(point) ||
+        // A network mount point is not looked at: a server that does not answer would hold
+        // the selector up each time it lists the drives.
+        if (point == "/" || !IsReal(mount) || (!IsNetwork(mount) && !isFolder(point)) ||
             !listed.insert(FileSystemKey(mount)).second) {
             continue;
         }

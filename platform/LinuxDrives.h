@@ -17,7 +17,8 @@ namespace qelm {
 /// a network file system, follows in byte order of its mount point, with the letter `letters`
 /// gives it (at the first listing d:, e:, ... up to z:). Pseudo file systems (proc, sysfs,
 /// tmpfs and the like) and read-only package images (squashfs, such as the snaps under /snap)
-/// are no drives, nor is a mount point that `isFolder` rejects; a file system mounted at
+/// are no drives, nor is a local mount point that `isFolder` rejects (a network one is not
+/// asked, so that a server that does not answer holds nothing up); a file system mounted at
 /// several places is listed once, at the first of them, and where several mounts lie on one
 /// mount point the last one counts. A drive is told apart from others by its source, mount
 /// point, type and subvolume. Its label is its mount point; a network drive shows its source

@@ -98,11 +98,15 @@ TEST(DrivesFromMountTable, TakesTheLastMountOnAMountPoint) {
 
 TEST(DrivesFromMountTable, LeavesOutMountPointsThatAreNoFolders) {
     // Containers mount single files such as /etc/hosts from the host's disk.
-    const auto folders = [](std::string_view path) { return path != "/etc/hosts"; };
+    const auto folders = [](std::string_view path) {
+        EXPECT_NE(path, "/mnt/NAS") << "a network mount point is never looked at";
+        return path != "/etc/hosts";
+    };
     EXPECT_EQ(Texts(FirstListing("/dev/vda1 /etc/hosts ext4 rw 0 0\n"
-                                 "/dev/vda1 /workspace ext4 rw 0 0\n",
+                                 "/dev/vda1 /workspace ext4 rw 0 0\n"
+                                 "//nas/Public /mnt/NAS cifs rw 0 0\n",
                                  folders)),
-              "c: [/] @/\nd: [/workspace] @/workspace\n");
+              "c: [/] @/\nd: //nas/public @/mnt/NAS\ne: [/workspace] @/workspace\n");
 }
 
 TEST(DrivesFromMountTable, StopsAtZ) {
