@@ -105,14 +105,19 @@ std::string_view ExportPaths::pathOf(std::size_t record) {
                 }
             }
         }
-        // The folders of level 0 lie in the root, whose own path is the drive text; the
-        // parent of any other is the folder whose id its ParentId names.
+        // A folder of level 0 lies in the root: its path begins with the drive (c:), which
+        // holds no name. The parent of any other is the folder one level up whose id its
+        // ParentId names.
         const auto parentId =
             static_cast<std::size_t>(StrToInt(folders_.field(record, FolderField::ParentId)));
-        const std::uint32_t parent =
+        std::uint32_t parent =
             level > 0 && parentId < recordOfId_.size() ? recordOfId_[parentId] : NoRecord;
+        if (parent != NoRecord &&
+            StrToInt(folders_.field(parent, FolderField::Level)) != level - 1) {
+            parent = NoRecord;  // no table can lead this in a circle
+        }
         std::string text(
-            parent != NoRecord && parent != record
+            parent != NoRecord
                 ? pathOf(parent)
                 : path.substr(0, path.size() - std::min(path.size(), name.size() + 1)));
         text += '\\';

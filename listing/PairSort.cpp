@@ -209,9 +209,9 @@ void Arrange(PairList& pairs, const std::vector<std::size_t>& order, std::size_t
 }  // namespace
 
 int CompareKeys(const SortKey& a, const SortKey& b) {
-    SortForms formsA;
-    SortForms formsB;
-    if (const int c = CompareBytes(formsA.formOf(a), formsB.formOf(b)); c != 0) {
+    SortForms forms;
+    const SortKey formA = forms.formOf(a);
+    if (const int c = CompareBytes(formA, forms.formOf(b)); c != 0) {
         return c;
     }
     return CompareBytes(a, b);

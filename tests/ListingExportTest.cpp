@@ -362,25 +362,28 @@ std::vector<std::string> PathNames(const std::string& shiftJis) {
 
 TEST(ListingExport, EveryLineStaysOneRecordWhateverTheNamesHold) {
     // "A\B" is one folder in the root, "A" a folder whose subfolder is "B": both have the
-    // path c:\A\B in the tables.
-    Drive drive({"A\\B", "A/B", "Q\"T"}, {{"A\\B/LINE\nFEED"},
-                                          {"A/B/CR\rTAB\t"},
-                                          {"Q\"T/\"QUOTED\""},
-                                          {"DEL\x7f\x01"},
-                                          {"\xc2\xa5"
-                                           "EN\\X"},
-                                          {"ソ表"}});
+    // path c:\A\B in the tables. X holds another "A\B", and that one C.
+    Drive drive({"A\\B", "A/B", "Q\"T", "X/A\\B/C"}, {{"A\\B/LINE\nFEED"},
+                                                      {"X/A\\B/C/F"},
+                                                      {"A/B/CR\rTAB\t"},
+                                                      {"Q\"T/\"QUOTED\""},
+                                                      {"DEL\x7f\x01"},
+                                                      {"\xc2\xa5"
+                                                       "EN\\X"},
+                                                      {"ソ表"}});
     const std::string bytes = WrittenExport(drive.state, 0);
     const std::vector<std::vector<std::string>> records = CsvRecords(bytes);
     using Names = std::vector<std::string>;
     const std::vector<Names> folders = {
-        {"c:", "A"}, {"c:", "A?B"}, {"c:", "A", "B"}, {"c:", "Q\"T"}};
+        {"c:", "A"}, {"c:", "A?B"},      {"c:", "A", "B"},       {"c:", "Q\"T"},
+        {"c:", "X"}, {"c:", "X", "A?B"}, {"c:", "X", "A?B", "C"}};
     const std::vector<Names> files = {{"c:", "DEL??"},
                                       {"c:", "?EN?X"},
                                       {"c:", "\x83\x5c\x95\x5c"},
                                       {"c:", "A?B", "LINE?FEED"},
                                       {"c:", "A", "B", "CR?TAB?"},
-                                      {"c:", "Q\"T", "\"QUOTED\""}};
+                                      {"c:", "Q\"T", "\"QUOTED\""},
+                                      {"c:", "X", "A?B", "C", "F"}};
     ASSERT_EQ(records.size(), folders.size() + 3 + files.size() + 2) << bytes;
     for (std::size_t i = 0; i < folders.size(); ++i) {
         ASSERT_EQ(records[i].size(), 1u) << i;
