@@ -103,7 +103,7 @@ std::string FolderOf(const std::string& fileName) {
 /// Whether the system's protection of links (fs.protected_symlinks) lets a link with the
 /// status `link` in the folder of `fileName` be followed: outside a sticky folder that anyone
 /// may write always, inside one only when the link belongs to this user or to the folder's
-/// owner. Followed or not, the kernel's own setting is not asked: it may be off.
+/// owner. The kernel's own setting is not asked: it may be off, and the rule holds anyway.
 bool MayFollowLink(const std::string& fileName, const struct stat& link) {
     struct stat folder {};
     if (::stat(FolderOf(fileName).c_str(), &folder) != 0) {
@@ -260,6 +260,10 @@ void WriteShiftJisTextFile(std::string_view fileName, std::span<const std::strin
     }
     if (!S_ISREG(st.st_mode)) {
         throw CannotCreate(name, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    }
+    // A file the user may not write stays as it is, also where a new one could replace it.
+    if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) {
+        throw CannotCreate(name, errno);
     }
     if (MayReplace(name, st) && ReplaceAtomically(name, lines, &st)) {
         return;

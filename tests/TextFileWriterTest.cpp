@@ -142,6 +142,23 @@ TEST(WriteShiftJisTextFile, FailsInAReadOnlyFolderAndLeavesItsFileAlone) {
     EXPECT_EQ(FolderNames(folder / "locked"), std::vector<std::string>{"list.txt"});
 }
 
+TEST(WriteShiftJisTextFile, LeavesTheUsersOwnReadOnlyFileAlone) {
+    const TempFolder folder;
+    PutFile(folder / "list.txt", "old\r\n");
+    fs::permissions(folder / "list.txt", fs::perms::owner_read | fs::perms::group_read);
+    if (::geteuid() == 0) {
+        // The file and its folder become nobody's, who runs the check.
+        ASSERT_EQ(::chown(folder.path().c_str(), Nobody, Nobody), 0);
+        ASSERT_EQ(::chown((folder / "list.txt").c_str(), Nobody, Nobody), 0);
+    }
+    EXPECT_TRUE(testing::AsOrdinaryUser([&] {
+        return WriteOutcome(folder / "list.txt", {"new"}) ==
+               CannotCreate(folder / "list.txt", EACCES);
+    }));
+    EXPECT_EQ(FileBytes(folder / "list.txt"), "old\r\n");
+    EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"list.txt"});
+}
+
 // A file size limit makes the disk as good as full, for root too.
 class FileSizeLimit {
   public:
