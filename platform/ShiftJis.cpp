@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace qelm {
 
@@ -76,15 +78,21 @@ bool IsContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-/// The length of the well-formed UTF-8 character at the start of `text`, or 0.
-std::size_t Utf8CharLength(std::string_view text) {
+/// A well-formed UTF-8 character at the start of a text: its length in bytes (0 where the text
+/// does not begin with one) and its code point.
+struct Utf8Char {
+    std::size_t length = 0;
+    char32_t code = 0;
+};
+
+Utf8Char FirstUtf8Char(std::string_view text) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(0);
     std::size_t length = 0;
     std::uint32_t min = 0;
     std::uint32_t code = 0;
     if (lead < 0x80) {
-        return 1;
+        return {1, lead};
     } else if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2, min = 0x80, code = lead & 0x1F;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -92,19 +100,93 @@ std::size_t Utf8CharLength(std::string_view text) {
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4, min = 0x10000, code = lead & 0x07;
     } else {
-        return 0;
+        return {};
     }
     if (text.size() < length) {
-        return 0;
+        return {};
     }
     for (std::size_t i = 1; i < length; ++i) {
         if (!IsContinuation(byte(i))) {
-            return 0;
+            return {};
         }
         code = code << 6 | (byte(i) & 0x3F);
     }
     const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    return code < min || code > 0x10FFFF || surrogate ? 0 : length;
+    if (code < min || code > 0x10FFFF || surrogate) {
+        return {};
+    }
+    return {length, code};
+}
+
+/// The UTF-8 bytes of code point `code` of the Basic Multilingual Plane, not ASCII.
+std::string Utf8Of(char32_t code) {
+    std::string text;
+    if (code < 0x800) {
+        text += static_cast<char>(0xC0 | code >> 6);
+    } else {
+        text += static_cast<char>(0xE0 | code >> 12);
+        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    }
+    text += static_cast<char>(0x80 | (code & 0x3F));
+    return text;
+}
+
+/// glibc's code page 932 form of every character of the Basic Multilingual Plane, asked of
+/// iconv once for each, so that converting a text needs no call of iconv (which costs far
+/// more than the table). The characters beyond the plane are left to iconv.
+class BmpTable {
+  public:
+    BmpTable() : entries_(0x10000, Unmapped) {
+        Converter converter("CP932", "UTF-8");
+        std::string form;
+        for (char32_t code = 0x80; code < 0x10000; ++code) {
+            if (code >= 0xD800 && code <= 0xDFFF) {
+                continue;
+            }
+            form.clear();
+            bool unmapped = false;
+            converter.append(form, Utf8Of(code), [&](std::string_view rest) {
+                unmapped = true;
+                return rest.size();
+            });
+            // glibc writes at most two bytes for a character that it holds.
+            if (!unmapped && form.size() <= 2) {
+                std::uint32_t bytes = 0;
+                for (const char c : form) {
+                    bytes = bytes << 8 | static_cast<unsigned char>(c);
+                }
+                entries_[code] = static_cast<std::uint32_t>(form.size()) << 16 | bytes;
+            }
+        }
+    }
+
+    /// Writes the form of `code` (of the plane, not ASCII) at `to`, "?" where code page 932 has
+    /// none, and returns the end of what it wrote.
+    char* write(char* to, char32_t code) const {
+        const std::uint32_t entry = entries_[code];
+        switch (entry >> 16) {
+            case 2:
+                *to++ = static_cast<char>(entry >> 8 & 0xFF);
+                [[fallthrough]];
+            case 1:
+                *to++ = static_cast<char>(entry & 0xFF);
+                return to;
+            case 0:
+                return to;
+            default:
+                *to++ = '?';
+                return to;
+        }
+    }
+
+  private:
+    static constexpr std::uint32_t Unmapped = 0xFFFF0000U;
+    std::vector<std::uint32_t> entries_;  // byte count << 16 | bytes; Unmapped for none
+};
+
+const BmpTable& ShiftJisTable() {
+    static const BmpTable table;
+    return table;
 }
 
 bool IsLeadByte(unsigned char c) {
@@ -128,10 +210,37 @@ void AppendShiftJis(std::string& out, std::string_view utf8) {
         out += utf8;
         return;
     }
-    ToShiftJis().append(out, utf8, [](std::string_view rest) {
-        const std::size_t length = Utf8CharLength(rest);
-        return length == 0 ? 1 : length;
-    });
+    // No form is longer than its UTF-8 text: a character of two or more bytes becomes at most
+    // two, a stray byte one "?".
+    const BmpTable& table = ShiftJisTable();
+    std::size_t used = out.size();
+    out.resize(used + utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            out[used++] = static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        const Utf8Char c = FirstUtf8Char(utf8.substr(i));
+        if (c.length == 0) {
+            out[used++] = '?';
+            ++i;
+            continue;
+        }
+        if (c.code < 0x10000) {
+            used = static_cast<std::size_t>(table.write(out.data() + used, c.code) - out.data());
+        } else {
+            // Beyond the plane iconv decides: glibc writes nothing for the tag characters.
+            std::string beyond;
+            ToShiftJis().append(beyond, utf8.substr(i, c.length),
+                                [](std::string_view rest) { return rest.size(); });
+            out.replace(used, beyond.size(), beyond);
+            used += beyond.size();
+        }
+        i += c.length;
+    }
+    out.resize(used);
 }
 
 std::string Utf8ToShiftJis(std::string_view utf8) {

@@ -1,7 +1,9 @@
 #include "platform/ShiftJis.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,71 @@ TEST(Utf8ToShiftJis, ConvertsWhatCodePage932HoldsAndMarksTheRest) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utf8ToShiftJis(c.utf8), c.shiftJis) << c.utf8;
+    }
+}
+
+// The UTF-8 bytes of a code point.
+std::string Utf8(char32_t code) {
+    std::string text;
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | code >> 6);
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xE0 | code >> 12);
+        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | code >> 18);
+        text += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return text;
+}
+
+// What glibc's iconv itself makes of `utf8` in one call; false where it refuses any of it.
+bool IconvShiftJis(const std::string& utf8, std::string& shiftJis) {
+    const iconv_t cd = ::iconv_open("CP932", "UTF-8");
+    std::string out(utf8.size() * 2 + 4, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* to = out.data();
+    std::size_t outLeft = out.size();
+    const bool converted = ::iconv(cd, &in, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1);
+    ::iconv_close(cd);
+    shiftJis.assign(out.data(), to);
+    return converted;
+}
+
+TEST(Utf8ToShiftJis, GivesForEveryCharacterWhatIconvGivesAndAQuestionMarkWhereItRefuses) {
+    std::string everyHeldCharacter;
+    std::string theirForms;
+    for (char32_t code = 0x80; code < 0x10000; ++code) {
+        if (code >= 0xD800 && code <= 0xDFFF) {
+            continue;
+        }
+        std::string form;
+        const bool held = IconvShiftJis(Utf8(code), form);
+        EXPECT_EQ(Utf8ToShiftJis(Utf8(code)), held ? form : "?")
+            << std::hex << static_cast<std::uint32_t>(code);
+        if (held) {
+            everyHeldCharacter += Utf8(code);
+            theirForms += form;
+        }
+    }
+    // One text converts as its characters one by one.
+    std::string whole;
+    ASSERT_TRUE(IconvShiftJis(everyHeldCharacter, whole));
+    EXPECT_EQ(whole, theirForms);
+    EXPECT_EQ(Utf8ToShiftJis(everyHeldCharacter), theirForms);
+    // Beyond the plane: nothing is held, and glibc drops the tag characters.
+    for (const char32_t code : {0x10000, 0x1F600, 0x20B9F, 0xE0001, 0xE007F, 0x10FFFF}) {
+        std::string form;
+        const bool held = IconvShiftJis(Utf8(code), form);
+        EXPECT_EQ(Utf8ToShiftJis("a" + Utf8(code) + "b"), "a" + (held ? form : "?") + "b")
+            << std::hex << static_cast<std::uint32_t>(code);
     }
 }
 
