@@ -10,8 +10,9 @@
 
 namespace qelm {
 
-/// Appends the code page 932 form of `utf8` to `out`. A character that code page 932 cannot
-/// hold becomes one "?", and so does each byte that is not part of valid UTF-8.
+/// Appends the code page 932 form of `utf8` to `out`, each character as glibc's iconv writes it
+/// (it writes nothing for the tag characters U+E0000 to U+E007F). A character that code page
+/// 932 cannot hold becomes one "?", and so does each byte that is not part of valid UTF-8.
 void AppendShiftJis(std::string& out, std::string_view utf8);
 
 /// The code page 932 form of `utf8` (see AppendShiftJis).
