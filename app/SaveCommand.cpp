@@ -95,14 +95,11 @@ class ExportPauses : public ExportObserver {
     bool released_ = false;
 };
 
-SaveCommand::SaveCommand(TForm1& form, ScanState& state, std::function<void()> ended)
-    : form_(form), state_(state), ended_(std::move(ended)) {}
+SaveCommand::SaveCommand(TForm1& form, ScanState& state, ListingPool& pool,
+                         std::function<void()> ended)
+    : form_(form), state_(state), pool_(pool), ended_(std::move(ended)) {}
 
-SaveCommand::~SaveCommand() {
-    if (worker_.joinable()) {
-        worker_.join();
-    }
-}
+SaveCommand::~SaveCommand() = default;
 
 void SaveCommand::start() {
     form_.SetOptionControlsEnabled(false, true);
@@ -118,7 +115,8 @@ void SaveCommand::start() {
         QStringLiteral("ﾌｧｲﾙに保存しています"));
     state_.ContinueFlag = 1;
     pauses_ = std::make_unique<ExportPauses>(*this, form_);
-    worker_ = std::thread([this, name = QFile::encodeName(fileName_).toStdString()] { run(name); });
+    // On a thread that lives on, so that the memory the export frees is given back there.
+    pool_.post([this, name = QFile::encodeName(fileName_).toStdString()] { run(name); });
 }
 
 void SaveCommand::run(const std::string& fileName) {
@@ -134,12 +132,12 @@ void SaveCommand::run(const std::string& fileName) {
     } catch (...) {
         failure = std::current_exception();
     }
+    // The last use of the command on this thread.
     QMetaObject::invokeMethod(
         this, [this, written, failure] { exported(written, failure); }, Qt::QueuedConnection);
 }
 
 void SaveCommand::exported(bool written, std::exception_ptr failure) {
-    worker_.join();
     pauses_->showNow();
     form_.EndProgress();
     if (failure) {

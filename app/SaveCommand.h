@@ -5,8 +5,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <thread>
 
+#include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 
 namespace qelm {
@@ -16,7 +16,7 @@ class TForm1;
 
 /// The save command of the button ﾌｧｲﾙ保存: reads the options, asks for a file name, builds the
 /// listing of the last scan and writes it to that file unless the user stopped it. Building
-/// and writing run on a thread of their own while the windows stay live; at the pause points
+/// and writing run on a thread of the pool while the windows stay live; at the pause points
 /// of the two sorts the window thread handles its events once before the sort goes on, so a
 /// stop takes effect after the pass it was pressed in. Whichever way the command ends,
 /// written, stopped, cancelled or failed, its end runs once and `ended` is called.
@@ -24,9 +24,7 @@ class SaveCommand : public QObject {
     Q_OBJECT
 
   public:
-    SaveCommand(TForm1& form, ScanState& state, std::function<void()> ended);
-
-    /// Waits for the export's thread.
+    SaveCommand(TForm1& form, ScanState& state, ListingPool& pool, std::function<void()> ended);
     ~SaveCommand() override;
 
     /// Runs the command's first steps, the dialog among them, and starts the export; returns
@@ -34,16 +32,16 @@ class SaveCommand : public QObject {
     void start();
 
   private:
-    /// Builds the lines and writes the file; on the export's thread.
+    /// Builds the lines and writes the file; on a thread of the pool.
     void run(const std::string& fileName);
     void exported(bool written, std::exception_ptr failure);
 
     TForm1& form_;
     ScanState& state_;
+    ListingPool& pool_;
     std::function<void()> ended_;
     QString fileName_;
     std::unique_ptr<ExportPauses> pauses_;
-    std::thread worker_;
 };
 
 }  // namespace qelm

@@ -8,7 +8,7 @@ namespace qelm {
 namespace {
 
 // Records and nodes appended between two looks at the clock.
-constexpr std::size_t AppendsPerLook = 256;
+constexpr std::size_t AppendsPerLook = 64;
 
 }  // namespace
 

@@ -32,7 +32,7 @@ class ScanDriver : public QObject {
     };
 
     /// Longest time the window thread appends at a stretch, in milliseconds.
-    static constexpr int SliceMilliseconds = 8;
+    static constexpr int SliceMilliseconds = 5;
 
     /// A scan of `root` into `state`'s tables and `tree`, listing on `pool`.
     ScanDriver(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,

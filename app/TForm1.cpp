@@ -680,7 +680,8 @@ void TForm1::UpDown1Changing() {
 }
 
 void TForm1::BtnFSaveClick() {
-    auto command = std::make_unique<SaveCommand>(*this, *state_, [this] { CommandEnded(); });
+    auto command =
+        std::make_unique<SaveCommand>(*this, *state_, *pool_, [this] { CommandEnded(); });
     SaveCommand& save = *command;
     RunLongCommand(std::move(command), [&save] { save.start(); });
 }

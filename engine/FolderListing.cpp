@@ -241,8 +241,8 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
     return listed;
 }
 
-ListedFolder ListFolder(FileSystem& fileSystem, const ListingRequest& request) {
-    const std::unique_ptr<OpenFolder> folder = fileSystem.openFolder(request.place);
+ListedFolder ListFolder(DriveReader& drive, const ListingRequest& request) {
+    const std::unique_ptr<OpenFolder> folder = drive.openFolder(request.place);
     std::vector<ListingPart> parts;
     parts.push_back(ReadEntries(*folder, request, 0, folder->entryCount()));
     return JoinParts(request, std::move(parts), folder->outcome());
@@ -275,7 +275,8 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
 std::int32_t SubDirFind(ScanState& state, FileSystem& fileSystem, std::int32_t level,
                         std::int32_t firstId, std::string_view parentId,
                         std::string_view folderPath, const FolderPlace& place) {
-    ListedFolder listed = ListFolder(fileSystem, {level, parentId, folderPath, place});
+    ListedFolder listed =
+        ListFolder(*fileSystem.openDrive(place.root), {level, parentId, folderPath, place});
     ListingAppend append(listed, firstId);
     std::size_t unlimited = std::numeric_limits<std::size_t>::max();
     append.appendSome(state, unlimited);

@@ -76,7 +76,7 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
                        ListingOutcome outcome);
 
 /// Reads the folder `request` names and builds its listing. Safe on any thread.
-ListedFolder ListFolder(FileSystem& fileSystem, const ListingRequest& request);
+ListedFolder ListFolder(DriveReader& drive, const ListingRequest& request);
 
 /// Appends a listing to the tables piece by piece, the folder records (ids from `firstId` on,
 /// in return order) first, then the file records.

@@ -1,8 +1,17 @@
 #include "engine/ListingPool.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace qelm {
+
+namespace {
+
+constexpr int WorkerNiceness = 5;
+
+}  // namespace
 
 unsigned ListingPool::DefaultThreads() {
     return std::clamp(std::thread::hardware_concurrency(), 1U, 16U);
@@ -44,6 +53,9 @@ void ListingPool::postUrgent(std::function<void()> job) {
 }
 
 void ListingPool::work() {
+    // A little behind the thread that started the work, so that a window thread waiting for
+    // its turn is not held up by the listings it asked for.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), WorkerNiceness);
     for (;;) {
         std::function<void()> job;
         {

@@ -56,6 +56,7 @@ LevelScan::~LevelScan() {
 }
 
 void LevelScan::start() {
+    drive_ = fileSystem_.openDrive(rootLocation_);
     tree_.RemoveAllNodes();
     tree_.AddRootNode(driveText_, 0);
     state_.FolderTable.clear();
@@ -146,7 +147,7 @@ void LevelScan::listSlot(std::size_t s) {
             finishSlot(s, JoinParts(request, {}, {}), nullptr);  // a mount point: not listed
             return;
         }
-        std::unique_ptr<OpenFolder> folder = fileSystem_.openFolder(request.place);
+        std::unique_ptr<OpenFolder> folder = drive_->openFolder(request.place);
         if (folder->entryCount() > EntriesPerPart && pool_->threads() > 1) {
             listInParts(s, std::move(folder));
             return;
@@ -255,7 +256,7 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
         folders.setField(r, FolderField::FirstFile, IntToStr(state_.FileTable.entryCount()));
         if (pool_ == nullptr) {
             slot.listed = slot.location.empty() ? JoinParts(requestOf(slot), {}, {})
-                                                : ListFolder(fileSystem_, requestOf(slot));
+                                                : ListFolder(*drive_, requestOf(slot));
         }
         if (slot.failure) {
             std::rethrow_exception(slot.failure);

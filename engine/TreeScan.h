@@ -106,6 +106,7 @@ class LevelScan {
     const std::string rootLocation_;
     FolderTreeSink& tree_;
     ListingPool* pool_;
+    std::unique_ptr<DriveReader> drive_;  // while the scan lists
 
     std::int32_t level_ = 0;
     std::size_t nextToList_ = 0;  // the next folder record a real slot lists

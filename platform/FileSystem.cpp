@@ -2,6 +2,25 @@
 
 namespace qelm {
 
+namespace {
+
+class EachFolderOnItsOwn : public DriveReader {
+  public:
+    explicit EachFolderOnItsOwn(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
+    std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override {
+        return fileSystem_.openFolder(place);
+    }
+
+  private:
+    FileSystem& fileSystem_;
+};
+
+}  // namespace
+
+std::unique_ptr<DriveReader> FileSystem::openDrive(std::string_view) {
+    return std::make_unique<EachFolderOnItsOwn>(*this);
+}
+
 ListingOutcome FileSystem::listFolder(const FolderPlace& place, const Visitor& visit) {
     const std::unique_ptr<OpenFolder> folder = openFolder(place);
     std::string location;

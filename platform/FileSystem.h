@@ -89,6 +89,16 @@ class OpenFolder {
     virtual ListingOutcome outcome() const = 0;
 };
 
+/// The folders of one drive, opened for reading many of them, as a scan does. Safe to use from
+/// several threads at once.
+class DriveReader {
+  public:
+    virtual ~DriveReader() = default;
+
+    /// Opens the folder at `place`, a place on this drive (see FileSystem::openFolder).
+    virtual std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) = 0;
+};
+
 /// Read-only access to folder listings. Safe to use from several threads at once.
 class FileSystem {
   public:
@@ -99,6 +109,11 @@ class FileSystem {
     /// Opens the folder at `place` for reading. A folder that cannot be opened, or is not the
     /// one the parent's listing saw, is an open folder without entries whose outcome says why.
     virtual std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) = 0;
+
+    /// Opens the drive whose root folder is `root` for reading many of its folders; what the
+    /// drive needs for that (its root, held open) is kept until the reader is released. This
+    /// one opens each folder through openFolder.
+    virtual std::unique_ptr<DriveReader> openDrive(std::string_view root);
 
     /// Calls `visit` for each entry of the folder at `place`, in the order the file system
     /// returns them, and tells how reading it went.

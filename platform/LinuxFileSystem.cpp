@@ -270,53 +270,75 @@ class LinuxOpenFolder : public OpenFolder {
     ListingOutcome outcome_;
 };
 
-}  // namespace
-
-std::unique_ptr<OpenFolder> LinuxFileSystem::openFolder(const FolderPlace& place) {
-    const std::string root(place.root);
-    Descriptor rootFd(::open(root.c_str(), OpenFlags));
-    MountOf mount;
-    if (!rootFd.valid() || !MountOfDescriptor(rootFd.get(), mount)) {
-        const int error = errno;
-        auto folder = std::make_unique<LinuxOpenFolder>(place.location, mount);
-        folder->fail(ListingFault::CannotOpen, error);
-        return folder;
+/// A drive whose root is held open while its folders are read.
+class LinuxDriveReader : public DriveReader {
+  public:
+    LinuxDriveReader(std::string_view root, LinuxFileSystem::OpenMethod method)
+        : root_(root), method_(method), rootFd_(::open(root_.c_str(), OpenFlags)) {
+        if (!rootFd_.valid() || !MountOfDescriptor(rootFd_.get(), mount_)) {
+            error_ = errno;
+            rootFd_.reset();
+        }
     }
-    auto folder = std::make_unique<LinuxOpenFolder>(place.location, mount);
 
-    Descriptor fd;
-    int error = 0;
-    const std::string_view location = place.location;
-    if (location == place.root) {
-        fd = std::move(rootFd);
-    } else {
-        const std::string_view prefix = root.ends_with('/')
-                                            ? std::string_view(root).substr(0, root.size() - 1)
-                                            : std::string_view(root);
-        if (!location.starts_with(prefix) || location.size() <= prefix.size() + 1 ||
-            location[prefix.size()] != '/') {
-            folder->fail(ListingFault::CannotOpen, ENOENT);
+    std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override {
+        auto folder = std::make_unique<LinuxOpenFolder>(place.location, mount_);
+        if (!rootFd_.valid()) {
+            folder->fail(ListingFault::CannotOpen, error_);
             return folder;
         }
-        fd = OpenBeneath(rootFd.get(), location.substr(prefix.size() + 1), method_, mount, error);
+        Descriptor fd;
+        int error = 0;
+        const std::string_view location = place.location;
+        if (location == place.root) {
+            fd.reset(::dup(rootFd_.get()));
+            error = errno;
+        } else {
+            const std::string_view prefix = std::string_view(root_).substr(
+                0, root_.ends_with('/') ? root_.size() - 1 : root_.size());
+            if (!location.starts_with(prefix) || location.size() <= prefix.size() + 1 ||
+                location[prefix.size()] != '/') {
+                folder->fail(ListingFault::CannotOpen, ENOENT);
+                return folder;
+            }
+            fd = OpenBeneath(rootFd_.get(), location.substr(prefix.size() + 1), method_, mount_,
+                             error);
+        }
         if (!fd.valid()) {
             folder->fail(ListingFault::CannotOpen, error);
             return folder;
         }
-    }
-    if (place.identity.known()) {
-        struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) {
-            folder->fail(ListingFault::CannotOpen, errno);
-            return folder;
+        if (place.identity.known()) {
+            struct stat st {};
+            if (::fstat(fd.get(), &st) != 0) {
+                folder->fail(ListingFault::CannotOpen, errno);
+                return folder;
+            }
+            if (FolderIdentity{st.st_dev, st.st_ino} != place.identity) {
+                folder->fail(ListingFault::Replaced, 0);
+                return folder;
+            }
         }
-        if (FolderIdentity{st.st_dev, st.st_ino} != place.identity) {
-            folder->fail(ListingFault::Replaced, 0);
-            return folder;
-        }
+        folder->read(std::move(fd));
+        return folder;
     }
-    folder->read(std::move(fd));
-    return folder;
+
+  private:
+    const std::string root_;
+    const LinuxFileSystem::OpenMethod method_;
+    Descriptor rootFd_;
+    MountOf mount_;
+    int error_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<OpenFolder> LinuxFileSystem::openFolder(const FolderPlace& place) {
+    return LinuxDriveReader(place.root, method_).openFolder(place);
+}
+
+std::unique_ptr<DriveReader> LinuxFileSystem::openDrive(std::string_view root) {
+    return std::make_unique<LinuxDriveReader>(root, method_);
 }
 
 }  // namespace qelm

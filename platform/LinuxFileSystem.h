@@ -27,6 +27,9 @@ class LinuxFileSystem : public FileSystem {
 
     std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override;
 
+    /// Holds the drive's root open, so that each folder is opened beneath it in one step.
+    std::unique_ptr<DriveReader> openDrive(std::string_view root) override;
+
   private:
     OpenMethod method_;
 };

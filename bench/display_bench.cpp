@@ -1,0 +1,134 @@
+// Display benchmark: the real display and save commands of the main window, offscreen, on the
+// benchmark tree, with a probe timer on the window thread. Prints how long each command took
+// and the longest time the window thread went without handling its events meanwhile, with a
+// warm cache and, where this process may drop the system's caches, a cold one.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include "app/TForm1.h"
+#include "bench/BenchTree.h"
+#include "engine/ListingPool.h"
+#include "platform/DriveText.h"
+#include "platform/LinuxFileSystem.h"
+#include "platform/LinuxMemoryStatus.h"
+#include "views/Fonts.h"
+
+namespace {
+
+// The benchmark tree as drive c:, the only drive.
+class BenchDrive : public qelm::Drives {
+  public:
+    explicit BenchDrive(const std::string& root)
+        : drive_{'c', qelm::DriveItemText('c', root), root} {}
+    std::vector<qelm::Drive> list() override { return {drive_}; }
+    std::int64_t totalSize(int) override { return std::int64_t{100} << 30; }
+    std::int64_t freeSpace(int) override { return std::int64_t{40} << 30; }
+
+  private:
+    qelm::Drive drive_;
+};
+
+// Measures the gaps between the turns of the window thread's event loop.
+class EventProbe {
+  public:
+    EventProbe() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (clock_.isValid()) {
+                longest_ = std::max(longest_, clock_.nsecsElapsed());
+            }
+            clock_.start();
+        });
+        timer_.start(1);
+    }
+    void reset() {
+        longest_ = 0;
+        clock_.invalidate();
+    }
+    double longestMilliseconds() const { return static_cast<double>(longest_) / 1e6; }
+
+  private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
+
+bool DropCaches() {
+    ::sync();
+    std::ofstream drop("/proc/sys/vm/drop_caches");
+    drop << "3\n";
+    drop.flush();
+    return static_cast<bool>(drop);
+}
+
+// Clicks `button` and handles events until the command it started has ended; the seconds.
+double RunCommand(qelm::TForm1& form, const char* button, EventProbe& probe) {
+    probe.reset();
+    QElapsedTimer clock;
+    clock.start();
+    form.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+    while (form.commandRunning()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    qelm::InstallFonts();
+    std::printf("building the benchmark tree...\n");
+    const qelm::bench::BenchTree tree;
+    std::printf("tree: %zu folders, %zu files; %u hardware threads, scans on %u\n", tree.folders(),
+                tree.files(), std::thread::hardware_concurrency(),
+                qelm::ListingPool::DefaultThreads());
+
+    BenchDrive drives(tree.root());
+    qelm::LinuxMemoryStatus memory;
+    qelm::LinuxFileSystem files;
+    const std::string listing = tree.root() + "-listing.txt";
+    qelm::TForm1 form({drives,
+                       memory,
+                       files,
+                       {1024, 768},
+                       "/opt/qelm/qelm",
+                       tree.root(),
+                       [&listing](QFileDialog&) { return QString::fromStdString(listing); }});
+    form.show();
+    EventProbe probe;
+
+    const auto display = [&](const char* cache) {
+        // Another drive text than the last scan's, so that the display scans.
+        form.state().LastScannedDrive = "777";
+        const double seconds = RunCommand(form, "BtnStart", probe);
+        std::printf(
+            "display (%s cache): %.3f s, longest time without handling events %.1f ms "
+            "(target at most 50)\n",
+            cache, seconds, probe.longestMilliseconds());
+    };
+    display("warm");
+    display("warm");
+    const double saveSeconds = RunCommand(form, "BtnFSave", probe);
+    std::printf(
+        "save (name order): %.3f s, longest time without handling events "
+        "%.1f ms (target at most 50)\n",
+        saveSeconds, probe.longestMilliseconds());
+    if (DropCaches()) {
+        display("cold");
+    } else {
+        std::printf("display (cold cache): not measured, the system's caches cannot be dropped\n");
+    }
+    std::remove(listing.c_str());
+    return 0;
+}
