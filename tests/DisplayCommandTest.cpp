@@ -328,6 +328,42 @@ TEST_F(DisplayCommand, AFailedScanShowsItsErrorAndLeavesAUsableWindow) {
     EXPECT_TRUE(form->form2()->isVisible());
 }
 
+TEST_F(DisplayCommand, AfterAFailedScanTheNextDisplayScansItsDriveAgain) {
+    Click("BtnStart");
+    const std::string texts[] = {DriveItemText('c', drive.path()),
+                                 DriveItemText('d', other.path())};
+    auto* selector = Find<QComboBox>("DriveComboBox1");
+    const auto choose = [&](int index) {
+        selector->setCurrentIndex(index);
+        emit selector->activated(index);
+    };
+    // d: fails after c: was scanned whole, then c: or d: itself comes next.
+    const struct {
+        int failing;
+        int next;
+    } cases[] = {{1, 0}, {1, 1}};
+    for (const auto& c : cases) {
+        choose(c.failing);
+        files.failure = "ディスクを読めません";
+        testing::ModalBoxCatcher boxes;
+        Click("BtnStart");
+        files.failure = nullptr;
+        ASSERT_EQ(boxes.boxes.size(), 1U) << c.next;
+        EXPECT_EQ(TreeText(), texts[c.failing] + "\n");  // what the failed scan made
+
+        // The tables hold no whole scan now: the next display scans, whatever drive it shows.
+        choose(c.next);
+        const int listed = files.listed;
+        Click("BtnStart");
+        const std::string& next = texts[c.next];
+        EXPECT_GT(files.listed, listed) << c.next;
+        EXPECT_EQ(form->state().LastScannedDrive, c.next == 0 ? "c:" : "d:");
+        EXPECT_EQ(TreeText().substr(0, next.size() + 1), next + "\n");
+        EXPECT_EQ(form->form3()->windowTitle().toStdString(), "ファイル   " + next);
+        EXPECT_EQ(form->state().FolderTable.field(0, FolderField::Path), next);
+    }
+}
+
 TEST_F(DisplayCommand, ClosingDuringAScanEndsTheProgramAfterTheScan) {
     const DuringPauses closeNow([&] {
         form->close();

@@ -181,6 +181,12 @@ TEST_F(SaveCommand, AFileThatCannotBeWrittenGivesTheErrorAndAUsableWindow) {
     saveAs = out / "list.txt";
     Click("BtnFSave");
     EXPECT_FALSE(FileBytes(saveAs).empty());
+    // The display goes on from the scan the tables hold.
+    const int listed = files.listed;
+    Click("BtnStart");
+    EXPECT_EQ(files.listed, listed);
+    EXPECT_TRUE(form->form2()->isVisible());
+    EXPECT_TRUE(Find<QWidget>("BtnFSave")->isEnabled());
 }
 
 TEST_F(SaveCommand, ClosingDuringAnExportEndsTheProgramAfterTheFileIsWritten) {
