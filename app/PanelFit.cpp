@@ -9,19 +9,19 @@ namespace {
 constexpr int FrameAllowance = 8;  // a frame of up to 4 pixels on each side
 constexpr int RightRoom = 4;       // between the memory panel and the client area's right edge
 
-constexpr int DriveLeft = 8;  // left of the disk pie and the drive panel
-constexpr int OptionsLeft = 256;
-constexpr int OptionsWidth = 140;  // the drive selector, the sort order panel
-constexpr int MemoryLeft = 410;
+constexpr int DriveLeft = Design::Panel1.left;  // left of the disk pie and the drive panel
+constexpr int OptionsLeft = Design::Panel2.left;
+constexpr int OptionsWidth = Design::Panel2.width;  // the drive selector, the sort order panel
+constexpr int MemoryLeft = Design::Panel3.left;
 constexpr int TightGap = 6;
 
-constexpr int LineLeft = 16;  // left of the drive panel's lines
-constexpr int Gap = 6;        // between an amount and its caption
-constexpr int TextRoom = 8;   // between the last text and a panel's right edge
-constexpr int MemoryLineLeft = 8;
+constexpr int LineLeft = Design::DriveLineLeft;  // left of the drive panel's lines
+constexpr int Gap = 6;                           // between an amount and its caption
+constexpr int TextRoom = 8;                      // between the last text and a panel's right edge
+constexpr int MemoryLineLeft = Design::MemoryLineLeft;
 
 // Stacked drive panel: the drive's name, then each caption with its amount below it.
-constexpr int FirstCaptionTop = 28;
+constexpr int FirstCaptionTop = Design::DriveLineTops[1];
 constexpr int AmountBelowCaption = 15;
 constexpr int CaptionPitch = 34;
 constexpr int AmountIndent = 12;

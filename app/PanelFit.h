@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "app/MainWindowDesign.h"
+
 namespace qelm {
 
 /// The main window's drive and memory panels sized to the lines they show. The design sizes
@@ -13,18 +15,19 @@ namespace qelm {
 /// its amount, which makes the panel narrower and taller and the disk pie above it lower.
 /// All places are in the main window's client area, or in the panel for the labels.
 struct PanelFit {
-    bool stacked = false;  // each caption above its amount
-    int amountLeft = 16;   // left of the drive panel's amounts
-    std::array<int, 3> amountTops = {28, 48, 68};
-    int captionLeft = 110;  // left of the drive panel's captions
-    std::array<int, 3> captionTops = {28, 48, 68};
-    int drivePanelWidth = 240;  // also the disk pie's width
-    int drivePanelTop = 220;
-    int drivePanelHeight = 96;
-    int diskPieHeight = 200;
-    int optionsShift = 0;        // how far the drive selector and the options move
-    int memoryShift = 0;         // how far the memory pie and panel move
-    int memoryPanelWidth = 205;  // also the memory pie's width
+    bool stacked = false;                    // each caption above its amount
+    int amountLeft = Design::DriveLineLeft;  // left of the drive panel's amounts
+    std::array<int, 3> amountTops = {Design::DriveLineTops[1], Design::DriveLineTops[2],
+                                     Design::DriveLineTops[3]};
+    int captionLeft = Design::DriveCaptionLeft;  // left of the drive panel's captions
+    std::array<int, 3> captionTops = amountTops;
+    int drivePanelWidth = Design::Panel1.width;  // also the disk pie's width
+    int drivePanelTop = Design::Panel1.top;
+    int drivePanelHeight = Design::Panel1.height;
+    int diskPieHeight = Design::Chart1.height;
+    int optionsShift = 0;                         // how far the drive selector and the options move
+    int memoryShift = 0;                          // how far the memory pie and panel move
+    int memoryPanelWidth = Design::Panel3.width;  // also the memory pie's width
 };
 
 /// The widths the panels' texts need, in pixels.

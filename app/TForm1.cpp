@@ -21,15 +21,18 @@
 #include <QTimer>
 
 #include "app/DisplayCommand.h"
-#include "app/DrivePanelText.h"
+#include "app/DrivePanel.h"
 #include "app/ExeFolder.h"
 #include "app/HelpFile.h"
-#include "app/MemoryPanelText.h"
+#include "app/MainWindowDesign.h"
+#include "app/MemoryPanel.h"
 #include "app/PanelFit.h"
 #include "app/SaveCommand.h"
-#include "platform/DriveText.h"
+#include "engine/ColourValues.h"
+#include "engine/ScanOptions.h"
 #include "views/CapacityPie.h"
 #include "views/ColorValue.h"
+#include "views/Controls.h"
 #include "views/CounterCanvas.h"
 #include "views/FolderTreeModel.h"
 #include "views/Fonts.h"
@@ -47,20 +50,17 @@ namespace qelm {
 
 namespace {
 
-const QString UsedLabel = QStringLiteral("使用中");
-const QString FreeLabel = QStringLiteral("使用可能");
-
 // Colour values of Label12's states.
 std::uint32_t ColourValueOf(StatusColour status) {
     switch (status) {
         case StatusColour::Running:
-            return 65535;  // yellow
+            return ColourValue::Yellow;
         case StatusColour::Written:
-            return 16776960;  // aqua
+            return ColourValue::Aqua;
         case StatusColour::Stopped:
             break;
     }
-    return 16711935;  // fuchsia
+    return ColourValue::Fuchsia;
 }
 
 void SetEnabled(const std::vector<QWidget*>& controls, bool enabled) {
@@ -69,44 +69,8 @@ void SetEnabled(const std::vector<QWidget*>& controls, bool enabled) {
     }
 }
 
-template <typename Control>
-Control* Make(QWidget* parent, const char* name, const QRect& place) {
-    auto* control = new Control(parent);
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(place);
-    return control;
-}
-
-// Labels size themselves to their text.
-QLabel* MakeLabel(QWidget* parent, const char* name, QPoint place, const QString& text = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(place);
-    label->adjustSize();
-    return label;
-}
-
-void SetLabelText(QLabel& label, const QString& text) {
-    label.setText(text);
-    label.adjustSize();
-}
-
-void SetLabelText(QLabel& label, const std::string& text) {
-    SetLabelText(label, QString::fromStdString(text));
-}
-
-QFrame* MakePanel(QWidget* parent, const char* name, const QRect& place) {
-    auto* panel = Make<QFrame>(parent, name, place);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    return panel;
-}
-
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, int top, const QString& text) {
-    auto* box = Make<QCheckBox>(parent, name, QRect(8, top, 96, 16));
-    box->setText(text);
-    box->setChecked(true);
-    box->setFocusPolicy(Qt::ClickFocus);
-    return box;
+QRect RectOf(const DesignPlace& place) {
+    return {place.left, place.top, place.width, place.height};
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QSize size) {
@@ -114,12 +78,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
     button->setObjectName(QString::fromLatin1(name));
     button->resize(size);
     return button;
-}
-
-void SetUpPie(PieChart& chart, const QString& title, std::uint32_t background) {
-    chart.setTitle({QString(), title, QString()}, PixelFont(PMincho, 12), Qt::white);
-    chart.setBackground(ColorOfValue(background));
-    chart.setMarks(true, 8);
 }
 
 }  // namespace
@@ -157,81 +115,53 @@ void TForm1::CreateControls() {
     setCentralWidget(canvas_);
     QWidget* client = canvas_;
 
-    Chart1 = Make<PieChart>(client, "Chart1", QRect(8, 8, 240, 200));
-    SetUpPie(*Chart1, QStringLiteral("ディスク情報"), 8421440);
-    PieLegend topLegend;
-    topLegend.place = LegendPlace::Top;
-    topLegend.colourBoxWidth = 0;
-    topLegend.topPosition = 0;
-    Chart1->setLegend(topLegend);
-    Chart1->setDepthPercent(25);
+    drivePanel_ = new DrivePanel(*client, drives_);
 
-    DriveComboBox1 = Make<QComboBox>(client, "DriveComboBox1", QRect(256, 8, 140, 18));
-    DriveComboBox1->setFocusPolicy(Qt::ClickFocus);
-    DriveComboBox1->installEventFilter(this);
-
-    GroupBox1 = Make<QGroupBox>(client, "GroupBox1", QRect(266, 40, 120, 112));
+    GroupBox1 = MakeControl<QGroupBox>(client, "GroupBox1", RectOf(Design::GroupBox1));
     GroupBox1->setTitle(QStringLiteral("ﾌｧｲﾙ属性"));
     // The caption sits on the frame's top line, so that the first box at 16 lies inside it.
     GroupBox1->setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0px 2px; }"));
-    CheckBox1 = MakeCheckBox(GroupBox1, "CheckBox1", 16, QStringLiteral("通常ﾌｧｲﾙ"));
-    CheckBox2 = MakeCheckBox(GroupBox1, "CheckBox2", 40, QStringLiteral("ｼｽﾃﾑﾌｧｲﾙ"));
-    CheckBox3 = MakeCheckBox(GroupBox1, "CheckBox3", 64, QStringLiteral("隠しﾌｧｲﾙ"));
-    CheckBox4 = MakeCheckBox(GroupBox1, "CheckBox4", 88, QStringLiteral("読込専用ﾌｧｲﾙ"));
+    for (std::size_t i = 0; i < AttributeBoxes.size(); ++i) {
+        auto* box = MakeControl<QCheckBox>(GroupBox1, AttributeBoxes[i].name,
+                                           QRect(8, 16 + 24 * static_cast<int>(i), 96, 16));
+        box->setText(QString::fromUtf8(AttributeBoxes[i].caption));
+        box->setChecked(true);
+        box->setFocusPolicy(Qt::ClickFocus);
+        attributeBoxes_[i] = box;
+    }
 
-    Panel2 = MakePanel(client, "Panel2", QRect(256, 165, 140, 120));
+    Panel2 = MakePanel(client, "Panel2", RectOf(Design::Panel2));
     Label5 = MakeLabel(Panel2, "Label5", {8, 12}, QStringLiteral("ﾌｧｲﾙｿｰﾄ順"));
-    ComboBox1 = Make<QComboBox>(Panel2, "ComboBox1", QRect(8, 28, 125, 20));
+    ComboBox1 = MakeControl<QComboBox>(Panel2, "ComboBox1", QRect(8, 28, 125, 20));
     ComboBox1->setEditable(true);
     // The text can be edited, but the list keeps its four orders.
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItems({QStringLiteral("名前順"), QStringLiteral("日付け順"),
-                         QStringLiteral("サイズ（小－大）順"), QStringLiteral("種類（拡張子）順")});
+    for (const SortOrder& order : SortOrders) {
+        ComboBox1->addItem(QString::fromUtf8(order.item));
+    }
     // The box shows the first order's name without any item being selected.
     ComboBox1->setCurrentIndex(-1);
-    ComboBox1->setEditText(QStringLiteral("名前順"));
+    ComboBox1->setEditText(QString::fromUtf8(SortOrders[0].item));
     ComboBox1->setFocusPolicy(Qt::ClickFocus);
     ComboBox1->lineEdit()->setFocusPolicy(Qt::ClickFocus);
     Label6 = MakeLabel(Panel2, "Label6", {8, 70}, QStringLiteral("ｸﾞﾗﾌ表示（％以上）"));
-    Edit1 = Make<QLineEdit>(Panel2, "Edit1", QRect(8, 90, 20, 20));
+    Edit1 = MakeControl<QLineEdit>(Panel2, "Edit1", QRect(8, 90, 20, 20));
     Edit1->setReadOnly(true);
     Edit1->setFocusPolicy(Qt::ClickFocus);
-    UpDown1 = Make<UpDown>(Panel2, "UpDown1", QRect(28, 90, 15, 20));
+    UpDown1 = MakeControl<UpDown>(Panel2, "UpDown1", QRect(28, 90, 15, 20));
     UpDown1->setRange(1, 20);
     UpDown1->setWrap(true);
     UpDown1->setAssociate(Edit1);
     UpDown1->setPosition(5);
 
-    Panel1 = MakePanel(client, "Panel1", QRect(8, 220, 240, 96));
-    Label1 = MakeLabel(Panel1, "Label1", {16, 8});
-    Label2 = MakeLabel(Panel1, "Label2", {16, 28});
-    Label3 = MakeLabel(Panel1, "Label3", {16, 48});
-    Label4 = MakeLabel(Panel1, "Label4", {16, 68});
-    Label13 = MakeLabel(Panel1, "Label13", {110, 28}, QStringLiteral("全ディスク領域"));
-    Label14 = MakeLabel(Panel1, "Label14", {110, 48}, QStringLiteral("使用ディスク領域"));
-    Label15 = MakeLabel(Panel1, "Label15", {110, 68}, QStringLiteral("使用可能ディスク領域"));
-
-    Chart2 = Make<PieChart>(client, "Chart2", QRect(410, 8, 205, 165));
-    SetUpPie(*Chart2, QStringLiteral("ﾒﾓﾘｰ情報"), 16744576);
-    PieLegend noLegend;
-    noLegend.visible = false;
-    Chart2->setLegend(noLegend);
-    Chart2->setDepthPercent(20);
-    Chart2->setMarginsPercent(QMargins(0, 0, 0, 5));
-
-    Panel3 = MakePanel(client, "Panel3", QRect(410, 185, 205, 110));
-    Label7 = MakeLabel(Panel3, "Label7", {8, 8});
-    Label8 = MakeLabel(Panel3, "Label8", {8, 28});
-    Label9 = MakeLabel(Panel3, "Label9", {8, 48});
-    Label10 = MakeLabel(Panel3, "Label10", {8, 68});
-    Label11 = MakeLabel(Panel3, "Label11", {8, 88});
+    memoryPanel_ = new MemoryPanel(*client, memory_);
 
     Label12 = MakeLabel(client, "Label12", {80, 330});
     SetBackgroundColour(*Label12, QApplication::palette("QMenu").color(QPalette::Window));
 
-    ProgressBar1 = Make<QProgressBar>(client, "ProgressBar1", QRect(20, 350, 250, 16));
+    ProgressBar1 = MakeControl<QProgressBar>(client, "ProgressBar1", RectOf(Design::ProgressBar1));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
 
@@ -264,8 +194,9 @@ void TForm1::CreateControls() {
     // Qt orders only the controls that take the focus; panels and charts take none.
     QWidget* previous = nullptr;
     for (QWidget* control : std::initializer_list<QWidget*>{
-             BtnStart, DriveComboBox1, Panel1, BtnOption, Chart1, ProgressBar1, GroupBox1, Panel2,
-             BtnClose, BtnFSave, BtnStop, Panel3, Chart2}) {
+             BtnStart, drivePanel_->DriveComboBox1(), drivePanel_->Panel1(), BtnOption,
+             drivePanel_->Chart1(), ProgressBar1, GroupBox1, Panel2, BtnClose, BtnFSave, BtnStop,
+             memoryPanel_->Panel3(), memoryPanel_->Chart2()}) {
         if (control->focusPolicy() == Qt::NoFocus) {
             continue;
         }
@@ -277,36 +208,14 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::FitPanelsToFont() {
-    const QFontMetrics metrics(font());
-    PanelTextWidths widths;
-    // Drives up to about 90 TiB, and the largest memory sizes the memory lines can show.
-    widths.amount =
-        metrics.horizontalAdvance(QString::fromStdString(ByteAmountText(99'999'999'999'999)));
-    for (const QLabel* caption : {Label13, Label14, Label15}) {
-        widths.caption = std::max(widths.caption, metrics.horizontalAdvance(caption->text()));
-    }
-    const std::uint64_t largest = std::uint64_t{2147483647} * 1024;
-    for (const std::string& line : MemoryLines({100, largest, largest, largest, largest})) {
-        widths.memoryLine =
-            std::max(widths.memoryLine, metrics.horizontalAdvance(QString::fromStdString(line)));
-    }
-
+    PanelTextWidths widths = drivePanel_->TextWidths();
+    widths.memoryLine = memoryPanel_->LineWidth();
     const PanelFit fit = FitPanels(widths, ComputeWindowLayout(screenSize_).mainWindow.width());
-    QLabel* const amounts[] = {Label2, Label3, Label4};
-    QLabel* const captions[] = {Label13, Label14, Label15};
-    for (std::size_t i = 0; i < 3; ++i) {
-        amounts[i]->move(fit.amountLeft, fit.amountTops[i]);
-        captions[i]->move(fit.captionLeft, fit.captionTops[i]);
-    }
-    Chart1->resize(fit.drivePanelWidth, fit.diskPieHeight);
-    Panel1->setGeometry(Panel1->x(), fit.drivePanelTop, fit.drivePanelWidth, fit.drivePanelHeight);
-    for (QWidget* control : std::initializer_list<QWidget*>{DriveComboBox1, GroupBox1, Panel2}) {
+    drivePanel_->Fit(fit);
+    for (QWidget* control : std::initializer_list<QWidget*>{GroupBox1, Panel2}) {
         control->move(control->x() + fit.optionsShift, control->y());
     }
-    for (QWidget* control : std::initializer_list<QWidget*>{Chart2, Panel3}) {
-        control->setGeometry(control->x() + fit.memoryShift, control->y(), fit.memoryPanelWidth,
-                             control->height());
-    }
+    memoryPanel_->Fit(fit);
 }
 
 void TForm1::FormCreate() {
@@ -333,7 +242,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ConnectHandlers() {
-    ConnectGuarded(DriveComboBox1, &QComboBox::activated, this, &TForm1::DriveComboBox1Change);
+    ConnectGuarded(drivePanel_, &DrivePanel::changed, this, &TForm1::DriveComboBox1Change);
     ConnectGuarded(MenuHH, &QAction::triggered, this, &TForm1::MenuHHClick);
     ConnectGuarded(MenuHV, &QAction::triggered, this, &TForm1::MenuHVClick);
     ConnectGuarded(BtnStart, &QPushButton::clicked, this, &TForm1::BtnStartClick);
@@ -343,10 +252,11 @@ void TForm1::ConnectHandlers() {
     ConnectGuarded(BtnFSave, &QPushButton::clicked, this, &TForm1::BtnFSaveClick);
     ConnectGuarded(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox1Change);
     ConnectGuarded(ComboBox1, &QComboBox::editTextChanged, this, &TForm1::ComboBox1Change);
-    ConnectGuarded(CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
-    ConnectGuarded(CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
-    ConnectGuarded(CheckBox3, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
-    ConnectGuarded(CheckBox4, &QCheckBox::toggled, this, &TForm1::CheckBox4Click);
+    void (TForm1::*const boxClicks[])() = {&TForm1::CheckBox1Click, &TForm1::CheckBox2Click,
+                                           &TForm1::CheckBox3Click, &TForm1::CheckBox4Click};
+    for (std::size_t i = 0; i < attributeBoxes_.size(); ++i) {
+        ConnectGuarded(attributeBoxes_[i], &QCheckBox::toggled, this, boxClicks[i]);
+    }
     ConnectGuarded(UpDown1, &UpDown::changing, this, &TForm1::UpDown1Changing);
 }
 
@@ -357,47 +267,14 @@ void TForm1::showEvent(QShowEvent* event) {
     }
     drivesListed_ = true;
     RunGuarded(this, [this] {
-        ListDrives();
-        DriveComboBox1->setCurrentIndex(DriveHoldingFolder(driveList_, startFolder_));
+        drivePanel_->ListDrives();
+        drivePanel_->SelectDriveHolding(startFolder_);
         DriveComboBox1Change();
     });
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    const bool opening =
-        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress;
-    if (watched == DriveComboBox1 && opening && DriveComboBox1->isEnabled()) {
-        RunGuarded(this, [this] {
-            ListDrives();
-            // The drive shown went away: the panel says so.
-            if (DriveComboBox1->currentIndex() < 0) {
-                DriveComboBox1Change();
-            }
-        });
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TForm1::ListDrives() {
-    const Drive* selected = SelectedDrive();
-    const char letter = selected != nullptr ? selected->letter : '\0';
-    driveList_ = drives_.list();
-    const QSignalBlocker quiet(DriveComboBox1);
-    DriveComboBox1->clear();
-    int index = -1;
-    for (std::size_t i = 0; i < driveList_.size(); ++i) {
-        DriveComboBox1->addItem(QString::fromStdString(driveList_[i].itemText),
-                                static_cast<int>(i));
-        index = driveList_[i].letter == letter ? static_cast<int>(i) : index;
-    }
-    // The list is as wide as its longest item, also where that is wider than the selector.
-    DriveComboBox1->view()->setMinimumWidth(DriveComboBox1->view()->sizeHintForColumn(0));
-    DriveComboBox1->setCurrentIndex(index);
-}
-
 const Drive* TForm1::SelectedDrive() const {
-    const QVariant index = DriveComboBox1->currentData();
-    return index.isValid() ? &driveList_.at(index.toUInt()) : nullptr;
+    return drivePanel_->SelectedDrive();
 }
 
 void TForm1::setCounterText(int line, const QString& text) {
@@ -410,56 +287,15 @@ void TForm1::clearCounters() {
 
 void TForm1::DriveComboBox1Change() {
     BtnFSave->setEnabled(false);
-    SetLabelText(*Label1, DriveComboBox1->currentText());
-    const Drive* drive = SelectedDrive();
-    // Drives are numbered as their letters, 1 for A; no drive gives a number that names none.
-    const int driveNumber = drive != nullptr ? (drive->letter & ~0x20) - 64 : 0;
-    const std::int64_t total = drives_.totalSize(driveNumber);
-    std::int64_t used = 0;
-    std::int64_t free = 0;
-    if (total == -1) {
-        for (QLabel* label : {Label2, Label3, Label4}) {
-            SetLabelText(*label, ByteAmountText(0));
-        }
-        state_->DriveValid = 0;
-        used = 100;  // the pie shows a drive that does not answer as full
-    } else {
-        SetLabelText(*Label2, ByteAmountText(total));
-        free = drives_.freeSpace(driveNumber);
-        used = total - free;
-        SetLabelText(*Label3, ByteAmountText(used));
-        SetLabelText(*Label4, ByteAmountText(free));
-        state_->DriveValid = 1;
-    }
-    Chart1->clear();
-    if (used > 0) {
-        Chart1->addSlice(static_cast<double>(used), UsedLabel, ColorOfValue(65280));  // lime
-    }
-    if (free > 0) {
-        Chart1->addSlice(static_cast<double>(free), FreeLabel, ColorOfValue(16711935));  // fuchsia
-    }
+    state_->DriveValid = drivePanel_->DriveComboBox1Change() ? 1 : 0;
 }
 
 void TForm1::MemDisp() {
+    // The export draws its counters in the main window's font, with fixed pitch.
     QFont drawingFont = canvas_->drawingFont();
     drawingFont.setFixedPitch(true);
     canvas_->setDrawingFont(drawingFont);
-
-    const MemoryStatus status = memory_.query();
-    const std::array<std::string, 5> lines = MemoryLines(status);
-    QLabel* const labels[] = {Label7, Label8, Label9, Label10, Label11};
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        SetLabelText(*labels[i], lines[i]);
-    }
-
-    Chart2->clear();
-    const auto load = static_cast<double>(status.memoryLoad);
-    if (load > 0) {
-        Chart2->addSlice(load, UsedLabel, ColorOfValue(65535));  // yellow
-    }
-    if (100 - load > 0) {
-        Chart2->addSlice(100 - load, FreeLabel, ColorOfValue(16776960));  // aqua
-    }
+    memoryPanel_->MemDisp();
 }
 
 void TForm1::MenuHHClick() {
@@ -517,8 +353,9 @@ void TForm1::CommandEnded() {
 }
 
 void TForm1::SetOptionControlsEnabled(bool enabled, bool withSave) {
-    std::vector<QWidget*> controls = {BtnStart,  DriveComboBox1, ComboBox1, CheckBox1,
-                                      CheckBox2, CheckBox3,      CheckBox4, UpDown1};
+    std::vector<QWidget*> controls = {BtnStart, drivePanel_->DriveComboBox1(), ComboBox1};
+    controls.insert(controls.end(), attributeBoxes_.begin(), attributeBoxes_.end());
+    controls.push_back(UpDown1);
     if (withSave) {
         controls.insert(controls.begin() + 1, BtnFSave);
     }
@@ -526,26 +363,16 @@ void TForm1::SetOptionControlsEnabled(bool enabled, bool withSave) {
 }
 
 void TForm1::ReadOptions() {
-    ScanState& state = *state_;
-    state.AttributeMask = (CheckBox1->isChecked() ? 32 : 0) + (CheckBox2->isChecked() ? 4 : 0) +
-                          (CheckBox3->isChecked() ? 2 : 0) + (CheckBox4->isChecked() ? 1 : 0);
-    switch (ComboBox1->currentIndex()) {
-        case 1:
-            state.SortColumn = 1;
-            break;
-        case 2:
-            state.SortColumn = 2;
-            break;
-        case 3:
-            state.SortColumn = 5;
-            break;
-        default:
-            state.SortColumn = 0;
+    std::array<bool, AttributeBoxes.size()> ticked{};
+    for (std::size_t i = 0; i < ticked.size(); ++i) {
+        ticked[i] = attributeBoxes_[i]->isChecked();
     }
+    state_->AttributeMask = AttributeMaskOf(ticked);
+    state_->SortColumn = SortColumnOfItem(ComboBox1->currentIndex());
 }
 
 QString TForm1::DriveText() const {
-    return DriveComboBox1->currentText();
+    return drivePanel_->DriveText();
 }
 
 int TForm1::Percentage() const {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QSize>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +32,9 @@ class QPushButton;
 namespace qelm {
 
 class CounterCanvas;
+class DrivePanel;
 class HelpViewer;
+class MemoryPanel;
 class PieChart;
 class TForm2;
 class TForm3;
@@ -140,9 +143,6 @@ class TForm1 : public QMainWindow {
     /// Closing during a scan or an export ends the program once that command has returned.
     void closeEvent(QCloseEvent* event) override;
 
-    /// The drive selector lists the drives anew when the user is about to open or step it.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     void CreateControls();
     /// Widens the drive and memory panels where the window font needs more room than their
@@ -152,9 +152,6 @@ class TForm1 : public QMainWindow {
     void ConnectHandlers();
 
     void DriveComboBox1Change();
-    /// Fills the drive selector with the drives mounted now, keeping the selected drive
-    /// selected where it is still there.
-    void ListDrives();
     void MemDisp();
     void MenuHHClick();
     void MenuHVClick();
@@ -184,7 +181,6 @@ class TForm1 : public QMainWindow {
     FileSystem& files_;
     const SaveFileChooser chooseSaveFile_;
     WindowLayout layout_;
-    std::vector<Drive> driveList_;
     bool drivesListed_ = false;
     bool commandRunning_ = false;
     bool closeAsked_ = false;
@@ -196,34 +192,16 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<QObject> command_;
 
     CounterCanvas* canvas_ = nullptr;
-    PieChart* Chart1 = nullptr;
-    QComboBox* DriveComboBox1 = nullptr;
+    DrivePanel* drivePanel_ = nullptr;
+    MemoryPanel* memoryPanel_ = nullptr;
     QGroupBox* GroupBox1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
-    QCheckBox* CheckBox4 = nullptr;
+    std::array<QCheckBox*, 4> attributeBoxes_{};  // CheckBox1 to CheckBox4
     QFrame* Panel2 = nullptr;
     QLabel* Label5 = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QLabel* Label6 = nullptr;
     QLineEdit* Edit1 = nullptr;
     UpDown* UpDown1 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label13 = nullptr;
-    QLabel* Label14 = nullptr;
-    QLabel* Label15 = nullptr;
-    PieChart* Chart2 = nullptr;
-    QFrame* Panel3 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* Label11 = nullptr;
     QLabel* Label12 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QPushButton* BtnClose = nullptr;

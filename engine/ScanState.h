@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ColourValues.h"
 #include "engine/FileTable.h"
 #include "engine/FolderTable.h"
 
@@ -71,8 +72,10 @@ struct ScanState {
     std::int32_t CounterY = 0;
 
     /// Slice colours of the capacity pie as colour values (red in the low byte).
-    std::array<std::uint32_t, 11> PieColors = {255, 16711680, 32768, 16711935, 16776960, 65280,
-                                               128, 8388608,  32896, 8388736,  65535};
+    std::array<std::uint32_t, 11> PieColors = {
+        ColourValue::Red,  ColourValue::Blue,  ColourValue::Green,  ColourValue::Fuchsia,
+        ColourValue::Aqua, ColourValue::Lime,  ColourValue::Maroon, ColourValue::Navy,
+        ColourValue::Olive, ColourValue::Purple, ColourValue::Yellow};
 
     std::string ExeFolder;
 };

@@ -31,6 +31,11 @@ class Drives {
     virtual std::int64_t freeSpace(int driveNumber) = 0;
 };
 
+/// The number of the drive with the letter `letter` (either case): 1 for a, 26 for z.
+constexpr int DriveNumberOf(char letter) {
+    return (letter & ~0x20) - 'A' + 1;
+}
+
 /// The index in `drives` of the drive that holds `folder` (an absolute path): the one whose
 /// location is the longest leading part of it, path element by path element; -1 when none is.
 int DriveHoldingFolder(const std::vector<Drive>& drives, std::string_view folder);

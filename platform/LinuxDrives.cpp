@@ -172,7 +172,8 @@ std::vector<Drive> LinuxDrives::list() {
 std::optional<struct statvfs> LinuxDrives::query(int driveNumber) const {
     for (const Drive& drive : drives_) {
         struct statvfs fs {};
-        if (drive.letter - 'a' + 1 == driveNumber && statvfs(drive.location.c_str(), &fs) == 0) {
+        if (DriveNumberOf(drive.letter) == driveNumber &&
+            statvfs(drive.location.c_str(), &fs) == 0) {
             return fs;
         }
     }

@@ -8,6 +8,13 @@ namespace {
 const std::vector<Drive> SomeDrives = {
     {'c', "c: [/]", "/"}, {'d', "d: [/home]", "/home"}, {'e', "e: [/home/data]", "/home/data"}};
 
+TEST(DriveNumberOf, NumbersTheLettersFromOneInEitherCase) {
+    static_assert(DriveNumberOf('a') == 1);
+    static_assert(DriveNumberOf('C') == 3);
+    static_assert(DriveNumberOf('c') == 3);
+    static_assert(DriveNumberOf('z') == 26);
+}
+
 TEST(DriveHoldingFolder, IsTheDriveWithTheLongestMountPoint) {
     EXPECT_EQ(DriveHoldingFolder(SomeDrives, "/usr/bin"), 0);
     EXPECT_EQ(DriveHoldingFolder(SomeDrives, "/home/user"), 1);

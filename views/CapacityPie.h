@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ColourValues.h"
 #include "engine/FolderTable.h"
 
 namespace qelm {
@@ -19,7 +20,7 @@ struct CapacitySlice {
 };
 
 /// The colour of the "その他" slice (silver), which is none of the pie colours.
-inline constexpr std::uint32_t OtherSliceColour = 12632256;
+inline constexpr std::uint32_t OtherSliceColour = ColourValue::Silver;
 
 /// The whole kilobytes of a `ByteCount` text, read as a floating-point number so that totals
 /// beyond 32 bits and the exponent form count as well.

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "engine/ColourValues.h"
 #include "views/ColorValue.h"
 #include "views/Fonts.h"
 #include "views/PieChart.h"
@@ -23,7 +24,7 @@ TForm4::TForm4(const WindowLayout& layout, QWidget* owner)
     setWindowTitle(QStringLiteral("フォールダ　容量"));
 
     chart1_->setObjectName(QStringLiteral("Chart1"));
-    chart1_->setBackground(ColorOfValue(16777088));
+    chart1_->setBackground(ColorOfValue(ColourValue::CapacityPieBackground));
     chart1_->setTitle({QString()}, PixelFont(Gothic, 11), Qt::blue);
     PieLegend legend;
     legend.place = LegendPlace::Right;

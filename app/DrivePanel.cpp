@@ -1,0 +1,163 @@
+#include "app/DrivePanel.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QSignalBlocker>
+
+#include "app/DrivePanelText.h"
+#include "engine/ColourValues.h"
+#include "views/ColorValue.h"
+#include "views/Controls.h"
+#include "views/GuardedHandler.h"
+#include "views/PieChart.h"
+
+namespace qelm {
+
+namespace {
+
+QRect RectOf(const DesignPlace& place) {
+    return {place.left, place.top, place.width, place.height};
+}
+
+}  // namespace
+
+DrivePanel::DrivePanel(QWidget& client, Drives& drives) : QObject(&client), drives_(drives) {
+    chart1_ = MakeControl<PieChart>(&client, "Chart1", RectOf(Design::Chart1));
+    SetUpMainWindowPie(*chart1_, QStringLiteral("ディスク情報"), ColourValue::DiskPieBackground);
+    PieLegend topLegend;
+    topLegend.place = LegendPlace::Top;
+    topLegend.colourBoxWidth = 0;
+    topLegend.topPosition = 0;
+    chart1_->setLegend(topLegend);
+    chart1_->setDepthPercent(25);
+
+    driveComboBox1_ =
+        MakeControl<QComboBox>(&client, "DriveComboBox1", RectOf(Design::DriveComboBox1));
+    driveComboBox1_->setFocusPolicy(Qt::ClickFocus);
+    driveComboBox1_->installEventFilter(this);
+    connect(driveComboBox1_, &QComboBox::activated, this, &DrivePanel::changed);
+
+    panel1_ = MakePanel(&client, "Panel1", RectOf(Design::Panel1));
+    const auto line = [&](const char* name, int row) {
+        return MakeLabel(panel1_, name, {Design::DriveLineLeft, Design::DriveLineTops[row]});
+    };
+    label1_ = line("Label1", 0);
+    amounts_[0] = line("Label2", 1);
+    amounts_[1] = line("Label3", 2);
+    amounts_[2] = line("Label4", 3);
+    const char* const captionNames[] = {"Label13", "Label14", "Label15"};
+    const QString captionTexts[] = {QStringLiteral("全ディスク領域"),
+                                    QStringLiteral("使用ディスク領域"),
+                                    QStringLiteral("使用可能ディスク領域")};
+    for (std::size_t i = 0; i < 3; ++i) {
+        captions_[i] =
+            MakeLabel(panel1_, captionNames[i],
+                      {Design::DriveCaptionLeft, Design::DriveLineTops[i + 1]}, captionTexts[i]);
+    }
+}
+
+void DrivePanel::ListDrives() {
+    const Drive* selected = SelectedDrive();
+    const char letter = selected != nullptr ? selected->letter : '\0';
+    driveList_ = drives_.list();
+    const QSignalBlocker quiet(driveComboBox1_);
+    driveComboBox1_->clear();
+    int index = -1;
+    for (std::size_t i = 0; i < driveList_.size(); ++i) {
+        driveComboBox1_->addItem(QString::fromStdString(driveList_[i].itemText),
+                                 static_cast<int>(i));
+        index = driveList_[i].letter == letter ? static_cast<int>(i) : index;
+    }
+    // The list is as wide as its longest item, also where that is wider than the selector.
+    driveComboBox1_->view()->setMinimumWidth(driveComboBox1_->view()->sizeHintForColumn(0));
+    driveComboBox1_->setCurrentIndex(index);
+}
+
+void DrivePanel::SelectDriveHolding(const std::string& folder) {
+    driveComboBox1_->setCurrentIndex(DriveHoldingFolder(driveList_, folder));
+}
+
+const Drive* DrivePanel::SelectedDrive() const {
+    const QVariant index = driveComboBox1_->currentData();
+    return index.isValid() ? &driveList_.at(index.toUInt()) : nullptr;
+}
+
+QString DrivePanel::DriveText() const {
+    return driveComboBox1_->currentText();
+}
+
+bool DrivePanel::DriveComboBox1Change() {
+    SetLabelText(*label1_, driveComboBox1_->currentText());
+    const Drive* drive = SelectedDrive();
+    // No drive gives a number that names none.
+    const int driveNumber = drive != nullptr ? DriveNumberOf(drive->letter) : 0;
+    const std::int64_t total = drives_.totalSize(driveNumber);
+    std::int64_t used = 0;
+    std::int64_t free = 0;
+    const bool answered = total != -1;
+    if (!answered) {
+        for (QLabel* amount : amounts_) {
+            SetLabelText(*amount, ByteAmountText(0));
+        }
+        used = 100;  // the pie shows a drive that does not answer as full
+    } else {
+        SetLabelText(*amounts_[0], ByteAmountText(total));
+        free = drives_.freeSpace(driveNumber);
+        used = total - free;
+        SetLabelText(*amounts_[1], ByteAmountText(used));
+        SetLabelText(*amounts_[2], ByteAmountText(free));
+    }
+    chart1_->clear();
+    if (used > 0) {
+        chart1_->addSlice(static_cast<double>(used), UsedSliceLabel,
+                          ColorOfValue(ColourValue::Lime));
+    }
+    if (free > 0) {
+        chart1_->addSlice(static_cast<double>(free), FreeSliceLabel,
+                          ColorOfValue(ColourValue::Fuchsia));
+    }
+    return answered;
+}
+
+PanelTextWidths DrivePanel::TextWidths() const {
+    const QFontMetrics metrics(panel1_->font());
+    PanelTextWidths widths;
+    // Drives up to about 90 TiB.
+    widths.amount =
+        metrics.horizontalAdvance(QString::fromStdString(ByteAmountText(99'999'999'999'999)));
+    for (const QLabel* caption : captions_) {
+        widths.caption = std::max(widths.caption, metrics.horizontalAdvance(caption->text()));
+    }
+    return widths;
+}
+
+void DrivePanel::Fit(const PanelFit& fit) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        amounts_[i]->move(fit.amountLeft, fit.amountTops[i]);
+        captions_[i]->move(fit.captionLeft, fit.captionTops[i]);
+    }
+    chart1_->resize(fit.drivePanelWidth, fit.diskPieHeight);
+    panel1_->setGeometry(panel1_->x(), fit.drivePanelTop, fit.drivePanelWidth,
+                         fit.drivePanelHeight);
+    driveComboBox1_->move(driveComboBox1_->x() + fit.optionsShift, driveComboBox1_->y());
+}
+
+bool DrivePanel::eventFilter(QObject* watched, QEvent* event) {
+    const bool opening =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress;
+    if (watched == driveComboBox1_ && opening && driveComboBox1_->isEnabled()) {
+        RunGuarded(driveComboBox1_->window(), [this] {
+            ListDrives();
+            if (driveComboBox1_->currentIndex() < 0) {
+                emit changed();  // the drive shown went away: the panel says so
+            }
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace qelm
