@@ -64,9 +64,11 @@ struct TForm1Services {
     unsigned listingThreads = ListingPool::DefaultThreads();  // threads a scan lists on
 };
 
-/// The main window "Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)": the drive panel with the disk pie, the
-/// options of the display command, the memory panel with the memory pie, the command buttons
-/// and the help menu. It holds the run's `ScanState` and creates the other four windows.
+/// The main window "Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)": start-up and layout, the option controls
+/// and their small handlers, the progress display, the command buttons and the help menu. It
+/// holds the run's `ScanState` and the listing threads, creates the other four windows and its
+/// two panels (DrivePanel, MemoryPanel), and hands the display and save commands to
+/// DisplayCommand and SaveCommand, which drive it through the functions below.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
