@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AsOrdinaryUser.h"
 #include "GeneratedLocales.h"
 #include "ListingExample.h"
 #include "RunShell.h"
@@ -70,6 +71,40 @@ TEST_F(QelmScan, PrintsTheRolledUpTotalsOnOneLine) {
         run.out,
         std::regex("levels=2 folders=3 files=3 bytes=70408 seconds=[0-9.]+ unreadable=0\n")))
         << run.out;
+}
+
+TEST_F(QelmScan, ListsOnAnyNumberOfThreadsWithTheSameListing) {
+    for (int i = 0; i < 30; ++i) {
+        fs::create_directories(drive_ / ("WINDOWS/F" + std::to_string(i)));
+        PutFile(drive_ / ("WINDOWS/F" + std::to_string(i) + "/x.txt"), std::string(i, 'x'));
+    }
+    std::string first;
+    for (const char* threads : {"1", "2", "16"}) {
+        const ToolRun run = RunShell(exportCommand("") + " --threads " + threads);
+        EXPECT_EQ(run.status, 0) << threads;
+        const std::string bytes = FileBytes(out_ / "list.txt");
+        if (first.empty()) {
+            first = bytes;
+        }
+        EXPECT_EQ(bytes, first) << threads;
+    }
+}
+
+TEST_F(QelmScan, NamesTheFoldersItCouldNotReadOnTheErrorOutput) {
+    fs::create_directories(drive_ / "WINDOWS/CLOSED");
+    PutFile(drive_ / "WINDOWS/CLOSED/secret", "x");
+    fs::permissions(drive_.path(), fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    fs::permissions(drive_ / "WINDOWS", fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    fs::permissions(drive_ / "WINDOWS/CLOSED", fs::perms::none);
+    const std::string expected =
+        "unreadable: " + (drive_ / "WINDOWS/CLOSED") + ": cannot open: Permission denied\n";
+    EXPECT_TRUE(qelm::testing::AsOrdinaryUser([&] {
+        const ToolRun run = RunShell("\"$SCAN\" '" + drive_.path() + "'");
+        return run.status == 0 && run.out.find(expected) != std::string::npos &&
+               run.out.find(" unreadable=1\n") != std::string::npos;
+    }));
 }
 
 TEST_F(QelmScan, RefusesBadFoldersAndLetters) {
@@ -152,6 +187,8 @@ TEST_F(QelmScan, RefusesBadOptionsWithTheUsage) {
         exportCommand("--sort bogus"), exportCommand("--sort NAME"), exportCommand("--attr"),
         exportCommand("--attr 8"),     exportCommand("--attr 40"),   exportCommand("--attr -1"),
         exportCommand("--attr x"),     folder + " --sort name",      folder + " --attr 39",
+        folder + " --threads",         folder + " --threads 0",      folder + " --threads 257",
+        folder + " --threads x",
     };
     for (const std::string& arguments : cases) {
         const ToolRun run =
