@@ -8,7 +8,6 @@
 #include "engine/TotalsRollup.h"
 #include "platform/DriveText.h"
 #include "views/FolderTreeModel.h"
-#include "views/GuardedHandler.h"
 #include "views/TForm2.h"
 
 namespace qelm {
@@ -21,7 +20,7 @@ constexpr int ScanProgressStep = 7;
 }  // namespace
 
 DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool,
-                               std::function<void()> ended)
+                               std::function<void(std::exception_ptr)> ended)
     : form_(form), state_(state), files_(files), pool_(pool), ended_(std::move(ended)) {}
 
 DisplayCommand::~DisplayCommand() = default;
@@ -29,7 +28,7 @@ DisplayCommand::~DisplayCommand() = default;
 void DisplayCommand::start() {
     const Drive* drive = form_.SelectedDrive();
     if (state_.DriveValid == 0 || drive == nullptr) {
-        ended_();
+        ended_(nullptr);
         return;
     }
     form_.SetOptionControlsEnabled(false, false);
@@ -146,13 +145,9 @@ void DisplayCommand::end(std::exception_ptr failure) {
         form_.SetOptionControlsEnabled(true, false);
         controlsDisabled_ = false;
     }
-    // The command may be released once `ended_` has run: only locals from here on.
-    TForm1& form = form_;
-    const std::function<void()> ended = ended_;
-    ended();
-    if (failure) {
-        RunGuarded(&form, [&failure] { std::rethrow_exception(failure); });
-    }
+    // The command may be released meanwhile: the call runs on a copy.
+    const std::function<void(std::exception_ptr)> ended = ended_;
+    ended(failure);
 }
 
 }  // namespace qelm

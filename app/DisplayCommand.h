@@ -18,13 +18,13 @@ class TForm1;
 /// the tables hold its scan already, rolls the totals up, rebuilds the capacity pie and shows
 /// the result windows. The scan runs while the windows stay live, so the command takes many
 /// turns of the event loop; whichever way it ends, completed, stopped or failed, its end runs
-/// once: the controls are enabled again and `ended` is called.
+/// once: the controls are enabled again and `ended` is called with the failure, if any.
 class DisplayCommand : public QObject {
     Q_OBJECT
 
   public:
     DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool,
-                   std::function<void()> ended);
+                   std::function<void(std::exception_ptr)> ended);
     ~DisplayCommand() override;
 
     /// Runs the command's first steps and starts the scan; returns before the scan has ended.
@@ -43,7 +43,7 @@ class DisplayCommand : public QObject {
     ScanState& state_;
     FileSystem& files_;
     ListingPool& pool_;
-    std::function<void()> ended_;
+    std::function<void(std::exception_ptr)> ended_;
     std::unique_ptr<ScanDriver> scan_;
     bool controlsDisabled_ = false;
 };

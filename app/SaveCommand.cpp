@@ -10,7 +10,6 @@
 #include "app/TForm1.h"
 #include "listing/ListingExport.h"
 #include "platform/TextFileWriter.h"
-#include "views/GuardedHandler.h"
 
 namespace qelm {
 
@@ -96,7 +95,7 @@ class ExportPauses : public ExportObserver {
 };
 
 SaveCommand::SaveCommand(TForm1& form, ScanState& state, ListingPool& pool,
-                         std::function<void()> ended)
+                         std::function<void(std::exception_ptr)> ended)
     : form_(form), state_(state), pool_(pool), ended_(std::move(ended)) {}
 
 SaveCommand::~SaveCommand() = default;
@@ -107,7 +106,7 @@ void SaveCommand::start() {
     fileName_ = form_.ChooseSaveFile();
     if (fileName_.isEmpty()) {
         form_.SetOptionControlsEnabled(true, true);
-        ended_();
+        ended_(nullptr);
         return;
     }
     form_.StartProgress(
@@ -149,13 +148,9 @@ void SaveCommand::exported(bool written, std::exception_ptr failure) {
         form_.SetStatus(StatusColour::Stopped, QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
     }
     form_.SetOptionControlsEnabled(true, true);
-    // The command may be released once `ended_` has run: only locals from here on.
-    TForm1& form = form_;
-    const std::function<void()> ended = ended_;
-    ended();
-    if (failure) {
-        RunGuarded(&form, [&failure] { std::rethrow_exception(failure); });
-    }
+    // The command may be released meanwhile: the call runs on a copy.
+    const std::function<void(std::exception_ptr)> ended = ended_;
+    ended(failure);
 }
 
 }  // namespace qelm

@@ -19,12 +19,14 @@ class TForm1;
 /// and writing run on a thread of the pool while the windows stay live; at the pause points
 /// of the two sorts the window thread handles its events once before the sort goes on, so a
 /// stop takes effect after the pass it was pressed in. Whichever way the command ends,
-/// written, stopped, cancelled or failed, its end runs once and `ended` is called.
+/// written, stopped, cancelled or failed, its end runs once and `ended` is called with the failure,
+/// if any.
 class SaveCommand : public QObject {
     Q_OBJECT
 
   public:
-    SaveCommand(TForm1& form, ScanState& state, ListingPool& pool, std::function<void()> ended);
+    SaveCommand(TForm1& form, ScanState& state, ListingPool& pool,
+                std::function<void(std::exception_ptr)> ended);
     ~SaveCommand() override;
 
     /// Runs the command's first steps, the dialog among them, and starts the export; returns
@@ -39,7 +41,7 @@ class SaveCommand : public QObject {
     TForm1& form_;
     ScanState& state_;
     ListingPool& pool_;
-    std::function<void()> ended_;
+    std::function<void(std::exception_ptr)> ended_;
     QString fileName_;
     std::unique_ptr<ExportPauses> pauses_;
 };

@@ -342,13 +342,16 @@ void TForm1::RunLongCommand(std::unique_ptr<QObject> command, const std::functio
     start();
 }
 
-void TForm1::CommandEnded() {
+void TForm1::CommandEnded(std::exception_ptr failure) {
     commandRunning_ = false;
     // The command ends from inside its own calls; it is released once they have returned.
     command_.release()->deleteLater();
     emit commandEnded();
     if (closeAsked_) {
         close();
+    }
+    if (failure) {
+        RunGuarded(this, [&failure] { std::rethrow_exception(failure); });
     }
 }
 
@@ -434,8 +437,9 @@ QString TForm1::ChooseSaveFile() {
 }
 
 void TForm1::BtnStartClick() {
-    auto command = std::make_unique<DisplayCommand>(*this, *state_, files_, *pool_,
-                                                    [this] { CommandEnded(); });
+    auto command = std::make_unique<DisplayCommand>(
+        *this, *state_, files_, *pool_,
+        [this](std::exception_ptr failure) { CommandEnded(failure); });
     DisplayCommand& display = *command;
     RunLongCommand(std::move(command), [&display] { display.start(); });
 }
@@ -507,8 +511,8 @@ void TForm1::UpDown1Changing() {
 }
 
 void TForm1::BtnFSaveClick() {
-    auto command =
-        std::make_unique<SaveCommand>(*this, *state_, *pool_, [this] { CommandEnded(); });
+    auto command = std::make_unique<SaveCommand>(
+        *this, *state_, *pool_, [this](std::exception_ptr failure) { CommandEnded(failure); });
     SaveCommand& save = *command;
     RunLongCommand(std::move(command), [&save] { save.start(); });
 }

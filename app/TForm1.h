@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -173,7 +174,8 @@ class TForm1 : public QMainWindow {
 
     /// Runs `command` to its end; a close asked for meanwhile follows it.
     void RunLongCommand(std::unique_ptr<QObject> command, const std::function<void()>& start);
-    void CommandEnded();
+    /// The end of every command: a failure it ended with is shown in an error box.
+    void CommandEnded(std::exception_ptr failure);
 
     Drives& drives_;
     MemoryStatusQuery& memory_;
