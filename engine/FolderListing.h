@@ -46,11 +46,12 @@ struct FoundFolder {
 };
 
 /// What listing one folder found, ready to be appended: its new folder and file records in
-/// table order, its counts and how reading it went.
+/// table order, its counts and how reading it went. The parent id and folder path are those of
+/// the request, whose texts must outlive the append.
 struct ListedFolder {
     std::string levelText;
-    std::string parentId;
-    std::string folderPath;
+    std::string_view parentId;
+    std::string_view folderPath;
     std::vector<FoundFolder> folders;
     StoredFileTexts files;
     ListingCounters counters;

@@ -18,11 +18,6 @@ struct LevelScan::Slot {
     enum class Stage { Begin, Records, Nodes, Done };
 
     std::ptrdiff_t record = -1;  // -1 for a placeholder
-    // What its listing needs, copied, so that the threads never read the tables.
-    std::string parentId;
-    std::string folderPath;
-    std::string location;
-    FolderIdentity identity;
 
     std::optional<ListedFolder> listed;
     std::exception_ptr failure;
@@ -84,7 +79,15 @@ void LevelScan::storeNodeIndex(std::size_t record, std::size_t& entry) {
 }
 
 ListingRequest LevelScan::requestOf(const Slot& slot) const {
-    return {level_, slot.parentId, slot.folderPath, {rootLocation_, slot.location, slot.identity}};
+    // The listing threads read the tables only while a level is listed, when nothing writes
+    // them, and these texts keep their bytes while the level is appended.
+    const FolderTable& folders = state_.FolderTable;
+    const auto r = static_cast<std::size_t>(slot.record);
+    return {
+        level_,
+        level_ == 0 ? std::string_view("0") : folders.field(r, FolderField::FolderId),
+        level_ == 0 ? std::string_view(state_.CurrentDrive) : folders.field(r, FolderField::Path),
+        {rootLocation_, folders.location(r), folders.identity(r)}};
 }
 
 void LevelScan::listLevel(std::function<void()> listed) {
@@ -92,17 +95,11 @@ void LevelScan::listLevel(std::function<void()> listed) {
     continueAtStart_ = state_.ContinueFlag == 1;
     slots_.clear();
     nextSlot_ = 0;
-    const FolderTable& folders = state_.FolderTable;
     // The real slots of a level are the records the level before found, in record order.
     const auto addReal = [&] {
         Slot& slot = slots_.emplace_back();
         const std::size_t r = nextToList_++;
         slot.record = static_cast<std::ptrdiff_t>(r);
-        slot.parentId = level_ == 0 ? "0" : folders.field(r, FolderField::FolderId);
-        slot.folderPath = level_ == 0 ? std::string_view(state_.CurrentDrive)
-                                      : folders.field(r, FolderField::Path);
-        slot.location = folders.location(r);
-        slot.identity = folders.identity(r);
     };
     if (level_ == 0) {
         addReal();
@@ -255,8 +252,9 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
     if (slot.stage == Slot::Stage::Begin) {
         folders.setField(r, FolderField::FirstFile, IntToStr(state_.FileTable.entryCount()));
         if (pool_ == nullptr) {
-            slot.listed = slot.location.empty() ? JoinParts(requestOf(slot), {}, {})
-                                                : ListFolder(*drive_, requestOf(slot));
+            const ListingRequest request = requestOf(slot);
+            slot.listed = request.place.location.empty() ? JoinParts(request, {}, {})
+                                                         : ListFolder(*drive_, request);
         }
         if (slot.failure) {
             std::rethrow_exception(slot.failure);
