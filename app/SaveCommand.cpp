@@ -9,7 +9,6 @@
 
 #include "app/TForm1.h"
 #include "listing/ListingExport.h"
-#include "platform/TextFileWriter.h"
 
 namespace qelm {
 
@@ -123,9 +122,9 @@ void SaveCommand::run(const std::string& fileName) {
     std::exception_ptr failure;
     try {
         OutputLines lines;
-        const ExportOutcome outcome = SortFile(state_, lines, *pauses_);
+        const ExportOutcome outcome = SortFile(state_, lines, *pauses_, &pool_);
         if (outcome == ExportOutcome::Completed && state_.ContinueFlag == 1) {
-            WriteShiftJisTextFile(fileName, lines);
+            WriteListingFile(fileName, lines, &pool_);
             written = true;
         }
     } catch (...) {

@@ -1,6 +1,7 @@
 // Export benchmark: on the benchmark drive, and on a copy of its tables with Japanese names, the
-// listing export in name and in size order, split into pairs, sort, lines and writing, against
-// LC_ALL=C sort over a file of the same sort keys in Shift-JIS.
+// listing export in name and in size order as the program runs it (on a thread of the listing
+// pool, with the pool's other threads helping), split into pairs, sort, lines and writing,
+// against LC_ALL=C sort over a file of the same sort keys in Shift-JIS.
 
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,7 +21,6 @@
 #include "listing/FilePairs.h"
 #include "listing/ListingExport.h"
 #include "platform/ShiftJis.h"
-#include "platform/TextFileWriter.h"
 
 namespace {
 
@@ -59,17 +60,26 @@ struct Phases {
     double total() const { return pairs + sort + lines + writing; }
 };
 
-Phases TimeExport(qelm::ScanState& state, std::int32_t sortColumn, const std::string& file) {
+Phases TimeExport(qelm::ScanState& state, std::int32_t sortColumn, const std::string& file,
+                  qelm::ListingPool& pool) {
     state.SortColumn = sortColumn;
     state.AttributeMask = 39;
     state.ContinueFlag = 1;
     Stopwatch watch(state.FolderTable.recordCount() - 1);
-    qelm::OutputLines lines;
-    const double start = Now();
-    qelm::SortFile(state, lines, watch);
-    const double built = Now();
-    qelm::WriteShiftJisTextFile(file, lines);
-    const double written = Now();
+    double start = 0;
+    double built = 0;
+    double written = 0;
+    std::promise<void> done;
+    pool.post([&] {
+        qelm::OutputLines lines;
+        start = Now();
+        qelm::SortFile(state, lines, watch, &pool);
+        built = Now();
+        qelm::WriteListingFile(file, lines, &pool);
+        written = Now();
+        done.set_value();
+    });
+    done.get_future().wait();
 
     Phases phases;
     phases.pairs = (watch.steps[0] - start) + (watch.steps[2] - watch.steps[1]);
@@ -163,6 +173,9 @@ int main() {
     }
     const std::string work = pattern;
 
+    qelm::ListingPool pool;
+    std::printf("export on %u threads\n", pool.threads());
+
     qelm::ScanState japanese;
     CopyInJapanese(state, japanese);
     const struct {
@@ -179,7 +192,8 @@ int main() {
         Phases best;
         double bestSort = 1e9;
         for (int round = 0; round < 3; ++round) {
-            const Phases phases = TimeExport(*run.state, run.sortColumn, work + "/listing.txt");
+            const Phases phases =
+                TimeExport(*run.state, run.sortColumn, work + "/listing.txt", pool);
             if (phases.total() < best.total()) {
                 best = phases;
             }
@@ -192,7 +206,7 @@ int main() {
             static_cast<double>(std::filesystem::file_size(work + "/listing.txt")) / 1e6);
         std::printf(
             "LC_ALL=C sort over the same keys: %.3f s; export / sort = %.2f (target at "
-            "most 2)\n",
+            "most 1)\n",
             bestSort, best.total() / bestSort);
     }
     std::filesystem::remove_all(work);

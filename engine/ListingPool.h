@@ -44,4 +44,18 @@ class ListingPool {
     std::vector<std::thread> threads_;
 };
 
+/// Runs `work(begin, end)` for every piece [begin, end) of [0, count), pieces of `pieceSize`
+/// items (the last may be shorter; a size of 0 counts as 1), and returns once every piece is
+/// done. The calling thread takes pieces too, and jobs posted to `pool` take the rest; it
+/// never waits for a job that has not begun, so it may be called from a job of the same pool,
+/// with a pool of one thread, and with no pool at all (then the caller does every piece, in
+/// order). Pieces run in no fixed order and at the same time, so each must touch only what is
+/// its own. When pieces raise, the failure of the first of them in piece order is raised here;
+/// pieces after it that have not begun are skipped.
+void ParallelFor(ListingPool* pool, std::size_t count, std::size_t pieceSize,
+                 const std::function<void(std::size_t begin, std::size_t end)>& work);
+
+/// The number of threads that ParallelFor can keep busy on `pool`: its threads, or 1 without one.
+unsigned ParallelThreads(const ListingPool* pool);
+
 }  // namespace qelm

@@ -316,7 +316,12 @@ void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, Fo
     if (threads > 1) {
         pool.emplace(threads);
     }
-    LevelScan scan(state, fileSystem, root, tree, pool ? &*pool : nullptr);
+    TreeMake(state, fileSystem, root, tree, observer, pool ? &*pool : nullptr);
+}
+
+void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
+              ScanObserver& observer, ListingPool* pool) {
+    LevelScan scan(state, fileSystem, root, tree, pool);
     scan.start();
     std::mutex mutex;
     std::condition_variable listedSignal;

@@ -138,4 +138,9 @@ class LevelScan {
 void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
               ScanObserver& observer, unsigned threads = ListingPool::DefaultThreads());
 
+/// As above, listing on the threads of `pool`, or one folder after the other on the caller's
+/// thread without one.
+void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
+              ScanObserver& observer, ListingPool* pool);
+
 }  // namespace qelm

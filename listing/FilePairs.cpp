@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/TextFormat.h"
 
@@ -41,18 +42,37 @@ PairList FolderPairs(const FolderTable& folders) {
 }
 
 PairList ExportFilePairs(const FileTable& files, std::int32_t attributeMask,
-                         std::int32_t sortColumn) {
+                         std::int32_t sortColumn, ListingPool* pool) {
+    constexpr std::size_t PieceSize = 1 << 15;
     const FileField field = SortField(sortColumn);
-    PairList pairs;
-    pairs.reserve(files.recordCount());
-    for (std::size_t f = 0; f < files.recordCount(); ++f) {
-        if (!PassesAttributeFilter(files.field(f, FileField::FileAttr), attributeMask)) {
-            continue;
+    // First which records pass and how many in each piece, then the pairs of each piece at
+    // its place.
+    const std::size_t records = files.recordCount();
+    std::vector<std::uint8_t> passes(records);
+    std::vector<std::size_t> placeOfPiece((records + PieceSize - 1) / PieceSize + 1);
+    ParallelFor(pool, records, PieceSize, [&](std::size_t begin, std::size_t end) {
+        std::size_t count = 0;
+        for (std::size_t f = begin; f < end; ++f) {
+            passes[f] = PassesAttributeFilter(files.field(f, FileField::FileAttr), attributeMask);
+            count += passes[f];
         }
-        const std::string_view folder = files.field(f, FileField::FileFolder);
-        pairs.push_back(
-            {sortColumn == 0 ? SortKey{folder, {}} : SortKey{files.field(f, field), folder}, f});
+        placeOfPiece[begin / PieceSize + 1] = count;
+    });
+    for (std::size_t i = 1; i < placeOfPiece.size(); ++i) {
+        placeOfPiece[i] += placeOfPiece[i - 1];
     }
+    PairList pairs(placeOfPiece.back());
+    ParallelFor(pool, records, PieceSize, [&](std::size_t begin, std::size_t end) {
+        std::size_t place = placeOfPiece[begin / PieceSize];
+        for (std::size_t f = begin; f < end; ++f) {
+            if (passes[f] != 0) {
+                const std::string_view folder = files.field(f, FileField::FileFolder);
+                pairs[place++] = {
+                    sortColumn == 0 ? SortKey{folder, {}} : SortKey{files.field(f, field), folder},
+                    f};
+            }
+        }
+    });
     return pairs;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/FileTable.h"
 #include "engine/FolderTable.h"
+#include "engine/ListingPool.h"
 #include "listing/PairSort.h"
 
 // The (key, number) pairs that the file list view and the export sort. Their keys point into
@@ -23,9 +24,10 @@ PairList FolderPairs(const FolderTable& folders);
 /// One pair per file record that passes the filter, in table order, numbered by record. The
 /// key is `FileFolder` for `sortColumn` 0 (name order: the table holds each folder's files in
 /// name order already), otherwise field `sortColumn` (1 date, 2 size, 5 extension) followed by
-/// `FileFolder`. Any other `sortColumn` raises std::invalid_argument.
+/// `FileFolder`. Any other `sortColumn` raises std::invalid_argument. With a `pool` the records
+/// are read on its threads as well (ParallelFor), with the same pairs.
 PairList ExportFilePairs(const FileTable& files, std::int32_t attributeMask,
-                         std::int32_t sortColumn);
+                         std::int32_t sortColumn, ListingPool* pool = nullptr);
 
 /// The file list view's pairs of one folder: for each file record whose first entry lies in
 /// [firstEntry, endEntry) and passes the filter, field `sortColumn` (0 name, 1 date, 2 size,

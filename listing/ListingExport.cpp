@@ -6,6 +6,8 @@
 #include "listing/ExportPaths.h"
 #include "listing/FilePairs.h"
 #include "listing/FileRow.h"
+#include "listing/ShiftJisPieces.h"
+#include "platform/TextFileWriter.h"
 
 namespace qelm {
 
@@ -13,6 +15,7 @@ namespace {
 
 constexpr std::int32_t FixedProgressStep = 5;
 constexpr std::size_t LookAhead = 8;
+constexpr std::size_t LinePiece = 1 << 13;
 
 std::string Quoted(std::string_view text) {
     std::string line;
@@ -49,9 +52,53 @@ std::string FileLine(const RecFileInfo& info, std::string_view folder) {
     return line;
 }
 
+/// Appends a folder line for each pair, in pair order.
+void AppendFolderLines(OutputLines& lines, const PairList& pairs, const ExportPaths& paths,
+                       ListingPool* pool) {
+    const std::size_t base = lines.size();
+    lines.resize(base + pairs.size());
+    ParallelFor(pool, pairs.size(), LinePiece, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            lines[base + i] = Quoted(paths.folderPath(pairs[i].number));
+        }
+    });
+}
+
+/// Appends a file line for each pair, in pair order, and returns the sum of their sizes. The
+/// pieces sum their own sizes and the sums are added in piece order; sizes are whole numbers,
+/// which the extended precision adds exactly, so the total is the one-by-one sum.
+long double AppendFileLines(OutputLines& lines, const PairList& pairs, const FileTable& files,
+                            const ExportPaths& paths, ListingPool* pool) {
+    const std::size_t base = lines.size();
+    lines.resize(base + pairs.size());
+    std::vector<long double> pieceTotals((pairs.size() + LinePiece - 1) / LinePiece);
+    ParallelFor(pool, pairs.size(), LinePiece, [&](std::size_t begin, std::size_t end) {
+        RecFileInfo info;
+        long double total = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const Pair& pair = pairs[i];
+            // In any order but by name the records are visited at random; asking for one a
+            // few pairs ahead lets memory deliver it while this line is built.
+            if (i + LookAhead < pairs.size()) {
+                __builtin_prefetch(
+                    files.field(pairs[i + LookAhead].number, FileField::FileName).data());
+            }
+            DirFileDisp(files, pair.number * FileTable::RecordSize, ExportFill, info, total);
+            lines[base + i] = FileLine(info, paths.fileFolder(pair.number));
+        }
+        pieceTotals[begin / LinePiece] = total;
+    });
+    long double byteTotal = 0;
+    for (const long double total : pieceTotals) {
+        byteTotal += total;
+    }
+    return byteTotal;
+}
+
 }  // namespace
 
-ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserver& observer) {
+ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserver& observer,
+                       ListingPool* pool) {
     const FolderTable& folders = state.FolderTable;
     const FileTable& files = state.FileTable;
     lines.clear();
@@ -60,39 +107,31 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
     const ExportPaths paths(folders, files);
     PairList pairs = FolderPairs(folders);
     observer.ProgressStepped(FixedProgressStep);
-    if (SortFileSort(pairs, PassMode::Progress, state.ContinueFlag, observer)) {
-        for (const Pair& pair : pairs) {
-            lines.push_back(Quoted(paths.folderPath(pair.number)));
-        }
+    if (SortFileSort(pairs, PassMode::Progress, state.ContinueFlag, observer, pool)) {
+        AppendFolderLines(lines, pairs, paths, pool);
     }
     if (state.ContinueFlag != 0) {
         lines.push_back(CountLine(pairs.size(), " 個のフォールダーがあります"));
         lines.emplace_back();
         lines.emplace_back();
         observer.ProgressStepped(FixedProgressStep);
-        pairs = ExportFilePairs(files, state.AttributeMask, state.SortColumn);
+        pairs = ExportFilePairs(files, state.AttributeMask, state.SortColumn, pool);
         observer.ProgressStepped(FixedProgressStep);
     }
     observer.PairsCounted(pairs.size());
 
     long double byteTotal = 0;
-    if (SortFileSort(pairs, PassMode::Counter, state.ContinueFlag, observer)) {
-        RecFileInfo info;
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
-            const Pair& pair = pairs[i];
-            // In any order but by name the records are visited at random; asking for one a
-            // few pairs ahead lets memory deliver it while this line is built.
-            if (i + LookAhead < pairs.size()) {
-                __builtin_prefetch(
-                    files.field(pairs[i + LookAhead].number, FileField::FileName).data());
-            }
-            DirFileDisp(files, pair.number * FileTable::RecordSize, ExportFill, info, byteTotal);
-            lines.push_back(FileLine(info, paths.fileFolder(pair.number)));
-        }
+    if (SortFileSort(pairs, PassMode::Counter, state.ContinueFlag, observer, pool)) {
+        byteTotal = AppendFileLines(lines, pairs, files, paths, pool);
     }
     lines.push_back(ByteTotalLine(byteTotal));
     lines.push_back(CountLine(pairs.size(), " 個のファイルがあります"));
     return state.ContinueFlag != 0 ? ExportOutcome::Completed : ExportOutcome::Stopped;
+}
+
+void WriteListingFile(std::string_view fileName, const OutputLines& lines, ListingPool* pool) {
+    ShiftJisPieces pieces(lines, pool);
+    WriteTextFileBytes(fileName, [&pieces] { return pieces.next(); });
 }
 
 std::string TotalLinesText(std::size_t pairs) {

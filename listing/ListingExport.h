@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "listing/PairSort.h"
 
@@ -33,8 +35,17 @@ enum class ExportOutcome { Completed, Stopped };
 /// order of `SortColumn` (0 name, 1 date, 2 size, 5 extension), the byte total and the file
 /// count. Both sorts run through `observer` and end early when `ContinueFlag` is 0 after a
 /// pass; the caller sets it to 1 before and writes `lines` only when this returns Completed.
-/// The tables must not change while it runs.
-ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserver& observer);
+/// The tables must not change while it runs. With a `pool` the pairs, the sorts and the lines
+/// are made on its threads as well (ParallelFor), with the same lines; the observer is called
+/// on the calling thread only, as without one.
+ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserver& observer,
+                       ListingPool* pool = nullptr);
+
+/// Writes `lines` to the file `fileName` as WriteShiftJisTextFile writes them, byte for byte and
+/// with the same care for what stands at that name, converting them a few pieces at a time on
+/// the threads of `pool` as well (or on the calling thread alone without one) and writing each
+/// piece in file order.
+void WriteListingFile(std::string_view fileName, const OutputLines& lines, ListingPool* pool);
 
 /// "総行数.....  " and the number of file pairs.
 std::string TotalLinesText(std::size_t pairs);

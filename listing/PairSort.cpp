@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <numeric>
+#include <span>
 #include <string>
 
 #include "engine/TextFormat.h"
+#include "listing/UntouchedArray.h"
 #include "platform/ShiftJis.h"
 
 namespace qelm {
@@ -125,40 +128,25 @@ bool IsOwnForm(const SortKey& form, const SortKey& key) {
     return form.head.data() == key.head.data() && form.tail.data() == key.tail.data();
 }
 
-/// The positions of the pairs in stable ascending order of their keys.
-std::vector<std::size_t> StableOrder(const PairList& pairs) {
-    // Neighbours with equal keys are sorted as one run: in name order every file of a folder
-    // has the folder's path as its key, and the files of a folder lie together. A run's form
-    // is its first key's, kept apart only where it is not the key itself.
-    constexpr std::uint32_t OwnForm = UINT32_MAX;
-    struct Run {
-        std::uint64_t prefix;
-        std::uint32_t first;
-        std::uint32_t end;
-        std::uint32_t form;  // index into `forms`, or OwnForm
-    };
-    SortForms converter;
-    std::vector<SortKey> forms;
-    std::vector<Run> runs;
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const SortKey& key = pairs[i].key;
-        if (i > 0 && CompareBytes(pairs[i - 1].key, key) == 0) {
-            runs.back().end = static_cast<std::uint32_t>(i + 1);
-            continue;
-        }
-        const SortKey form = converter.formOf(key);
-        std::uint32_t formIndex = OwnForm;
-        if (!IsOwnForm(form, key)) {
-            formIndex = static_cast<std::uint32_t>(forms.size());
-            forms.push_back(form);
-        }
-        runs.push_back({KeyPrefix(form), static_cast<std::uint32_t>(i),
-                        static_cast<std::uint32_t>(i + 1), formIndex});
-    }
-    const auto formOf = [&](const Run& run) -> const SortKey& {
-        return run.form == OwnForm ? pairs[run.first].key : forms[run.form];
-    };
-    std::stable_sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) {
+// Neighbours with equal keys are sorted as one run: in name order every file of a folder has
+// the folder's path as its key, and the files of a folder lie together. A run's form is its
+// first key's, kept apart only where it is not the key itself.
+constexpr std::uint32_t OwnForm = UINT32_MAX;
+
+struct Run {
+    std::uint64_t prefix;
+    std::uint32_t first;
+    std::uint32_t end;
+    std::uint32_t form;  // index into the list's forms, or OwnForm
+};
+
+/// The order of runs by their keys (CompareKeys).
+class RunLess {
+  public:
+    RunLess(const PairList& pairs, const UntouchedArray<SortKey>& forms)
+        : pairs_(pairs), forms_(forms) {}
+
+    bool operator()(const Run& a, const Run& b) const {
         if (a.prefix != b.prefix) {
             return a.prefix < b.prefix;
         }
@@ -171,39 +159,217 @@ std::vector<std::size_t> StableOrder(const PairList& pairs) {
         }
         // Equal forms that are the keys themselves are equal keys.
         return (a.form != OwnForm || b.form != OwnForm) &&
-               CompareBytes(pairs[a.first].key, pairs[b.first].key) < 0;
-    });
+               CompareBytes(pairs_[a.first].key, pairs_[b.first].key) < 0;
+    }
 
-    std::vector<std::size_t> order;
-    order.reserve(pairs.size());
-    for (const Run& run : runs) {
-        for (std::size_t i = run.first; i < run.end; ++i) {
-            order.push_back(i);
+  private:
+    const SortKey& formOf(const Run& run) const {
+        return run.form == OwnForm ? pairs_[run.first].key : forms_[run.form];
+    }
+
+    const PairList& pairs_;
+    const UntouchedArray<SortKey>& forms_;
+};
+
+/// A range [begin, end) of runs.
+struct RunRange {
+    std::size_t begin;
+    std::size_t end;
+    std::size_t size() const { return end - begin; }
+};
+
+/// How many of the first `at` runs of the stable merge of `a` and `b` come from `a`.
+std::size_t TakenFromFirst(std::span<const Run> a, std::span<const Run> b, std::size_t at,
+                           const RunLess& less) {
+    std::size_t low = at > b.size() ? at - b.size() : 0;
+    std::size_t high = std::min(at, a.size());
+    while (low < high) {
+        const std::size_t fromA = low + (high - low) / 2;
+        // Too few from `a` while its next run goes before the last one taken from `b`.
+        if (!less(b[at - fromA - 1], a[fromA])) {
+            low = fromA + 1;
+        } else {
+            high = fromA;
         }
     }
-    return order;
+    return low;
 }
 
-/// Puts the pairs `order[0]` to `order[placed - 1]` in front, in that order, followed by all
-/// other pairs in the order they had.
-void Arrange(PairList& pairs, const std::vector<std::size_t>& order, std::size_t placed) {
-    PairList arranged;
-    arranged.reserve(pairs.size());
-    for (std::size_t i = 0; i < placed; ++i) {
-        arranged.push_back(pairs[order[i]]);
+/// The runs of a list in stable ascending order of their keys. The list is cut into pieces,
+/// one per thread (none smaller than MinPiecePairs); each piece finds its runs and sorts them
+/// on its own, and the sorted pieces are merged two by two, those of the earlier piece first
+/// where keys are equal, which gives the order of one stable sort of the whole list.
+class SortedRuns {
+  public:
+    SortedRuns(const PairList& pairs, ListingPool* pool)
+        : pairs_(pairs),
+          pool_(pool),
+          pieces_(std::clamp<std::size_t>(pairs.size() / MinPiecePairs, 1, ParallelThreads(pool))),
+          runs_(pairs.size()),
+          forms_(pairs.size()),
+          converters_(pieces_),
+          less_(pairs, forms_) {
+        const std::size_t pieceSize = (pairs.size() + pieces_ - 1) / pieces_;
+        std::vector<RunRange> ranges(pieces_);
+        ParallelFor(pool, pieces_, 1, [&](std::size_t piece, std::size_t) {
+            const std::size_t begin = std::min(pairs.size(), piece * pieceSize);
+            ranges[piece] = {begin, findRuns(begin, std::min(pairs.size(), begin + pieceSize),
+                                             converters_[piece])};
+            const auto found = runs_.all().subspan(begin, ranges[piece].size());
+            std::stable_sort(found.begin(), found.end(), less_);
+        });
+        merge(std::move(ranges));
     }
-    if (placed < pairs.size()) {
+
+    /// The runs in order.
+    std::span<const Run> runs() const { return runs_.all().first(count_); }
+
+  private:
+    // Smaller pieces gain less than it costs to wake a thread; the folders of a scan (at most
+    // a little over 16,000) are sorted on the calling thread alone.
+    static constexpr std::size_t MinPiecePairs = 1 << 15;
+
+    /// Writes the runs of the pairs [begin, end) from runs_[begin] on, each form that is not
+    /// its key at the place of the run's first pair; returns the end of the runs written.
+    std::size_t findRuns(std::size_t begin, std::size_t end, SortForms& converter) {
+        std::size_t next = begin;
+        for (std::size_t i = begin; i < end; ++i) {
+            const SortKey& key = pairs_[i].key;
+            if (i > begin && CompareBytes(pairs_[i - 1].key, key) == 0) {
+                runs_[next - 1].end = static_cast<std::uint32_t>(i + 1);
+                continue;
+            }
+            const SortKey form = converter.formOf(key);
+            std::uint32_t formIndex = OwnForm;
+            if (!IsOwnForm(form, key)) {
+                formIndex = static_cast<std::uint32_t>(i);
+                forms_[i] = form;
+            }
+            runs_[next++] = {KeyPrefix(form), static_cast<std::uint32_t>(i),
+                             static_cast<std::uint32_t>(i + 1), formIndex};
+        }
+        return next;
+    }
+
+    /// Merges the sorted `ranges` of runs_ into one that begins at 0. Each round merges
+    /// neighbouring ranges two by two, each merge split into parts that ParallelFor spreads
+    /// over the threads.
+    void merge(std::vector<RunRange> ranges) {
+        struct Part {
+            RunRange first;
+            RunRange second;
+            std::size_t from;  // the part holds the merged runs [from, to) of the two ranges
+            std::size_t to;
+            std::size_t at;  // where the part's runs go
+        };
+        std::size_t total = 0;
+        for (const RunRange& range : ranges) {
+            total += range.size();
+        }
+        count_ = total;
+        if (ranges.size() == 1) {
+            return;  // the piece's runs begin at 0
+        }
+        UntouchedArray<Run> merged(total);
+        const std::size_t threads = ParallelThreads(pool_);
+        while (ranges.size() > 1) {
+            const std::size_t partsEach = std::max<std::size_t>(1, threads / (ranges.size() / 2));
+            std::vector<Part> parts;
+            std::vector<RunRange> next;
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < ranges.size(); i += 2) {
+                const RunRange second =
+                    i + 1 < ranges.size() ? ranges[i + 1] : RunRange{ranges[i].end, ranges[i].end};
+                const std::size_t size = ranges[i].size() + second.size();
+                const std::size_t count = second.size() > 0 ? partsEach : 1;
+                for (std::size_t p = 0; p < count; ++p) {
+                    parts.push_back({ranges[i], second, size * p / count, size * (p + 1) / count,
+                                     at + size * p / count});
+                }
+                next.push_back({at, at + size});
+                at += size;
+            }
+            ParallelFor(pool_, parts.size(), 1, [&](std::size_t p, std::size_t) {
+                const Part& part = parts[p];
+                const auto a = runs_.all().subspan(part.first.begin, part.first.size());
+                const auto b = runs_.all().subspan(part.second.begin, part.second.size());
+                const std::size_t fromA = TakenFromFirst(a, b, part.from, less_);
+                const std::size_t toA = TakenFromFirst(a, b, part.to, less_);
+                std::merge(a.begin() + fromA, a.begin() + toA, b.begin() + (part.from - fromA),
+                           b.begin() + (part.to - toA), merged.all().begin() + part.at, less_);
+            });
+            runs_.swap(merged);
+            ranges = std::move(next);
+        }
+    }
+
+    const PairList& pairs_;
+    ListingPool* pool_;
+    const std::size_t pieces_;
+    UntouchedArray<Run> runs_;
+    UntouchedArray<SortKey> forms_;      // by the position of a run's first pair
+    std::vector<SortForms> converters_;  // the texts of the forms, one converter a piece
+    RunLess less_;
+    std::size_t count_ = 0;
+};
+
+/// Puts the pairs of the first `placed` positions of `runs`, which hold every pair once, in
+/// front, in that order, followed by all other pairs in the order they had.
+void Arrange(PairList& pairs, std::span<const Run> runs, std::size_t placed, ListingPool* pool) {
+    constexpr std::size_t PieceSize = 1 << 14;
+    UntouchedArray<Pair> arranged(pairs.size());
+    if (placed == pairs.size()) {
+        // Where each run's pairs begin (counted within its piece of runs, and where each piece
+        // of runs begins), then the pairs, piece by piece of the arranged list: a run may be
+        // long (in name order a folder's files are one).
+        UntouchedArray<std::size_t> runAt(runs.size());
+        std::vector<std::size_t> pieceAt((runs.size() + PieceSize - 1) / PieceSize + 1);
+        ParallelFor(pool, runs.size(), PieceSize, [&](std::size_t begin, std::size_t end) {
+            std::size_t at = 0;
+            for (std::size_t r = begin; r < end; ++r) {
+                runAt[r] = at;
+                at += runs[r].end - runs[r].first;
+            }
+            pieceAt[begin / PieceSize + 1] = at;
+        });
+        std::partial_sum(pieceAt.begin(), pieceAt.end(), pieceAt.begin());
+        const auto startOf = [&](std::size_t r) { return runAt[r] + pieceAt[r / PieceSize]; };
+        ParallelFor(pool, pairs.size(), PieceSize, [&](std::size_t begin, std::size_t end) {
+            // The run that holds position `begin`: the last that starts at or before it.
+            std::size_t low = 0;
+            std::size_t high = runs.size();
+            while (high - low > 1) {
+                const std::size_t middle = low + (high - low) / 2;
+                (startOf(middle) <= begin ? low : high) = middle;
+            }
+            for (std::size_t at = begin, r = low; at < end; ++r) {
+                const std::size_t first = runs[r].first + (at - startOf(r));
+                const std::size_t count = std::min<std::size_t>(runs[r].end - first, end - at);
+                std::copy_n(pairs.begin() + static_cast<std::ptrdiff_t>(first), count,
+                            arranged.all().begin() + static_cast<std::ptrdiff_t>(at));
+                at += count;
+            }
+        });
+    } else {
+        // After a stop: rare, and on this thread alone.
         std::vector<bool> taken(pairs.size());
-        for (std::size_t i = 0; i < placed; ++i) {
-            taken[order[i]] = true;
+        std::size_t next = 0;
+        for (std::size_t r = 0; r < runs.size() && next < placed; ++r) {
+            for (std::size_t i = runs[r].first; i < runs[r].end && next < placed; ++i) {
+                arranged[next++] = pairs[i];
+                taken[i] = true;
+            }
         }
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             if (!taken[i]) {
-                arranged.push_back(pairs[i]);
+                arranged[next++] = pairs[i];
             }
         }
     }
-    pairs = std::move(arranged);
+    ParallelFor(pool, pairs.size(), PieceSize, [&](std::size_t begin, std::size_t end) {
+        const auto piece = arranged.all().subspan(begin, end - begin);
+        std::copy(piece.begin(), piece.end(), pairs.begin() + static_cast<std::ptrdiff_t>(begin));
+    });
 }
 
 }  // namespace
@@ -219,12 +385,13 @@ int CompareKeys(const SortKey& a, const SortKey& b) {
 
 void SortPairs(PairList& pairs) {
     if (pairs.size() > 1) {
-        Arrange(pairs, StableOrder(pairs), pairs.size());
+        const SortedRuns sorted(pairs, nullptr);
+        Arrange(pairs, sorted.runs(), pairs.size(), nullptr);
     }
 }
 
 bool SortFileSort(PairList& pairs, PassMode mode, const std::atomic<std::uint8_t>& continueFlag,
-                  SortObserver& observer) {
+                  SortObserver& observer, ListingPool* pool) {
     if (mode == PassMode::Counter) {
         observer.CounterStarted();
     }
@@ -233,13 +400,13 @@ bool SortFileSort(PairList& pairs, PassMode mode, const std::atomic<std::uint8_t
     }
     // The order is known after one sort; the passes only mark its pairs as placed, keeping one
     // pause point per pair.
-    const std::vector<std::size_t> order = StableOrder(pairs);
+    const SortedRuns sorted(pairs, pool);
     std::size_t placed = 0;
     while (placed < pairs.size() && continueFlag != 0) {
         ++placed;
         observer.PassEnded(mode, static_cast<std::int32_t>(placed));
     }
-    Arrange(pairs, order, placed);
+    Arrange(pairs, sorted.runs(), placed, pool);
     return continueFlag != 0;
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ListingPool.h"
+
 namespace qelm {
 
 /// A sort key made of two texts that count as one, `head` followed directly by `tail`, so that
@@ -62,9 +64,11 @@ class SortObserver {
 /// to `observer`. `continueFlag` is read before every pass and the sort ends as soon as it is 0;
 /// with 0 on entry nothing is sorted. A list of fewer than two pairs makes no pass. After a
 /// stop after k passes the first k pairs are the k smallest in their final order and the rest
-/// keep their earlier relative order. Returns whether `continueFlag` is 1 at the end.
+/// keep their earlier relative order. Returns whether `continueFlag` is 1 at the end. The
+/// order is found on the threads of `pool` as well when one is given (ParallelFor), with the
+/// same result; the passes and the observer's calls stay on the calling thread.
 bool SortFileSort(PairList& pairs, PassMode mode, const std::atomic<std::uint8_t>& continueFlag,
-                  SortObserver& observer);
+                  SortObserver& observer, ListingPool* pool = nullptr);
 
 /// The text shown at the start of a Counter-mode sort, as wide as a seven-digit counter text.
 std::string CounterStartText();

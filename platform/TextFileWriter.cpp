@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <functional>
 #include <random>
 #include <vector>
 
@@ -54,25 +53,27 @@ class Descriptor {
 
 constexpr std::size_t ChunkSize = std::size_t{1} << 20;
 
-/// Gives the text file's bytes (every line in code page 932, followed by CR LF) to `take` in
-/// pieces of about ChunkSize, each written while it is still in the cache; false as soon as
-/// `take` gives false.
-bool ForEachChunk(std::span<const std::string> lines,
-                  const std::function<bool(std::string_view)>& take) {
-    std::string chunk;
-    chunk.reserve(ChunkSize + 4096);
-    for (const std::string& line : lines) {
-        AppendShiftJis(chunk, line);
-        chunk += "\r\n";
-        if (chunk.size() >= ChunkSize) {
-            if (!take(chunk)) {
-                return false;
-            }
-            chunk.clear();
-        }
+/// The text file of `lines` (every line in code page 932, followed by CR LF) in pieces of about
+/// ChunkSize, each written while it is still in the cache.
+class LinePieces {
+  public:
+    explicit LinePieces(std::span<const std::string> lines) : lines_(lines) {
+        chunk_.reserve(ChunkSize + 4096);
     }
-    return chunk.empty() || take(chunk);
-}
+
+    std::string_view next() {
+        chunk_.clear();
+        while (next_ < lines_.size() && chunk_.size() < ChunkSize) {
+            AppendTextLine(chunk_, lines_[next_++]);
+        }
+        return chunk_;
+    }
+
+  private:
+    std::span<const std::string> lines_;
+    std::size_t next_ = 0;
+    std::string chunk_;
+};
 
 /// Writes all of `bytes` at `offset` on; false (errno set) when the system refuses any of it.
 bool WriteAll(int fd, std::string_view bytes, off_t offset) {
@@ -123,21 +124,20 @@ bool MayReplace(const std::string& fileName, const struct stat& existing) {
     return attributes == 0 || (attributes < 0 && errno == ENOTSUP);
 }
 
-/// Writes the text of `lines` into the open regular file `fd` itself, which keeps its owner,
-/// permissions, links and attributes. Its content changes only once the whole text is ready
-/// and the room for it is sure.
-void WriteInPlace(const std::string& fileName, int fd, std::span<const std::string> lines) {
+/// Writes the bytes of `pieces` into the open regular file `fd` itself, which keeps its owner,
+/// permissions, links and attributes. Its content changes only once all the bytes are ready
+/// and the room for them is sure.
+void WriteInPlace(const std::string& fileName, int fd, const TextPieces& pieces) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         throw CannotCreate(fileName, errno);
     }
     std::vector<std::string> chunks;
     off_t size = 0;
-    ForEachChunk(lines, [&](std::string_view chunk) {
+    for (std::string_view chunk = pieces(); !chunk.empty(); chunk = pieces()) {
         chunks.emplace_back(chunk);
         size += static_cast<off_t>(chunk.size());
-        return true;
-    });
+    }
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         static_cast<rlim_t>(size) > limit.rlim_cur) {
@@ -167,11 +167,11 @@ void WriteInPlace(const std::string& fileName, int fd, std::span<const std::stri
     }
 }
 
-/// Writes the text of `lines` into `fileName` itself (WriteInPlace), opened with `flags`. It must
-/// be a regular file (a folder, a device or a pipe is refused) and, where `expected` is given,
-/// still the one that status describes.
+/// Writes the bytes of `pieces` into `fileName` itself (WriteInPlace), opened with `flags`. It
+/// must be a regular file (a folder, a device or a pipe is refused) and, where `expected` is
+/// given, still the one that status describes.
 void WriteIntoFile(const std::string& fileName, int flags, const struct stat* expected,
-                   std::span<const std::string> lines) {
+                   const TextPieces& pieces) {
     // Not blocking: a pipe put in the file's place must not hold the program.
     Descriptor fd(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | flags, 0666));
     struct stat st {};
@@ -182,18 +182,18 @@ void WriteIntoFile(const std::string& fileName, int flags, const struct stat* ex
         (expected != nullptr && (st.st_dev != expected->st_dev || st.st_ino != expected->st_ino))) {
         throw CannotCreate(fileName, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     }
-    WriteInPlace(fileName, fd.get(), lines);
+    WriteInPlace(fileName, fd.get(), pieces);
     if (!fd.close()) {
         throw CannotCreate(fileName, errno);
     }
 }
 
-/// Writes the text of `lines` to a new file beside `fileName` and renames it over `fileName` when
-/// it is complete, so that a failure leaves whatever was there. The new file gets the permission
-/// bits and group of `existing` where one is given; false (nothing written, nothing left
-/// behind) where the folder takes no new file or that group cannot be given, so that the
-/// caller writes into the existing file instead.
-bool ReplaceAtomically(const std::string& fileName, std::span<const std::string> lines,
+/// Writes the bytes of `pieces` to a new file beside `fileName` and renames it over `fileName`
+/// when it is complete, so that a failure leaves whatever was there. The new file gets the
+/// permission bits and group of `existing` where one is given; false (nothing written, no
+/// piece asked for, nothing left behind) where the folder takes no new file or that group
+/// cannot be given, so that the caller writes into the existing file instead.
+bool ReplaceAtomically(const std::string& fileName, const TextPieces& pieces,
                        const struct stat* existing) {
     const std::string folder = FolderOf(fileName);
     std::random_device random;
@@ -226,10 +226,19 @@ bool ReplaceAtomically(const std::string& fileName, std::span<const std::string>
         }
     }
     off_t offset = 0;
-    const bool written = ForEachChunk(lines, [&](std::string_view chunk) {
-        offset += static_cast<off_t>(chunk.size());
-        return WriteAll(fd.get(), chunk, offset - static_cast<off_t>(chunk.size()));
-    });
+    bool written = true;
+    try {
+        for (std::string_view chunk = pieces(); !chunk.empty(); chunk = pieces()) {
+            written = WriteAll(fd.get(), chunk, offset);
+            if (!written) {
+                break;  // with errno as the write left it
+            }
+            offset += static_cast<off_t>(chunk.size());
+        }
+    } catch (...) {
+        ::unlink(temporary.c_str());  // a piece that failed to come leaves no partial file
+        throw;
+    }
     if (!written || ::fdatasync(fd.get()) != 0 || !fd.close()) {
         throw discard(errno);
     }
@@ -241,21 +250,31 @@ bool ReplaceAtomically(const std::string& fileName, std::span<const std::string>
 
 }  // namespace
 
+void AppendTextLine(std::string& out, std::string_view line) {
+    AppendShiftJis(out, line);
+    out += "\r\n";
+}
+
 void WriteShiftJisTextFile(std::string_view fileName, std::span<const std::string> lines) {
+    LinePieces pieces(lines);
+    WriteTextFileBytes(fileName, [&pieces] { return pieces.next(); });
+}
+
+void WriteTextFileBytes(std::string_view fileName, const TextPieces& pieces) {
     const std::string name(fileName);
     struct stat st {};
     if (::lstat(name.c_str(), &st) != 0) {
         if (errno != ENOENT) {
             throw CannotCreate(name, errno);
         }
-        ReplaceAtomically(name, lines, nullptr);
+        ReplaceAtomically(name, pieces, nullptr);
         return;
     }
     if (S_ISLNK(st.st_mode)) {
         if (!MayFollowLink(name, st)) {
             throw CannotCreate(name, EACCES);
         }
-        WriteIntoFile(name, O_CREAT, nullptr, lines);
+        WriteIntoFile(name, O_CREAT, nullptr, pieces);
         return;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -265,10 +284,10 @@ void WriteShiftJisTextFile(std::string_view fileName, std::span<const std::strin
     if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) {
         throw CannotCreate(name, errno);
     }
-    if (MayReplace(name, st) && ReplaceAtomically(name, lines, &st)) {
+    if (MayReplace(name, st) && ReplaceAtomically(name, pieces, &st)) {
         return;
     }
-    WriteIntoFile(name, O_NOFOLLOW, &st, lines);
+    WriteIntoFile(name, O_NOFOLLOW, &st, pieces);
 }
 
 }  // namespace qelm

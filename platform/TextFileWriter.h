@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,5 +23,19 @@ namespace qelm {
 /// A failure raises "ﾌｧｲﾙ %s を作成できません" with `fileName`, a line break and the system's
 /// reason (SystemErrorText).
 void WriteShiftJisTextFile(std::string_view fileName, std::span<const std::string> lines);
+
+/// Appends `line` (UTF-8) to `out` as a line of the text file that WriteShiftJisTextFile
+/// writes: in code page 932 (AppendShiftJis), followed by CR LF.
+void AppendTextLine(std::string& out, std::string_view line);
+
+/// The bytes of a file, given piece by piece in file order: each call gives the next piece,
+/// which stays valid until the next call, and an empty piece once all are given.
+using TextPieces = std::function<std::string_view()>;
+
+/// As WriteShiftJisTextFile, with the same care for what stands at `fileName` and the same
+/// failures, for a file whose bytes are given ready: the bytes of `pieces`, as they are. Each
+/// piece is asked for once, in order; a piece written into an existing file itself is kept
+/// until all are there.
+void WriteTextFileBytes(std::string_view fileName, const TextPieces& pieces);
 
 }  // namespace qelm

@@ -21,7 +21,6 @@
 #include "platform/Failure.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/SystemError.h"
-#include "platform/TextFileWriter.h"
 #include "platform/UserLocale.h"
 #include "platform/Version.h"
 
@@ -202,8 +201,10 @@ int main(int argc, char** argv) {
     qelm::DiscardedTree tree;
     qelm::NoLevelPause pause;
 
+    // One pool lists the folders and then helps the export.
+    qelm::ListingPool pool(threads);
     const auto start = std::chrono::steady_clock::now();
-    qelm::TreeMake(state, fileSystem, {driveText, root}, tree, pause, threads);
+    qelm::TreeMake(state, fileSystem, {driveText, root}, tree, pause, &pool);
     qelm::SubDirSum(state.FolderTable);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
@@ -229,9 +230,9 @@ int main(int argc, char** argv) {
         state.ContinueFlag = 1;
         qelm::OutputLines lines;
         NoExportPause exportPause;
-        qelm::SortFile(state, lines, exportPause);
+        qelm::SortFile(state, lines, exportPause, &pool);
         try {
-            qelm::WriteShiftJisTextFile(exportFile, lines);
+            qelm::WriteListingFile(exportFile, lines, &pool);
         } catch (const qelm::Failure& failure) {
             std::fprintf(stderr, "qelm-scan: %s\n", failure.what());
             return 1;

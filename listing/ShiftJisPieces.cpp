@@ -1,0 +1,151 @@
+#include "listing/ShiftJisPieces.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/TextFileWriter.h"
+
+namespace qelm {
+
+namespace {
+
+constexpr std::size_t PieceBytes = std::size_t{1} << 20;
+constexpr std::size_t AheadPerThread = 2;
+
+}  // namespace
+
+/// The pieces and who converts which. Pieces are taken in file order, by the jobs or by the
+/// caller, each by one; a job converts only while the caller has given out enough pieces
+/// that the one it takes is at most `ahead_` beyond.
+class ShiftJisPieces::Conversions {
+  public:
+    Conversions(std::span<const std::string> lines, std::size_t ahead)
+        : lines_(lines), ahead_(ahead) {
+        // Cut by the lines' UTF-8 sizes, which their forms never exceed.
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            bytes += lines[i].size() + 2;
+            if (bytes >= PieceBytes || i + 1 == lines.size()) {
+                ends_.push_back(i + 1);
+                bytes = 0;
+            }
+        }
+        pieces_.resize(ends_.size());
+    }
+
+    std::size_t pieces() const { return ends_.size(); }
+
+    /// A job's part: converts the pieces it takes until none is left or the caller has ended.
+    void convertAhead() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(
+                lock, [this] { return ended_ || taken_ == pieces() || taken_ < given_ + ahead_; });
+            if (ended_ || taken_ == pieces()) {
+                return;
+            }
+            const std::size_t piece = taken_++;
+            ++converting_;
+            lock.unlock();
+            Piece converted = convert(piece);
+            lock.lock();
+            --converting_;
+            pieces_[piece] = std::move(converted);
+            changed_.notify_all();
+        }
+    }
+
+    /// The caller's part: the next piece's bytes, converted by a job or here; false once every
+    /// piece was given.
+    bool take(std::string& bytes) {
+        std::unique_lock lock(mutex_);
+        if (given_ == pieces()) {
+            return false;
+        }
+        const std::size_t piece = given_;
+        if (taken_ == piece) {
+            ++taken_;
+            lock.unlock();
+            Piece converted = convert(piece);
+            lock.lock();
+            pieces_[piece] = std::move(converted);
+        }
+        changed_.wait(lock, [&] { return pieces_[piece].done; });
+        ++given_;
+        changed_.notify_all();
+        Piece done = std::move(pieces_[piece]);
+        lock.unlock();
+        if (done.failure) {
+            std::rethrow_exception(done.failure);
+        }
+        bytes = std::move(done.bytes);
+        return true;
+    }
+
+    /// Lets no job begin another piece and waits for those that are converting one, which
+    /// read the lines.
+    void end() {
+        std::unique_lock lock(mutex_);
+        ended_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return converting_ == 0; });
+    }
+
+  private:
+    struct Piece {
+        std::string bytes;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+
+    Piece convert(std::size_t piece) const {
+        Piece converted;
+        try {
+            converted.bytes.reserve(PieceBytes + 4096);
+            for (std::size_t i = piece == 0 ? 0 : ends_[piece - 1]; i < ends_[piece]; ++i) {
+                AppendTextLine(converted.bytes, lines_[i]);
+            }
+        } catch (...) {
+            converted.failure = std::current_exception();
+        }
+        converted.done = true;
+        return converted;
+    }
+
+    const std::span<const std::string> lines_;
+    const std::size_t ahead_;
+    std::vector<std::size_t> ends_;  // the line after each piece
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Piece> pieces_;  // a piece's bytes from its conversion until it is given
+    std::size_t taken_ = 0;      // pieces that a job or the caller has begun
+    std::size_t given_ = 0;
+    std::size_t converting_ = 0;  // jobs reading the lines
+    bool ended_ = false;
+};
+
+ShiftJisPieces::ShiftJisPieces(std::span<const std::string> lines, ListingPool* pool)
+    : conversions_(std::make_shared<Conversions>(lines, AheadPerThread * ParallelThreads(pool))) {
+    const std::size_t jobs =
+        std::min<std::size_t>(ParallelThreads(pool) - 1, conversions_->pieces());
+    for (std::size_t i = 0; i < jobs; ++i) {
+        pool->post([conversions = conversions_] { conversions->convertAhead(); });
+    }
+}
+
+ShiftJisPieces::~ShiftJisPieces() {
+    conversions_->end();
+}
+
+std::string_view ShiftJisPieces::next() {
+    if (!conversions_->take(current_)) {
+        current_.clear();
+    }
+    return current_;
+}
+
+}  // namespace qelm
