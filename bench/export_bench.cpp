@@ -97,7 +97,9 @@ void WriteKeys(const qelm::ScanState& state, std::int32_t sortColumn, const std:
     for (const qelm::Pair& pair : qelm::FolderPairs(state.FolderTable)) {
         out << qelm::Utf8ToShiftJis(pair.key.head) << '\n';
     }
-    for (const qelm::Pair& pair : qelm::ExportFilePairs(state.FileTable, 39, sortColumn)) {
+    qelm::PairList filePairs;
+    qelm::ExportFilePairs(state.FileTable, 39, sortColumn, filePairs);
+    for (const qelm::Pair& pair : filePairs) {
         out << qelm::Utf8ToShiftJis(pair.key.head) << qelm::Utf8ToShiftJis(pair.key.tail) << '\n';
     }
 }

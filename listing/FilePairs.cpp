@@ -41,8 +41,8 @@ PairList FolderPairs(const FolderTable& folders) {
     return pairs;
 }
 
-PairList ExportFilePairs(const FileTable& files, std::int32_t attributeMask,
-                         std::int32_t sortColumn, ListingPool* pool) {
+void ExportFilePairs(const FileTable& files, std::int32_t attributeMask, std::int32_t sortColumn,
+                     PairList& pairs, ListingPool* pool) {
     constexpr std::size_t PieceSize = 1 << 15;
     const FileField field = SortField(sortColumn);
     // First which records pass and how many in each piece, then the pairs of each piece at
@@ -61,7 +61,7 @@ PairList ExportFilePairs(const FileTable& files, std::int32_t attributeMask,
     for (std::size_t i = 1; i < placeOfPiece.size(); ++i) {
         placeOfPiece[i] += placeOfPiece[i - 1];
     }
-    PairList pairs(placeOfPiece.back());
+    pairs.resize(placeOfPiece.back());
     ParallelFor(pool, records, PieceSize, [&](std::size_t begin, std::size_t end) {
         std::size_t place = placeOfPiece[begin / PieceSize];
         for (std::size_t f = begin; f < end; ++f) {
@@ -73,7 +73,6 @@ PairList ExportFilePairs(const FileTable& files, std::int32_t attributeMask,
             }
         }
     });
-    return pairs;
 }
 
 PairList ViewFilePairs(const FileTable& files, std::size_t firstEntry, std::size_t endEntry,

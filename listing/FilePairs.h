@@ -21,13 +21,15 @@ bool PassesAttributeFilter(std::string_view fileAttr, std::int32_t attributeMask
 /// One pair per folder record but the root, in table order: its `Path` and its record number.
 PairList FolderPairs(const FolderTable& folders);
 
-/// One pair per file record that passes the filter, in table order, numbered by record. The
-/// key is `FileFolder` for `sortColumn` 0 (name order: the table holds each folder's files in
-/// name order already), otherwise field `sortColumn` (1 date, 2 size, 5 extension) followed by
-/// `FileFolder`. Any other `sortColumn` raises std::invalid_argument. With a `pool` the records
-/// are read on its threads as well (ParallelFor), with the same pairs.
-PairList ExportFilePairs(const FileTable& files, std::int32_t attributeMask,
-                         std::int32_t sortColumn, ListingPool* pool = nullptr);
+/// Makes `pairs` one pair per file record that passes the filter, in table order, numbered by
+/// record. The key is `FileFolder` for `sortColumn` 0 (name order: the table holds each
+/// folder's files in name order already), otherwise field `sortColumn` (1 date, 2 size, 5
+/// extension) followed by `FileFolder`. Any other `sortColumn` raises std::invalid_argument.
+/// The pairs are written over those `pairs` holds, so a list made as long as the table
+/// beforehand is only shortened. With a `pool` the records are read on its threads as well
+/// (ParallelFor), with the same pairs.
+void ExportFilePairs(const FileTable& files, std::int32_t attributeMask, std::int32_t sortColumn,
+                     PairList& pairs, ListingPool* pool = nullptr);
 
 /// The file list view's pairs of one folder: for each file record whose first entry lies in
 /// [firstEntry, endEntry) and passes the filter, field `sortColumn` (0 name, 1 date, 2 size,

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/ParallelWork.h"
 #include "engine/TextFormat.h"
 #include "listing/ExportPaths.h"
 #include "listing/FilePairs.h"
@@ -52,25 +53,25 @@ std::string FileLine(const RecFileInfo& info, std::string_view folder) {
     return line;
 }
 
-/// Appends a folder line for each pair, in pair order.
-void AppendFolderLines(OutputLines& lines, const PairList& pairs, const ExportPaths& paths,
-                       ListingPool* pool) {
-    const std::size_t base = lines.size();
-    lines.resize(base + pairs.size());
+/// Puts a folder line for each pair, in pair order, into the lines from `at` on; returns the
+/// line after them.
+std::size_t PutFolderLines(OutputLines& lines, std::size_t at, const PairList& pairs,
+                           const ExportPaths& paths, ListingPool* pool) {
     ParallelFor(pool, pairs.size(), LinePiece, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            lines[base + i] = Quoted(paths.folderPath(pairs[i].number));
+            lines[at + i] = Quoted(paths.folderPath(pairs[i].number));
         }
     });
+    return at + pairs.size();
 }
 
-/// Appends a file line for each pair, in pair order, and returns the sum of their sizes. The
-/// pieces sum their own sizes and the sums are added in piece order; sizes are whole numbers,
-/// which the extended precision adds exactly, so the total is the one-by-one sum.
-long double AppendFileLines(OutputLines& lines, const PairList& pairs, const FileTable& files,
-                            const ExportPaths& paths, ListingPool* pool) {
-    const std::size_t base = lines.size();
-    lines.resize(base + pairs.size());
+/// Puts a file line for each pair, in pair order, into the lines from `at` on, and adds the sum
+/// of their sizes to `byteTotal`; returns the line after them. The pieces sum their own sizes
+/// and the sums are added in piece order; sizes are whole numbers, which the extended
+/// precision adds exactly, so the total is the one-by-one sum.
+std::size_t PutFileLines(OutputLines& lines, std::size_t at, const PairList& pairs,
+                         const FileTable& files, const ExportPaths& paths, long double& byteTotal,
+                         ListingPool* pool) {
     std::vector<long double> pieceTotals((pairs.size() + LinePiece - 1) / LinePiece);
     ParallelFor(pool, pairs.size(), LinePiece, [&](std::size_t begin, std::size_t end) {
         RecFileInfo info;
@@ -84,15 +85,14 @@ long double AppendFileLines(OutputLines& lines, const PairList& pairs, const Fil
                     files.field(pairs[i + LookAhead].number, FileField::FileName).data());
             }
             DirFileDisp(files, pair.number * FileTable::RecordSize, ExportFill, info, total);
-            lines[base + i] = FileLine(info, paths.fileFolder(pair.number));
+            lines[at + i] = FileLine(info, paths.fileFolder(pair.number));
         }
         pieceTotals[begin / LinePiece] = total;
     });
-    long double byteTotal = 0;
     for (const long double total : pieceTotals) {
         byteTotal += total;
     }
-    return byteTotal;
+    return at + pairs.size();
 }
 
 }  // namespace
@@ -101,31 +101,45 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
                        ListingPool* pool) {
     const FolderTable& folders = state.FolderTable;
     const FileTable& files = state.FileTable;
+    // The two long lists, of the lines (as many as there can be) and of the file pairs, are
+    // made on the pool's threads while the folders are sorted, and then filled in place.
     lines.clear();
-    lines.reserve(folders.recordCount() + files.recordCount() + 5);
+    PairList filePairs;
+    ParallelWork making(pool, 2, 1, [&](std::size_t list, std::size_t) {
+        if (list == 0) {
+            lines.resize(folders.recordCount() + files.recordCount() + 5);
+        } else {
+            filePairs.resize(files.recordCount());
+        }
+    });
 
     const ExportPaths paths(folders, files);
     PairList pairs = FolderPairs(folders);
     observer.ProgressStepped(FixedProgressStep);
-    if (SortFileSort(pairs, PassMode::Progress, state.ContinueFlag, observer, pool)) {
-        AppendFolderLines(lines, pairs, paths, pool);
+    const bool foldersSorted =
+        SortFileSort(pairs, PassMode::Progress, state.ContinueFlag, observer, pool);
+    making.join();
+    std::size_t used = 0;
+    if (foldersSorted) {
+        used = PutFolderLines(lines, used, pairs, paths, pool);
     }
     if (state.ContinueFlag != 0) {
-        lines.push_back(CountLine(pairs.size(), " 個のフォールダーがあります"));
-        lines.emplace_back();
-        lines.emplace_back();
+        lines[used++] = CountLine(pairs.size(), " 個のフォールダーがあります");
+        used += 2;  // two empty lines
         observer.ProgressStepped(FixedProgressStep);
-        pairs = ExportFilePairs(files, state.AttributeMask, state.SortColumn, pool);
+        ExportFilePairs(files, state.AttributeMask, state.SortColumn, filePairs, pool);
+        pairs = std::move(filePairs);
         observer.ProgressStepped(FixedProgressStep);
     }
     observer.PairsCounted(pairs.size());
 
     long double byteTotal = 0;
     if (SortFileSort(pairs, PassMode::Counter, state.ContinueFlag, observer, pool)) {
-        byteTotal = AppendFileLines(lines, pairs, files, paths, pool);
+        used = PutFileLines(lines, used, pairs, files, paths, byteTotal, pool);
     }
-    lines.push_back(ByteTotalLine(byteTotal));
-    lines.push_back(CountLine(pairs.size(), " 個のファイルがあります"));
+    lines[used++] = ByteTotalLine(byteTotal);
+    lines[used++] = CountLine(pairs.size(), " 個のファイルがあります");
+    lines.resize(used);
     return state.ContinueFlag != 0 ? ExportOutcome::Completed : ExportOutcome::Stopped;
 }
 

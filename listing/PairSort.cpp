@@ -140,7 +140,8 @@ struct Run {
     std::uint32_t form;  // index into the list's forms, or OwnForm
 };
 
-/// The order of runs by their keys (CompareKeys).
+/// The order of runs by their keys (CompareKeys), and runs of equal keys by their place in the
+/// list: a total order, in which any sort is the stable sort of the runs.
 class RunLess {
   public:
     RunLess(const PairList& pairs, const UntouchedArray<SortKey>& forms)
@@ -158,8 +159,12 @@ class RunLess {
             return c < 0;
         }
         // Equal forms that are the keys themselves are equal keys.
-        return (a.form != OwnForm || b.form != OwnForm) &&
-               CompareBytes(pairs_[a.first].key, pairs_[b.first].key) < 0;
+        if (a.form != OwnForm || b.form != OwnForm) {
+            if (const int c = CompareBytes(pairs_[a.first].key, pairs_[b.first].key); c != 0) {
+                return c < 0;
+            }
+        }
+        return a.first < b.first;
     }
 
   private:
@@ -178,7 +183,7 @@ struct RunRange {
     std::size_t size() const { return end - begin; }
 };
 
-/// How many of the first `at` runs of the stable merge of `a` and `b` come from `a`.
+/// How many of the first `at` runs of the merge of `a` and `b` come from `a`.
 std::size_t TakenFromFirst(std::span<const Run> a, std::span<const Run> b, std::size_t at,
                            const RunLess& less) {
     std::size_t low = at > b.size() ? at - b.size() : 0;
@@ -197,8 +202,7 @@ std::size_t TakenFromFirst(std::span<const Run> a, std::span<const Run> b, std::
 
 /// The runs of a list in stable ascending order of their keys. The list is cut into pieces,
 /// one per thread (none smaller than MinPiecePairs); each piece finds its runs and sorts them
-/// on its own, and the sorted pieces are merged two by two, those of the earlier piece first
-/// where keys are equal, which gives the order of one stable sort of the whole list.
+/// on its own, and the sorted pieces are merged two by two.
 class SortedRuns {
   public:
     SortedRuns(const PairList& pairs, ListingPool* pool)
@@ -216,7 +220,7 @@ class SortedRuns {
             ranges[piece] = {begin, findRuns(begin, std::min(pairs.size(), begin + pieceSize),
                                              converters_[piece])};
             const auto found = runs_.all().subspan(begin, ranges[piece].size());
-            std::stable_sort(found.begin(), found.end(), less_);
+            std::sort(found.begin(), found.end(), less_);
         });
         merge(std::move(ranges));
     }
@@ -225,9 +229,8 @@ class SortedRuns {
     std::span<const Run> runs() const { return runs_.all().first(count_); }
 
   private:
-    // Smaller pieces gain less than it costs to wake a thread; the folders of a scan (at most
-    // a little over 16,000) are sorted on the calling thread alone.
-    static constexpr std::size_t MinPiecePairs = 1 << 15;
+    // Smaller pieces gain less than it costs to wake a thread.
+    static constexpr std::size_t MinPiecePairs = 1 << 12;
 
     /// Writes the runs of the pairs [begin, end) from runs_[begin] on, each form that is not
     /// its key at the place of the run's first pair; returns the end of the runs written.

@@ -233,6 +233,10 @@ bool ReplaceAtomically(const std::string& fileName, const TextPieces& pieces,
             if (!written) {
                 break;  // with errno as the write left it
             }
+            // Sets the disk to work on this piece while the next is written, so that less is
+            // left for the wait below.
+            ::sync_file_range(fd.get(), offset, static_cast<off_t>(chunk.size()),
+                              SYNC_FILE_RANGE_WRITE);
             offset += static_cast<off_t>(chunk.size());
         }
     } catch (...) {

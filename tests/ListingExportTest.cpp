@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "ListingExample.h"
 #include "ScanFixture.h"
 #include "TempFolder.h"
+#include "engine/ListingPool.h"
 #include "engine/TextFormat.h"
 #include "engine/TotalsRollup.h"
 #include "listing/ExportPaths.h"
@@ -519,6 +521,161 @@ TEST(ListingExport, AStopDuringTheFileSortEndsAfterThatPass) {
               (std::vector<std::string>{"step 5", "step 5", "step 5", "総行数.....  3", "start",
                                         "file pass 1"}));
     EXPECT_TRUE(FilePaths(lines).empty());
+}
+
+// A drive as a scan leaves it, large enough that the export's pieces and sorts are cut into
+// parts on a pool: 1,500 folders over four levels, a folder of 100,000 files, names of every
+// kind (Japanese, not UTF-8, characters code page 932 cannot hold or only beyond its plane,
+// backslashes, quotes, control characters), sizes from 0 to beyond 32 bits, dates over two
+// centuries and every attribute.
+class GeneratedDrive {
+  public:
+    GeneratedDrive() {
+        std::mt19937 random(8);
+        const auto pick = [&](std::size_t count) {
+            return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+        };
+        std::vector<std::string> folders = {"/"};
+        for (std::size_t i = 0; i < 1500; ++i) {
+            const std::string parent = folders[pick(std::min<std::size_t>(folders.size(), 400))];
+            folders.push_back(fileSystem_.addFolder(parent, nameOf(pick, i)));
+        }
+        for (std::size_t i = 0; i < 40000; ++i) {
+            addFile(folders[pick(folders.size())], pick, i);
+        }
+        const std::string big = fileSystem_.addFolder("/", "BIG");
+        for (std::size_t i = 0; i < 100000; ++i) {
+            addFile(big, pick, i);
+        }
+        testing::RecordingTree tree;
+        testing::LevelHook hook;
+        testing::ScanDrive(state, fileSystem_, "/", tree, hook);
+        SubDirSum(state.FolderTable);
+    }
+
+    /// The lines of an export in the order of `sortColumn` of the files `attributeMask` lets
+    /// through, made on `pool` (none: on this thread alone), run to its end.
+    OutputLines Export(std::int32_t sortColumn, std::int32_t attributeMask, ListingPool* pool) {
+        state.SortColumn = sortColumn;
+        state.AttributeMask = attributeMask;
+        state.ContinueFlag = 1;
+        RecordingExport observer(state);
+        OutputLines lines;
+        EXPECT_EQ(SortFile(state, lines, observer, pool), ExportOutcome::Completed);
+        return lines;
+    }
+
+    ScanState state;
+
+  private:
+    template <typename Pick>
+    std::string nameOf(Pick& pick, std::size_t i) {
+        static const char* const names[] = {
+            "readme", "Report.TXT",  "報告書.doc", "ｶﾀｶﾅ.TXT", "\xff\xfe.bin", "a\\b",  "q\"t",
+            "tab\tx", "caf\xc3\xa9", "①②.txt",     "😀.png",    "x.C",          "y.CPP", "\xc2\xa5"};
+        // Some names appear many times in a folder's siblings, so that keys are often equal.
+        return std::string(names[pick(std::size(names))]) +
+               (pick(4) == 0 ? "" : "_" + std::to_string(i));
+    }
+
+    template <typename Pick>
+    void addFile(const std::string& folder, Pick& pick, std::size_t i) {
+        static const std::int64_t sizes[] = {0, 1, 512, 69886, 1234567890, 3000000000, 99999999999};
+        static const std::uint32_t attributes[] = {
+            Attribute::Archive,
+            Attribute::ReadOnly | Attribute::Archive,
+            Attribute::Hidden,
+            Attribute::System,
+            0,
+            Attribute::System | Attribute::Hidden | Attribute::ReadOnly};
+        const LocalTime written = {
+            1980 + static_cast<int>(pick(50)), 1 + static_cast<int>(pick(12)),
+            1 + static_cast<int>(pick(28)),    static_cast<int>(pick(24)),
+            static_cast<int>(pick(3)),         0};
+        fileSystem_.addFile(folder, nameOf(pick, i), sizes[pick(std::size(sizes))],
+                            attributes[pick(std::size(attributes))], written);
+    }
+
+    MemoryFileSystem fileSystem_;
+};
+
+TEST(ListingExport, OnAPoolWritesTheFileOfOneThreadByteForByte) {
+    const JapaneseSeparators separators;
+    GeneratedDrive drive;
+    ASSERT_GT(drive.state.FileTable.recordCount(), 140000u);
+    ListingPool one(1);
+    ListingPool many(ListingPool::DefaultThreads());
+    const struct {
+        std::int32_t sortColumn;
+        std::int32_t attributeMask;
+    } cases[] = {{0, 39}, {1, 39}, {2, 39}, {5, 39}, {0, 6}, {2, 1}, {5, 32}, {1, 0}};
+    for (const auto& c : cases) {
+        const OutputLines alone = drive.Export(c.sortColumn, c.attributeMask, nullptr);
+        for (ListingPool* pool : {&one, &many}) {
+            EXPECT_TRUE(drive.Export(c.sortColumn, c.attributeMask, pool) == alone)
+                << "order " << c.sortColumn << ", mask " << c.attributeMask << ", "
+                << pool->threads() << " threads";
+        }
+        if (c.attributeMask == 39) {
+            const testing::TempFolder folder;
+            WriteShiftJisTextFile(folder / "alone.txt", alone);
+            WriteListingFile(folder / "pool.txt", alone, &many);
+            EXPECT_TRUE(testing::FileBytes(folder / "pool.txt") ==
+                        testing::FileBytes(folder / "alone.txt"))
+                << "order " << c.sortColumn;
+        }
+    }
+}
+
+TEST(ListingExport, OnAPoolAStopInEitherSortEndsAsOnOneThread) {
+    GeneratedDrive drive;
+    ListingPool pool(ListingPool::DefaultThreads());
+    const std::size_t folderPairs = drive.state.FolderTable.recordCount() - 1;
+    const struct {
+        PassMode mode;
+        std::int32_t pass;
+    } cases[] = {{PassMode::Progress, 1},
+                 {PassMode::Progress, static_cast<std::int32_t>(folderPairs)},
+                 {PassMode::Counter, 1},
+                 {PassMode::Counter, 77777}};
+    for (const auto& c : cases) {
+        std::vector<std::string> events[2];
+        OutputLines lines[2];
+        for (int run = 0; run < 2; ++run) {
+            drive.state.SortColumn = 2;
+            drive.state.AttributeMask = 39;
+            drive.state.ContinueFlag = 1;
+            RecordingExport observer(drive.state);
+            observer.stopAt(c.mode, c.pass);
+            EXPECT_EQ(SortFile(drive.state, lines[run], observer, run == 0 ? nullptr : &pool),
+                      ExportOutcome::Stopped);
+            events[run] = std::move(observer.events);
+        }
+        EXPECT_EQ(events[1].size(), events[0].size()) << c.pass;
+        EXPECT_TRUE(events[1] == events[0]) << c.pass;
+        EXPECT_EQ(lines[1], lines[0]) << c.pass;
+    }
+}
+
+TEST(WriteListingFile, WritesWhatWriteShiftJisTextFileWrites) {
+    // Lines of every kind, several megabytes of them, so that the file is given in pieces.
+    std::vector<std::string> lines;
+    const char* const kinds[] = {"", "\"c:\\DOS\"", "日本語①", "ｶﾀｶﾅ", "caf\xc3\xa9 \xff", "😀"};
+    for (std::size_t i = 0; i < 300000; ++i) {
+        lines.push_back(std::string(kinds[i % std::size(kinds)]) + std::to_string(i));
+    }
+    const std::vector<std::vector<std::string>> cases = {lines, {}, {""}, {"x"}};
+    ListingPool pool(4);
+    for (const auto& c : cases) {
+        const testing::TempFolder folder;
+        WriteShiftJisTextFile(folder / "expected.txt", c);
+        for (ListingPool* p : {static_cast<ListingPool*>(nullptr), &pool}) {
+            WriteListingFile(folder / "list.txt", c, p);
+            EXPECT_TRUE(testing::FileBytes(folder / "list.txt") ==
+                        testing::FileBytes(folder / "expected.txt"))
+                << c.size() << " lines";
+        }
+    }
 }
 
 }  // namespace

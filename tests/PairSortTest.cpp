@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "JapaneseOrder.h"
+#include "engine/ListingPool.h"
 #include "platform/ShiftJis.h"
 
 namespace qelm {
@@ -201,6 +202,44 @@ TEST(SortFileSort, GivesTheRotationSortsOrderWithOnePassPerPair) {
             PairList silent = list.pairs;
             SortPairs(silent);
             EXPECT_EQ(Numbers(silent), Numbers(pairs));
+        }
+    }
+}
+
+// Lists long enough to be cut into pieces and merged: random keys, and long runs of equal
+// keys that cross the pieces' bounds and come back later, as a folder's files do in name order.
+TEST(SortFileSort, OnAPoolGivesTheListOfOneThreadAndStopsAlike) {
+    std::mt19937 random(4096);
+    ListingPool pools[] = {ListingPool(1), ListingPool(3),
+                           ListingPool(ListingPool::DefaultThreads())};
+    RandomList shuffled(random, 60000);
+    RandomList runs(random, 150);
+    PairList repeated;
+    for (std::size_t i = 0; i < 90000; ++i) {
+        repeated.push_back({runs.pairs[(i / 700 + i % 3) % runs.pairs.size()].key, i});
+    }
+    for (const PairList& list : {shuffled.pairs, repeated}) {
+        PairList alone = list;
+        SortPairs(alone);
+        for (ListingPool& pool : pools) {
+            PairList pairs = list;
+            std::atomic<std::uint8_t> flag = 1;
+            RecordingObserver observer(flag);
+            EXPECT_TRUE(SortFileSort(pairs, PassMode::Counter, flag, observer, &pool));
+            EXPECT_TRUE(Numbers(pairs) == Numbers(alone)) << pool.threads() << " threads";
+            EXPECT_EQ(observer.events.size(), list.size() + 1);
+
+            const std::int32_t k = 12345;
+            PairList stoppedAlone = list;
+            PairList stopped = list;
+            std::atomic<std::uint8_t> flagAlone = 1;
+            RecordingObserver observerAlone(flagAlone, k);
+            EXPECT_FALSE(SortFileSort(stoppedAlone, PassMode::Progress, flagAlone, observerAlone));
+            flag = 1;
+            RecordingObserver stopping(flag, k);
+            EXPECT_FALSE(SortFileSort(stopped, PassMode::Progress, flag, stopping, &pool));
+            EXPECT_TRUE(Numbers(stopped) == Numbers(stoppedAlone)) << pool.threads() << " threads";
+            EXPECT_EQ(stopping.events.size(), static_cast<std::size_t>(k));
         }
     }
 }

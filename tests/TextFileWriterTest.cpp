@@ -11,7 +11,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AsOrdinaryUser.h"
@@ -355,6 +357,92 @@ TEST(WriteShiftJisTextFile, GivesTheSystemsReasonInTheUsersLanguage) {
                    "ﾌｧｲﾙ " + target +
                        " を作成できません\nそのようなファイルやディレクトリはありません";
     }));
+}
+
+// The pieces of `bytes`, `size` bytes each, counting how often one is asked for after the last.
+class CountedPieces {
+  public:
+    CountedPieces(std::string bytes, std::size_t size) : bytes_(std::move(bytes)), size_(size) {}
+
+    TextPieces pieces() {
+        return [this] {
+            if (at_ >= bytes_.size()) {
+                ++askedAfterTheEnd;
+                return std::string_view();
+            }
+            const std::string_view piece = std::string_view(bytes_).substr(at_, size_);
+            at_ += piece.size();
+            return piece;
+        };
+    }
+
+    int askedAfterTheEnd = 0;
+
+  private:
+    std::string bytes_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+// A new file, one replaced and one written into itself (it has another name) get the bytes of
+// the pieces as they are, each piece asked for once.
+TEST(WriteTextFileBytes, WritesThePiecesAsTheyAreWhereverTheFileIsWritten) {
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i) {
+        bytes += "\x93\xfa line " + std::to_string(i) + "\r\n";
+    }
+    for (const char* kind : {"new", "replaced", "written into"}) {
+        const TempFolder folder;
+        const std::string target = folder / "list.txt";
+        if (std::string(kind) != "new") {
+            PutFile(target, "an older listing\r\n");
+        }
+        if (std::string(kind) == "written into") {
+            fs::create_hard_link(target, folder / "other name.txt");
+        }
+        CountedPieces pieces(bytes, 65536);
+        WriteTextFileBytes(target, pieces.pieces());
+        EXPECT_TRUE(FileBytes(target) == bytes) << kind;
+        EXPECT_EQ(pieces.askedAfterTheEnd, 1) << kind;
+    }
+}
+
+// A piece that cannot be given (its conversion fails) ends the write: the old file stays and
+// no temporary file is left, whether the file is replaced or written into itself.
+TEST(WriteTextFileBytes, APieceThatFailsLeavesTheOldFileAndNoPartialFile) {
+    for (const bool intoItself : {false, true}) {
+        const TempFolder folder;
+        const std::string target = folder / "list.txt";
+        PutFile(target, "old\r\n");
+        std::vector<std::string> names = {"list.txt"};
+        if (intoItself) {
+            fs::create_hard_link(target, folder / "link.txt");
+            names.insert(names.begin(), "link.txt");
+        }
+        int given = 0;
+        const TextPieces failing = [&]() -> std::string_view {
+            if (++given == 3) {
+                throw std::runtime_error("no piece");
+            }
+            return "piece\r\n";
+        };
+        EXPECT_THROW(WriteTextFileBytes(target, failing), std::runtime_error) << intoItself;
+        EXPECT_EQ(FileBytes(target), "old\r\n") << intoItself;
+        EXPECT_EQ(FolderNames(folder.path()), names) << intoItself;
+    }
+}
+
+TEST(WriteTextFileBytes, FailsWithTheMessageOfWriteShiftJisTextFile) {
+    const TempFolder folder;
+    const std::string target = folder / "missing/list.txt";
+    CountedPieces pieces("x\r\n", 1);
+    try {
+        WriteTextFileBytes(target, pieces.pieces());
+        ADD_FAILURE() << "written";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.what(), CannotCreate(target, ENOENT));
+    }
+    EXPECT_EQ(WriteOutcome(target, {"x"}), CannotCreate(target, ENOENT));
 }
 
 }  // namespace
