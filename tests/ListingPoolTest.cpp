@@ -23,6 +23,29 @@ namespace {
 // begin never gets there.
 constexpr auto Patience = std::chrono::seconds(60);
 
+// A flag that one thread raises and others wait for.
+class Signal {
+  public:
+    void raise() {
+        {
+            const std::lock_guard lock(mutex_);
+            raised_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    /// Whether the flag was raised within the patience of a test.
+    bool wait() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, Patience, [this] { return raised_; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool raised_ = false;
+};
+
 // The pools a parallel-for must work with: none, one thread, several.
 struct Pools {
     ListingPool one{1};
@@ -109,30 +132,21 @@ struct PieceFailure : std::runtime_error {
 // Piece 1 fails only once piece 5 has failed, so on any pool the later piece fails first.
 TEST(ParallelFor, RaisesTheFailureOfTheFirstFailedPieceInPieceOrder) {
     ListingPool pool(4);
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool laterFailed = false;
-        try {
-            ParallelFor(&pool, 8, 1, [&](std::size_t piece, std::size_t) {
-                if (piece == 5) {
-                    {
-                        const std::lock_guard lock(mutex);
-                        laterFailed = true;
-                    }
-                    changed.notify_all();
-                    throw PieceFailure(5);
-                }
-                if (piece == 1) {
-                    std::unique_lock lock(mutex);
-                    changed.wait(lock, [&] { return laterFailed; });
-                    throw PieceFailure(1);
-                }
-            });
-            ADD_FAILURE() << "no failure raised";
-        } catch (const PieceFailure& failure) {
-            EXPECT_STREQ(failure.what(), "piece 1");
-        }
+    Signal laterFailed;
+    try {
+        ParallelFor(&pool, 8, 1, [&](std::size_t piece, std::size_t) {
+            if (piece == 5) {
+                laterFailed.raise();
+                throw PieceFailure(5);
+            }
+            if (piece == 1) {
+                laterFailed.wait();
+                throw PieceFailure(1);
+            }
+        });
+        ADD_FAILURE() << "no failure raised";
+    } catch (const PieceFailure& failure) {
+        EXPECT_STREQ(failure.what(), "piece 1");
     }
 }
 
@@ -156,59 +170,37 @@ TEST(ParallelFor, SkipsThePiecesAfterAFailedOneThatHaveNotBegun) {
 
 TEST(ParallelWork, RunsOnThePoolWhileTheCallerGoesOnAndJoinsWithThePiecesLeft) {
     ListingPool pool(2);
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool firstBegun = false;
-    bool callerWent = false;
+    Signal firstBegun;
+    Signal callerWent;
     std::vector<int> done(4);
     ParallelWork work(&pool, 4, 1, [&](std::size_t piece, std::size_t) {
         if (piece == 0) {
-            std::unique_lock lock(mutex);
-            firstBegun = true;
-            changed.notify_all();
-            changed.wait(lock, [&] { return callerWent; });
+            firstBegun.raise();
+            callerWent.wait();
         }
         done[piece] = 1;
     });
-    {
-        // A piece begins on the pool before the caller joins.
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, Patience, [&] { return firstBegun; }));
-        callerWent = true;
-        changed.notify_all();
-    }
+    // A piece begins on the pool before the caller joins.
+    ASSERT_TRUE(firstBegun.wait());
+    callerWent.raise();
     work.join();
     EXPECT_EQ(done, (std::vector<int>{1, 1, 1, 1}));
 }
 
 TEST(ParallelWork, LeftUnjoinedWaitsForThePieceUnderWay) {
     ListingPool pool(1);
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool begun = false;
-    bool released = false;
-    bool finished = false;
+    Signal begun;
+    Signal released;
+    std::atomic<bool> finished = false;
     auto work = std::make_unique<ParallelWork>(&pool, 1, 1, [&](std::size_t, std::size_t) {
-        std::unique_lock lock(mutex);
-        begun = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return released; });
+        begun.raise();
+        released.wait();
         finished = true;
     });
-    {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, Patience, [&] { return begun; }));
-    }
-    std::thread releaser([&] {
-        const std::lock_guard lock(mutex);
-        released = true;
-        changed.notify_all();
-    });
+    ASSERT_TRUE(begun.wait());
+    std::thread releaser([&] { released.raise(); });
     work.reset();
-    {
-        const std::lock_guard lock(mutex);
-        EXPECT_TRUE(finished) << "the piece was still running when the work was gone";
-    }
+    EXPECT_TRUE(finished) << "the piece was still running when the work was gone";
     releaser.join();
 }
 
