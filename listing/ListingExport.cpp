@@ -35,10 +35,9 @@ std::string ByteTotalLine(long double byteTotal) {
     return byteTotal >= 1 ? Quoted(FormatThousands(byteTotal) + " バイト") : Quoted("0 バイト");
 }
 
-std::string FileLine(const RecFileInfo& info, std::string_view folder) {
+/// Appends the file line of `info` to `line`.
+void AppendFileLine(std::string& line, const RecFileInfo& info, std::string_view folder) {
     // `folder` is in the export's form already; the name is the table's.
-    std::string line;
-    line.reserve(40 + folder.size() + info.InfoName.size());
     line += '"';
     line += info.InfoDate;
     line += "\",\"";
@@ -50,49 +49,53 @@ std::string FileLine(const RecFileInfo& info, std::string_view folder) {
     line += '\\';
     AppendExportName(line, info.InfoName);
     line += '"';
-    return line;
 }
 
-/// Puts a folder line for each pair, in pair order, into the lines from `at` on; returns the
-/// line after them.
-std::size_t PutFolderLines(OutputLines& lines, std::size_t at, const PairList& pairs,
-                           const ExportPaths& paths, ListingPool* pool) {
-    ParallelFor(pool, pairs.size(), LinePiece, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            lines[at + i] = Quoted(paths.folderPath(pairs[i].number));
-        }
-    });
-    return at + pairs.size();
+/// Appends a folder line for each pair, in pair order.
+void AppendFolderLines(OutputLines& lines, const PairList& pairs, const ExportPaths& paths,
+                       ListingPool* pool) {
+    lines.appendPieces(pairs.size(), LinePiece, pool,
+                       [&](std::size_t begin, std::size_t end, OutputLines::Block& block) {
+                           for (std::size_t i = begin; i < end; ++i) {
+                               block.text() += '"';
+                               block.text() += paths.folderPath(pairs[i].number);
+                               block.text() += '"';
+                               block.endLine();
+                           }
+                       });
 }
 
-/// Puts a file line for each pair, in pair order, into the lines from `at` on, and adds the sum
-/// of their sizes to `byteTotal`; returns the line after them. The pieces sum their own sizes
-/// and the sums are added in piece order; sizes are whole numbers, which the extended
-/// precision adds exactly, so the total is the one-by-one sum.
-std::size_t PutFileLines(OutputLines& lines, std::size_t at, const PairList& pairs,
-                         const FileTable& files, const ExportPaths& paths, long double& byteTotal,
-                         ListingPool* pool) {
+/// Appends a file line for each pair, in pair order, and returns the sum of their sizes. The
+/// pieces sum their own sizes and the sums are added in piece order; sizes are whole numbers,
+/// which the extended precision adds exactly, so the total is the one-by-one sum.
+long double AppendFileLines(OutputLines& lines, const PairList& pairs, const FileTable& files,
+                            const ExportPaths& paths, ListingPool* pool) {
     std::vector<long double> pieceTotals((pairs.size() + LinePiece - 1) / LinePiece);
-    ParallelFor(pool, pairs.size(), LinePiece, [&](std::size_t begin, std::size_t end) {
-        RecFileInfo info;
-        long double total = 0;
-        for (std::size_t i = begin; i < end; ++i) {
-            const Pair& pair = pairs[i];
-            // In any order but by name the records are visited at random; asking for one a
-            // few pairs ahead lets memory deliver it while this line is built.
-            if (i + LookAhead < pairs.size()) {
-                __builtin_prefetch(
-                    files.field(pairs[i + LookAhead].number, FileField::FileName).data());
+    lines.appendPieces(
+        pairs.size(), LinePiece, pool,
+        [&](std::size_t begin, std::size_t end, OutputLines::Block& block) {
+            RecFileInfo info;
+            long double total = 0;
+            block.text().reserve((end - begin) * 100);
+            for (std::size_t i = begin; i < end; ++i) {
+                const Pair& pair = pairs[i];
+                // In any order but by name the records are visited at random; asking for one
+                // a few pairs ahead lets memory deliver it while this line is built.
+                if (i + LookAhead < pairs.size()) {
+                    __builtin_prefetch(
+                        files.field(pairs[i + LookAhead].number, FileField::FileName).data());
+                }
+                DirFileDisp(files, pair.number * FileTable::RecordSize, ExportFill, info, total);
+                AppendFileLine(block.text(), info, paths.fileFolder(pair.number));
+                block.endLine();
             }
-            DirFileDisp(files, pair.number * FileTable::RecordSize, ExportFill, info, total);
-            lines[at + i] = FileLine(info, paths.fileFolder(pair.number));
-        }
-        pieceTotals[begin / LinePiece] = total;
-    });
+            pieceTotals[begin / LinePiece] = total;
+        });
+    long double byteTotal = 0;
     for (const long double total : pieceTotals) {
         byteTotal += total;
     }
-    return at + pairs.size();
+    return byteTotal;
 }
 
 }  // namespace
@@ -101,17 +104,12 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
                        ListingPool* pool) {
     const FolderTable& folders = state.FolderTable;
     const FileTable& files = state.FileTable;
-    // The two long lists, of the lines (as many as there can be) and of the file pairs, are
-    // made on the pool's threads while the folders are sorted, and then filled in place.
     lines.clear();
+    // The list of the file pairs, as long as there can be, is made on the pool's threads
+    // while the folders are sorted, and then filled in place.
     PairList filePairs;
-    ParallelWork making(pool, 2, 1, [&](std::size_t list, std::size_t) {
-        if (list == 0) {
-            lines.resize(folders.recordCount() + files.recordCount() + 5);
-        } else {
-            filePairs.resize(files.recordCount());
-        }
-    });
+    ParallelWork making(pool, 1, 1,
+                        [&](std::size_t, std::size_t) { filePairs.resize(files.recordCount()); });
 
     const ExportPaths paths(folders, files);
     PairList pairs = FolderPairs(folders);
@@ -119,13 +117,13 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
     const bool foldersSorted =
         SortFileSort(pairs, PassMode::Progress, state.ContinueFlag, observer, pool);
     making.join();
-    std::size_t used = 0;
     if (foldersSorted) {
-        used = PutFolderLines(lines, used, pairs, paths, pool);
+        AppendFolderLines(lines, pairs, paths, pool);
     }
     if (state.ContinueFlag != 0) {
-        lines[used++] = CountLine(pairs.size(), " 個のフォールダーがあります");
-        used += 2;  // two empty lines
+        lines.push_back(CountLine(pairs.size(), " 個のフォールダーがあります"));
+        lines.push_back({});
+        lines.push_back({});
         observer.ProgressStepped(FixedProgressStep);
         ExportFilePairs(files, state.AttributeMask, state.SortColumn, filePairs, pool);
         pairs = std::move(filePairs);
@@ -135,11 +133,10 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
 
     long double byteTotal = 0;
     if (SortFileSort(pairs, PassMode::Counter, state.ContinueFlag, observer, pool)) {
-        used = PutFileLines(lines, used, pairs, files, paths, byteTotal, pool);
+        byteTotal = AppendFileLines(lines, pairs, files, paths, pool);
     }
-    lines[used++] = ByteTotalLine(byteTotal);
-    lines[used++] = CountLine(pairs.size(), " 個のファイルがあります");
-    lines.resize(used);
+    lines.push_back(ByteTotalLine(byteTotal));
+    lines.push_back(CountLine(pairs.size(), " 個のファイルがあります"));
     return state.ContinueFlag != 0 ? ExportOutcome::Completed : ExportOutcome::Stopped;
 }
 

@@ -8,12 +8,10 @@
 
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
+#include "listing/OutputLines.h"
 #include "listing/PairSort.h"
 
 namespace qelm {
-
-/// The lines of one export, in file order, as UTF-8 texts without line ends.
-using OutputLines = std::vector<std::string>;
 
 /// Receives the pause points and the fixed progress points of an export.
 class ExportObserver : public SortObserver {

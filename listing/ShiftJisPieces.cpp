@@ -13,7 +13,6 @@ namespace qelm {
 
 namespace {
 
-constexpr std::size_t PieceBytes = std::size_t{1} << 20;
 constexpr std::size_t AheadPerThread = 2;
 
 }  // namespace
@@ -23,21 +22,10 @@ constexpr std::size_t AheadPerThread = 2;
 /// that the one it takes is at most `ahead_` beyond.
 class ShiftJisPieces::Conversions {
   public:
-    Conversions(std::span<const std::string> lines, std::size_t ahead)
-        : lines_(lines), ahead_(ahead) {
-        // Cut by the lines' UTF-8 sizes, which their forms never exceed.
-        std::size_t bytes = 0;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            bytes += lines[i].size() + 2;
-            if (bytes >= PieceBytes || i + 1 == lines.size()) {
-                ends_.push_back(i + 1);
-                bytes = 0;
-            }
-        }
-        pieces_.resize(ends_.size());
-    }
+    Conversions(const OutputLines& lines, std::size_t ahead)
+        : blocks_(lines.blocks()), ahead_(ahead), pieces_(blocks_.size()) {}
 
-    std::size_t pieces() const { return ends_.size(); }
+    std::size_t pieces() const { return blocks_.size(); }
 
     /// A job's part: converts the pieces it takes until none is left or the caller has ended.
     void convertAhead() {
@@ -105,9 +93,11 @@ class ShiftJisPieces::Conversions {
     Piece convert(std::size_t piece) const {
         Piece converted;
         try {
-            converted.bytes.reserve(PieceBytes + 4096);
-            for (std::size_t i = piece == 0 ? 0 : ends_[piece - 1]; i < ends_[piece]; ++i) {
-                AppendTextLine(converted.bytes, lines_[i]);
+            const OutputLines::Block& block = blocks_[piece];
+            // A line's form is never longer than its UTF-8 text.
+            converted.bytes.reserve(block.bytes() + 2 * block.lines());
+            for (std::size_t i = 0; i < block.lines(); ++i) {
+                AppendTextLine(converted.bytes, block.line(i));
             }
         } catch (...) {
             converted.failure = std::current_exception();
@@ -116,9 +106,8 @@ class ShiftJisPieces::Conversions {
         return converted;
     }
 
-    const std::span<const std::string> lines_;
+    const std::vector<OutputLines::Block>& blocks_;
     const std::size_t ahead_;
-    std::vector<std::size_t> ends_;  // the line after each piece
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Piece> pieces_;  // a piece's bytes from its conversion until it is given
@@ -128,7 +117,7 @@ class ShiftJisPieces::Conversions {
     bool ended_ = false;
 };
 
-ShiftJisPieces::ShiftJisPieces(std::span<const std::string> lines, ListingPool* pool)
+ShiftJisPieces::ShiftJisPieces(const OutputLines& lines, ListingPool* pool)
     : conversions_(std::make_shared<Conversions>(lines, AheadPerThread * ParallelThreads(pool))) {
     const std::size_t jobs =
         std::min<std::size_t>(ParallelThreads(pool) - 1, conversions_->pieces());

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/ListingPool.h"
+#include "listing/OutputLines.h"
 
 namespace qelm {
 
-/// The bytes of the text file of some lines, each line in code page 932 and followed by CR LF
-/// (AppendTextLine), given out in pieces of about a megabyte of whole lines, in file order.
+/// The bytes of the text file of an export's lines, each line in code page 932 and followed by
+/// CR LF (AppendTextLine), given out in file order, a piece for each block of the lines.
 /// The threads of a pool convert the pieces ahead of the one given out, at most a few per
 /// thread ahead, while the caller writes them; where the next piece is one no thread has begun,
 /// the caller converts it itself, so it never waits for a job that has not started and needs
@@ -19,7 +19,7 @@ class ShiftJisPieces {
   public:
     /// The pieces of `lines`, which must stay unchanged while this object lives; converted on
     /// `pool` as well where one is given.
-    ShiftJisPieces(std::span<const std::string> lines, ListingPool* pool);
+    ShiftJisPieces(const OutputLines& lines, ListingPool* pool);
 
     /// Ends the conversions ahead and waits for those under way.
     ~ShiftJisPieces();

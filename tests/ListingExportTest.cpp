@@ -76,6 +76,10 @@ struct FileSpec {
     LocalTime written = {};
 };
 
+std::vector<std::string> Texts(const OutputLines& lines) {
+    return {lines.begin(), lines.end()};
+}
+
 // A drive c: built in memory and scanned as the display command scans it.
 class Drive {
   public:
@@ -97,14 +101,14 @@ class Drive {
     }
 
     /// The export's lines for the given options, run to its end.
-    OutputLines Export(std::int32_t sortColumn, std::int32_t attributeMask = 39) {
+    std::vector<std::string> Export(std::int32_t sortColumn, std::int32_t attributeMask = 39) {
         state.SortColumn = sortColumn;
         state.AttributeMask = attributeMask;
         state.ContinueFlag = 1;
         RecordingExport observer(state);
         OutputLines lines;
         EXPECT_EQ(SortFile(state, lines, observer), ExportOutcome::Completed);
-        return lines;
+        return Texts(lines);
     }
 
     ScanState state;
@@ -134,7 +138,7 @@ Drive ExampleDrive() {
 }
 
 // The paths of the file lines: what stands between the last `,"` and the closing quote.
-std::vector<std::string> FilePaths(const OutputLines& lines) {
+std::vector<std::string> FilePaths(const std::vector<std::string>& lines) {
     std::vector<std::string> paths;
     for (const std::string& line : lines) {
         if (line.size() > 16 && line.compare(15, 3, "\",\"") == 0) {
@@ -157,7 +161,7 @@ TEST(ListingExport, WritesTheExampleByteForByte) {
     };
     for (const auto& c : cases) {
         Drive drive = ExampleDrive();
-        const OutputLines lines = drive.Export(c.sortColumn);
+        const std::vector<std::string> lines = drive.Export(c.sortColumn);
         const testing::TempFolder folder;
         WriteShiftJisTextFile(folder / "list.txt", lines);
         const std::string bytes = testing::FileBytes(folder / "list.txt");
@@ -240,7 +244,7 @@ TEST(ListingExport, OrdersFilesByTheChosenColumn) {
 
 TEST(ListingExport, ListsFoldersInPathOrder) {
     Drive drive({"A_B", "A/B", "AB", "Z", "報告", "書類", "ｶﾀｶﾅ"}, {});
-    const OutputLines lines = drive.Export(0);
+    const std::vector<std::string> lines = drive.Export(0);
     const std::vector<std::string> folderLines(lines.begin(), lines.begin() + 9);
     EXPECT_EQ(folderLines,
               (std::vector<std::string>{"\"c:\\A\"", "\"c:\\AB\"", "\"c:\\A\\B\"", "\"c:\\A_B\"",
@@ -268,7 +272,7 @@ std::string WrittenExport(ScanState& state, std::int32_t sortColumn) {
     OutputLines lines;
     EXPECT_EQ(SortFile(state, lines, observer), ExportOutcome::Completed);
     const testing::TempFolder folder;
-    WriteShiftJisTextFile(folder / "list.txt", lines);
+    WriteListingFile(folder / "list.txt", lines, nullptr);
     return testing::FileBytes(folder / "list.txt");
 }
 
@@ -504,7 +508,7 @@ TEST(ListingExport, AStopDuringTheFolderSortBuildsNoFilePairs) {
     EXPECT_EQ(SortFile(drive.state, lines, observer), ExportOutcome::Stopped);
     EXPECT_EQ(observer.events, (std::vector<std::string>{"step 5", "folder pass 1", "folder pass 2",
                                                          "総行数.....  3", "start"}));
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         EXPECT_EQ(line.find("c:\\"), std::string::npos) << line;
     }
 }
@@ -520,7 +524,7 @@ TEST(ListingExport, AStopDuringTheFileSortEndsAfterThatPass) {
     EXPECT_EQ(observer.events,
               (std::vector<std::string>{"step 5", "step 5", "step 5", "総行数.....  3", "start",
                                         "file pass 1"}));
-    EXPECT_TRUE(FilePaths(lines).empty());
+    EXPECT_TRUE(FilePaths(Texts(lines)).empty());
 }
 
 // A drive as a scan leaves it, large enough that the export's pieces and sorts are cut into
@@ -618,7 +622,7 @@ TEST(ListingExport, OnAPoolWritesTheFileOfOneThreadByteForByte) {
         }
         if (c.attributeMask == 39) {
             const testing::TempFolder folder;
-            WriteShiftJisTextFile(folder / "alone.txt", alone);
+            WriteShiftJisTextFile(folder / "alone.txt", Texts(alone));
             WriteListingFile(folder / "pool.txt", alone, &many);
             EXPECT_TRUE(testing::FileBytes(folder / "pool.txt") ==
                         testing::FileBytes(folder / "alone.txt"))
@@ -669,8 +673,12 @@ TEST(WriteListingFile, WritesWhatWriteShiftJisTextFileWrites) {
     for (const auto& c : cases) {
         const testing::TempFolder folder;
         WriteShiftJisTextFile(folder / "expected.txt", c);
+        OutputLines output;
+        for (const std::string& line : c) {
+            output.push_back(line);
+        }
         for (ListingPool* p : {static_cast<ListingPool*>(nullptr), &pool}) {
-            WriteListingFile(folder / "list.txt", c, p);
+            WriteListingFile(folder / "list.txt", output, p);
             EXPECT_TRUE(testing::FileBytes(folder / "list.txt") ==
                         testing::FileBytes(folder / "expected.txt"))
                 << c.size() << " lines";

@@ -14,9 +14,9 @@ namespace {
 
 // Several megabytes of lines of every kind: empty, ASCII, Japanese, invalid UTF-8, beyond the
 // plane, and a few longer than a piece.
-std::vector<std::string> ManyLines() {
+OutputLines ManyLines() {
     const char* const kinds[] = {"", "\"c:\\DOS\"", "日本語①", "ｶﾀｶﾅ", "caf\xc3\xa9 \xff", "😀"};
-    std::vector<std::string> lines;
+    OutputLines lines;
     for (std::size_t i = 0; i < 250000; ++i) {
         lines.push_back(std::string(kinds[i % std::size(kinds)]) + std::to_string(i));
         if (i % 100000 == 7) {
@@ -26,10 +26,10 @@ std::vector<std::string> ManyLines() {
     return lines;
 }
 
-TEST(ShiftJisPieces, GiveTheTextFileInPiecesOfWholeLinesOnAnyPool) {
-    const std::vector<std::string> lines = ManyLines();
+TEST(ShiftJisPieces, GiveTheTextFileABlockOfLinesAPieceOnAnyPool) {
+    const OutputLines lines = ManyLines();
     std::string expected;
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         AppendTextLine(expected, line);
     }
     ListingPool one(1);
@@ -46,14 +46,15 @@ TEST(ShiftJisPieces, GiveTheTextFileInPiecesOfWholeLinesOnAnyPool) {
         }
         EXPECT_TRUE(joined == expected) << (pool ? pool->threads() : 0) << " threads";
         EXPECT_TRUE(wholeLines);
-        EXPECT_GE(count, 6u);  // the three long lines and three megabytes of short ones
+        EXPECT_EQ(count, lines.blocks().size());
         EXPECT_TRUE(pieces.next().empty());
     }
 }
 
 TEST(ShiftJisPieces, GiveNoPieceForNoLine) {
     ListingPool pool(2);
-    ShiftJisPieces pieces({}, &pool);
+    const OutputLines none;
+    ShiftJisPieces pieces(none, &pool);
     EXPECT_TRUE(pieces.next().empty());
 }
 
@@ -62,7 +63,7 @@ TEST(ShiftJisPieces, GiveNoPieceForNoLine) {
 TEST(ShiftJisPieces, EndWhenLeftPartWay) {
     ListingPool pool(4);
     for (const int taken : {0, 1, 3}) {
-        auto lines = std::make_unique<std::vector<std::string>>(ManyLines());
+        auto lines = std::make_unique<OutputLines>(ManyLines());
         {
             ShiftJisPieces pieces(*lines, &pool);
             for (int i = 0; i < taken; ++i) {
