@@ -19,7 +19,8 @@ constexpr std::size_t AheadPerThread = 2;
 
 /// The pieces and who converts which. Pieces are taken in file order, by the jobs or by the
 /// caller, each by one; a job converts only while the caller has given out enough pieces
-/// that the one it takes is at most `ahead_` beyond.
+/// that the one it takes is at most `ahead_` beyond. The buffers of pieces given out come back
+/// for later pieces, so that their memory is made once.
 class ShiftJisPieces::Conversions {
   public:
     Conversions(const OutputLines& lines, std::size_t ahead)
@@ -31,40 +32,44 @@ class ShiftJisPieces::Conversions {
     void convertAhead() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(
+            windowMoved_.wait(
                 lock, [this] { return ended_ || taken_ == pieces() || taken_ < given_ + ahead_; });
             if (ended_ || taken_ == pieces()) {
                 return;
             }
             const std::size_t piece = taken_++;
             ++converting_;
+            Piece converted{spareBuffer(), nullptr, false};
             lock.unlock();
-            Piece converted = convert(piece);
+            convert(piece, converted);
             lock.lock();
             --converting_;
             pieces_[piece] = std::move(converted);
-            changed_.notify_all();
+            // Only the caller waits for pieces.
+            pieceDone_.notify_one();
         }
     }
 
-    /// The caller's part: the next piece's bytes, converted by a job or here; false once every
-    /// piece was given.
+    /// The caller's part: the next piece's bytes in `bytes`, converted by a job or here, and
+    /// the buffer `bytes` held before kept for later pieces; false once every piece was given.
     bool take(std::string& bytes) {
         std::unique_lock lock(mutex_);
+        spare_.push_back(std::move(bytes));
         if (given_ == pieces()) {
             return false;
         }
         const std::size_t piece = given_;
         if (taken_ == piece) {
             ++taken_;
+            Piece converted{spareBuffer(), nullptr, false};
             lock.unlock();
-            Piece converted = convert(piece);
+            convert(piece, converted);
             lock.lock();
             pieces_[piece] = std::move(converted);
         }
-        changed_.wait(lock, [&] { return pieces_[piece].done; });
+        pieceDone_.wait(lock, [&] { return pieces_[piece].done; });
         ++given_;
-        changed_.notify_all();
+        windowMoved_.notify_one();
         Piece done = std::move(pieces_[piece]);
         lock.unlock();
         if (done.failure) {
@@ -79,8 +84,8 @@ class ShiftJisPieces::Conversions {
     void end() {
         std::unique_lock lock(mutex_);
         ended_ = true;
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return converting_ == 0; });
+        windowMoved_.notify_all();
+        pieceDone_.wait(lock, [this] { return converting_ == 0; });
     }
 
   private:
@@ -90,10 +95,20 @@ class ShiftJisPieces::Conversions {
         bool done = false;
     };
 
-    Piece convert(std::size_t piece) const {
-        Piece converted;
+    /// A buffer of a piece given out before, or a new one; under the lock.
+    std::string spareBuffer() {
+        if (spare_.empty()) {
+            return {};
+        }
+        std::string buffer = std::move(spare_.back());
+        spare_.pop_back();
+        return buffer;
+    }
+
+    void convert(std::size_t piece, Piece& converted) const {
         try {
             const OutputLines::Block& block = blocks_[piece];
+            converted.bytes.clear();
             // A line's form is never longer than its UTF-8 text.
             converted.bytes.reserve(block.bytes() + 2 * block.lines());
             for (std::size_t i = 0; i < block.lines(); ++i) {
@@ -103,15 +118,16 @@ class ShiftJisPieces::Conversions {
             converted.failure = std::current_exception();
         }
         converted.done = true;
-        return converted;
     }
 
     const std::vector<OutputLines::Block>& blocks_;
     const std::size_t ahead_;
     std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Piece> pieces_;  // a piece's bytes from its conversion until it is given
-    std::size_t taken_ = 0;      // pieces that a job or the caller has begun
+    std::condition_variable windowMoved_;  // the jobs wait for it
+    std::condition_variable pieceDone_;    // the caller waits for it
+    std::vector<Piece> pieces_;            // a piece's bytes from its conversion until it is given
+    std::vector<std::string> spare_;
+    std::size_t taken_ = 0;  // pieces that a job or the caller has begun
     std::size_t given_ = 0;
     std::size_t converting_ = 0;  // jobs reading the lines
     bool ended_ = false;
