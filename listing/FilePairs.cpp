@@ -43,7 +43,8 @@ PairList FolderPairs(const FolderTable& folders) {
 
 void ExportFilePairs(const FileTable& files, std::int32_t attributeMask, std::int32_t sortColumn,
                      PairList& pairs, ListingPool* pool) {
-    constexpr std::size_t PieceSize = 1 << 15;
+    // Many pieces a thread, so that a thread the machine holds up holds up little.
+    constexpr std::size_t PieceSize = 1 << 12;
     const FileField field = SortField(sortColumn);
     // First which records pass and how many in each piece, then the pairs of each piece at
     // its place.

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::int32_t FixedProgressStep = 5;
 constexpr std::size_t LookAhead = 8;
-constexpr std::size_t LinePiece = 1 << 13;
+constexpr std::size_t LinePiece = 1 << 12;
 
 std::string Quoted(std::string_view text) {
     std::string line;

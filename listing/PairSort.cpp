@@ -231,6 +231,7 @@ class SortedRuns {
   private:
     // Smaller pieces gain less than it costs to wake a thread.
     static constexpr std::size_t MinPiecePairs = 1 << 12;
+    static constexpr std::size_t PartsPerThread = 4;
 
     /// Writes the runs of the pairs [begin, end) from runs_[begin] on, each form that is not
     /// its key at the place of the run's first pair; returns the end of the runs written.
@@ -276,7 +277,9 @@ class SortedRuns {
         UntouchedArray<Run> merged(total);
         const std::size_t threads = ParallelThreads(pool_);
         while (ranges.size() > 1) {
-            const std::size_t partsEach = std::max<std::size_t>(1, threads / (ranges.size() / 2));
+            // A few parts a thread, so that a thread that is held up holds up little.
+            const std::size_t partsEach =
+                std::max<std::size_t>(1, PartsPerThread * threads / (ranges.size() / 2));
             std::vector<Part> parts;
             std::vector<RunRange> next;
             std::size_t at = 0;
@@ -319,7 +322,7 @@ class SortedRuns {
 /// Puts the pairs of the first `placed` positions of `runs`, which hold every pair once, in
 /// front, in that order, followed by all other pairs in the order they had.
 void Arrange(PairList& pairs, std::span<const Run> runs, std::size_t placed, ListingPool* pool) {
-    constexpr std::size_t PieceSize = 1 << 14;
+    constexpr std::size_t PieceSize = 1 << 12;
     UntouchedArray<Pair> arranged(pairs.size());
     if (placed == pairs.size()) {
         // Where each run's pairs begin (counted within its piece of runs, and where each piece

@@ -13,6 +13,7 @@ namespace qelm {
 
 namespace {
 
+constexpr std::size_t PieceBytes = std::size_t{1} << 20;
 constexpr std::size_t AheadPerThread = 2;
 
 }  // namespace
@@ -24,9 +25,20 @@ constexpr std::size_t AheadPerThread = 2;
 class ShiftJisPieces::Conversions {
   public:
     Conversions(const OutputLines& lines, std::size_t ahead)
-        : blocks_(lines.blocks()), ahead_(ahead), pieces_(blocks_.size()) {}
+        : blocks_(lines.blocks()), ahead_(ahead) {
+        // Pieces of whole blocks and about a megabyte, each a write of its own.
+        std::size_t bytes = 0;
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            bytes += blocks_[b].bytes() + 2 * blocks_[b].lines();
+            if (bytes >= PieceBytes || b + 1 == blocks_.size()) {
+                ends_.push_back(b + 1);
+                bytes = 0;
+            }
+        }
+        pieces_.resize(ends_.size());
+    }
 
-    std::size_t pieces() const { return blocks_.size(); }
+    std::size_t pieces() const { return ends_.size(); }
 
     /// A job's part: converts the pieces it takes until none is left or the caller has ended.
     void convertAhead() {
@@ -107,12 +119,19 @@ class ShiftJisPieces::Conversions {
 
     void convert(std::size_t piece, Piece& converted) const {
         try {
-            const OutputLines::Block& block = blocks_[piece];
+            const std::size_t first = piece == 0 ? 0 : ends_[piece - 1];
             converted.bytes.clear();
             // A line's form is never longer than its UTF-8 text.
-            converted.bytes.reserve(block.bytes() + 2 * block.lines());
-            for (std::size_t i = 0; i < block.lines(); ++i) {
-                AppendTextLine(converted.bytes, block.line(i));
+            std::size_t bytes = 0;
+            for (std::size_t b = first; b < ends_[piece]; ++b) {
+                bytes += blocks_[b].bytes() + 2 * blocks_[b].lines();
+            }
+            converted.bytes.reserve(bytes);
+            for (std::size_t b = first; b < ends_[piece]; ++b) {
+                const OutputLines::Block& block = blocks_[b];
+                for (std::size_t i = 0; i < block.lines(); ++i) {
+                    AppendTextLine(converted.bytes, block.line(i));
+                }
             }
         } catch (...) {
             converted.failure = std::current_exception();
@@ -122,6 +141,7 @@ class ShiftJisPieces::Conversions {
 
     const std::vector<OutputLines::Block>& blocks_;
     const std::size_t ahead_;
+    std::vector<std::size_t> ends_;  // the block after each piece
     std::mutex mutex_;
     std::condition_variable windowMoved_;  // the jobs wait for it
     std::condition_variable pieceDone_;    // the caller waits for it

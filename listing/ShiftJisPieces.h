@@ -10,7 +10,8 @@
 namespace qelm {
 
 /// The bytes of the text file of an export's lines, each line in code page 932 and followed by
-/// CR LF (AppendTextLine), given out in file order, a piece for each block of the lines.
+/// CR LF (AppendTextLine), given out in file order in pieces of whole blocks of the lines and
+/// about a megabyte.
 /// The threads of a pool convert the pieces ahead of the one given out, at most a few per
 /// thread ahead, while the caller writes them; where the next piece is one no thread has begun,
 /// the caller converts it itself, so it never waits for a job that has not started and needs

@@ -26,7 +26,7 @@ OutputLines ManyLines() {
     return lines;
 }
 
-TEST(ShiftJisPieces, GiveTheTextFileABlockOfLinesAPieceOnAnyPool) {
+TEST(ShiftJisPieces, GiveTheTextFileInPiecesOfWholeLinesOnAnyPool) {
     const OutputLines lines = ManyLines();
     std::string expected;
     for (const std::string_view line : lines) {
@@ -46,7 +46,7 @@ TEST(ShiftJisPieces, GiveTheTextFileABlockOfLinesAPieceOnAnyPool) {
         }
         EXPECT_TRUE(joined == expected) << (pool ? pool->threads() : 0) << " threads";
         EXPECT_TRUE(wholeLines);
-        EXPECT_EQ(count, lines.blocks().size());
+        EXPECT_GE(count, 6u);  // the three long lines and three megabytes of short ones
         EXPECT_TRUE(pieces.next().empty());
     }
 }
