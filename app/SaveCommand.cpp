@@ -23,6 +23,7 @@ class ExportPauses : public ExportObserver {
 
     void CounterStarted() override {
         counter_ = CounterStartText();
+        counterPass_ = 0;
         sinceShown_.invalidate();  // the file sort pauses after its first pass too
         show(false);
     }
@@ -30,9 +31,11 @@ class ExportPauses : public ExportObserver {
     void PassEnded(PassMode mode, std::int32_t pass) override {
         ++position_;
         if (mode == PassMode::Counter) {
-            counter_ = CounterText(pass);
+            counterPass_ = pass;
         }
-        if (!sinceShown_.isValid() || sinceShown_.hasExpired(PauseIntervalMs)) {
+        // A pass is short: the clock is read only every so many passes.
+        if (!sinceShown_.isValid() || (++passesUnshown_ % PassesBetweenLooks == 0 &&
+                                       sinceShown_.hasExpired(PauseIntervalMs))) {
             show(true);
             sinceShown_.start();
         }
@@ -46,10 +49,16 @@ class ExportPauses : public ExportObserver {
     }
 
     /// Shows the progress as it stands; on the window thread, once the export has ended.
-    void showNow() { apply(position_, counter_, totalLines_); }
+    void showNow() { apply(position_, counterText(), totalLines_); }
 
   private:
     static constexpr qint64 PauseIntervalMs = 30;
+    static constexpr std::uint32_t PassesBetweenLooks = 256;
+
+    /// The counter as the last pass of the file sort left it, or its start text.
+    std::string counterText() const {
+        return counterPass_ > 0 ? CounterText(counterPass_) : counter_;
+    }
 
     void apply(int position, const std::string& counter, const std::string& totalLines) {
         form_.ShowExportProgress(position, QString::fromStdString(counter),
@@ -63,7 +72,7 @@ class ExportPauses : public ExportObserver {
         released_ = false;
         QMetaObject::invokeMethod(
             &windowSide_,
-            [this, position = position_, counter = counter_, totalLines = totalLines_, pause] {
+            [this, position = position_, counter = counterText(), totalLines = totalLines_, pause] {
                 apply(position, counter, totalLines);
                 if (pause) {
                     // Released in the next turn of the event loop, after the events now pending.
@@ -86,6 +95,8 @@ class ExportPauses : public ExportObserver {
     TForm1& form_;
     int position_ = 0;
     std::string counter_;
+    std::int32_t counterPass_ = 0;
+    std::uint32_t passesUnshown_ = 0;
     std::string totalLines_;
     QElapsedTimer sinceShown_;
     std::mutex mutex_;
