@@ -17,24 +17,42 @@ Size Fitting(std::size_t size) {
 
 }  // namespace
 
+FileTable::RecordTexts FileTable::SplitJoined(const Layout& layout, std::string_view joined) {
+    const std::size_t key = layout.nameSize + std::size_t{layout.dateSize};
+    return {joined.substr(0, layout.nameSize),
+            joined.substr(layout.nameSize, layout.dateSize),
+            joined.substr(key, layout.sizeKeySize),
+            joined.substr(key + layout.sizeKeySize),
+            {},
+            joined.substr(layout.nameSize - layout.extSize, layout.extSize)};
+}
+
+FileTable::RecordTexts FileTable::record(std::size_t record) const {
+    const Layout& layout = layouts_.at(record);
+    RecordTexts texts = SplitJoined(layout, texts_.read(record));
+    texts.fileFolder = folders_.read(layout.folder);
+    return texts;
+}
+
 std::string_view FileTable::field(std::size_t record, FileField f) const {
     const Layout& layout = layouts_.at(record);
-    const std::string_view joined = texts_.read(record);
-    const std::size_t key = layout.nameSize + std::size_t{layout.dateSize};
-    const std::size_t attr = key + layout.sizeKeySize;
+    if (f == FileField::FileFolder) {
+        return folders_.read(layout.folder);
+    }
+    const RecordTexts texts = SplitJoined(layout, texts_.read(record));
     switch (f) {
         case FileField::FileName:
-            return joined.substr(0, layout.nameSize);
+            return texts.fileName;
         case FileField::FileDate:
-            return joined.substr(layout.nameSize, layout.dateSize);
+            return texts.fileDate;
         case FileField::SizeKey:
-            return joined.substr(key, layout.sizeKeySize);
+            return texts.sizeKey;
         case FileField::FileAttr:
-            return joined.substr(attr);
-        case FileField::FileFolder:
-            return folders_.read(layout.folder);
+            return texts.fileAttr;
         case FileField::FileExt:
-            return joined.substr(layout.nameSize - layout.extSize, layout.extSize);
+            return texts.fileExt;
+        case FileField::FileFolder:
+            break;
     }
     throw std::out_of_range("no such file field");
 }

@@ -68,6 +68,9 @@ class FileTable {
 
     std::string_view field(std::size_t record, FileField f) const;
 
+    /// All six texts of record `record` at once, as field() gives them one by one.
+    RecordTexts record(std::size_t record) const;
+
     /// Appends a record of copies of `record`'s texts. Raises std::invalid_argument when the
     /// extension is not the end of the name, std::length_error for a text too long to hold.
     void appendRecord(const RecordTexts& record);
@@ -94,6 +97,9 @@ class FileTable {
         std::uint8_t dateSize = 0;
         std::uint8_t sizeKeySize = 0;
     };
+
+    /// The texts of a record held in `joined`; its folder is left empty.
+    static RecordTexts SplitJoined(const Layout& layout, std::string_view joined);
 
     StringTable texts_;    // a record's name, date, size key and attribute texts joined
     StringTable folders_;  // each folder text once

@@ -27,20 +27,19 @@ long double SizeOf(std::string_view digits) {
 
 void DirFileDisp(const FileTable& files, std::size_t index, std::string_view fill,
                  RecFileInfo& info, long double& byteTotal) {
-    const std::size_t record = index / FileTable::RecordSize;
-    const auto entry = [&](FileField f) { return files.field(record, f); };
+    const FileTable::RecordTexts record = files.record(index / FileTable::RecordSize);
 
     // assign() keeps the capacity of the caller's row, so a run of calls allocates nothing.
-    info.InfoName.assign(entry(FileField::FileName));
-    info.InfoDate.assign(entry(FileField::FileDate));
+    info.InfoName.assign(record.fileName);
+    info.InfoDate.assign(record.fileDate);
 
-    const std::string_view digits = entry(FileField::SizeKey).substr(2);
+    const std::string_view digits = record.sizeKey.substr(2);
     byteTotal += SizeOf(digits);
     info.InfoSize.assign(digits.size() < SizeWidth ? fill.substr(0, SizeWidth - digits.size())
                                                    : std::string_view{});
     info.InfoSize.append(digits);
 
-    const std::int32_t attr = StrToInt(entry(FileField::FileAttr));
+    const std::int32_t attr = StrToInt(record.fileAttr);
     const auto letter = [attr](std::uint32_t bit, char c) { return (attr & bit) != 0 ? c : ' '; };
     info.InfoAttr.assign({letter(Attribute::System, 'S'), letter(Attribute::Hidden, 'H'),
                           letter(Attribute::ReadOnly, 'R')});
