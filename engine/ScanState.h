@@ -73,8 +73,8 @@ struct ScanState {
 
     /// Slice colours of the capacity pie as colour values (red in the low byte).
     std::array<std::uint32_t, 11> PieColors = {
-        ColourValue::Red,  ColourValue::Blue,  ColourValue::Green,  ColourValue::Fuchsia,
-        ColourValue::Aqua, ColourValue::Lime,  ColourValue::Maroon, ColourValue::Navy,
+        ColourValue::Red,   ColourValue::Blue,   ColourValue::Green,  ColourValue::Fuchsia,
+        ColourValue::Aqua,  ColourValue::Lime,   ColourValue::Maroon, ColourValue::Navy,
         ColourValue::Olive, ColourValue::Purple, ColourValue::Yellow};
 
     std::string ExeFolder;

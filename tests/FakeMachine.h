@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Failure.h"
 #include "platform/Drives.h"
+#include "platform/Failure.h"
 #include "platform/MemoryStatusQuery.h"
 
 namespace qelm::testing {

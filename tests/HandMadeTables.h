@@ -45,8 +45,7 @@ class HandMadeTables {
         const std::string folderPath =
             folder == 0 ? state.CurrentDrive
                         : std::string(state.FolderTable.field(folder, FolderField::Path));
-        state.FolderTable.setField(folder, FolderField::FirstFile,
-                                   IntToStr(table.entryCount()));
+        state.FolderTable.setField(folder, FolderField::FirstFile, IntToStr(table.entryCount()));
         const std::string sizeKey = SizeKeyOf(size);
         for (const std::string& name : names) {
             table.appendRecord(
