@@ -7,9 +7,24 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 namespace qelm::testing {
+
+/// The user and group id of nobody.
+inline constexpr uid_t Nobody = 65534;
+
+/// Lets every user list and enter the folder at `path`, which a check as nobody needs of each
+/// folder on its way: a temporary folder is its owner's alone.
+inline void LetEveryoneIn(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::permissions(path,
+                    fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
+                    fs::perm_options::add);
+}
 
 /// Runs `check` in a child process, as nobody when this process is root; true when it
 /// returned true there. The child's own expectations are not seen, only the result.
@@ -19,7 +34,7 @@ inline bool AsOrdinaryUser(const std::function<bool()>& check) {
         return false;
     }
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        if (::geteuid() == 0 && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) {
             std::_Exit(3);
         }
         std::_Exit(check() ? 0 : 1);

@@ -41,13 +41,7 @@ class FolderViewTest : public ::testing::Test {
     }
 
     std::size_t recordOf(std::string_view path) const {
-        for (std::size_t r = 0; r < state_.FolderTable.recordCount(); ++r) {
-            if (state_.FolderTable.field(r, FolderField::Path) == path) {
-                return r;
-            }
-        }
-        ADD_FAILURE() << "no folder " << path;
-        return 0;
+        return testing::FolderRecordOf(state_, path);
     }
 
     // The grid's rows, each as its four texts joined by "|".

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AsOrdinaryUser.h"
+#include "HookedFileSystem.h"
 #include "ScanFixture.h"
 #include "TempFolder.h"
 #include "engine/TotalsRollup.h"
@@ -27,6 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FileRecordText;
+using testing::FolderRecordOf;
+using testing::HookedFileSystem;
 using testing::LevelHook;
 using testing::RecordingTree;
 using testing::ScanDrive;
@@ -34,12 +37,7 @@ using testing::ScanDrive;
 // A temporary folder tree, made readable for every user so a test can scan it as nobody.
 class TempTree {
   public:
-    TempTree() {
-        fs::permissions(folder_.path(),
-                        fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                            fs::perms::others_exec,
-                        fs::perm_options::add);
-    }
+    TempTree() { testing::LetEveryoneIn(folder_.path()); }
 
     const std::string& root() const { return folder_.path(); }
     std::string path(const std::string& relative) const { return folder_ / relative; }
@@ -64,35 +62,8 @@ void ScanFolder(Scan& scan, const std::string& location) {
     ScanDrive(scan.state, fileSystem, location, scan.tree, scan.hook);
 }
 
-// The real file system, which calls `beforeOpen` with a folder's location just before opening
-// it: the moment between the parent's listing and the child's opening.
-class HookedFileSystem : public FileSystem {
-  public:
-    explicit HookedFileSystem(LinuxFileSystem::OpenMethod method) : real_(method) {}
-    std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override {
-        if (beforeOpen) {
-            beforeOpen(place.location);
-        }
-        return real_.openFolder(place);
-    }
-    std::function<void(std::string_view)> beforeOpen;
-
-  private:
-    LinuxFileSystem real_;
-};
-
 constexpr LinuxFileSystem::OpenMethod OpenMethods[] = {LinuxFileSystem::OpenMethod::Resolve,
                                                        LinuxFileSystem::OpenMethod::NameByName};
-
-// The record whose `Path` is `path`.
-std::size_t RecordOf(const ScanState& state, std::string_view path) {
-    for (std::size_t r = 0; r < state.FolderTable.recordCount(); ++r) {
-        if (state.FolderTable.field(r, FolderField::Path) == path) {
-            return r;
-        }
-    }
-    return 0;
-}
 
 // The file records whose name is `name`, as "name|date|key|attr|folder|ext".
 std::vector<std::string> FilesNamed(const ScanState& state, std::string_view name) {
@@ -356,7 +327,7 @@ TEST(LinuxFileSystem, NeverFollowsAFolderSwappedForALinkBeforeItIsOpened) {
             Scan scan;
             ScanDrive(scan.state, fileSystem, tree.root(), scan.tree, scan.hook);
 
-            const std::size_t b = RecordOf(scan.state, "c:\\A\\B");
+            const std::size_t b = FolderRecordOf(scan.state, "c:\\A\\B");
             ASSERT_NE(b, 0U);
             EXPECT_TRUE(FilesNamed(scan.state, "SECRET").empty()) << swapped;
             EXPECT_EQ(Field(scan.state, b, FolderField::FolderCount), "0") << swapped;
@@ -386,7 +357,7 @@ TEST(LinuxFileSystem, AFolderReplacedByAnotherAfterItsParentsListingIsNotRead) {
 
         EXPECT_TRUE(FilesNamed(scan.state, "STRANGER").empty());
         ASSERT_EQ(scan.state.UnreadableFolders.size(), 1U);
-        EXPECT_EQ(scan.state.UnreadableFolders[0].record, RecordOf(scan.state, "c:\\A\\B"));
+        EXPECT_EQ(scan.state.UnreadableFolders[0].record, FolderRecordOf(scan.state, "c:\\A\\B"));
         EXPECT_EQ(scan.state.UnreadableFolders[0].outcome,
                   (ListingOutcome{ListingFault::Replaced, 0}));
     }

@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "FakeMachine.h"
+#include "HookedFileSystem.h"
 #include "TempFolder.h"
 #include "app/TForm1.h"
 #include "platform/DriveText.h"
 #include "platform/Failure.h"
-#include "platform/LinuxFileSystem.h"
 #include "views/FileListModel.h"
 #include "views/FolderTreeModel.h"
 #include "views/TForm2.h"
@@ -36,26 +36,18 @@
 
 namespace qelm::testing {
 
-/// The real folder listing, counting the folders it lists; it can be told to fail.
-class CountingFileSystem : public FileSystem {
+/// The real folder listing with its hook, counting the folders it lists; it can be told to fail.
+class CountingFileSystem : public HookedFileSystem {
   public:
     std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override {
         ++listed;
         if (failure != nullptr) {
             throw Failure(failure);
         }
-        if (beforeOpen) {
-            beforeOpen(place.location);
-        }
-        return real_.openFolder(place);
+        return HookedFileSystem::openFolder(place);
     }
     std::atomic<int> listed = 0;
-    // Both set while no command runs; `beforeOpen` is called on the listing threads.
-    const char* failure = nullptr;
-    std::function<void(std::string_view location)> beforeOpen;
-
-  private:
-    LinuxFileSystem real_;
+    const char* failure = nullptr;  // set while no command runs
 };
 
 /// Calls `action` from inside the message pauses of the command that runs next, each time

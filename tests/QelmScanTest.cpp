@@ -1,14 +1,9 @@
 // The qelm-scan tool run as a separate program: its line of figures, the listing file that
 // --export writes, and its refusals.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -31,6 +26,9 @@ using qelm::testing::PutFile;
 using qelm::testing::RunShell;
 using qelm::testing::ToolRun;
 
+// qelm-scan, as a word of a command line.
+const std::string ScanTool = "'" QELM_SCAN_PATH "'";
+
 // Sets the last-write time of `path` to a moment in local time.
 void SetLocalTime(const std::string& path, int year, int month, int day, int hour, int minute) {
     ASSERT_TRUE(qelm::testing::SetLastWrite(
@@ -51,9 +49,14 @@ class QelmScan : public ::testing::Test {
         fs::permissions(drive_ / "DOS/EDIT.COM", fs::perms::owner_read | fs::perms::group_read);
     }
 
+    /// The command line that runs qelm-scan on the drive with `options`.
+    std::string scanCommand(const std::string& options) const {
+        return ScanTool + " '" + drive_.path() + "' " + options;
+    }
+
+    /// The command line that exports the drive's listing to list.txt with `options`.
     std::string exportCommand(const std::string& options) const {
-        return "\"$SCAN\" '" + drive_.path() + "' --export '" + (out_ / "list.txt") + "' " +
-               options;
+        return scanCommand("--export '" + (out_ / "list.txt") + "' " + options);
     }
 
     qelm::testing::TempFolder drive_;
@@ -65,7 +68,7 @@ class QelmScan : public ::testing::Test {
 TEST_F(QelmScan, PrintsTheRolledUpTotalsOnOneLine) {
     fs::create_directories(drive_ / "WINDOWS/SYSTEM");
     PutFile(drive_ / "WINDOWS/SYSTEM/deep.txt", "1234567890");
-    const ToolRun run = RunShell("\"$SCAN\" '" + drive_.path() + "' --letter D");
+    const ToolRun run = RunShell(scanCommand("--letter D"));
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(std::regex_match(
         run.out,
@@ -93,15 +96,13 @@ TEST_F(QelmScan, ListsOnAnyNumberOfThreadsWithTheSameListing) {
 TEST_F(QelmScan, NamesTheFoldersItCouldNotReadOnTheErrorOutput) {
     fs::create_directories(drive_ / "WINDOWS/CLOSED");
     PutFile(drive_ / "WINDOWS/CLOSED/secret", "x");
-    fs::permissions(drive_.path(), fs::perms::others_read | fs::perms::others_exec,
-                    fs::perm_options::add);
-    fs::permissions(drive_ / "WINDOWS", fs::perms::others_read | fs::perms::others_exec,
-                    fs::perm_options::add);
+    qelm::testing::LetEveryoneIn(drive_.path());
+    qelm::testing::LetEveryoneIn(drive_ / "WINDOWS");
     fs::permissions(drive_ / "WINDOWS/CLOSED", fs::perms::none);
     const std::string expected =
         "unreadable: " + (drive_ / "WINDOWS/CLOSED") + ": cannot open: Permission denied\n";
     EXPECT_TRUE(qelm::testing::AsOrdinaryUser([&] {
-        const ToolRun run = RunShell("\"$SCAN\" '" + drive_.path() + "'");
+        const ToolRun run = RunShell(scanCommand(""));
         return run.status == 0 && run.out.find(expected) != std::string::npos &&
                run.out.find(" unreadable=1\n") != std::string::npos;
     }));
@@ -120,7 +121,7 @@ TEST_F(QelmScan, RefusesBadFoldersAndLetters) {
         folder + " " + folder,
     };
     for (const std::string& arguments : cases) {
-        const ToolRun run = RunShell("\"$SCAN\" " + arguments);
+        const ToolRun run = RunShell(ScanTool + " " + arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_NE(run.out.find("qelm-scan: "), std::string::npos) << arguments;
     }
@@ -181,21 +182,19 @@ TEST_F(QelmScan, TakesTheSeparatorsOfTheUsersLocaleAsTheProgramDoes) {
 }
 
 TEST_F(QelmScan, RefusesBadOptionsWithTheUsage) {
-    const std::string folder = "'" + drive_.path() + "'";
     const std::string cases[] = {
-        folder + " --export",          folder + " --export ''",      exportCommand("--sort"),
+        scanCommand("--export"),       scanCommand("--export ''"),   exportCommand("--sort"),
         exportCommand("--sort bogus"), exportCommand("--sort NAME"), exportCommand("--attr"),
         exportCommand("--attr 8"),     exportCommand("--attr 40"),   exportCommand("--attr -1"),
-        exportCommand("--attr x"),     folder + " --sort name",      folder + " --attr 39",
-        folder + " --threads",         folder + " --threads 0",      folder + " --threads 257",
-        folder + " --threads x",
+        exportCommand("--attr x"),     scanCommand("--sort name"),   scanCommand("--attr 39"),
+        scanCommand("--threads"),      scanCommand("--threads 0"),   scanCommand("--threads 257"),
+        scanCommand("--threads x"),
     };
-    for (const std::string& arguments : cases) {
-        const ToolRun run =
-            RunShell(arguments.starts_with("\"$SCAN\"") ? arguments : "\"$SCAN\" " + arguments);
-        EXPECT_EQ(run.status, 2) << arguments;
-        EXPECT_NE(run.out.find("usage: qelm-scan"), std::string::npos) << arguments;
-        EXPECT_FALSE(fs::exists(out_ / "list.txt")) << arguments;
+    for (const std::string& command : cases) {
+        const ToolRun run = RunShell(command);
+        EXPECT_EQ(run.status, 2) << command;
+        EXPECT_NE(run.out.find("usage: qelm-scan"), std::string::npos) << command;
+        EXPECT_FALSE(fs::exists(out_ / "list.txt")) << command;
     }
 }
 
@@ -209,8 +208,8 @@ TEST_F(QelmScan, AFailedWriteGivesTheMessageWithItsReasonAndLeavesTheFileAlone) 
     } cases[] = {
         // No file size at all may be written: the disk is as good as full.
         {"trap '' XFSZ; ulimit -f 0; " + exportCommand(""), out_ / "list.txt", EFBIG},
-        {"\"$SCAN\" '" + drive_.path() + "' --export '" + (out_ / "plain/list.txt") + "'",
-         out_ / "plain/list.txt", ENOTDIR},
+        {scanCommand("--export '" + (out_ / "plain/list.txt") + "'"), out_ / "plain/list.txt",
+         ENOTDIR},
     };
     for (const auto& c : cases) {
         const ToolRun run = RunShell(c.command);
@@ -227,8 +226,8 @@ TEST_F(QelmScan, AFailedWriteGivesTheMessageWithItsReasonAndLeavesTheFileAlone) 
 
 TEST_F(QelmScan, WritesTheListingUnderTheVeryBytesOfItsName) {
     const std::string name = "\xff\x93\xfa.txt";
-    const ToolRun run = RunShell("\"$SCAN\" '" + drive_.path() + "' --export \"$(printf '" +
-                                 out_.path() + "/\\377\\223\\372.txt')\"");
+    const ToolRun run =
+        RunShell(scanCommand("--export \"$(printf '" + out_.path() + "/\\377\\223\\372.txt')\""));
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(qelm::testing::FolderNames(out_.path()), std::vector<std::string>{name});
     EXPECT_EQ(FileBytes(out_ / name), ListingFile(ExampleLines));

@@ -14,6 +14,7 @@
 namespace qelm {
 namespace {
 
+using testing::FolderRecordOf;
 using testing::LevelHook;
 using testing::RecordingTree;
 using testing::TempFolder;
@@ -37,19 +38,9 @@ class ScannedFolderTree : public ::testing::Test {
         testing::ScanDrive(state, files, drive.path(), tree, hook);
     }
 
-    std::size_t FolderRecord(const std::string& path) const {
-        for (std::size_t r = 0; r < state.FolderTable.recordCount(); ++r) {
-            if (state.FolderTable.field(r, FolderField::Path) == path) {
-                return r;
-            }
-        }
-        ADD_FAILURE() << path;
-        return 0;
-    }
-
     /// The real paths of the own files of the folder whose `Path` is `path`, in table order.
     std::vector<std::string> RealFilePaths(const std::string& path) {
-        const std::size_t record = FolderRecord(path);
+        const std::size_t record = FolderRecordOf(state, path);
         const FolderTable& folders = state.FolderTable;
         const auto first =
             static_cast<std::size_t>(StrToInt(folders.field(record, FolderField::FirstFile))) /
@@ -124,8 +115,8 @@ TEST_F(ScannedFolderTree, FindsNoFileThatIsGoneOrWhoseFolderWasReplaced) {
 TEST_F(ScannedFolderTree, GivesAListedFolderItsLocation) {
     Folder("Projects/Qelm");
     Scan();
-    const std::size_t projects = FolderRecord("c:\\PROJECTS");
-    const std::size_t qelm = FolderRecord("c:\\PROJECTS\\QELM");
+    const std::size_t projects = FolderRecordOf(state, "c:\\PROJECTS");
+    const std::size_t qelm = FolderRecordOf(state, "c:\\PROJECTS\\QELM");
     const std::size_t siblings[] = {qelm};
     const PlaceOnDisk place = FolderNodePlace(state.FolderTable, qelm, projects, siblings);
     EXPECT_EQ(RealPath(files, place), drive / "Projects/Qelm");

@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs qelm-scan (its path in QELM_SCAN_PATH, given by the build) from a shell command line.
+// Runs a shell command line and takes what it prints, for the tests of the programs and of
+// the files they write.
 
 #include <sys/wait.h>
 
@@ -10,16 +11,18 @@
 namespace qelm::testing {
 
 struct ToolRun {
-    int status;
+    int status;  // the exit status; -1 when the command did not exit
     std::string out;
 };
 
-/// Runs `command` in the shell with the path of qelm-scan in $SCAN, capturing both outputs.
+/// Runs `command` in the shell, capturing both outputs.
 inline ToolRun RunShell(const std::string& command) {
-    const std::string line =
-        "SCAN='" + std::string(QELM_SCAN_PATH) + "'; { " + command + "; } 2>&1";
-    FILE* pipe = ::popen(line.c_str(), "r");
+    const std::string line = "{ " + command + "; } 2>&1";
     ToolRun run{-1, ""};
+    FILE* pipe = ::popen(line.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
         run.out += buffer;

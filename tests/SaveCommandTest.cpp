@@ -47,8 +47,8 @@ class SaveCommand : public testing::MainWindowFixture {
     // The listing that qelm-scan writes for the same drive and options.
     std::string toolListing(const std::string& options) const {
         const std::string file = out / "tool.txt";
-        const testing::ToolRun run =
-            RunShell("\"$SCAN\" '" + drive.path() + "' --export '" + file + "' " + options);
+        const testing::ToolRun run = RunShell("'" QELM_SCAN_PATH "' '" + drive.path() +
+                                              "' --export '" + file + "' " + options);
         EXPECT_EQ(run.status, 0) << run.out;
         return FileBytes(file);
     }

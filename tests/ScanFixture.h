@@ -3,6 +3,8 @@
 // What the scan tests share: a tree and a level hook that record what the scan tells them,
 // and a scan of drive c: with its usual settings.
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -78,6 +80,18 @@ inline void ScanDrive(ScanState& state, FileSystem& fileSystem, std::string_view
     state.ContinueFlag = 1;
     state.ChildCountList.clear();
     TreeMake(state, fileSystem, ScanRoot{DriveText, location}, tree, hook, threads);
+}
+
+/// The number of the folder record whose `Path` is `path`; 0 (the root's), and a failure of
+/// the test, when there is none.
+inline std::size_t FolderRecordOf(const ScanState& state, std::string_view path) {
+    for (std::size_t r = 0; r < state.FolderTable.recordCount(); ++r) {
+        if (state.FolderTable.field(r, FolderField::Path) == path) {
+            return r;
+        }
+    }
+    ADD_FAILURE() << "no folder " << path;
+    return 0;
 }
 
 /// All 11 texts of a folder record, or all 6 of a file record, joined by "|".

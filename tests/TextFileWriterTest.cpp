@@ -9,7 +9,6 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -18,6 +17,7 @@
 
 #include "AsOrdinaryUser.h"
 #include "GeneratedLocales.h"
+#include "RunShell.h"
 #include "TempFolder.h"
 #include "platform/Failure.h"
 #include "platform/SystemError.h"
@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FileBytes;
 using testing::FolderNames;
+using testing::Nobody;
 using testing::PutFile;
 using testing::TempFolder;
 
@@ -60,8 +61,6 @@ Ownership OwnershipOf(const std::string& path) {
     return {st.st_uid, st.st_gid, st.st_mode, st.st_nlink};
 }
 
-constexpr uid_t Nobody = 65534;
-
 TEST(WriteShiftJisTextFile, EndsEveryLineWithCrLfWithoutByteOrderMark) {
     const struct {
         std::vector<std::string> lines;
@@ -86,16 +85,10 @@ TEST(WriteShiftJisTextFile, AJapaneseNameReadsBackThroughIconv) {
     const std::vector<std::string> lines = {"\"c:\\ﾃﾞｰﾀ\\日本語のファイル①.TXT\"",
                                             "\"70,398 バイト\""};
     WriteShiftJisTextFile(folder / "日本語.txt", lines);
-    const std::string command = "iconv -f CP932 -t UTF-8 '" + (folder / "日本語.txt") + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string decoded;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        decoded += buffer;
-    }
-    EXPECT_EQ(::pclose(pipe), 0);
-    EXPECT_EQ(decoded, lines[0] + "\r\n" + lines[1] + "\r\n");
+    const testing::ToolRun decoded =
+        testing::RunShell("iconv -f CP932 -t UTF-8 '" + (folder / "日本語.txt") + "'");
+    EXPECT_EQ(decoded.status, 0);
+    EXPECT_EQ(decoded.out, lines[0] + "\r\n" + lines[1] + "\r\n");
 }
 
 TEST(WriteShiftJisTextFile, ReplacesAnExistingFileAndKeepsItsPermissions) {
@@ -346,9 +339,8 @@ TEST(WriteShiftJisTextFile, GivesTheSystemsReasonInTheUsersLanguage) {
     const testing::ScopedEnvironment path("LOCPATH", locales.path());
     const TempFolder folder;
     const std::string target = folder / "missing/list.txt";
-    const auto open = fs::perms::others_read | fs::perms::others_exec;
-    fs::permissions(folder.path(), open, fs::perm_options::add);
-    fs::permissions(locales.path(), open, fs::perm_options::add);
+    testing::LetEveryoneIn(folder.path());
+    testing::LetEveryoneIn(locales.path());
     // In a child, so that this process keeps its locale.
     EXPECT_TRUE(testing::AsOrdinaryUser([&] {
         return std::setlocale(LC_ALL, "ja_JP.UTF-8") != nullptr &&

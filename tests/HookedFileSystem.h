@@ -1,0 +1,36 @@
+#pragma once
+
+// The real folder listing with a hook just before each folder is opened: the moment between
+// the parent's listing and the child's opening, where tests swap, replace or hold a folder.
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "platform/FileSystem.h"
+#include "platform/LinuxFileSystem.h"
+
+namespace qelm::testing {
+
+class HookedFileSystem : public FileSystem {
+  public:
+    explicit HookedFileSystem(
+        LinuxFileSystem::OpenMethod method = LinuxFileSystem::OpenMethod::Resolve)
+        : real_(method) {}
+
+    /// Calls `beforeOpen` with the folder's location, then opens it as the real listing does.
+    std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override {
+        if (beforeOpen) {
+            beforeOpen(place.location);
+        }
+        return real_.openFolder(place);
+    }
+
+    // Set while no scan runs; it is called on the listing threads.
+    std::function<void(std::string_view location)> beforeOpen;
+
+  private:
+    LinuxFileSystem real_;
+};
+
+}  // namespace qelm::testing
