@@ -19,10 +19,6 @@ namespace qelm::bench {
 
 namespace {
 
-constexpr std::size_t FilesPerFolder = 25;
-constexpr std::size_t BigFolderFiles = 100000;
-constexpr std::size_t LevelSizes[] = {10, 100, 1000, 4000, 10888};
-
 void MakeFile(const std::string& path, std::size_t size) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0) {
@@ -31,14 +27,13 @@ void MakeFile(const std::string& path, std::size_t size) {
     ::close(fd);
 }
 
-// Names of mixed case and length, so the listing has something to upper-case and order.
+}  // namespace
+
 std::string FileName(std::size_t i) {
     static const char* const stems[] = {"readme", "Report", "data", "IMG_", "notes", "main"};
     static const char* const extensions[] = {".txt", ".JPG", ".cpp", ".h", "", ".tar.gz"};
     return stems[i % 6] + std::to_string(i * 7919 % 100000) + extensions[i / 6 % 6];
 }
-
-}  // namespace
 
 BenchTree::BenchTree() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qelm-bench-XXXXXX").string();

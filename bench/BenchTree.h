@@ -8,6 +8,16 @@
 
 namespace qelm::bench {
 
+/// The benchmark drive's shape: the folders of each level, the files of each of them, and the
+/// files of the one big folder at the top level.
+inline constexpr std::size_t LevelSizes[] = {10, 100, 1000, 4000, 10888};
+inline constexpr std::size_t FilesPerFolder = 25;
+inline constexpr std::size_t BigFolderFiles = 100000;
+
+/// The name of the benchmark drive's file number `i`, of mixed case and length so that the
+/// listing has something to upper-case and order.
+std::string FileName(std::size_t i);
+
 /// The benchmark drive, built once in a temporary folder and removed again: 15,998 folders
 /// over five levels with 25 files each, and one folder of 100,000 files at the top level.
 /// Together with the big folder that stays below the 16,000-folder limit, so every file is

@@ -23,20 +23,14 @@
 
 namespace {
 
+using qelm::bench::BigFolderFiles;
+using qelm::bench::FileName;
+using qelm::bench::FilesPerFolder;
+using qelm::bench::LevelSizes;
 using qelm::bench::Now;
 
 constexpr int Rounds = 3;
-constexpr std::size_t FilesPerFolder = 25;
-constexpr std::size_t BigFolderFiles = 100000;
-constexpr std::size_t LevelSizes[] = {10, 100, 1000, 4000, 10888};
 constexpr std::string_view DriveText = "c: [bench]";
-
-// The same names as the benchmark drive on disk: mixed case and length.
-std::string FileName(std::size_t i) {
-    static const char* const stems[] = {"readme", "Report", "data", "IMG_", "notes", "main"};
-    static const char* const extensions[] = {".txt", ".JPG", ".cpp", ".h", "", ".tar.gz"};
-    return stems[i % 6] + std::to_string(i * 7919 % 100000) + extensions[i / 6 % 6];
-}
 
 // Dates that differ from file to file, so the date texts are not all alike.
 qelm::LocalTime FileTime(std::size_t i) {
