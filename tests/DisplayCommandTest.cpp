@@ -8,11 +8,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
-#include <condition_variable>
-#include <mutex>
+#include <string>
+#include <string_view>
 
 #include "MainWindowFixture.h"
 #include "ModalBoxCatcher.h"
+#include "Signal.h"
 #include "views/ColorValue.h"
 #include "views/PieChart.h"
 #include "views/TForm4.h"
@@ -209,29 +210,18 @@ class HeldListing {
     explicit HeldListing(std::string location) : location_(std::move(location)) {}
 
     void operator()(std::string_view location) {
-        if (location != location_) {
-            return;
+        if (location == location_) {
+            held_.raise();
+            released_.wait();
         }
-        std::unique_lock lock(mutex_);
-        held_ = true;
-        released_.wait(lock, [this] { return release_; });
     }
-    bool held() {
-        const std::lock_guard lock(mutex_);
-        return held_;
-    }
-    void release() {
-        const std::lock_guard lock(mutex_);
-        release_ = true;
-        released_.notify_all();
-    }
+    bool held() const { return held_.raised(); }
+    void release() { released_.raise(); }
 
   private:
     std::string location_;
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool held_ = false;
-    bool release_ = false;
+    testing::Signal held_;
+    testing::Signal released_;
 };
 
 TEST_F(DisplayCommand, TheWindowsStayLiveWhileALevelIsListedAndAStopEndsTheScanAfterIt) {

@@ -3,48 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Signal.h"
 #include "engine/ParallelWork.h"
 
 namespace qelm {
 namespace {
 
-// Long enough for any run on a loaded machine; a parallel-for that waits for a job that cannot
-// begin never gets there.
-constexpr auto Patience = std::chrono::seconds(60);
-
-// A flag that one thread raises and others wait for.
-class Signal {
-  public:
-    void raise() {
-        {
-            const std::lock_guard lock(mutex_);
-            raised_ = true;
-        }
-        changed_.notify_all();
-    }
-
-    /// Whether the flag was raised within the patience of a test.
-    bool wait() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, Patience, [this] { return raised_; });
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool raised_ = false;
-};
+using testing::Patience;
+using testing::Signal;
 
 // The pools a parallel-for must work with: none, one thread, several.
 struct Pools {
