@@ -4,20 +4,12 @@
 
 #include <QImage>
 
+#include "Drawn.h"
+
 namespace qelm {
 namespace {
 
-// Whether anything darker than the background was drawn inside `area`.
-bool Drawn(const QImage& image, const QRect& area) {
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.pixelColor(x, y).lightness() < 100) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
+using testing::Drawn;
 
 QImage Render(CounterCanvas& canvas) {
     QImage image(canvas.size(), QImage::Format_RGB32);

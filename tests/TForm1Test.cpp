@@ -24,6 +24,7 @@
 #include <QTest>
 #include <map>
 
+#include "Drawn.h"
 #include "FakeMachine.h"
 #include "ModalBoxCatcher.h"
 #include "platform/Failure.h"
@@ -486,17 +487,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, PanelsOnScreen,
                                     std::to_string(info.param.height());
                          });
 
-bool DrawnIn(const QImage& image, const QRect& area) {
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.pixelColor(x, y).lightness() < 100) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 TEST_F(TForm1Test, DrawsTheCounterLinesAtTheCounterPlaceUntilCleared) {
     Start();
     QWidget* client = form->centralWidget();
@@ -504,11 +494,11 @@ TEST_F(TForm1Test, DrawsTheCounterLinesAtTheCounterPlaceUntilCleared) {
     form->setCounterText(1, QStringLiteral("ファイル 4,567"));
     QImage image(client->size(), QImage::Format_RGB32);
     client->render(&image);
-    EXPECT_TRUE(DrawnIn(image, QRect(630, 528, 80, 14)));
-    EXPECT_TRUE(DrawnIn(image, QRect(630, 558, 80, 14)));
+    EXPECT_TRUE(testing::Drawn(image, QRect(630, 528, 80, 14)));
+    EXPECT_TRUE(testing::Drawn(image, QRect(630, 558, 80, 14)));
     form->clearCounters();
     client->render(&image);
-    EXPECT_FALSE(DrawnIn(image, QRect(630, 528, 120, 44)));
+    EXPECT_FALSE(testing::Drawn(image, QRect(630, 528, 120, 44)));
 }
 
 TEST_F(TForm1Test, ShowsTheVersionWindowOnceAndInFront) {
