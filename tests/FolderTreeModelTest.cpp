@@ -13,15 +13,11 @@
 namespace qelm {
 namespace {
 
-struct NoPause : ScanObserver {
-    void LevelEnded(std::int32_t) override {}
-};
-
 void Scan(ScanState& state, FileSystem& fileSystem, FolderTreeSink& tree) {
     state.CurrentDrive = "c:";
     state.ContinueFlag = 1;
     state.ChildCountList.clear();
-    NoPause pause;
+    NoLevelPause pause;
     TreeMake(state, fileSystem, ScanRoot{"c: [/]", "/"}, tree, pause);
 }
 
