@@ -16,7 +16,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
-#include <memory>
 #include <ostream>
 
 #include "FakeMachine.h"
