@@ -11,6 +11,7 @@
 
 #include "HandMadeTables.h"
 #include "ListingExample.h"
+#include "LocaleGuard.h"
 #include "ScanFixture.h"
 #include "TempFolder.h"
 #include "engine/ListingPool.h"
@@ -27,15 +28,8 @@ namespace {
 using testing::ExampleLines;
 using testing::ListingFile;
 
-// Keeps the separators of a Japanese locale for the test and puts the earlier ones back.
-class JapaneseSeparators {
-  public:
-    JapaneseSeparators() : saved_(CurrentTextLocale()) { SetTextLocale({",", ":"}); }
-    ~JapaneseSeparators() { SetTextLocale(saved_); }
-
-  private:
-    TextLocale saved_;
-};
+// The separators of a Japanese locale.
+const TextLocale JapaneseSeparators = {",", ":"};
 
 // Records what an export reports; clears the continue flag at a chosen pass of a chosen sort.
 class RecordingExport : public ExportObserver {
@@ -150,7 +144,7 @@ std::vector<std::string> FilePaths(const std::vector<std::string>& lines) {
 }
 
 TEST(ListingExport, WritesTheExampleByteForByte) {
-    const JapaneseSeparators separators;
+    const testing::LocaleGuard separators(JapaneseSeparators);
     const struct {
         std::int32_t sortColumn;
         std::vector<std::string> lines;
@@ -450,7 +444,7 @@ TEST(ViewFilePairs, KeepsTheFolderRangeAndTheFilterAndNumbersByEntryIndex) {
 }
 
 TEST(ListingExport, EdgeCasesOfCountsAndTotals) {
-    const JapaneseSeparators separators;
+    const testing::LocaleGuard separators(JapaneseSeparators);
     const struct {
         const char* what;
         std::vector<std::string> folders;
@@ -604,7 +598,7 @@ class GeneratedDrive {
 };
 
 TEST(ListingExport, OnAPoolWritesTheFileOfOneThreadByteForByte) {
-    const JapaneseSeparators separators;
+    const testing::LocaleGuard separators(JapaneseSeparators);
     GeneratedDrive drive;
     ASSERT_GT(drive.state.FileTable.recordCount(), 140000u);
     ListingPool one(1);

@@ -6,22 +6,13 @@
 #include <limits>
 #include <string>
 
+#include "LocaleGuard.h"
 #include "platform/Failure.h"
 
 namespace qelm {
 namespace {
 
-// Pins the separators for a test and puts the earlier ones back afterwards.
-class LocaleGuard {
-  public:
-    explicit LocaleGuard(TextLocale locale) : saved_(CurrentTextLocale()) {
-        SetTextLocale(std::move(locale));
-    }
-    ~LocaleGuard() { SetTextLocale(saved_); }
-
-  private:
-    TextLocale saved_;
-};
+using testing::LocaleGuard;
 
 TEST(IntToStr, PlainDecimal) {
     EXPECT_EQ(IntToStr(0), "0");
