@@ -14,6 +14,7 @@ namespace qelm::testing {
 
 class HookedFileSystem : public FileSystem {
   public:
+    /// Lists folders as the real listing does with `method`.
     explicit HookedFileSystem(
         LinuxFileSystem::OpenMethod method = LinuxFileSystem::OpenMethod::Resolve)
         : real_(method) {}

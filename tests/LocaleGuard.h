@@ -11,6 +11,7 @@ namespace qelm::testing {
 /// Pins the separators for its life and puts the earlier ones back afterwards.
 class LocaleGuard {
   public:
+    /// Pins `locale` until the guard goes.
     explicit LocaleGuard(TextLocale locale) : saved_(CurrentTextLocale()) {
         SetTextLocale(std::move(locale));
     }

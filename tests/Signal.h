@@ -15,6 +15,7 @@ inline constexpr auto Patience = std::chrono::seconds(60);
 
 class Signal {
   public:
+    /// Raises the flag and wakes every thread that waits for it.
     void raise() {
         {
             const std::lock_guard lock(mutex_);
