@@ -19,20 +19,18 @@ constexpr int ScanProgressStep = 7;
 
 }  // namespace
 
-DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool,
-                               std::function<void(std::exception_ptr)> ended)
-    : form_(form), state_(state), files_(files), pool_(pool), ended_(std::move(ended)) {}
+DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool)
+    : LongCommand(form, false), state_(state), files_(files), pool_(pool) {}
 
 DisplayCommand::~DisplayCommand() = default;
 
-void DisplayCommand::start() {
+void DisplayCommand::begin() {
     const Drive* drive = form_.SelectedDrive();
     if (state_.DriveValid == 0 || drive == nullptr) {
-        ended_(nullptr);
+        end(nullptr);
         return;
     }
-    form_.SetOptionControlsEnabled(false, false);
-    controlsDisabled_ = true;
+    setControlsEnabled(false);
     form_.ReadOptions();
     state_.ContinueFlag = 1;
     state_.CurrentDrive = DriveOfLetter(drive->letter);
@@ -66,10 +64,7 @@ void DisplayCommand::scanFinished(std::exception_ptr failure) {
     scan_.reset();
     state_.ChildCountList = {};
     if (failure) {
-        // The tables hold part of a scan; the next display scans again.
-        state_.LastScannedDrive = "777";
-        form_.EndProgress();
-        end(failure);
+        scanFailed(failure);
         return;
     }
     if (state_.ContinueFlag != 1) {
@@ -105,15 +100,19 @@ void DisplayCommand::scanFinished(std::exception_ptr failure) {
 void DisplayCommand::rolledUp(std::exception_ptr failure) {
     form_.form2()->SetTablesBusy(false);
     if (failure) {
-        state_.LastScannedDrive = "777";
-        form_.EndProgress();
-        end(failure);
+        scanFailed(failure);
         return;
     }
     state_.LastScannedDrive = state_.CurrentDrive;
     form_.SetSaveEnabled(true);
     form_.StepProgressBar(ScanProgressStep);
     afterScan();
+}
+
+void DisplayCommand::scanFailed(std::exception_ptr failure) {
+    state_.LastScannedDrive = "777";
+    form_.EndProgress();
+    end(failure);
 }
 
 void DisplayCommand::afterScan() {
@@ -123,8 +122,7 @@ void DisplayCommand::afterScan() {
 }
 
 void DisplayCommand::showResult() {
-    form_.SetOptionControlsEnabled(true, false);
-    controlsDisabled_ = false;
+    setControlsEnabled(true);
     state_.Threshold = form_.Percentage();
     std::exception_ptr failure;
     try {
@@ -138,16 +136,6 @@ void DisplayCommand::showResult() {
         failure = std::current_exception();
     }
     end(failure);
-}
-
-void DisplayCommand::end(std::exception_ptr failure) {
-    if (controlsDisabled_) {
-        form_.SetOptionControlsEnabled(true, false);
-        controlsDisabled_ = false;
-    }
-    // The command may be released meanwhile: the call runs on a copy.
-    const std::function<void(std::exception_ptr)> ended = ended_;
-    ended(failure);
 }
 
 }  // namespace qelm

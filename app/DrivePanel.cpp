@@ -10,20 +10,11 @@
 
 #include "app/DrivePanelText.h"
 #include "engine/ColourValues.h"
-#include "views/ColorValue.h"
 #include "views/Controls.h"
 #include "views/GuardedHandler.h"
 #include "views/PieChart.h"
 
 namespace qelm {
-
-namespace {
-
-QRect RectOf(const DesignPlace& place) {
-    return {place.left, place.top, place.width, place.height};
-}
-
-}  // namespace
 
 DrivePanel::DrivePanel(QWidget& client, Drives& drives) : QObject(&client), drives_(drives) {
     chart1_ = MakeControl<PieChart>(&client, "Chart1", RectOf(Design::Chart1));
@@ -111,15 +102,8 @@ bool DrivePanel::DriveComboBox1Change() {
         SetLabelText(*amounts_[1], ByteAmountText(used));
         SetLabelText(*amounts_[2], ByteAmountText(free));
     }
-    chart1_->clear();
-    if (used > 0) {
-        chart1_->addSlice(static_cast<double>(used), UsedSliceLabel,
-                          ColorOfValue(ColourValue::Lime));
-    }
-    if (free > 0) {
-        chart1_->addSlice(static_cast<double>(free), FreeSliceLabel,
-                          ColorOfValue(ColourValue::Fuchsia));
-    }
+    ShowUsedAndFree(*chart1_, static_cast<double>(used), ColourValue::Lime,
+                    static_cast<double>(free), ColourValue::Fuchsia);
     return answered;
 }
 

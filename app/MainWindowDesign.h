@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <array>
 
 // Where the main window's controls lie at design, in its client area (the labels and the
@@ -14,6 +15,11 @@ struct DesignPlace {
     int width;
     int height;
 };
+
+/// `place` as the rectangle a control is placed at.
+inline QRect RectOf(const DesignPlace& place) {
+    return {place.left, place.top, place.width, place.height};
+}
 
 namespace Design {
 

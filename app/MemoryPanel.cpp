@@ -7,7 +7,6 @@
 
 #include "app/MemoryPanelText.h"
 #include "engine/ColourValues.h"
-#include "views/ColorValue.h"
 #include "views/Controls.h"
 #include "views/PieChart.h"
 
@@ -15,8 +14,7 @@ namespace qelm {
 
 MemoryPanel::MemoryPanel(QWidget& client, MemoryStatusQuery& memory)
     : QObject(&client), memory_(memory) {
-    const auto rect = [](const DesignPlace& p) { return QRect(p.left, p.top, p.width, p.height); };
-    chart2_ = MakeControl<PieChart>(&client, "Chart2", rect(Design::Chart2));
+    chart2_ = MakeControl<PieChart>(&client, "Chart2", RectOf(Design::Chart2));
     SetUpMainWindowPie(*chart2_, QStringLiteral("ﾒﾓﾘｰ情報"), ColourValue::MemoryPieBackground);
     PieLegend noLegend;
     noLegend.visible = false;
@@ -24,7 +22,7 @@ MemoryPanel::MemoryPanel(QWidget& client, MemoryStatusQuery& memory)
     chart2_->setDepthPercent(20);
     chart2_->setMarginsPercent(QMargins(0, 0, 0, 5));
 
-    panel3_ = MakePanel(&client, "Panel3", rect(Design::Panel3));
+    panel3_ = MakePanel(&client, "Panel3", RectOf(Design::Panel3));
     const char* const names[] = {"Label7", "Label8", "Label9", "Label10", "Label11"};
     for (std::size_t i = 0; i < 5; ++i) {
         lines_[i] =
@@ -39,14 +37,8 @@ void MemoryPanel::MemDisp() {
         SetLabelText(*lines_[i], lines[i]);
     }
 
-    chart2_->clear();
     const auto load = static_cast<double>(status.memoryLoad);
-    if (load > 0) {
-        chart2_->addSlice(load, UsedSliceLabel, ColorOfValue(ColourValue::Yellow));
-    }
-    if (100 - load > 0) {
-        chart2_->addSlice(100 - load, FreeSliceLabel, ColorOfValue(ColourValue::Aqua));
-    }
+    ShowUsedAndFree(*chart2_, load, ColourValue::Yellow, 100 - load, ColourValue::Aqua);
 }
 
 int MemoryPanel::LineWidth() const {

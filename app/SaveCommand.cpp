@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPointer>
 #include <QTimer>
 #include <condition_variable>
 #include <mutex>
@@ -104,19 +103,17 @@ class ExportPauses : public ExportObserver {
     bool released_ = false;
 };
 
-SaveCommand::SaveCommand(TForm1& form, ScanState& state, ListingPool& pool,
-                         std::function<void(std::exception_ptr)> ended)
-    : form_(form), state_(state), pool_(pool), ended_(std::move(ended)) {}
+SaveCommand::SaveCommand(TForm1& form, ScanState& state, ListingPool& pool)
+    : LongCommand(form, true), state_(state), pool_(pool) {}
 
 SaveCommand::~SaveCommand() = default;
 
-void SaveCommand::start() {
-    form_.SetOptionControlsEnabled(false, true);
+void SaveCommand::begin() {
+    setControlsEnabled(false);
     form_.ReadOptions();
     fileName_ = form_.ChooseSaveFile();
     if (fileName_.isEmpty()) {
-        form_.SetOptionControlsEnabled(true, true);
-        ended_(nullptr);
+        end(nullptr);
         return;
     }
     form_.StartProgress(
@@ -157,10 +154,7 @@ void SaveCommand::exported(bool written, std::exception_ptr failure) {
     } else {
         form_.SetStatus(StatusColour::Stopped, QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
     }
-    form_.SetOptionControlsEnabled(true, true);
-    // The command may be released meanwhile: the call runs on a copy.
-    const std::function<void(std::exception_ptr)> ended = ended_;
-    ended(failure);
+    end(failure);
 }
 
 }  // namespace qelm

@@ -1,14 +1,11 @@
 #include "app/TForm1.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,9 +13,8 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTableView>
-#include <QTimer>
+#include <vector>
 
 #include "app/DisplayCommand.h"
 #include "app/DrivePanel.h"
@@ -34,7 +30,6 @@
 #include "views/ColorValue.h"
 #include "views/Controls.h"
 #include "views/CounterCanvas.h"
-#include "views/FolderTreeModel.h"
 #include "views/Fonts.h"
 #include "views/GuardedHandler.h"
 #include "views/HelpViewer.h"
@@ -63,16 +58,6 @@ std::uint32_t ColourValueOf(StatusColour status) {
     return ColourValue::Fuchsia;
 }
 
-void SetEnabled(const std::vector<QWidget*>& controls, bool enabled) {
-    for (QWidget* control : controls) {
-        control->setEnabled(enabled);
-    }
-}
-
-QRect RectOf(const DesignPlace& place) {
-    return {place.left, place.top, place.width, place.height};
-}
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QSize size) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -90,6 +75,7 @@ TForm1::TForm1(const TForm1Services& services)
       startFolder_(services.startFolder),
       files_(services.files),
       chooseSaveFile_(services.chooseSaveFile),
+      layout_(ComputeWindowLayout(screenSize_)),
       state_(std::make_unique<ScanState>()),
       pool_(std::make_unique<ListingPool>(services.listingThreads)) {
     CreateControls();
@@ -210,7 +196,7 @@ void TForm1::CreateControls() {
 void TForm1::FitPanelsToFont() {
     PanelTextWidths widths = drivePanel_->TextWidths();
     widths.memoryLine = memoryPanel_->LineWidth();
-    const PanelFit fit = FitPanels(widths, ComputeWindowLayout(screenSize_).mainWindow.width());
+    const PanelFit fit = FitPanels(widths, layout_.mainWindow.width());
     drivePanel_->Fit(fit);
     for (QWidget* control : std::initializer_list<QWidget*>{GroupBox1, Panel2}) {
         control->move(control->x() + fit.optionsShift, control->y());
@@ -222,7 +208,6 @@ void TForm1::FormCreate() {
     ScanState& state = *state_;
     state.ExeFolder = ExeFolderOf(programFile_);
 
-    layout_ = ComputeWindowLayout(screenSize_);
     state.ScaleX = layout_.ScaleX;
     state.ScaleY = layout_.ScaleY;
     state.TreeWidth = layout_.TreeWidth;
@@ -317,7 +302,7 @@ QString RunSaveDialog(QFileDialog& dialog) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (commandRunning_) {
+    if (commandRunning()) {
         closeAsked_ = true;
         event->ignore();
         return;
@@ -333,17 +318,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void TForm1::RunLongCommand(std::unique_ptr<QObject> command, const std::function<void()>& start) {
-    if (commandRunning_) {
+void TForm1::RunLongCommand(std::unique_ptr<LongCommand> command) {
+    if (commandRunning()) {
         return;
     }
-    commandRunning_ = true;
     command_ = std::move(command);
-    start();
+    command_->start([this](std::exception_ptr failure) { CommandEnded(failure); });
 }
 
 void TForm1::CommandEnded(std::exception_ptr failure) {
-    commandRunning_ = false;
     // The command ends from inside its own calls; it is released once they have returned.
     command_.release()->deleteLater();
     emit commandEnded();
@@ -362,7 +345,9 @@ void TForm1::SetOptionControlsEnabled(bool enabled, bool withSave) {
     if (withSave) {
         controls.insert(controls.begin() + 1, BtnFSave);
     }
-    SetEnabled(controls, enabled);
+    for (QWidget* control : controls) {
+        control->setEnabled(enabled);
+    }
 }
 
 void TForm1::ReadOptions() {
@@ -437,11 +422,7 @@ QString TForm1::ChooseSaveFile() {
 }
 
 void TForm1::BtnStartClick() {
-    auto command = std::make_unique<DisplayCommand>(
-        *this, *state_, files_, *pool_,
-        [this](std::exception_ptr failure) { CommandEnded(failure); });
-    DisplayCommand& display = *command;
-    RunLongCommand(std::move(command), [&display] { display.start(); });
+    RunLongCommand(std::make_unique<DisplayCommand>(*this, *state_, files_, *pool_));
 }
 
 void TForm1::RebuildCapacityPie() {
@@ -511,10 +492,7 @@ void TForm1::UpDown1Changing() {
 }
 
 void TForm1::BtnFSaveClick() {
-    auto command = std::make_unique<SaveCommand>(
-        *this, *state_, *pool_, [this](std::exception_ptr failure) { CommandEnded(failure); });
-    SaveCommand& save = *command;
-    RunLongCommand(std::move(command), [&save] { save.start(); });
+    RunLongCommand(std::make_unique<SaveCommand>(*this, *state_, *pool_));
 }
 
 }  // namespace qelm

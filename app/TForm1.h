@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
@@ -35,8 +34,8 @@ namespace qelm {
 class CounterCanvas;
 class DrivePanel;
 class HelpViewer;
+class LongCommand;
 class MemoryPanel;
-class PieChart;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -102,7 +101,7 @@ class TForm1 : public QMainWindow {
     void clearCounters();
 
     /// Whether the display or the save command is running.
-    bool commandRunning() const { return commandRunning_; }
+    bool commandRunning() const { return command_ != nullptr; }
 
     // What the display and save commands drive.
 
@@ -173,7 +172,7 @@ class TForm1 : public QMainWindow {
     void UpDown1Changing();
 
     /// Runs `command` to its end; a close asked for meanwhile follows it.
-    void RunLongCommand(std::unique_ptr<QObject> command, const std::function<void()>& start);
+    void RunLongCommand(std::unique_ptr<LongCommand> command);
     /// The end of every command: a failure it ended with is shown in an error box.
     void CommandEnded(std::exception_ptr failure);
 
@@ -184,16 +183,15 @@ class TForm1 : public QMainWindow {
     const std::string startFolder_;
     FileSystem& files_;
     const SaveFileChooser chooseSaveFile_;
-    WindowLayout layout_;
+    const WindowLayout layout_;
     bool drivesListed_ = false;
-    bool commandRunning_ = false;
     bool closeAsked_ = false;
     QString lastSaveName_;
 
     std::unique_ptr<ScanState> state_;
     // After the state, which its jobs use, and before the command, whose scan waits for them.
     std::unique_ptr<ListingPool> pool_;
-    std::unique_ptr<QObject> command_;
+    std::unique_ptr<LongCommand> command_;
 
     CounterCanvas* canvas_ = nullptr;
     DrivePanel* drivePanel_ = nullptr;

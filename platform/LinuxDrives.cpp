@@ -149,12 +149,14 @@ std::vector<Drive> DrivesFromMountTable(std::string_view mountTable,
     for (const auto& [point, mount] : visible) {
         // A network mount point is not looked at: a server that does not answer would hold
         // the selector up each time it lists the drives.
-        if (point == "/" || !IsReal(mount) || (!IsNetwork(mount) && !isFolder(point)) ||
-            !listed.insert(FileSystemKey(mount)).second) {
+        if (point == "/" || !IsReal(mount) || (!IsNetwork(mount) && !isFolder(point))) {
             continue;
         }
-        const char letter =
-            letters.letterOf(FileSystemKey(mount) + '\n' + point + '\n' + mount.type);
+        const std::string key = FileSystemKey(mount);
+        if (!listed.insert(key).second) {
+            continue;
+        }
+        const char letter = letters.letterOf(key + '\n' + point + '\n' + mount.type);
         if (letter != '\0') {
             drives.push_back({letter, ItemText(letter, mount), point});
         }

@@ -38,4 +38,15 @@ void SetUpMainWindowPie(PieChart& chart, const QString& title, std::uint32_t bac
     chart.setMarks(true, 8);
 }
 
+void ShowUsedAndFree(PieChart& chart, double used, std::uint32_t usedColour, double free,
+                     std::uint32_t freeColour) {
+    chart.clear();
+    if (used > 0) {
+        chart.addSlice(used, QStringLiteral("使用中"), ColorOfValue(usedColour));
+    }
+    if (free > 0) {
+        chart.addSlice(free, QStringLiteral("使用可能"), ColorOfValue(freeColour));
+    }
+}
+
 }  // namespace qelm

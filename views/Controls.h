@@ -33,13 +33,15 @@ void SetLabelText(QLabel& label, const std::string& text);
 /// A panel: a raised frame without a caption.
 QFrame* MakePanel(QWidget* parent, const char* name, const QRect& place);
 
-/// The slice labels of the disk and memory pies.
-inline const QString UsedSliceLabel = QStringLiteral("使用中");
-inline const QString FreeSliceLabel = QStringLiteral("使用可能");
-
 /// Sets up a pie of the main window: a title of three lines, `title` in the middle, in white
 /// "ＭＳ Ｐ明朝" of 12 pixels, the background `background` (a colour value) and marks with arrows
 /// of 8 pixels.
 void SetUpMainWindowPie(PieChart& chart, const QString& title, std::uint32_t background);
+
+/// Shows in a pie of the main window (the disk pie, the memory pie) the slices "使用中" of
+/// `used` on the colour value `usedColour` and "使用可能" of `free` on `freeColour`, each only
+/// where it is above 0.
+void ShowUsedAndFree(PieChart& chart, double used, std::uint32_t usedColour, double free,
+                     std::uint32_t freeColour);
 
 }  // namespace qelm

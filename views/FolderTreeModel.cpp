@@ -8,7 +8,9 @@
 namespace qelm {
 
 FolderTreeModel::FolderTreeModel(const ScanState& state, QObject* parent)
-    : QAbstractItemModel(parent), state_(state) {}
+    : QAbstractItemModel(parent),
+      state_(state),
+      unreadableIcon_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
 
 void FolderTreeModel::RemoveAllNodes() {
     beginResetModel();
@@ -112,9 +114,7 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             return node.unreadable.isEmpty() ? QVariant() : QVariant(node.unreadable);
         case Qt::DecorationRole:
-            return node.unreadable.isEmpty() ? QVariant()
-                                             : QVariant(QApplication::style()->standardIcon(
-                                                   QStyle::SP_MessageBoxWarning));
+            return node.unreadable.isEmpty() ? QVariant() : QVariant(unreadableIcon_);
         default:
             return {};
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QIcon>
 #include <QString>
 #include <cstddef>
 #include <vector>
@@ -59,6 +60,7 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     int nodeOf(const QModelIndex& index) const;
 
     const ScanState& state_;
+    const QIcon unreadableIcon_;  // the warning sign of a node that could not be read whole
     std::vector<Node> nodes_;
     std::vector<int> roots_;
     std::vector<int> nodeOfRecord_;
