@@ -329,7 +329,6 @@ void TForm1::RunLongCommand(std::unique_ptr<LongCommand> command) {
 void TForm1::CommandEnded(std::exception_ptr failure) {
     // The command ends from inside its own calls; it is released once they have returned.
     command_.release()->deleteLater();
-    emit commandEnded();
     if (closeAsked_) {
         close();
     }

@@ -116,26 +116,29 @@ class TForm1 : public QMainWindow {
     void ReadOptions();
     /// The position of `UpDown1`, the percentage of the capacity pie.
     int Percentage() const;
+    /// Enables or disables `BtnFSave`.
     void SetSaveEnabled(bool enabled);
     /// Clears the counters, shows the progress bar and the stop button and `status` in yellow.
     void StartProgress(int maximum, int position, const QString& status);
+    /// Moves the progress bar `by` steps on.
     void StepProgressBar(int by);
     /// Hides the progress bar and the stop button.
     void EndProgress();
     /// `Label12` shows `text` on the colour of `status`.
     void SetStatus(StatusColour status, const QString& text);
+    /// Hides `Label12`.
     void HideStatus();
     /// Shows an export's progress: the bar's position and the two counter lines, where not empty.
     void ShowExportProgress(int position, const QString& counter, const QString& totalLines);
     /// Asks in the save dialog for the file to save the listing in, offering the name chosen
     /// last; the empty text when the user cancels.
     QString ChooseSaveFile();
+    /// Builds the capacity pie anew for `Threshold`, which becomes `LastThreshold`.
     void RebuildCapacityPie();
+    /// Brings the tree, file list and capacity windows up, the capacity window on top when the
+    /// percentage was changed since the last display (`CapacityFirstFlag`), focuses the tree
+    /// and shows `BtnOption`.
     void ShowResultWindows();
-
-  signals:
-    /// The display or the save command has ended.
-    void commandEnded();
 
   protected:
     /// The first time the window is shown the drive selector gets its drives, selects the
