@@ -80,6 +80,23 @@ TEST(FolderTreeModel, MarksTheFoldersThatCouldNotBeReadWithTheirReason) {
     EXPECT_TRUE(root.data(Qt::DecorationRole).isNull());
 }
 
+TEST(FolderTreeModel, KeepsNoMarkOfTheScanBefore) {
+    MemoryFileSystem first;
+    first.setFault(first.addFolder("/", "closed"), {ListingFault::CannotOpen, EACCES});
+    MemoryFileSystem second;
+    second.addFolder("/", "open");
+    ScanState state;
+    FolderTreeModel model(state);
+    Scan(state, first, model);
+    ASSERT_FALSE(model.index(0, 0, model.index(0, 0)).data(Qt::ToolTipRole).isNull());
+    Scan(state, second, model);
+
+    const QModelIndex openNode = model.index(0, 0, model.index(0, 0));
+    ASSERT_EQ(Text(openNode), QStringLiteral("OPEN"));
+    EXPECT_TRUE(openNode.data(Qt::ToolTipRole).isNull());
+    EXPECT_TRUE(openNode.data(Qt::DecorationRole).isNull());
+}
+
 TEST(FolderTreeModel, StartsAfreshWithEveryScan) {
     MemoryFileSystem first;
     first.addFolder("/", "a");

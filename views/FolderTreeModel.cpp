@@ -17,6 +17,7 @@ void FolderTreeModel::RemoveAllNodes() {
     nodes_.clear();
     roots_.clear();
     nodeOfRecord_.clear();
+    unreadable_.clear();
     endResetModel();
 }
 
@@ -32,7 +33,7 @@ void FolderTreeModel::AddChildNode(std::size_t parentRecord, std::string_view te
 
 void FolderTreeModel::MarkUnreadable(std::size_t record, const ListingOutcome& outcome) {
     const int node = nodeOfRecord_.at(record);
-    nodes_[node].unreadable = UnreadableReason(outcome);
+    unreadable_[node] = UnreadableReason(outcome);
     const QModelIndex index = createIndex(nodes_[node].row, 0, static_cast<quintptr>(node));
     emit dataChanged(index, index, {Qt::DecorationRole, Qt::ToolTipRole});
 }
@@ -49,7 +50,6 @@ void FolderTreeModel::addNode(int parent, std::size_t record, std::string_view t
                       row,
                       storeEntry,
                       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                      {},
                       {}});
     (parent == NoNode ? roots_ : nodes_[parent].children).push_back(node);
     if (nodeOfRecord_.size() <= record) {
@@ -107,17 +107,18 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) {
         return {};
     }
-    const Node& node = nodes_[nodeOf(index)];
-    switch (role) {
-        case Qt::DisplayRole:
-            return node.text;
-        case Qt::ToolTipRole:
-            return node.unreadable.isEmpty() ? QVariant() : QVariant(node.unreadable);
-        case Qt::DecorationRole:
-            return node.unreadable.isEmpty() ? QVariant() : QVariant(unreadableIcon_);
-        default:
-            return {};
+    const int node = nodeOf(index);
+    if (role == Qt::DisplayRole) {
+        return nodes_[node].text;
     }
+    if (role != Qt::ToolTipRole && role != Qt::DecorationRole) {
+        return {};
+    }
+    const auto reason = unreadable_.find(node);
+    if (reason == unreadable_.end() || reason->second.isEmpty()) {
+        return {};
+    }
+    return role == Qt::ToolTipRole ? QVariant(reason->second) : QVariant(unreadableIcon_);
 }
 
 Qt::ItemFlags FolderTreeModel::flags(const QModelIndex& index) const {

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QString>
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/FolderTreeSink.h"
@@ -51,7 +52,6 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
         int row = 0;
         std::size_t storeEntry = 0;
         QString text;
-        QString unreadable;  // why the folder could not be read whole; empty when it could
         std::vector<int> children;
     };
 
@@ -64,6 +64,8 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     std::vector<Node> nodes_;
     std::vector<int> roots_;
     std::vector<int> nodeOfRecord_;
+    // Why a node's folder could not be read whole; few nodes have a reason, so it is kept apart.
+    std::unordered_map<int, QString> unreadable_;
 };
 
 }  // namespace qelm
