@@ -27,8 +27,13 @@ class OutputLines {
         /// Makes the text appended since the last line a line of its own.
         void endLine() { ends_.push_back(static_cast<std::uint32_t>(text_.size())); }
 
+        /// The number of lines ended.
         std::size_t lines() const { return ends_.size(); }
+
+        /// The bytes of all its text.
         std::size_t bytes() const { return text_.size(); }
+
+        /// Line `i` of the block.
         std::string_view line(std::size_t i) const {
             const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
             return std::string_view(text_).substr(begin, ends_[i] - begin);
@@ -69,18 +74,23 @@ class OutputLines {
         std::size_t line_ = 0;
     };
 
+    /// The number of lines.
     std::size_t size() const { return size_; }
+
+    /// Whether there is no line.
     bool empty() const { return size_ == 0; }
 
     /// Line `i`.
     std::string_view operator[](std::size_t i) const;
 
+    /// The first line, and the place after the last.
     const_iterator begin() const { return {this, 0, 0}; }
     const_iterator end() const { return {this, blocks_.size(), 0}; }
 
     /// The blocks in order; none is empty.
     const std::vector<Block>& blocks() const { return blocks_; }
 
+    /// Removes every line.
     void clear();
 
     /// Appends the line `text`.

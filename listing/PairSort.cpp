@@ -98,30 +98,32 @@ class SortForms {
     /// The form of `key`, its parts converted each on its own; a view of the key itself when
     /// both parts are ASCII. The forms stay valid as long as this object.
     SortKey formOf(const SortKey& key) {
-        return {head_.formOf(key.head, store_), tail_.formOf(key.tail, store_)};
+        return {formOf(head_, key.head), formOf(tail_, key.tail)};
     }
 
   private:
-    struct Part {
-        std::string_view formOf(std::string_view text, std::deque<std::string>& store) {
-            if (text.data() != last.data() || text.size() != last.size()) {
-                last = text;
-                std::string& storage = store.emplace_back();
-                lastForm = ShiftJisSortForm(text, storage);
-                if (lastForm.data() == text.data()) {
-                    store.pop_back();
-                }
-            }
-            return lastForm;
-        }
-
-        std::string_view last;
-        std::string_view lastForm;
+    /// The last text of one part of the keys, and its form.
+    struct Last {
+        std::string_view text;
+        std::string_view form;
     };
 
+    std::string_view formOf(Last& last, std::string_view text) {
+        if (text.data() != last.text.data() || text.size() != last.text.size()) {
+            last.text = text;
+            last.form = ShiftJisSortForm(text, converted_);
+            // Only a form that is not the text itself needs keeping.
+            if (last.form.data() != text.data()) {
+                last.form = store_.emplace_back(std::move(converted_));
+            }
+        }
+        return last.form;
+    }
+
+    std::string converted_;
     std::deque<std::string> store_;  // never moves its strings, so the forms' views hold
-    Part head_;
-    Part tail_;
+    Last head_;
+    Last tail_;
 };
 
 bool IsOwnForm(const SortKey& form, const SortKey& key) {

@@ -26,19 +26,20 @@ class ShiftJisPieces::Conversions {
   public:
     Conversions(const OutputLines& lines, std::size_t ahead)
         : blocks_(lines.blocks()), ahead_(ahead) {
-        // Pieces of whole blocks and about a megabyte, each a write of its own.
+        // Pieces of whole blocks and about a megabyte, each a write of its own. A line's form
+        // is never longer than its UTF-8 text, so its text and line end bound its bytes.
         std::size_t bytes = 0;
         for (std::size_t b = 0; b < blocks_.size(); ++b) {
             bytes += blocks_[b].bytes() + 2 * blocks_[b].lines();
             if (bytes >= PieceBytes || b + 1 == blocks_.size()) {
-                ends_.push_back(b + 1);
+                extents_.push_back({b + 1, bytes});
                 bytes = 0;
             }
         }
-        pieces_.resize(ends_.size());
+        pieces_.resize(extents_.size());
     }
 
-    std::size_t pieces() const { return ends_.size(); }
+    std::size_t pieces() const { return extents_.size(); }
 
     /// A job's part: converts the pieces it takes until none is left or the caller has ended.
     void convertAhead() {
@@ -49,16 +50,7 @@ class ShiftJisPieces::Conversions {
             if (ended_ || taken_ == pieces()) {
                 return;
             }
-            const std::size_t piece = taken_++;
-            ++converting_;
-            Piece converted{spareBuffer(), nullptr, false};
-            lock.unlock();
-            convert(piece, converted);
-            lock.lock();
-            --converting_;
-            pieces_[piece] = std::move(converted);
-            // Only the caller waits for pieces.
-            pieceDone_.notify_one();
+            convertNext(lock);
         }
     }
 
@@ -72,12 +64,7 @@ class ShiftJisPieces::Conversions {
         }
         const std::size_t piece = given_;
         if (taken_ == piece) {
-            ++taken_;
-            Piece converted{spareBuffer(), nullptr, false};
-            lock.unlock();
-            convert(piece, converted);
-            lock.lock();
-            pieces_[piece] = std::move(converted);
+            convertNext(lock);
         }
         pieceDone_.wait(lock, [&] { return pieces_[piece].done; });
         ++given_;
@@ -107,6 +94,11 @@ class ShiftJisPieces::Conversions {
         bool done = false;
     };
 
+    struct Extent {
+        std::size_t endBlock;  // the block after the piece
+        std::size_t bytes;     // at least as many as its form takes
+    };
+
     /// A buffer of a piece given out before, or a new one; under the lock.
     std::string spareBuffer() {
         if (spare_.empty()) {
@@ -117,17 +109,27 @@ class ShiftJisPieces::Conversions {
         return buffer;
     }
 
+    /// Takes the first piece that no one has begun and converts it outside the lock held by
+    /// `lock`, into a spare buffer; the caller then finds it done.
+    void convertNext(std::unique_lock<std::mutex>& lock) {
+        const std::size_t piece = taken_++;
+        ++converting_;
+        Piece converted{spareBuffer(), nullptr, false};
+        lock.unlock();
+        convert(piece, converted);
+        lock.lock();
+        --converting_;
+        pieces_[piece] = std::move(converted);
+        // Only the caller waits for pieces.
+        pieceDone_.notify_one();
+    }
+
     void convert(std::size_t piece, Piece& converted) const {
         try {
-            const std::size_t first = piece == 0 ? 0 : ends_[piece - 1];
+            const std::size_t first = piece == 0 ? 0 : extents_[piece - 1].endBlock;
             converted.bytes.clear();
-            // A line's form is never longer than its UTF-8 text.
-            std::size_t bytes = 0;
-            for (std::size_t b = first; b < ends_[piece]; ++b) {
-                bytes += blocks_[b].bytes() + 2 * blocks_[b].lines();
-            }
-            converted.bytes.reserve(bytes);
-            for (std::size_t b = first; b < ends_[piece]; ++b) {
+            converted.bytes.reserve(extents_[piece].bytes);
+            for (std::size_t b = first; b < extents_[piece].endBlock; ++b) {
                 const OutputLines::Block& block = blocks_[b];
                 for (std::size_t i = 0; i < block.lines(); ++i) {
                     AppendTextLine(converted.bytes, block.line(i));
@@ -141,7 +143,7 @@ class ShiftJisPieces::Conversions {
 
     const std::vector<OutputLines::Block>& blocks_;
     const std::size_t ahead_;
-    std::vector<std::size_t> ends_;  // the block after each piece
+    std::vector<Extent> extents_;
     std::mutex mutex_;
     std::condition_variable windowMoved_;  // the jobs wait for it
     std::condition_variable pieceDone_;    // the caller waits for it
@@ -149,7 +151,7 @@ class ShiftJisPieces::Conversions {
     std::vector<std::string> spare_;
     std::size_t taken_ = 0;  // pieces that a job or the caller has begun
     std::size_t given_ = 0;
-    std::size_t converting_ = 0;  // jobs reading the lines
+    std::size_t converting_ = 0;  // conversions under way, which read the lines
     bool ended_ = false;
 };
 

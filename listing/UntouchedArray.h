@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace qelm {
 
@@ -23,7 +24,10 @@ class UntouchedArray {
     UntouchedArray(const UntouchedArray&) = delete;
     UntouchedArray& operator=(const UntouchedArray&) = delete;
 
+    /// The number of elements.
     std::size_t size() const { return size_; }
+
+    /// Element `i`.
     T& operator[](std::size_t i) { return data_[i]; }
     const T& operator[](std::size_t i) const { return data_[i]; }
 
@@ -31,6 +35,7 @@ class UntouchedArray {
     std::span<T> all() { return {data_, size_}; }
     std::span<const T> all() const { return {data_, size_}; }
 
+    /// Exchanges the elements of the two arrays, copying none.
     void swap(UntouchedArray& other) noexcept {
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);

@@ -189,6 +189,15 @@ const BmpTable& ShiftJisTable() {
     return table;
 }
 
+/// The number of bytes below 0x80 at the start of `text`.
+std::size_t AsciiPrefix(std::string_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && static_cast<unsigned char>(text[n]) < 0x80) {
+        ++n;
+    }
+    return n;
+}
+
 bool IsLeadByte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
@@ -196,26 +205,22 @@ bool IsLeadByte(unsigned char c) {
 }  // namespace
 
 bool IsAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
+    return AsciiPrefix(text) == text.size();
 }
 
 void AppendShiftJis(std::string& out, std::string_view utf8) {
-    // Code page 932 holds ASCII unchanged, and most names are ASCII.
-    if (IsAscii(utf8)) {
-        out += utf8;
+    // Code page 932 holds ASCII unchanged, and most names and most of a line are ASCII.
+    const std::size_t ascii = AsciiPrefix(utf8);
+    out += utf8.substr(0, ascii);
+    if (ascii == utf8.size()) {
         return;
     }
     // No form is longer than its UTF-8 text: a character of two or more bytes becomes at most
     // two, a stray byte one "?".
     const BmpTable& table = ShiftJisTable();
     std::size_t used = out.size();
-    out.resize(used + utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
+    out.resize(used + utf8.size() - ascii);
+    for (std::size_t i = ascii; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         if (lead < 0x80) {
             out[used++] = static_cast<char>(lead);

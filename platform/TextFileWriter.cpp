@@ -51,6 +51,27 @@ class Descriptor {
     int fd_;
 };
 
+/// Removes the file `path` at the end of its life unless kept: a temporary file that no
+/// failure may leave behind.
+class RemovedUnlessKept {
+  public:
+    explicit RemovedUnlessKept(const std::string& path) : path_(path) {}
+    ~RemovedUnlessKept() {
+        if (!kept_) {
+            ::unlink(path_.c_str());
+        }
+    }
+    RemovedUnlessKept(const RemovedUnlessKept&) = delete;
+    RemovedUnlessKept& operator=(const RemovedUnlessKept&) = delete;
+
+    /// Leaves the file where it is (it took another's place).
+    void keep() { kept_ = true; }
+
+  private:
+    const std::string& path_;
+    bool kept_ = false;
+};
+
 constexpr std::size_t ChunkSize = std::size_t{1} << 20;
 
 /// The text file of `lines` (every line in code page 932, followed by CR LF) in pieces of about
@@ -124,14 +145,18 @@ bool MayReplace(const std::string& fileName, const struct stat& existing) {
     return attributes == 0 || (attributes < 0 && errno == ENOTSUP);
 }
 
-/// Writes the bytes of `pieces` into the open regular file `fd` itself, which keeps its owner,
-/// permissions, links and attributes. Its content changes only once all the bytes are ready
-/// and the room for them is sure.
-void WriteInPlace(const std::string& fileName, int fd, const TextPieces& pieces) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        throw CannotCreate(fileName, errno);
+/// Refuses anything but a regular file, as the status `st` of `fileName` describes it: a folder,
+/// a device or a pipe.
+void RefuseUnlessRegular(const std::string& fileName, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) {
+        throw CannotCreate(fileName, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     }
+}
+
+/// Writes the bytes of `pieces` into the open regular file `fd` of `oldSize` bytes itself, which
+/// keeps its owner, permissions, links and attributes. Its content changes only once all the
+/// bytes are ready and the room for them is sure.
+void WriteInPlace(const std::string& fileName, int fd, off_t oldSize, const TextPieces& pieces) {
     std::vector<std::string> chunks;
     off_t size = 0;
     for (std::string_view chunk = pieces(); !chunk.empty(); chunk = pieces()) {
@@ -143,15 +168,15 @@ void WriteInPlace(const std::string& fileName, int fd, const TextPieces& pieces)
         static_cast<rlim_t>(size) > limit.rlim_cur) {
         throw CannotCreate(fileName, EFBIG);
     }
-    if (size > st.st_size && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
+    if (size > oldSize && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
         const int error = errno;
         if (error != EOPNOTSUPP && error != ENOSYS) {
-            ::ftruncate(fd, st.st_size);  // gives back what was reserved past the end
+            ::ftruncate(fd, oldSize);  // gives back what was reserved past the end
             throw CannotCreate(fileName, error);
         }
         struct statvfs fs {};
         if (::fstatvfs(fd, &fs) == 0 && static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize <
-                                            static_cast<unsigned long long>(size - st.st_size)) {
+                                            static_cast<unsigned long long>(size - oldSize)) {
             throw CannotCreate(fileName, ENOSPC);
         }
     }
@@ -178,11 +203,11 @@ void WriteIntoFile(const std::string& fileName, int flags, const struct stat* ex
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
         throw CannotCreate(fileName, errno);
     }
-    if (!S_ISREG(st.st_mode) ||
-        (expected != nullptr && (st.st_dev != expected->st_dev || st.st_ino != expected->st_ino))) {
-        throw CannotCreate(fileName, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    RefuseUnlessRegular(fileName, st);
+    if (expected != nullptr && (st.st_dev != expected->st_dev || st.st_ino != expected->st_ino)) {
+        throw CannotCreate(fileName, EINVAL);
     }
-    WriteInPlace(fileName, fd.get(), pieces);
+    WriteInPlace(fileName, fd.get(), st.st_size, pieces);
     if (!fd.close()) {
         throw CannotCreate(fileName, errno);
     }
@@ -214,41 +239,30 @@ bool ReplaceAtomically(const std::string& fileName, const TextPieces& pieces,
         }
         throw CannotCreate(fileName, error);
     }
-    const auto discard = [&](int error) {
-        ::unlink(temporary.c_str());
-        return CannotCreate(fileName, error);
-    };
+    // From here on any way out but the rename leaves no file behind.
+    RemovedUnlessKept removal(temporary);
     if (existing != nullptr) {
         const bool sameGroup = ::fchown(fd.get(), static_cast<uid_t>(-1), existing->st_gid) == 0;
         if (!sameGroup || ::fchmod(fd.get(), existing->st_mode & 07777) != 0) {
-            ::unlink(temporary.c_str());
             return false;
         }
     }
     off_t offset = 0;
-    bool written = true;
-    try {
-        for (std::string_view chunk = pieces(); !chunk.empty(); chunk = pieces()) {
-            written = WriteAll(fd.get(), chunk, offset);
-            if (!written) {
-                break;  // with errno as the write left it
-            }
-            // Sets the disk to work on this piece while the next is written, so that less is
-            // left for the wait below.
-            ::sync_file_range(fd.get(), offset, static_cast<off_t>(chunk.size()),
-                              SYNC_FILE_RANGE_WRITE);
-            offset += static_cast<off_t>(chunk.size());
+    for (std::string_view chunk = pieces(); !chunk.empty(); chunk = pieces()) {
+        if (!WriteAll(fd.get(), chunk, offset)) {
+            throw CannotCreate(fileName, errno);
         }
-    } catch (...) {
-        ::unlink(temporary.c_str());  // a piece that failed to come leaves no partial file
-        throw;
+        // Sets the disk to work on this piece while the next is written, so that less is left
+        // for the wait below.
+        ::sync_file_range(fd.get(), offset, static_cast<off_t>(chunk.size()),
+                          SYNC_FILE_RANGE_WRITE);
+        offset += static_cast<off_t>(chunk.size());
     }
-    if (!written || ::fdatasync(fd.get()) != 0 || !fd.close()) {
-        throw discard(errno);
+    if (::fdatasync(fd.get()) != 0 || !fd.close() ||
+        ::rename(temporary.c_str(), fileName.c_str()) != 0) {
+        throw CannotCreate(fileName, errno);
     }
-    if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        throw discard(errno);
-    }
+    removal.keep();
     return true;
 }
 
@@ -281,9 +295,7 @@ void WriteTextFileBytes(std::string_view fileName, const TextPieces& pieces) {
         WriteIntoFile(name, O_CREAT, nullptr, pieces);
         return;
     }
-    if (!S_ISREG(st.st_mode)) {
-        throw CannotCreate(name, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    }
+    RefuseUnlessRegular(name, st);
     // A file the user may not write stays as it is, also where a new one could replace it.
     if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) {
         throw CannotCreate(name, errno);
