@@ -123,6 +123,11 @@ TEST(AppendShiftJis, AppendsToWhatIsThere) {
     EXPECT_EQ(out,
               "\"\x93\xfa"
               "A");
+    // A text that begins in ASCII, as most of a listing line does.
+    AppendShiftJis(out, "\",\"c:\\本\xff");
+    EXPECT_EQ(out,
+              "\"\x93\xfa"
+              "A\",\"c:\\\x96\x7b?");
 }
 
 TEST(ShiftJisToUtf8, DecodesAndMarksBytesOutsideAnyCharacter) {
