@@ -1,6 +1,7 @@
 #include "listing/ListingExport.h"
 
 #include <string_view>
+#include <vector>
 
 #include "engine/ParallelWork.h"
 #include "engine/TextFormat.h"

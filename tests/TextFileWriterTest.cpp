@@ -255,6 +255,27 @@ TEST(WriteShiftJisTextFile, LeavesAnotherUsersFileHisWhenRootSavesOverIt) {
     EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"list.txt"});
 }
 
+// The user's own file in a group the user is not in: a new file could not get that group, so
+// the file is written into itself and no new one is left beside it.
+TEST(WriteShiftJisTextFile, WritesIntoAFileWhoseGroupANewOneCouldNotHave) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a file a group that its owner is not in";
+    }
+    constexpr gid_t Daemon = 1;
+    const TempFolder folder;
+    PutFile(folder / "list.txt", "an older and much longer listing\r\n");
+    ASSERT_EQ(::chown(folder.path().c_str(), Nobody, Nobody), 0);
+    ASSERT_EQ(::chown((folder / "list.txt").c_str(), Nobody, Daemon), 0);
+    fs::permissions(folder / "list.txt",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const Ownership before = OwnershipOf(folder / "list.txt");
+    EXPECT_TRUE(testing::AsOrdinaryUser(
+        [&] { return WriteOutcome(folder / "list.txt", {"new"}) == "written"; }));
+    EXPECT_EQ(FileBytes(folder / "list.txt"), "new\r\n");
+    EXPECT_EQ(OwnershipOf(folder / "list.txt"), before);
+    EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"list.txt"});
+}
+
 // A link at the target, planted in a folder by one user and followed (or not) by another.
 TEST(WriteShiftJisTextFile, FollowsALinkOnlyWhereTheSystemsProtectionOfLinksWould) {
     if (::geteuid() != 0) {
