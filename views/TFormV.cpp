@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "engine/ColourValues.h"
 #include "platform/Version.h"
 #include "views/ColorValue.h"
 #include "views/Fonts.h"
@@ -26,14 +27,14 @@ TFormV::TFormV(QSize screen, QWidget* owner)
     nameFont.setBold(true);
     nameFont.setItalic(true);
     label1->setFont(nameFont);
-    SetTextColour(*label1, ColorOfValue(8388608));  // navy
+    SetTextColour(*label1, ColorOfValue(ColourValue::Navy));
     label1->move(24, 20);
     label1->adjustSize();
 
     auto* label4 = new QLabel(QStringLiteral("Ver ") + QLatin1String(ProgramVersion), this);
     label4->setObjectName(QStringLiteral("Label4"));
     label4->setFont(PixelFont(PGothic, 13));
-    SetTextColour(*label4, ColorOfValue(16711680));  // blue
+    SetTextColour(*label4, ColorOfValue(ColourValue::Blue));
     label4->move(144, 30);
     label4->adjustSize();
 
