@@ -1,6 +1,7 @@
 #include "app/ScanDriver.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 namespace qelm {
@@ -14,10 +15,8 @@ constexpr std::size_t AppendsPerLook = 64;
 
 ScanDriver::ScanDriver(ScanState& state, FileSystem& fileSystem, const ScanRoot& root,
                        FolderTreeSink& tree, ListingPool& pool, Hooks hooks)
-    : driveText_(root.driveText), rootLocation_(root.location), hooks_(std::move(hooks)) {
-    scan_ = std::make_unique<LevelScan>(state, fileSystem, ScanRoot{driveText_, rootLocation_},
-                                        tree, &pool);
-}
+    : hooks_(std::move(hooks)),
+      scan_(std::make_unique<LevelScan>(state, fileSystem, root, tree, &pool)) {}
 
 ScanDriver::~ScanDriver() = default;
 

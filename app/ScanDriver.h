@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "engine/TreeScan.h"
 
@@ -48,8 +46,6 @@ class ScanDriver : public QObject {
     void endLevel();
     void finish(std::exception_ptr failure);
 
-    const std::string driveText_;
-    const std::string rootLocation_;
     Hooks hooks_;
     std::unique_ptr<LevelScan> scan_;
 };
