@@ -40,11 +40,9 @@ class FileTextWriter {
             throw std::length_error("file record texts too long");
         }
         if (buffer_.size() > StringTable::BlockSize) {
-            // The record starts the next block.
-            std::string record = buffer_.substr(start_);
-            buffer_.resize(start_);
-            seal();
-            buffer_ = std::move(record);
+            // The record starts the next block; the buffer keeps its room.
+            seal(start_);
+            buffer_.erase(0, start_);
             start_ = 0;
         }
         texts_.records.push_back(
@@ -57,19 +55,19 @@ class FileTextWriter {
     /// Closes the last block.
     void finish() {
         if (!buffer_.empty()) {
-            seal();
+            seal(buffer_.size());
         }
     }
 
   private:
     static constexpr std::size_t TypicalRecordSize = 48;
 
-    void seal() {
-        auto block = std::make_unique_for_overwrite<char[]>(buffer_.size());
-        std::memcpy(block.get(), buffer_.data(), buffer_.size());
+    /// Makes the first `size` bytes of the buffer a block.
+    void seal(std::size_t size) {
+        auto block = std::make_unique_for_overwrite<char[]>(size);
+        std::memcpy(block.get(), buffer_.data(), size);
         texts_.blocks.push_back(std::move(block));
-        texts_.blockSizes.push_back(buffer_.size());
-        buffer_.clear();
+        texts_.blockSizes.push_back(size);
     }
 
     StoredFileTexts& texts_;
@@ -241,11 +239,10 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
     return listed;
 }
 
-ListedFolder ListFolder(DriveReader& drive, const ListingRequest& request) {
-    const std::unique_ptr<OpenFolder> folder = drive.openFolder(request.place);
+ListedFolder ListFolder(const OpenFolder& folder, const ListingRequest& request) {
     std::vector<ListingPart> parts;
-    parts.push_back(ReadEntries(*folder, request, 0, folder->entryCount()));
-    return JoinParts(request, std::move(parts), folder->outcome());
+    parts.push_back(ReadEntries(folder, request, 0, folder.entryCount()));
+    return JoinParts(request, std::move(parts), folder.outcome());
 }
 
 bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
@@ -276,7 +273,7 @@ std::int32_t SubDirFind(ScanState& state, FileSystem& fileSystem, std::int32_t l
                         std::int32_t firstId, std::string_view parentId,
                         std::string_view folderPath, const FolderPlace& place) {
     ListedFolder listed =
-        ListFolder(*fileSystem.openDrive(place.root), {level, parentId, folderPath, place});
+        ListFolder(*fileSystem.openFolder(place), {level, parentId, folderPath, place});
     ListingAppend append(listed, firstId);
     std::size_t unlimited = std::numeric_limits<std::size_t>::max();
     append.appendSome(state, unlimited);

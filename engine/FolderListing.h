@@ -76,8 +76,8 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
 ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> parts,
                        ListingOutcome outcome);
 
-/// Reads the folder `request` names and builds its listing. Safe on any thread.
-ListedFolder ListFolder(DriveReader& drive, const ListingRequest& request);
+/// Reads all of `folder`, opened as `request` says, and builds its listing. Safe on any thread.
+ListedFolder ListFolder(const OpenFolder& folder, const ListingRequest& request);
 
 /// Appends a listing to the tables piece by piece, the folder records (ids from `firstId` on,
 /// in return order) first, then the file records.

@@ -15,7 +15,7 @@ constexpr std::size_t EntriesPerPart = 4096;
 
 /// One slot of a level: a folder to list, or a placeholder that lists nothing.
 struct LevelScan::Slot {
-    enum class Stage { Begin, Records, Nodes, Done };
+    enum class Stage { Begin, Records, Nodes };
 
     std::ptrdiff_t record = -1;  // -1 for a placeholder
 
@@ -95,6 +95,7 @@ void LevelScan::listLevel(std::function<void()> listed) {
     continueAtStart_ = state_.ContinueFlag == 1;
     slots_.clear();
     nextSlot_ = 0;
+    const std::size_t firstToList = nextToList_;
     // The real slots of a level are the records the level before found, in record order.
     const auto addReal = [&] {
         Slot& slot = slots_.emplace_back();
@@ -121,10 +122,7 @@ void LevelScan::listLevel(std::function<void()> listed) {
         return;
     }
     listed_ = std::move(listed);
-    std::size_t real = 0;
-    for (const Slot& slot : slots_) {
-        real += slot.record >= 0 ? 1 : 0;
-    }
+    const std::size_t real = nextToList_ - firstToList;
     slotsToList_ = real;
     {
         const std::lock_guard lock(runningMutex_);
@@ -139,30 +137,34 @@ void LevelScan::listLevel(std::function<void()> listed) {
 
 void LevelScan::listSlot(std::size_t s) {
     try {
-        const ListingRequest request = requestOf(slots_[s]);
-        if (request.place.location.empty()) {
-            finishSlot(s, JoinParts(request, {}, {}), nullptr);  // a mount point: not listed
-            return;
+        if (std::optional<ListedFolder> listed = listFolderOf(s)) {
+            finishSlot(s, std::move(listed), nullptr);
         }
-        std::unique_ptr<OpenFolder> folder = drive_->openFolder(request.place);
-        if (folder->entryCount() > EntriesPerPart && pool_->threads() > 1) {
-            listInParts(s, std::move(folder));
-            return;
-        }
-        std::vector<ListingPart> parts;
-        parts.push_back(ReadEntries(*folder, request, 0, folder->entryCount()));
-        finishSlot(s, JoinParts(request, std::move(parts), folder->outcome()), nullptr);
     } catch (...) {
         finishSlot(s, std::nullopt, std::current_exception());
     }
 }
 
-void LevelScan::listInParts(std::size_t s, std::unique_ptr<OpenFolder> folder) {
+std::optional<ListedFolder> LevelScan::listFolderOf(std::size_t s) {
+    const ListingRequest request = requestOf(slots_[s]);
+    if (request.place.location.empty()) {
+        return JoinParts(request, {}, {});  // a mount point: not listed
+    }
+    std::unique_ptr<OpenFolder> folder = drive_->openFolder(request.place);
+    if (pool_ != nullptr && pool_->threads() > 1 && folder->entryCount() > EntriesPerPart) {
+        listInParts(s, request, std::move(folder));
+        return std::nullopt;
+    }
+    return ListFolder(*folder, request);
+}
+
+void LevelScan::listInParts(std::size_t s, const ListingRequest& request,
+                            std::unique_ptr<OpenFolder> folder) {
     auto split = std::make_shared<SplitListing>();
     const std::size_t entries = folder->entryCount();
     const std::size_t count = (entries + EntriesPerPart - 1) / EntriesPerPart;
     split->folder = std::move(folder);
-    split->request = requestOf(slots_[s]);
+    split->request = request;
     split->parts.resize(count);
     split->failures.resize(count);
     split->partsLeft = count;
@@ -175,12 +177,13 @@ void LevelScan::listInParts(std::size_t s, std::unique_ptr<OpenFolder> folder) {
             split->failures[p] = std::current_exception();
         }
         if (--split->partsLeft > 0) {
-            return false;
+            jobEnded();
+            return;
         }
         for (const std::exception_ptr& failure : split->failures) {
             if (failure) {
                 finishSlot(s, std::nullopt, failure);
-                return true;
+                return;
             }
         }
         try {
@@ -190,26 +193,15 @@ void LevelScan::listInParts(std::size_t s, std::unique_ptr<OpenFolder> folder) {
         } catch (...) {
             finishSlot(s, std::nullopt, std::current_exception());
         }
-        return true;
     };
     {
         const std::lock_guard lock(runningMutex_);
         running_ += count - 1;
     }
     for (std::size_t p = 1; p < count; ++p) {
-        pool_->postUrgent([this, readPart, p] {
-            if (!readPart(p)) {
-                const std::lock_guard lock(runningMutex_);
-                --running_;
-                runningDone_.notify_all();
-            }
-        });
+        pool_->postUrgent([readPart, p] { readPart(p); });
     }
-    if (!readPart(0)) {
-        const std::lock_guard lock(runningMutex_);
-        --running_;
-        runningDone_.notify_all();
-    }
+    readPart(0);
 }
 
 void LevelScan::finishSlot(std::size_t s, std::optional<ListedFolder> listed,
@@ -219,6 +211,10 @@ void LevelScan::finishSlot(std::size_t s, std::optional<ListedFolder> listed,
     if (--slotsToList_ == 0) {
         listed_();
     }
+    jobEnded();
+}
+
+void LevelScan::jobEnded() {
     const std::lock_guard lock(runningMutex_);
     --running_;
     runningDone_.notify_all();
@@ -230,7 +226,7 @@ bool LevelScan::appendSome(std::size_t budget) {
             return false;
         }
         Slot& slot = slots_[nextSlot_];
-        if (!appendSlot(slot, budget)) {
+        if (!appendSlot(nextSlot_, budget)) {
             return false;
         }
         slot.append.reset();
@@ -240,7 +236,8 @@ bool LevelScan::appendSome(std::size_t budget) {
     return true;
 }
 
-bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
+bool LevelScan::appendSlot(std::size_t s, std::size_t& budget) {
+    Slot& slot = slots_[s];
     std::vector<std::int32_t>& counts = state_.ChildCountList;
     if (slot.record < 0) {
         counts.push_back(0);
@@ -252,9 +249,7 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
     if (slot.stage == Slot::Stage::Begin) {
         folders.setField(r, FolderField::FirstFile, IntToStr(state_.FileTable.entryCount()));
         if (pool_ == nullptr) {
-            const ListingRequest request = requestOf(slot);
-            slot.listed = request.place.location.empty() ? JoinParts(request, {}, {})
-                                                         : ListFolder(*drive_, request);
+            slot.listed = listFolderOf(s);
         }
         if (slot.failure) {
             std::rethrow_exception(slot.failure);
@@ -277,13 +272,12 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
             state_.UnreadableFolders.push_back({r, slot.listed->outcome});
             tree_.MarkUnreadable(r, slot.listed->outcome);
         }
-        slot.stage = Slot::Stage::Done;
+        slot.stage = Slot::Stage::Nodes;
         // The flag is 1 within a level: a stop pressed meanwhile takes effect after it.
         if (n > 0 && continueAtStart_) {
             foundSubfolder_ = true;
             FolderTotal += n;
             slot.nodesLeft = n;
-            slot.stage = Slot::Stage::Nodes;
         }
     }
     for (; slot.nodesLeft > 0 && budget > 0; --slot.nodesLeft, --budget) {

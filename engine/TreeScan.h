@@ -93,12 +93,17 @@ class LevelScan {
     struct SplitListing;
 
     void listSlot(std::size_t slot);
+    /// The listing of the slot's folder; none when the folder is large and its parts are
+    /// being read on the pool, the last of which finishes the slot.
+    std::optional<ListedFolder> listFolderOf(std::size_t slot);
+    void listInParts(std::size_t slot, const ListingRequest& request,
+                     std::unique_ptr<OpenFolder> folder);
     void finishSlot(std::size_t slot, std::optional<ListedFolder> listed,
                     std::exception_ptr failure);
-    void listInParts(std::size_t slot, std::unique_ptr<OpenFolder> folder);
+    void jobEnded();
     ListingRequest requestOf(const Slot& slot) const;
     void storeNodeIndex(std::size_t record, std::size_t& entry);
-    bool appendSlot(Slot& slot, std::size_t& budget);
+    bool appendSlot(std::size_t slot, std::size_t& budget);
 
     ScanState& state_;
     FileSystem& fileSystem_;

@@ -185,6 +185,29 @@ TEST(SubDirFind, WritesSizeKeysAttributesAndDates) {
     EXPECT_EQ(state.ListingCounters.ListedBytes, total);
 }
 
+// About 2.2 MiB of file texts, more than one block holds: the records that start a new block
+// keep their texts whole, and so do the ones after them.
+TEST(SubDirFind, KeepsEveryFileTextWholeWhenTheTextsFillSeveralBlocks) {
+    constexpr int Files = 10000;
+    const auto nameOf = [](int i) {
+        std::string digits = std::to_string(i);
+        return std::string(5 - digits.size(), '0') + digits + std::string(200, 'X') + ".DAT";
+    };
+    MemoryFileSystem fs;
+    for (int i = Files - 1; i >= 0; --i) {
+        fs.addFile("/d", nameOf(i), i, Attribute::Archive, {1997, 6, 19, 22, 5, 0});
+    }
+    ScanState state;
+    SubDirFind(state, fs, 0, 0, "0", "c:\\D", At("/d"));
+
+    ASSERT_EQ(state.FileTable.recordCount(), std::size_t{Files});
+    for (int i = 0; i < Files; ++i) {
+        const std::string expected =
+            nameOf(i) + "|97-06-19 22:05|" + SizeKeyOf(i) + "|32|c:\\D|.DAT";
+        ASSERT_EQ(FileRecordText(state, static_cast<std::size_t>(i)), expected) << "record " << i;
+    }
+}
+
 TEST(SubDirFind, RecordsTheFolderTime) {
     MemoryFileSystem fs;
     fs.addFolder("/", "W", Dir, {1997, 6, 19, 22, 5, 0});

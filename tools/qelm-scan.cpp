@@ -12,6 +12,7 @@
 
 #include "engine/FolderTreeSink.h"
 #include "engine/ListingPool.h"
+#include "engine/ScanOptions.h"
 #include "engine/ScanState.h"
 #include "engine/TextFormat.h"
 #include "engine/TotalsRollup.h"
@@ -65,28 +66,23 @@ int Help() {
 
 /// The sort column of a --sort value, or -1.
 std::int32_t SortColumnOf(std::string_view name) {
-    if (name == "name") {
-        return 0;
+    for (const qelm::SortOrder& order : qelm::SortOrders) {
+        if (name == order.option) {
+            return order.sortColumn;
+        }
     }
-    if (name == "date") {
-        return 1;
-    }
-    if (name == "size") {
-        return 2;
-    }
-    return name == "ext" ? 5 : -1;
+    return -1;
 }
 
 /// The attribute mask of an --attr value: a decimal sum of 32, 4, 2 and 1, as the four
 /// attribute boxes give; -1 for anything else.
 std::int32_t AttributeMaskOf(std::string_view text) {
-    constexpr std::int32_t AllBoxes = 39;
     if (text.empty() || text.size() > 2 ||
         text.find_first_not_of("0123456789") != std::string_view::npos) {
         return -1;
     }
     const std::int32_t mask = std::stoi(std::string(text));
-    return (mask & ~AllBoxes) == 0 ? mask : -1;
+    return (mask & ~qelm::AllAttributeBoxes) == 0 ? mask : -1;
 }
 
 /// The number of threads of a --threads value, 1 to 256, or 0.
@@ -121,7 +117,7 @@ int main(int argc, char** argv) {
     char letter = 'c';
     std::string exportFile;
     std::int32_t sortColumn = 0;
-    std::int32_t attributeMask = 39;
+    std::int32_t attributeMask = qelm::AllAttributeBoxes;
     unsigned threads = qelm::ListingPool::DefaultThreads();
     bool listingOption = false;
     for (int i = 1; i < argc; ++i) {
