@@ -219,9 +219,13 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
             listed.folders.push_back(std::move(folder));
         }
         const auto firstBlock = static_cast<std::uint32_t>(files.blocks.size());
-        for (StoredFileTexts::Record record : part.files.records) {
-            record.block += firstBlock;
-            files.records.push_back(record);
+        if (firstBlock == 0) {
+            files.records = std::move(part.files.records);  // their block numbers hold as they are
+        } else {
+            for (StoredFileTexts::Record record : part.files.records) {
+                record.block += firstBlock;
+                files.records.push_back(record);
+            }
         }
         std::move(part.files.blocks.begin(), part.files.blocks.end(),
                   std::back_inserter(files.blocks));
