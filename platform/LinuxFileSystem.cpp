@@ -191,8 +191,11 @@ std::uint32_t AttributesOf(const struct statx& st, const char* name) {
 
 class LinuxOpenFolder : public OpenFolder {
   public:
-    LinuxOpenFolder(std::string_view location, MountOf mount)
-        : location_(location), mount_(mount) {}
+    LinuxOpenFolder(std::string_view location, MountOf mount) : prefix_(location), mount_(mount) {
+        if (prefix_.empty() || prefix_.back() != '/') {
+            prefix_ += '/';
+        }
+    }
 
     ~LinuxOpenFolder() override {
         if (dir_ != nullptr) {
@@ -248,11 +251,7 @@ class LinuxOpenFolder : public OpenFolder {
         if (S_ISDIR(st.stx_mode)) {
             entry.identity = {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
             if (mount_.holds(st)) {
-                locationBuffer.assign(location_);
-                if (locationBuffer.empty() || locationBuffer.back() != '/') {
-                    locationBuffer += '/';
-                }
-                locationBuffer += name;
+                locationBuffer.assign(prefix_).append(name);
                 entry.location = locationBuffer;
             }
         }
@@ -262,7 +261,7 @@ class LinuxOpenFolder : public OpenFolder {
     ListingOutcome outcome() const override { return outcome_; }
 
   private:
-    std::string location_;
+    std::string prefix_;  // the folder's location and a "/": the start of its subfolders' locations
     MountOf mount_;
     DIR* dir_ = nullptr;
     std::string names_;
