@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "HookedFileSystem.h"
 #include "ScanFixture.h"
 #include "TempFolder.h"
+#include "TimeZoneFor.h"
 #include "engine/TotalsRollup.h"
 
 namespace qelm {
@@ -243,11 +243,7 @@ TEST(LinuxFileSystem, ATwelveDeepChainIsCutAfterLevelTen) {
 }
 
 TEST(LinuxFileSystem, DatesAreLocalTimeClampedToWhatADosTimeHolds) {
-    const char* savedZone = std::getenv("TZ");
-    const std::string saved = savedZone ? savedZone : "";
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-
+    const testing::TimeZoneFor utc("UTC");
     TempTree tree;
     tree.folder("dated");
     tree.file("dated/old");
@@ -264,13 +260,6 @@ TEST(LinuxFileSystem, DatesAreLocalTimeClampedToWhatADosTimeHolds) {
     EXPECT_EQ(FilesNamed(scan.state, "OLD").at(0).substr(0, 18), "OLD|80-01-01 00:00");
     EXPECT_EQ(FilesNamed(scan.state, "NEW").at(0).substr(0, 18), "NEW|97-06-19 22:05");
     EXPECT_EQ(Field(scan.state, 1, FolderField::FolderTime), "584298656");
-
-    if (savedZone) {
-        ::setenv("TZ", saved.c_str(), 1);
-    } else {
-        ::unsetenv("TZ");
-    }
-    ::tzset();
 }
 
 TEST(LinuxFileSystem, SkipsEntriesThatVanishWhileTheFolderIsRead) {
