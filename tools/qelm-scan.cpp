@@ -74,24 +74,25 @@ std::int32_t SortColumnOf(std::string_view name) {
     return -1;
 }
 
-/// The attribute mask of an --attr value: a decimal sum of 32, 4, 2 and 1, as the four
-/// attribute boxes give; -1 for anything else.
-std::int32_t AttributeMaskOf(std::string_view text) {
-    if (text.empty() || text.size() > 2 ||
+/// The number `text` writes in 1 to `digits` decimal digits, or -1 for anything else.
+int DecimalOf(std::string_view text, std::size_t digits) {
+    if (text.empty() || text.size() > digits ||
         text.find_first_not_of("0123456789") != std::string_view::npos) {
         return -1;
     }
-    const std::int32_t mask = std::stoi(std::string(text));
-    return (mask & ~qelm::AllAttributeBoxes) == 0 ? mask : -1;
+    return std::stoi(std::string(text));
+}
+
+/// The attribute mask of an --attr value: a decimal sum of 32, 4, 2 and 1, as the four
+/// attribute boxes give; -1 for anything else.
+std::int32_t AttributeMaskOf(std::string_view text) {
+    const int mask = DecimalOf(text, 2);
+    return mask >= 0 && (mask & ~qelm::AllAttributeBoxes) == 0 ? mask : -1;
 }
 
 /// The number of threads of a --threads value, 1 to 256, or 0.
 unsigned ThreadsOf(std::string_view text) {
-    if (text.empty() || text.size() > 3 ||
-        text.find_first_not_of("0123456789") != std::string_view::npos) {
-        return 0;
-    }
-    const int threads = std::stoi(std::string(text));
+    const int threads = DecimalOf(text, 3);
     return threads >= 1 && threads <= 256 ? static_cast<unsigned>(threads) : 0;
 }
 
