@@ -10,8 +10,8 @@
 
 namespace qelm {
 
-/// The threads that list folders, and the jobs waiting for them. Jobs run in the order they
-/// were posted, urgent ones before the others.
+/// The threads that list folders, and the jobs waiting for them. Jobs begin in the order they
+/// were posted, but an urgent one before every job waiting, urgent ones included.
 class ListingPool {
   public:
     /// The threads a scan uses unless told otherwise: the machine's hardware threads, at most 16.
@@ -31,7 +31,7 @@ class ListingPool {
     /// Runs `job` on one of the threads; a job must not let an exception out.
     void post(std::function<void()> job);
 
-    /// As post, before every job that is not urgent: for the parts of a job that others wait for.
+    /// As post, before every job waiting: for the parts of a job that others wait for.
     void postUrgent(std::function<void()> job);
 
   private:
