@@ -1,5 +1,6 @@
 #include "app/DisplayCommand.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -19,8 +20,12 @@ constexpr int ScanProgressStep = 7;
 
 }  // namespace
 
+// Longest time the window thread writes totals at a stretch, in milliseconds.
+constexpr int TotalsSliceMilliseconds = 5;
+constexpr std::size_t TotalsPerLook = 256;
+
 DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool)
-    : LongCommand(form, false), state_(state), files_(files), pool_(pool) {}
+    : LongCommand(form, false), state_(state), files_(files), pool_(pool), jobs_(pool) {}
 
 DisplayCommand::~DisplayCommand() = default;
 
@@ -53,6 +58,7 @@ void DisplayCommand::scanDrive() {
         // The scan object is released outside its own call.
         QTimer::singleShot(0, this, [this, failure] { scanFinished(failure); });
     };
+    hooks.endWanted = [this] { return state_.ContinueFlag != 1 || form_.CloseAsked(); };
     const std::string driveText = form_.DriveText().toStdString();
     scan_ = std::make_unique<ScanDriver>(state_, files_,
                                          ScanRoot{driveText, form_.SelectedDrive()->location},
@@ -75,26 +81,56 @@ void DisplayCommand::scanFinished(std::exception_ptr failure) {
         return;
     }
     form_.StepProgressBar(ScanProgressStep);
-    // The roll-up runs beside the window thread; what reads the tables waits for it.
+    // The sums are made beside the window thread from a copy of what they need; what reads
+    // the tables waits until the window thread has written them.
     form_.form2()->SetTablesBusy(true);
+    auto input = std::make_shared<RollupInput>(RollupInputOf(state_.FolderTable));
     const QPointer<DisplayCommand> self(this);
-    FolderTable& folders = state_.FolderTable;
-    pool_.post([self, &folders] {
+    jobs_.post([self, input] {
+        auto totals = std::make_shared<std::vector<FolderCounts>>();
         std::exception_ptr failure;
         try {
-            SubDirSum(folders);
+            *totals = SumSubtrees(std::move(*input));
         } catch (...) {
             failure = std::current_exception();
         }
         QMetaObject::invokeMethod(
             self,
-            [self, failure] {
-                if (self) {
-                    self->rolledUp(failure);
+            [self, totals, failure] {
+                if (!self) {
+                    return;
                 }
+                if (failure) {
+                    self->rolledUp(failure);
+                    return;
+                }
+                self->totals_ = std::move(*totals);
+                self->totalsWritten_ = 0;
+                self->writeTotals();
             },
             Qt::QueuedConnection);
     });
+}
+
+void DisplayCommand::writeTotals() {
+    QElapsedTimer clock;
+    clock.start();
+    std::exception_ptr failure;
+    try {
+        while (totalsWritten_ < totals_.size()) {
+            const std::size_t end = std::min(totals_.size(), totalsWritten_ + TotalsPerLook);
+            WriteTotals(state_.FolderTable, totals_, totalsWritten_, end);
+            totalsWritten_ = end;
+            if (totalsWritten_ < totals_.size() && clock.elapsed() >= TotalsSliceMilliseconds) {
+                QTimer::singleShot(0, this, &DisplayCommand::writeTotals);
+                return;
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    totals_ = {};
+    rolledUp(failure);
 }
 
 void DisplayCommand::rolledUp(std::exception_ptr failure) {

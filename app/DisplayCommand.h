@@ -2,8 +2,11 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/LongCommand.h"
+#include "engine/JobGroup.h"
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "platform/FileSystem.h"
@@ -14,7 +17,9 @@ class ScanDriver;
 
 /// The display command of the button 表示: reads the options, scans the selected drive unless
 /// the tables hold its scan already, rolls the totals up, rebuilds the capacity pie and shows
-/// the result windows. The scan runs while the windows stay live.
+/// the result windows. The scan and the roll-up's sums run while the windows stay live; the
+/// sums are written into the tables on the window thread, so that nothing reads the tables
+/// while they change.
 class DisplayCommand : public LongCommand {
     Q_OBJECT
 
@@ -28,6 +33,8 @@ class DisplayCommand : public LongCommand {
     void begin() override;
     void scanDrive();
     void scanFinished(std::exception_ptr failure);
+    /// Writes the next slice of the rolled-up totals into the tables; on the window thread.
+    void writeTotals();
     void rolledUp(std::exception_ptr failure);
     /// The end of a scan that failed: the tables hold part of it, so the next display scans
     /// again.
@@ -39,6 +46,10 @@ class DisplayCommand : public LongCommand {
     FileSystem& files_;
     ListingPool& pool_;
     std::unique_ptr<ScanDriver> scan_;
+    std::vector<FolderCounts> totals_;  // the roll-up's sums, while they are written
+    std::size_t totalsWritten_ = 0;
+    // Last, so that it waits for the roll-up before anything it could reach goes.
+    JobGroup jobs_;
 };
 
 }  // namespace qelm

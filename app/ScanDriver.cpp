@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTimer>
 
 namespace qelm {
 
@@ -11,14 +10,24 @@ namespace {
 // Records and nodes appended between two looks at the clock.
 constexpr std::size_t AppendsPerLook = 64;
 
+constexpr int StuckCheckMilliseconds = 200;
+
 }  // namespace
 
 ScanDriver::ScanDriver(ScanState& state, FileSystem& fileSystem, const ScanRoot& root,
                        FolderTreeSink& tree, ListingPool& pool, Hooks hooks)
-    : hooks_(std::move(hooks)),
-      scan_(std::make_unique<LevelScan>(state, fileSystem, root, tree, &pool)) {}
+    : state_(state),
+      hooks_(std::move(hooks)),
+      scan_(std::make_unique<LevelScan>(state, fileSystem, root, tree, &pool)) {
+    stuckCheck_.setInterval(StuckCheckMilliseconds);
+    connect(&stuckCheck_, &QTimer::timeout, this, &ScanDriver::checkStuck);
+}
 
-ScanDriver::~ScanDriver() = default;
+ScanDriver::~ScanDriver() {
+    if (!finished_) {
+        scan_->abandon();
+    }
+}
 
 void ScanDriver::start() {
     try {
@@ -27,10 +36,12 @@ void ScanDriver::start() {
         finish(std::current_exception());
         return;
     }
+    stuckCheck_.start();
     listLevel();
 }
 
 void ScanDriver::listLevel() {
+    levelAppended_ = false;
     const QPointer<ScanDriver> self(this);
     scan_->listLevel([self] {
         // On a listing thread: the window thread appends when it next handles its events.
@@ -46,14 +57,17 @@ void ScanDriver::listLevel() {
 }
 
 void ScanDriver::appendSlice() {
+    if (levelAppended_ || finished_) {
+        return;  // a late call for a level already appended
+    }
     hooks_.tablesBusy(true);
     QElapsedTimer clock;
     clock.start();
+    LevelScan::Appended appended = LevelScan::Appended::Budget;
     try {
-        while (!scan_->appendSome(AppendsPerLook)) {
+        while ((appended = scan_->appendSome(AppendsPerLook)) == LevelScan::Appended::Budget) {
             if (clock.elapsed() >= SliceMilliseconds) {
-                QTimer::singleShot(0, this, &ScanDriver::appendSlice);
-                return;
+                break;
             }
         }
     } catch (...) {
@@ -62,12 +76,22 @@ void ScanDriver::appendSlice() {
         return;
     }
     hooks_.tablesBusy(false);
-    scan_->endLevel();
-    // The pending events are handled once before the level's progress step and the stop test.
-    QTimer::singleShot(0, this, &ScanDriver::endLevel);
+    if (appended == LevelScan::Appended::Budget) {
+        QTimer::singleShot(0, this, &ScanDriver::appendSlice);
+    } else if (appended == LevelScan::Appended::Level) {
+        levelAppended_ = true;
+        scan_->endLevel();
+        // The pending events are handled once before the level's progress step and the stop
+        // test.
+        QTimer::singleShot(0, this, &ScanDriver::endLevel);
+    }
+    // Waiting: the next listing to end calls again.
 }
 
 void ScanDriver::endLevel() {
+    if (finished_) {
+        return;
+    }
     hooks_.levelEnded();
     if (scan_->nextLevel()) {
         listLevel();
@@ -76,7 +100,23 @@ void ScanDriver::endLevel() {
     }
 }
 
+void ScanDriver::checkStuck() {
+    if (levelAppended_ || finished_ || !hooks_.endWanted()) {
+        return;
+    }
+    if (scan_->sinceListingEnded() < std::chrono::milliseconds(StuckMilliseconds)) {
+        return;
+    }
+    // A listing that does not answer: the scan ends as stopped, with what is appended.
+    scan_->abandon();
+    scan_->endLevel();
+    state_.ContinueFlag = 0;
+    finish(nullptr);
+}
+
 void ScanDriver::finish(std::exception_ptr failure) {
+    finished_ = true;
+    stuckCheck_.stop();
     hooks_.finished(std::move(failure));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -11,9 +12,11 @@ namespace qelm {
 
 /// Runs a scan while the windows stay live: the folders of each level are listed on the pool's
 /// threads while the window thread handles its events; what they found is appended to the
-/// tables and the tree on the window thread, in slices short enough that no event waits long.
-/// At the end of each level the pending events are handled once, then the level's hook runs
-/// and the scan goes on or ends.
+/// tables and the tree on the window thread, each folder as soon as it and those before it are
+/// listed, in slices short enough that no event waits long. At the end of each level the
+/// pending events are handled once, then the level's hook runs and the scan goes on or ends.
+/// A level whose listings stop answering (a drive that hangs) is given up once a stop or a
+/// close is wanted and no listing has ended for a while.
 class ScanDriver : public QObject {
     Q_OBJECT
 
@@ -27,14 +30,22 @@ class ScanDriver : public QObject {
         std::function<void()> levelEnded;
         /// The scan has ended, completed or stopped, or with the failure `failure`.
         std::function<void(std::exception_ptr failure)> finished;
+        /// Whether the scan is to end as soon as it can (the stop button, a close).
+        std::function<bool()> endWanted;
     };
 
     /// Longest time the window thread appends at a stretch, in milliseconds.
     static constexpr int SliceMilliseconds = 5;
 
+    /// How long a level whose end is wanted may go without a listing ending before it is
+    /// given up, in milliseconds.
+    static constexpr int StuckMilliseconds = 800;
+
     /// A scan of `root` into `state`'s tables and `tree`, listing on `pool`.
     ScanDriver(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
                ListingPool& pool, Hooks hooks);
+
+    /// Gives up the listings still running: they hold only what is their own.
     ~ScanDriver() override;
 
     /// Empties the tables and the tree, then scans level by level; returns at once.
@@ -44,10 +55,15 @@ class ScanDriver : public QObject {
     void listLevel();
     void appendSlice();
     void endLevel();
+    void checkStuck();
     void finish(std::exception_ptr failure);
 
+    ScanState& state_;
     Hooks hooks_;
     std::unique_ptr<LevelScan> scan_;
+    QTimer stuckCheck_;
+    bool levelAppended_ = false;
+    bool finished_ = false;
 };
 
 }  // namespace qelm

@@ -103,6 +103,9 @@ class TForm1 : public QMainWindow {
     /// Whether the display or the save command is running.
     bool commandRunning() const { return command_ != nullptr; }
 
+    /// Whether the main window was asked to close while a command ran; it closes at the end.
+    bool CloseAsked() const { return closeAsked_; }
+
     // What the display and save commands drive.
 
     /// The drive the selector shows; none when no drive is selected.

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -19,12 +21,39 @@ namespace qelm::bench {
 
 namespace {
 
-void MakeFile(const std::string& path, std::size_t size) {
+// 1996-01-01 and 30 years of seconds after it.
+constexpr std::int64_t VariedFrom = 820454400;
+constexpr std::int64_t VariedSpan = std::int64_t{30} * 365 * 86400;
+
+/// The times of the drive's entries, one after the other; none for creation times.
+class EntryTimes {
+  public:
+    explicit EntryTimes(FileTimes times) : varied_(times == FileTimes::Varied) {}
+
+    /// Gives `path` (a file or folder just made) its next time.
+    void stamp(const std::string& path) {
+        if (!varied_) {
+            return;
+        }
+        const auto seconds = static_cast<std::int64_t>(random_() % VariedSpan) + VariedFrom;
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+            throw std::runtime_error("cannot set the time of " + path);
+        }
+    }
+
+  private:
+    bool varied_;
+    std::mt19937_64 random_{20261220};
+};
+
+void MakeFile(const std::string& path, std::size_t size, EntryTimes& times) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0) {
         throw std::runtime_error("cannot create " + path);
     }
     ::close(fd);
+    times.stamp(path);
 }
 
 }  // namespace
@@ -35,12 +64,32 @@ std::string FileName(std::size_t i) {
     return stems[i % 6] + std::to_string(i * 7919 % 100000) + extensions[i / 6 % 6];
 }
 
-BenchTree::BenchTree() {
+namespace {
+
+std::string MakeTemporaryFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qelm-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot make a temporary folder");
     }
-    root_ = pattern;
+    return pattern;
+}
+
+}  // namespace
+
+BenchTree::BenchTree(FileTimes times, std::size_t files) : root_(MakeTemporaryFolder()) {
+    EntryTimes stamps(times);
+    std::filesystem::create_directory(bigFolder());
+    for (std::size_t f = 0; f < files; ++f) {
+        MakeFile(bigFolder() + "/" + FileName(f) + "_" + std::to_string(f), f * 37 % 200000,
+                 stamps);
+    }
+    stamps.stamp(bigFolder());
+    folders_ = 1;
+    files_ = files;
+}
+
+BenchTree::BenchTree(FileTimes fileTimes) : root_(MakeTemporaryFolder()) {
+    EntryTimes times(fileTimes);
 
     std::vector<std::string> parents = {root_};
     std::size_t fileNumber = 0;
@@ -52,15 +101,26 @@ BenchTree::BenchTree() {
             level.push_back(parent + "/Folder" + std::to_string(i));
             std::filesystem::create_directory(level.back());
             for (std::size_t f = 0; f < FilesPerFolder; ++f, ++fileNumber) {
-                MakeFile(level.back() + "/" + FileName(fileNumber), fileNumber * 37 % 20000);
+                MakeFile(level.back() + "/" + FileName(fileNumber), fileNumber * 37 % 20000, times);
             }
         }
         folders_ += count;
+        // A folder's time changes with every entry made in it: the parents are complete now.
+        if (parents.front() != root_) {
+            for (const std::string& parent : parents) {
+                times.stamp(parent);
+            }
+        }
         parents = std::move(level);
     }
     std::filesystem::create_directory(bigFolder());
     for (std::size_t f = 0; f < BigFolderFiles; ++f, ++fileNumber) {
-        MakeFile(bigFolder() + "/" + FileName(fileNumber) + "_" + std::to_string(f), f % 5000);
+        MakeFile(bigFolder() + "/" + FileName(fileNumber) + "_" + std::to_string(f), f % 5000,
+                 times);
+    }
+    parents.push_back(bigFolder());
+    for (const std::string& folder : parents) {
+        times.stamp(folder);
     }
     folders_ += 1;
     files_ = fileNumber;

@@ -18,13 +18,22 @@ inline constexpr std::size_t BigFolderFiles = 100000;
 /// listing has something to upper-case and order.
 std::string FileName(std::size_t i);
 
+/// The modification times the benchmark drive's files and folders carry.
+enum class FileTimes {
+    Creation,  // the moment each was made, as an unpacked archive or a fresh build has them
+    Varied,    // spread over 30 years, as a home folder's photos, downloads and mail have them
+};
+
 /// The benchmark drive, built once in a temporary folder and removed again: 15,998 folders
 /// over five levels with 25 files each, and one folder of 100,000 files at the top level.
 /// Together with the big folder that stays below the 16,000-folder limit, so every file is
 /// listed.
 class BenchTree {
   public:
-    BenchTree();
+    explicit BenchTree(FileTimes times = FileTimes::Creation);
+
+    /// A drive of one folder, "Big", that holds `files` files.
+    BenchTree(FileTimes times, std::size_t files);
     ~BenchTree();
     BenchTree(const BenchTree&) = delete;
     BenchTree& operator=(const BenchTree&) = delete;

@@ -2,6 +2,8 @@
 // each against du on the same tree, the peak memory per file record, and the listing of one
 // folder of 200,000 files.
 
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/BenchTree.h"
 #include "engine/FolderListing.h"
@@ -27,37 +30,80 @@ double TimeDu(const std::string& root) {
     return qelm::bench::Now() - start;
 }
 
-double TimeScan(const std::string& root, unsigned threads, std::size_t& files) {
-    qelm::ScanState state;
-    const double start = qelm::bench::Now();
-    qelm::bench::ScanAsDriveC(state, root, threads);
-    const double seconds = qelm::bench::Now() - start;
-    files = state.FileTable.recordCount();
-    return seconds;
+// What one scan in a process of its own took.
+struct ScanRun {
+    double seconds = 0;
+    double userSeconds = 0;
+    double systemSeconds = 0;
+    std::size_t peakBytes = 0;
+    std::size_t files = 0;
+};
+
+double SecondsOf(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
 }
 
-// The peak resident memory of a process that does nothing but one scan on `threads` threads.
-std::size_t PeakOfOneScan(const std::string& root, unsigned threads) {
+// One scan on `threads` threads in a child process, so that its peak memory and its CPU time
+// are its own.
+ScanRun RunScan(const std::string& root, unsigned threads) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
-        return 0;
+        return {};
     }
     const pid_t child = ::fork();
     if (child == 0) {
-        std::size_t files = 0;
-        TimeScan(root, threads, files);
-        const std::size_t peak = qelm::bench::PeakResidentBytes();
-        const ssize_t written = ::write(pipeEnds[1], &peak, sizeof peak);
-        std::_Exit(written == sizeof peak ? 0 : 1);
+        ScanRun run;
+        {
+            qelm::ScanState state;
+            const double start = qelm::bench::Now();
+            qelm::bench::ScanAsDriveC(state, root, threads);
+            run.seconds = qelm::bench::Now() - start;
+            run.files = state.FileTable.recordCount();
+            run.peakBytes = qelm::bench::PeakResidentBytes();
+            rusage usage{};
+            ::getrusage(RUSAGE_SELF, &usage);
+            run.userSeconds = SecondsOf(usage.ru_utime);
+            run.systemSeconds = SecondsOf(usage.ru_stime);
+            const ssize_t written = ::write(pipeEnds[1], &run, sizeof run);
+            std::_Exit(written == sizeof run ? 0 : 1);  // the tables go with the process
+        }
     }
-    std::size_t peak = 0;
-    if (::read(pipeEnds[0], &peak, sizeof peak) != sizeof peak) {
-        peak = 0;
+    ScanRun run;
+    if (::read(pipeEnds[0], &run, sizeof run) != sizeof run) {
+        run = {};
     }
     ::waitpid(child, nullptr, 0);
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
-    return peak;
+    return run;
+}
+
+// The scans of one tree at each thread count, interleaved with du, the best of `rounds`.
+void CompareWithDu(const char* what, const std::string& root, std::size_t treeFiles,
+                   const std::vector<unsigned>& threadCounts, int rounds) {
+    TimeDu(root);  // warms the cache
+    std::vector<ScanRun> best(threadCounts.size());
+    double bestDu = 1e9;
+    for (int round = 0; round < rounds; ++round) {
+        bestDu = std::min(bestDu, TimeDu(root));
+        for (std::size_t i = 0; i < threadCounts.size(); ++i) {
+            const ScanRun run = RunScan(root, threadCounts[i]);
+            if (round == 0 || run.seconds < best[i].seconds) {
+                best[i] = run;
+            }
+        }
+    }
+    std::printf("%s: du -s --apparent-size -x %.3f s\n", what, bestDu);
+    for (std::size_t i = 0; i < threadCounts.size(); ++i) {
+        const ScanRun& run = best[i];
+        std::printf(
+            "  %2u threads: %.3f s, scan / du = %.3f; user %.2f s, system %.2f s; "
+            "%zu of %zu files, peak %.1f bytes per file record\n",
+            threadCounts[i], run.seconds, run.seconds / bestDu, run.userSeconds, run.systemSeconds,
+            run.files, treeFiles,
+            static_cast<double>(run.peakBytes) /
+                static_cast<double>(std::max<std::size_t>(run.files, 1)));
+    }
 }
 
 // SubDirFind alone on one folder of 200,000 files returned in descending name order.
@@ -74,43 +120,35 @@ double TimeBigListing() {
 
 }  // namespace
 
-int main() {
-    std::printf("building the benchmark tree...\n");
-    const qelm::bench::BenchTree tree;
+int main(int argc, char** argv) {
+    const bool million = argc > 1 && std::string(argv[1]) == "--million";
     const unsigned threads = qelm::ListingPool::DefaultThreads();
-    std::printf("tree: %zu folders, %zu files in %s; %u hardware threads, scans on %u\n",
-                tree.folders(), tree.files(), tree.root().c_str(),
-                std::thread::hardware_concurrency(), threads);
-
-    TimeDu(tree.root());  // warms the cache
-    // First, while this process holds no memory of earlier scans that a child would share.
-    std::size_t files = tree.files();
-    for (const unsigned t : {1U, threads}) {
-        const std::size_t peak = PeakOfOneScan(tree.root(), t);
-        std::printf(
-            "peak resident memory of a scan on %u threads: %.1f MiB, %.1f bytes per file "
-            "record (target at most 110)\n",
-            t, static_cast<double>(peak) / (1 << 20),
-            static_cast<double>(peak) / static_cast<double>(files));
+    std::vector<unsigned> threadCounts = {1U};
+    for (const unsigned t : {4U, 8U, threads}) {
+        if (t > threadCounts.back() && t <= threads) {
+            threadCounts.push_back(t);
+        }
     }
-    double bestOne = 1e9;
-    double bestMany = 1e9;
-    double bestDu = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        bestOne = std::min(bestOne, TimeScan(tree.root(), 1, files));
-        bestMany = std::min(bestMany, TimeScan(tree.root(), threads, files));
-        bestDu = std::min(bestDu, TimeDu(tree.root()));
+    const char* zone = std::getenv("TZ");
+    std::printf("%u hardware threads, scans on up to %u; TZ=%s\n",
+                std::thread::hardware_concurrency(), threads, zone != nullptr ? zone : "(unset)");
+    if (million) {
+        std::printf("building a folder of 1,000,000 files...\n");
+        const qelm::bench::BenchTree tree(qelm::bench::FileTimes::Varied, 1000000);
+        CompareWithDu("one folder of 1,000,000 files, varied times", tree.root(), tree.files(),
+                      threadCounts, 3);
+        return 0;
     }
-
-    std::printf("du -s --apparent-size -x: %.3f s\n", bestDu);
-    std::printf(
-        "scan on 1 thread: %.3f s for %zu file records, %.0f files per second; "
-        "scan / du = %.2f\n",
-        bestOne, files, static_cast<double>(files) / bestOne, bestOne / bestDu);
-    std::printf(
-        "scan on %u threads: %.3f s, %.0f files per second; scan / du = %.2f "
-        "(target at most 0.3)\n",
-        threads, bestMany, static_cast<double>(files) / bestMany, bestMany / bestDu);
+    for (const auto times : {qelm::bench::FileTimes::Creation, qelm::bench::FileTimes::Varied}) {
+        const bool varied = times == qelm::bench::FileTimes::Varied;
+        std::printf("building the benchmark tree with %s times...\n",
+                    varied ? "varied" : "creation");
+        const qelm::bench::BenchTree tree(times);
+        std::printf("tree: %zu folders, %zu files in %s\n", tree.folders(), tree.files(),
+                    tree.root().c_str());
+        CompareWithDu(varied ? "times spread over 30 years" : "times of creation", tree.root(),
+                      tree.files(), threadCounts, 5);
+    }
     std::printf("listing one folder of 200,000 files (in memory): %.3f s\n", TimeBigListing());
     return 0;
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/TextFormat.h"
@@ -112,6 +114,25 @@ std::uint64_t PrefixOf(std::string_view form) {
     return prefix;
 }
 
+/// The program's order of two names from their sort forms; equal names compare equal.
+struct NameKey {
+    std::uint64_t prefix = 0;
+    std::string_view form;
+    std::string_view name;
+
+    NameKey(std::string_view text, std::string& storage)
+        : form(ShiftJisSortForm(text, storage)), name(text) {
+        prefix = PrefixOf(form);
+    }
+
+    int compare(const NameKey& other) const {
+        if (prefix != other.prefix) {
+            return prefix < other.prefix ? -1 : 1;
+        }
+        return CompareShiftJisOrder(form, name, other.form, other.name);
+    }
+};
+
 /// Puts `items` in the program's order of their names (the Shift-JIS bytes, then the names' own
 /// bytes), equal names in the order they had. Each name is converted once.
 template <typename Item, typename NameOfItem>
@@ -123,11 +144,18 @@ void OrderByName(std::vector<Item>& items, NameOfItem nameOf) {
         std::uint64_t prefix;
         std::uint32_t item;
     };
-    std::vector<std::string> storage(items.size());
+    // Only names that are not ASCII have a sort form of their own to keep; a deque keeps
+    // the bytes of those kept while more are added.
+    std::deque<std::string> storage;
     std::vector<std::string_view> forms(items.size());
     std::vector<Key> keys(items.size());
+    std::string converted;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        forms[i] = ShiftJisSortForm(nameOf(items[i]), storage[i]);
+        forms[i] = ShiftJisSortForm(nameOf(items[i]), converted);
+        if (forms[i].data() == converted.data()) {
+            forms[i] = storage.emplace_back(std::move(converted));
+            converted = {};
+        }
         keys[i] = {PrefixOf(forms[i]), static_cast<std::uint32_t>(i)};
     }
     // Only equal names compare equal, and those keep their order by the item number.
@@ -145,6 +173,63 @@ void OrderByName(std::vector<Item>& items, NameOfItem nameOf) {
         ordered.push_back(std::move(items[key.item]));
     }
     items = std::move(ordered);
+}
+
+/// Merges `runs`, each in the program's order of names, into one list in that order, equal
+/// names in run order. Each run is released once it is taken whole.
+template <typename Item, typename NameOfItem>
+std::vector<Item> MergeByName(std::vector<std::vector<Item>>& runs, NameOfItem nameOf) {
+    std::size_t total = 0;
+    std::size_t nonEmpty = 0;
+    for (const std::vector<Item>& run : runs) {
+        total += run.size();
+        nonEmpty += run.empty() ? 0 : 1;
+    }
+    std::vector<Item> merged;
+    if (nonEmpty <= 1) {
+        for (std::vector<Item>& run : runs) {
+            if (!run.empty()) {
+                merged = std::move(run);
+            }
+        }
+        return merged;
+    }
+    merged.reserve(total);
+    struct Head {
+        std::size_t next = 0;
+        std::string storage;
+        std::optional<NameKey> key;
+    };
+    std::vector<Head> heads(runs.size());
+    const auto load = [&](std::size_t r) {
+        heads[r].key.emplace(nameOf(runs[r][heads[r].next]), heads[r].storage);
+    };
+    // A heap of the runs by their first names not yet taken; the earlier run first on a tie.
+    const auto later = [&](std::size_t a, std::size_t b) {
+        const int order = heads[a].key->compare(*heads[b].key);
+        return order != 0 ? order > 0 : a > b;
+    };
+    std::vector<std::size_t> heap;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (!runs[r].empty()) {
+            load(r);
+            heap.push_back(r);
+        }
+    }
+    std::make_heap(heap.begin(), heap.end(), later);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const std::size_t r = heap.back();
+        merged.push_back(std::move(runs[r][heads[r].next]));
+        if (++heads[r].next < runs[r].size()) {
+            load(r);
+            std::push_heap(heap.begin(), heap.end(), later);
+        } else {
+            heap.pop_back();
+            std::vector<Item>().swap(runs[r]);
+        }
+    }
+    return merged;
 }
 
 }  // namespace
@@ -184,9 +269,10 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
             std::string path;
             path.reserve(request.folderPath.size() + 1 + name.size());
             path.append(request.folderPath).append("\\").append(name);
+            const auto returnIndex = static_cast<std::int32_t>(part.folders.size());
             part.folders.push_back({std::move(path), IntToStr(PackDosDateTime(entry->lastWrite)),
                                     std::move(name), std::string(entry->location), entry->identity,
-                                    0});
+                                    returnIndex});
             continue;
         }
         std::string& texts = files.begin();
@@ -202,7 +288,15 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
         part.bytes += static_cast<long double>(entry->size);
     }
     files.finish();
+    OrderPart(part);
     return part;
+}
+
+void OrderPart(ListingPart& part) {
+    OrderByName(part.folders, [](const FoundFolder& f) { return std::string_view(f.name); });
+    StoredFileTexts& files = part.files;
+    OrderByName(files.records,
+                [&files](const StoredFileTexts::Record& r) { return NameOf(files, r); });
 }
 
 ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> parts,
@@ -213,18 +307,22 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
     listed.folderPath = request.folderPath;
     listed.outcome = outcome;
     StoredFileTexts& files = listed.files;
+    std::vector<std::vector<FoundFolder>> folderRuns;
+    std::vector<std::vector<StoredFileTexts::Record>> fileRuns;
+    folderRuns.reserve(parts.size());
+    fileRuns.reserve(parts.size());
+    std::int32_t foldersBefore = 0;
     for (ListingPart& part : parts) {
+        // The folders are numbered in return order across the parts, the records point into
+        // the joined list of blocks.
         for (FoundFolder& folder : part.folders) {
-            folder.returnIndex = static_cast<std::int32_t>(listed.folders.size());
-            listed.folders.push_back(std::move(folder));
+            folder.returnIndex += foldersBefore;
         }
+        foldersBefore += static_cast<std::int32_t>(part.folders.size());
         const auto firstBlock = static_cast<std::uint32_t>(files.blocks.size());
-        if (firstBlock == 0) {
-            files.records = std::move(part.files.records);  // their block numbers hold as they are
-        } else {
-            for (StoredFileTexts::Record record : part.files.records) {
+        if (firstBlock != 0) {
+            for (StoredFileTexts::Record& record : part.files.records) {
                 record.block += firstBlock;
-                files.records.push_back(record);
             }
         }
         std::move(part.files.blocks.begin(), part.files.blocks.end(),
@@ -232,12 +330,16 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
         files.blockSizes.insert(files.blockSizes.end(), part.files.blockSizes.begin(),
                                 part.files.blockSizes.end());
         listed.counters.ListedBytes += part.bytes;
+        folderRuns.push_back(std::move(part.folders));
+        fileRuns.push_back(std::move(part.files.records));
     }
+    std::vector<ListingPart>().swap(parts);
     // Within one listing every `Path` has the same prefix, so ordering by `Level` and `Path`
     // is ordering by name.
-    OrderByName(listed.folders, [](const FoundFolder& f) { return std::string_view(f.name); });
-    OrderByName(files.records,
-                [&files](const StoredFileTexts::Record& r) { return NameOf(files, r); });
+    listed.folders =
+        MergeByName(folderRuns, [](const FoundFolder& f) { return std::string_view(f.name); });
+    files.records = MergeByName(
+        fileRuns, [&files](const StoredFileTexts::Record& r) { return NameOf(files, r); });
     listed.counters.ListedFolders = static_cast<std::int32_t>(listed.folders.size());
     listed.counters.ListedFiles = static_cast<std::int32_t>(files.records.size());
     return listed;
@@ -260,7 +362,7 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
         state.FolderTable.appendRecord(
             {listed_.levelText, listed_.parentId, IntToStr(std::int64_t{firstId_} + f.returnIndex),
              f.path, f.time, "0", "0", "0", "0", "0", f.name},
-            f.location, f.identity);
+            f.location, f.identity, parentRecord_);
     }
     for (; budget > 0 && nextFile_ < files.records.size(); ++nextFile_, --budget) {
         state.FileTable.appendStored(files.records[nextFile_], firstBlock_, listed_.folderPath,

@@ -58,7 +58,8 @@ struct ListedFolder {
     ListingOutcome outcome;
 };
 
-/// What some of an open folder's entries give, in the order the file system returned them.
+/// What some of an open folder's entries give: a record's texts for each subfolder and file,
+/// the folders numbered in the order the file system returned them.
 struct ListingPart {
     std::vector<FoundFolder> folders;
     StoredFileTexts files;
@@ -66,13 +67,18 @@ struct ListingPart {
 };
 
 /// Reads the entries `begin` to `end` of `folder`: a record's texts for each subfolder (but
-/// those whose name begins with ".") and each file. Safe on any thread.
+/// those whose name begins with ".") and each file, in the order the file system returned
+/// them, and puts them in order (see OrderPart). Safe on any thread.
 ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request, std::size_t begin,
                         std::size_t end);
 
-/// Joins the parts of one folder's entries, in entry order, into its listing: numbers the
-/// folders in return order and orders folders and files by name, stable, in the program's
-/// order of texts (their Shift-JIS bytes, then their own).
+/// Orders a part's folders and files by name, stable, in the program's order of texts (their
+/// Shift-JIS bytes, then their own).
+void OrderPart(ListingPart& part);
+
+/// Joins the ordered parts of one folder's entries, given in entry order, into its listing:
+/// the folders numbered in return order across the parts, folders and files merged by name
+/// (equal names in entry order). Each part is released as it is taken.
 ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> parts,
                        ListingOutcome outcome);
 
@@ -80,11 +86,11 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
 ListedFolder ListFolder(const OpenFolder& folder, const ListingRequest& request);
 
 /// Appends a listing to the tables piece by piece, the folder records (ids from `firstId` on,
-/// in return order) first, then the file records.
+/// in return order, children of record `parentRecord`) first, then the file records.
 class ListingAppend {
   public:
-    ListingAppend(ListedFolder& listed, std::int32_t firstId)
-        : listed_(listed), firstId_(firstId) {}
+    ListingAppend(ListedFolder& listed, std::int32_t firstId, std::size_t parentRecord = 0)
+        : listed_(listed), firstId_(firstId), parentRecord_(parentRecord) {}
 
     /// Appends records until all are appended or `budget` is used up, each record taking one
     /// from it. When all are appended, `ListingCounters` holds the listing's counts and this
@@ -94,6 +100,7 @@ class ListingAppend {
   private:
     ListedFolder& listed_;
     std::int32_t firstId_;
+    std::size_t parentRecord_;
     std::size_t nextFolder_ = 0;
     std::size_t nextFile_ = 0;
     std::size_t firstBlock_ = 0;

@@ -26,6 +26,17 @@ enum class FolderField : std::size_t {
     FolderName,
 };
 
+/// A folder's counts as numbers: what its own listing found after the scan, the counts of its
+/// whole subtree after the roll-up. The record's `FileCount`, `ByteCount` and `FolderCount`
+/// texts are these numbers written out.
+struct FolderCounts {
+    std::int64_t files = 0;
+    std::int64_t folders = 0;
+    long double bytes = 0;  // extended precision keeps sums of sizes exact
+
+    bool operator==(const FolderCounts&) const = default;
+};
+
 /// One record of 11 texts per folder, record 0 the drive root. Beside each record the table
 /// keeps the native location its listing found (the name the folder really has on disk),
 /// because the upper-cased `Path` need not name it; an empty location is never listed.
@@ -52,8 +63,18 @@ class FolderTable {
     /// The folder as its parent's listing saw it; unknown for the root.
     const FolderIdentity& identity(std::size_t record) const { return identities_.at(record); }
 
+    /// The record of the folder whose listing found this one's; 0 for the root.
+    std::size_t parentOf(std::size_t record) const { return parents_[record]; }
+
+    /// The counts the record's texts hold.
+    const FolderCounts& counts(std::size_t record) const { return counts_[record]; }
+
+    /// Sets the record's counts and writes its `FileCount`, `ByteCount` and `FolderCount` texts.
+    void setCounts(std::size_t record, const FolderCounts& counts);
+
+    /// Appends a record with zero counts, a child of record `parent`.
     void appendRecord(const RecordTexts& fields, std::string_view location,
-                      const FolderIdentity& identity = {});
+                      const FolderIdentity& identity = {}, std::size_t parent = 0);
 
     void clear();
 
@@ -61,6 +82,8 @@ class FolderTable {
     StringTable texts_;
     StringTable locations_;
     std::vector<FolderIdentity> identities_;
+    std::vector<std::uint32_t> parents_;
+    std::vector<FolderCounts> counts_;
 };
 
 }  // namespace qelm

@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "engine/ParallelWork.h"
 
@@ -15,62 +19,110 @@ constexpr int WorkerNiceness = 5;
 
 }  // namespace
 
+/// What the threads share: the jobs waiting and how many threads still run.
+struct ListingPool::Core {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::condition_variable threadEnded;
+    std::deque<std::function<void()>> jobs;
+    bool ending = false;
+    unsigned running = 0;  // threads that have not left work()
+
+    void add(std::function<void()> job, bool urgent) {
+        {
+            const std::lock_guard lock(mutex);
+            if (ending) {
+                return;  // the pool has gone; nothing would run the job
+            }
+            if (urgent) {
+                jobs.push_front(std::move(job));
+            } else {
+                jobs.push_back(std::move(job));
+            }
+        }
+        ready.notify_one();
+    }
+
+    void work() {
+        // A little behind the thread that started the work, so that a window thread waiting
+        // for its turn is not held up by the listings it asked for.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), WorkerNiceness);
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex);
+                ready.wait(lock, [this] { return ending || !jobs.empty(); });
+                if (jobs.empty()) {
+                    --running;
+                    threadEnded.notify_all();
+                    return;
+                }
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            try {
+                job();
+            } catch (...) {
+                // Jobs report their own failures; one let out here has nobody to go to.
+            }
+        }
+    }
+
+    /// Asks the threads to end once the jobs are done and waits for that until `deadline`.
+    void end(std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock lock(mutex);
+        ending = true;
+        ready.notify_all();
+        threadEnded.wait_until(lock, deadline, [this] { return running == 0; });
+    }
+};
+
 unsigned ListingPool::DefaultThreads() {
     return std::clamp(std::thread::hardware_concurrency(), 1U, 16U);
 }
 
-ListingPool::ListingPool(unsigned threads) {
+ListingPool::ListingPool(unsigned threads) : core_(std::make_shared<Core>()) {
     threads = std::max(threads, 1U);
-    threads_.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) {
-        threads_.emplace_back([this] { work(); });
+    try {
+        for (unsigned i = 0; i < threads; ++i) {
+            {
+                const std::lock_guard lock(core_->mutex);
+                ++core_->running;
+            }
+            try {
+                // Each thread holds the core, so one left running at the pool's end is safe.
+                std::thread([core = core_] { core->work(); }).detach();
+            } catch (...) {
+                const std::lock_guard lock(core_->mutex);
+                --core_->running;
+                throw;
+            }
+            ++threadCount_;
+        }
+    } catch (...) {
+        core_->end(std::chrono::steady_clock::time_point::max());
+        throw;
     }
 }
 
 ListingPool::~ListingPool() {
-    {
-        const std::lock_guard lock(mutex_);
-        ending_ = true;
-    }
-    ready_.notify_all();
-    for (std::thread& thread : threads_) {
-        thread.join();
-    }
+    core_->end(std::chrono::steady_clock::now() + LongestEndingWait);
 }
 
 void ListingPool::post(std::function<void()> job) {
-    {
-        const std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-    }
-    ready_.notify_one();
+    core_->add(std::move(job), false);
 }
 
 void ListingPool::postUrgent(std::function<void()> job) {
-    {
-        const std::lock_guard lock(mutex_);
-        jobs_.push_front(std::move(job));
-    }
-    ready_.notify_one();
+    core_->add(std::move(job), true);
 }
 
-void ListingPool::work() {
-    // A little behind the thread that started the work, so that a window thread waiting for
-    // its turn is not held up by the listings it asked for.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), WorkerNiceness);
-    for (;;) {
-        std::function<void()> job;
-        {
-            std::unique_lock lock(mutex_);
-            ready_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
-            if (jobs_.empty()) {
-                return;
-            }
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        job();
-    }
+void ListingPool::Poster::post(std::function<void()> job) const {
+    core_->add(std::move(job), false);
+}
+
+void ListingPool::Poster::postUrgent(std::function<void()> job) const {
+    core_->add(std::move(job), true);
 }
 
 void ParallelFor(ListingPool* pool, std::size_t count, std::size_t pieceSize,

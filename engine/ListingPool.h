@@ -1,12 +1,9 @@
 #pragma once
 
-#include <condition_variable>
+#include <chrono>
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 namespace qelm {
 
@@ -17,31 +14,53 @@ class ListingPool {
     /// The threads a scan uses unless told otherwise: the machine's hardware threads, at most 16.
     static unsigned DefaultThreads();
 
-    /// Starts `threads` threads (at least one).
+    /// How long the pool's end waits for a job that does not return (a folder on a drive that
+    /// no longer answers) before it leaves the job's thread to end with the process.
+    static constexpr std::chrono::milliseconds LongestEndingWait{1000};
+
+    /// Starts `threads` threads (at least one). Raises std::system_error when a thread cannot
+    /// be started; those already started are ended first.
     explicit ListingPool(unsigned threads = DefaultThreads());
 
-    /// Lets the jobs already posted run to their end, then ends the threads.
+    /// Lets the jobs already posted run to their end and ends the threads, but waits at most
+    /// LongestEndingWait for jobs that are still running then. A job left so must hold only
+    /// what is its own.
     ~ListingPool();
 
     ListingPool(const ListingPool&) = delete;
     ListingPool& operator=(const ListingPool&) = delete;
 
-    unsigned threads() const { return static_cast<unsigned>(threads_.size()); }
+    unsigned threads() const { return threadCount_; }
 
-    /// Runs `job` on one of the threads; a job must not let an exception out.
+    /// Runs `job` on one of the threads. A job reports its own failures (see JobGroup); a
+    /// failure it lets out is dropped rather than ending the program.
     void post(std::function<void()> job);
 
     /// As post, before every job waiting: for the parts of a job that others wait for.
     void postUrgent(std::function<void()> job);
 
   private:
-    void work();
+    struct Core;
 
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::function<void()>> jobs_;
-    bool ending_ = false;
-    std::vector<std::thread> threads_;
+  public:
+    /// Posts to the pool's threads, also after the pool has gone (its jobs then never run):
+    /// for jobs that post further jobs and may outlive the pool.
+    class Poster {
+      public:
+        void post(std::function<void()> job) const;
+        void postUrgent(std::function<void()> job) const;
+
+      private:
+        friend class ListingPool;
+        explicit Poster(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+        std::shared_ptr<Core> core_;
+    };
+
+    Poster poster() const { return Poster(core_); }
+
+  private:
+    std::shared_ptr<Core> core_;  // shared with the threads, which may outlive the pool
+    unsigned threadCount_ = 0;
 };
 
 /// Runs `work(begin, end)` for every piece [begin, end) of [0, count), pieces of `pieceSize`

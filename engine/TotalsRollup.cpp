@@ -1,59 +1,44 @@
 #include "engine/TotalsRollup.h"
 
-#include <cstdint>
-#include <string>
-
-#include "engine/TextFormat.h"
-
 namespace qelm {
 
-namespace {
-
-void AddInto(FolderTable& table, std::size_t parent, std::size_t child) {
-    const auto addInteger = [&](FolderField f) {
-        const std::int64_t sum =
-            std::int64_t{StrToInt(table.field(parent, f))} + StrToInt(table.field(child, f));
-        table.setField(parent, f, IntToStr(sum));
-    };
-    addInteger(FolderField::FileCount);
-    addInteger(FolderField::FolderCount);
-    const long double bytes = StrToFloat(table.field(parent, FolderField::ByteCount)) +
-                              StrToFloat(table.field(child, FolderField::ByteCount));
-    table.setField(parent, FolderField::ByteCount, FloatToStr(bytes));
+RollupInput RollupInputOf(const FolderTable& table) {
+    RollupInput input;
+    const std::size_t records = table.recordCount();
+    input.counts.reserve(records);
+    input.parents.reserve(records);
+    for (std::size_t r = 0; r < records; ++r) {
+        input.counts.push_back(table.counts(r));
+        input.parents.push_back(static_cast<std::uint32_t>(table.parentOf(r)));
+    }
+    return input;
 }
 
-}  // namespace
+std::vector<FolderCounts> SumSubtrees(RollupInput input) {
+    std::vector<FolderCounts>& totals = input.counts;
+    // The records stand breadth first, each after its parent: walked from the last, every
+    // folder holds its subtree's counts before they are added into its parent.
+    for (std::size_t r = totals.size(); r-- > 1;) {
+        FolderCounts& parent = totals[input.parents[r]];
+        parent.files += totals[r].files;
+        parent.folders += totals[r].folders;
+        parent.bytes += totals[r].bytes;
+    }
+    return std::move(totals);
+}
+
+void WriteTotals(FolderTable& table, const std::vector<FolderCounts>& totals, std::size_t begin,
+                 std::size_t end) {
+    for (std::size_t r = begin; r < end; ++r) {
+        if (!(table.counts(r) == totals[r])) {
+            table.setCounts(r, totals[r]);
+        }
+    }
+}
 
 void SubDirSum(FolderTable& table) {
-    if (table.recordCount() <= 1) {
-        return;
-    }
-    const auto level = [&](std::size_t r) { return table.field(r, FolderField::Level); };
-    std::size_t p = table.recordCount() - 1;
-    for (std::int32_t L = StrToInt(level(p)); L >= 0; --L) {
-        const std::string childLevel = IntToStr(L);
-        std::size_t q = p;
-        while (level(q) == childLevel) {
-            --q;  // the root's "A" ends the walk
-        }
-        const std::string parentLevel(level(q));
-
-        // Pair children and parents from the back; both groups stand in the same order.
-        std::size_t child = p;
-        std::size_t parent = q;
-        while (child > q) {
-            if (table.field(child, FolderField::ParentId) ==
-                table.field(parent, FolderField::FolderId)) {
-                AddInto(table, parent, child);
-                --child;
-            } else if (parent == 0 || level(parent - 1) != parentLevel) {
-                break;
-            } else {
-                --parent;
-            }
-        }
-        p = q;
-    }
+    const std::vector<FolderCounts> totals = SumSubtrees(RollupInputOf(table));
+    WriteTotals(table, totals, 0, totals.size());
 }
 
 }  // namespace qelm

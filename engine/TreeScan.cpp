@@ -1,6 +1,9 @@
 #include "engine/TreeScan.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 
 #include "engine/TextFormat.h"
 
@@ -8,33 +11,161 @@ namespace qelm {
 
 namespace {
 
-// A folder with more entries than this has their details read by several threads at once.
+// A folder with more entries than this has them read and ordered by several threads at once.
 constexpr std::size_t EntriesPerPart = 4096;
 
+std::int64_t Ticks() {
+    return std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
 }  // namespace
+
+/// A folder to list, as the level before found it: its own copies of the texts its listing
+/// needs, so that the listing never reads the tables the scan is appending to.
+struct LevelScan::Request {
+    std::size_t record = 0;
+    std::string parentId;  // the folder's `FolderId`
+    std::string path;      // its listing path
+    std::string location;
+    FolderIdentity identity;
+};
 
 /// One slot of a level: a folder to list, or a placeholder that lists nothing.
 struct LevelScan::Slot {
     enum class Stage { Begin, Records, Nodes };
 
-    std::ptrdiff_t record = -1;  // -1 for a placeholder
+    bool real = false;
+    Request request;
 
+    // Written by the slot's listing before `ready` is set, read by the append after.
     std::optional<ListedFolder> listed;
     std::exception_ptr failure;
+    std::atomic<bool> ready = false;
 
+    // How far the append has got, on the scan's thread.
     Stage stage = Stage::Begin;
     std::optional<ListingAppend> append;
+    std::size_t firstRecord = 0;
+    std::int32_t firstId = 0;
     std::int32_t nodesLeft = 0;
 };
 
-/// A large folder whose entries are read in parts on several threads.
-struct LevelScan::SplitListing {
-    std::unique_ptr<OpenFolder> folder;
-    ListingRequest request;
-    std::vector<ListingPart> parts;
-    std::vector<std::exception_ptr> failures;
-    std::atomic<std::size_t> partsLeft = 0;
+/// The listings of one level, shared by the jobs that list it: everything a job touches is
+/// here, so that a job that never returns holds up nothing but its own slot.
+struct LevelScan::Level : std::enable_shared_from_this<LevelScan::Level> {
+    std::int32_t index = 0;
+    std::string root;
+    std::shared_ptr<DriveReader> drive;
+    bool splitLarge = false;  // large folders are read in parts on the pool
+    std::optional<JobGroup::Handle> jobs;
+    std::vector<Slot> slots;
+    std::vector<std::size_t> real;  // the real slots, in slot order
+    std::atomic<std::size_t> nextToTake = 0;
+    std::function<void()> wake;  // told that a listing ended
+    std::atomic<bool> wakePending = false;
+    std::atomic<std::int64_t> lastEnded = 0;
+
+    ListingRequest requestOf(const Slot& slot) const {
+        return {index,
+                slot.request.parentId,
+                slot.request.path,
+                {root, slot.request.location, slot.request.identity}};
+    }
+
+    /// Lists real slots in slot order, as many as this job gets to; on a listing thread.
+    void take() {
+        for (std::size_t i = nextToTake++; i < real.size(); i = nextToTake++) {
+            if (jobs->abandoned()) {
+                return;
+            }
+            Slot& slot = slots[real[i]];
+            try {
+                if (std::optional<ListedFolder> listed = listFolder(real[i])) {
+                    finish(slot, std::move(listed), nullptr);
+                }
+            } catch (...) {
+                finish(slot, std::nullopt, std::current_exception());
+            }
+        }
+    }
+
+    /// The listing of slot `s`'s folder; none when the folder is large and its parts are being
+    /// read on the pool, the last of which finishes the slot.
+    std::optional<ListedFolder> listFolder(std::size_t s) {
+        const ListingRequest request = requestOf(slots[s]);
+        if (request.place.location.empty()) {
+            return JoinParts(request, {}, {});  // a mount point: not listed
+        }
+        std::unique_ptr<OpenFolder> folder = drive->openFolder(request.place);
+        if (splitLarge && folder->entryCount() > EntriesPerPart) {
+            listInParts(s, request, std::move(folder));
+            return std::nullopt;
+        }
+        return ListFolder(*folder, request);
+    }
+
+    void listInParts(std::size_t s, const ListingRequest& request,
+                     std::unique_ptr<OpenFolder> folder);
+
+    void finish(Slot& slot, std::optional<ListedFolder> listed, std::exception_ptr failure) {
+        slot.listed = std::move(listed);
+        slot.failure = std::move(failure);
+        slot.ready = true;
+        lastEnded = Ticks();
+        if (!wakePending.exchange(true)) {
+            wake();
+        }
+    }
 };
+
+void LevelScan::Level::listInParts(std::size_t s, const ListingRequest& request,
+                                   std::unique_ptr<OpenFolder> folder) {
+    struct Split {
+        std::unique_ptr<OpenFolder> folder;
+        ListingRequest request;
+        std::vector<ListingPart> parts;
+        std::vector<std::exception_ptr> failures;
+        std::atomic<std::size_t> partsLeft = 0;
+    };
+    auto split = std::make_shared<Split>();
+    const std::size_t entries = folder->entryCount();
+    const std::size_t count = (entries + EntriesPerPart - 1) / EntriesPerPart;
+    split->folder = std::move(folder);
+    split->request = request;
+    split->parts.resize(count);
+    split->failures.resize(count);
+    split->partsLeft = count;
+    // Each part is read and ordered by a job of its own; the one that ends last merges them.
+    const auto readPart = [level = shared_from_this(), s, split, entries](std::size_t p) {
+        try {
+            split->parts[p] = ReadEntries(*split->folder, split->request, p * EntriesPerPart,
+                                          std::min(entries, (p + 1) * EntriesPerPart));
+        } catch (...) {
+            split->failures[p] = std::current_exception();
+        }
+        if (--split->partsLeft > 0) {
+            return;
+        }
+        Slot& slot = level->slots[s];
+        for (const std::exception_ptr& failure : split->failures) {
+            if (failure) {
+                level->finish(slot, std::nullopt, failure);
+                return;
+            }
+        }
+        try {
+            level->finish(
+                slot, JoinParts(split->request, std::move(split->parts), split->folder->outcome()),
+                nullptr);
+        } catch (...) {
+            level->finish(slot, std::nullopt, std::current_exception());
+        }
+    };
+    for (std::size_t p = 1; p < count; ++p) {
+        jobs->postUrgent([readPart, p] { readPart(p); });
+    }
+    readPart(0);
+}
 
 LevelScan::LevelScan(ScanState& state, FileSystem& fileSystem, const ScanRoot& root,
                      FolderTreeSink& tree, ListingPool* pool)
@@ -43,12 +174,13 @@ LevelScan::LevelScan(ScanState& state, FileSystem& fileSystem, const ScanRoot& r
       driveText_(root.driveText),
       rootLocation_(root.location),
       tree_(tree),
-      pool_(pool) {}
-
-LevelScan::~LevelScan() {
-    std::unique_lock lock(runningMutex_);
-    runningDone_.wait(lock, [this] { return running_ == 0; });
+      pool_(pool) {
+    if (pool_ != nullptr) {
+        jobs_.emplace(*pool_);
+    }
 }
+
+LevelScan::~LevelScan() = default;
 
 void LevelScan::start() {
     drive_ = fileSystem_.openDrive(rootLocation_);
@@ -63,10 +195,11 @@ void LevelScan::start() {
     state_.FolderTable.appendRecord(
         {"A", "A", "0", driveText_, "0", "0", "0", "0", "0", "0", driveText_}, rootLocation_);
     level_ = 0;
-    nextToList_ = 0;
     nextRecord_ = 1;
     FolderTotal = 0;
     previousBegin_ = previousEnd_ = 0;
+    found_.clear();
+    found_.push_back({0, "0", state_.CurrentDrive, rootLocation_, {}});
 }
 
 void LevelScan::storeNodeIndex(std::size_t record, std::size_t& entry) {
@@ -78,183 +211,106 @@ void LevelScan::storeNodeIndex(std::size_t record, std::size_t& entry) {
     state_.NodeIndexStore[entry] = static_cast<std::int32_t>(record);
 }
 
-ListingRequest LevelScan::requestOf(const Slot& slot) const {
-    // The listing threads read the tables only while a level is listed, when nothing writes
-    // them, and these texts keep their bytes while the level is appended.
-    const FolderTable& folders = state_.FolderTable;
-    const auto r = static_cast<std::size_t>(slot.record);
-    return {
-        level_,
-        level_ == 0 ? std::string_view("0") : folders.field(r, FolderField::FolderId),
-        level_ == 0 ? std::string_view(state_.CurrentDrive) : folders.field(r, FolderField::Path),
-        {rootLocation_, folders.location(r), folders.identity(r)}};
-}
-
 void LevelScan::listLevel(std::function<void()> listed) {
     foundSubfolder_ = false;
     continueAtStart_ = state_.ContinueFlag == 1;
-    slots_.clear();
-    nextSlot_ = 0;
-    const std::size_t firstToList = nextToList_;
-    // The real slots of a level are the records the level before found, in record order.
-    const auto addReal = [&] {
-        Slot& slot = slots_.emplace_back();
-        const std::size_t r = nextToList_++;
-        slot.record = static_cast<std::ptrdiff_t>(r);
+    auto level = std::make_shared<Level>();
+    level->index = level_;
+    level->root = rootLocation_;
+    level->drive = drive_;
+    level->splitLarge = pool_ != nullptr && pool_->threads() > 1;
+    // The real slots of a level are the records the level before found, in record order; a
+    // folder of an earlier level without subfolders goes on as a placeholder.
+    const std::vector<std::int32_t>& counts = state_.ChildCountList;
+    std::size_t slotCount = level_ == 0 ? 1 : 0;
+    for (std::size_t e = previousBegin_; e < previousEnd_; ++e) {
+        slotCount += counts[e] == 0 ? 1 : static_cast<std::size_t>(counts[e]);
+    }
+    level->slots = std::vector<Slot>(slotCount);
+    std::size_t nextFound = 0;
+    const auto addReal = [&](std::size_t s) {
+        Slot& slot = level->slots[s];
+        slot.real = true;
+        slot.request = std::move(found_[nextFound++]);
+        level->real.push_back(s);
     };
     if (level_ == 0) {
-        addReal();
+        addReal(0);
     } else {
-        const std::vector<std::int32_t>& counts = state_.ChildCountList;
+        std::size_t s = 0;
         for (std::size_t e = previousBegin_; e < previousEnd_; ++e) {
             if (counts[e] == 0) {
-                slots_.emplace_back();  // a placeholder lists nothing
+                level->slots[s++].ready = true;  // a placeholder lists nothing
             }
-            for (std::int32_t s = 0; s < counts[e]; ++s) {
-                addReal();
+            for (std::int32_t c = 0; c < counts[e]; ++c) {
+                addReal(s++);
             }
         }
     }
+    found_.clear();
     levelBegin_ = state_.ChildCountList.size();
+    nextSlot_ = 0;
+    current_ = level;
 
     if (pool_ == nullptr) {
         listed();
         return;
     }
-    listed_ = std::move(listed);
-    const std::size_t real = nextToList_ - firstToList;
-    slotsToList_ = real;
-    {
-        const std::lock_guard lock(runningMutex_);
-        running_ += real;
-    }
-    for (std::size_t s = 0; s < slots_.size(); ++s) {
-        if (slots_[s].record >= 0) {
-            pool_->post([this, s] { listSlot(s); });
-        }
+    level->wake = std::move(listed);
+    level->jobs = jobs_->handle();
+    level->lastEnded = Ticks();
+    // A few jobs take the folders in slot order, so that they end roughly in the order they
+    // are appended in.
+    const std::size_t takers = std::min<std::size_t>(pool_->threads(), level->real.size());
+    for (std::size_t t = 0; t < takers; ++t) {
+        jobs_->post([level] { level->take(); });
     }
 }
 
-void LevelScan::listSlot(std::size_t s) {
-    try {
-        if (std::optional<ListedFolder> listed = listFolderOf(s)) {
-            finishSlot(s, std::move(listed), nullptr);
-        }
-    } catch (...) {
-        finishSlot(s, std::nullopt, std::current_exception());
-    }
-}
-
-std::optional<ListedFolder> LevelScan::listFolderOf(std::size_t s) {
-    const ListingRequest request = requestOf(slots_[s]);
-    if (request.place.location.empty()) {
-        return JoinParts(request, {}, {});  // a mount point: not listed
-    }
-    std::unique_ptr<OpenFolder> folder = drive_->openFolder(request.place);
-    if (pool_ != nullptr && pool_->threads() > 1 && folder->entryCount() > EntriesPerPart) {
-        listInParts(s, request, std::move(folder));
-        return std::nullopt;
-    }
-    return ListFolder(*folder, request);
-}
-
-void LevelScan::listInParts(std::size_t s, const ListingRequest& request,
-                            std::unique_ptr<OpenFolder> folder) {
-    auto split = std::make_shared<SplitListing>();
-    const std::size_t entries = folder->entryCount();
-    const std::size_t count = (entries + EntriesPerPart - 1) / EntriesPerPart;
-    split->folder = std::move(folder);
-    split->request = request;
-    split->parts.resize(count);
-    split->failures.resize(count);
-    split->partsLeft = count;
-    // Each part is a job of its own; the one that ends last joins them.
-    const auto readPart = [this, s, split, entries](std::size_t p) {
-        try {
-            split->parts[p] = ReadEntries(*split->folder, split->request, p * EntriesPerPart,
-                                          std::min(entries, (p + 1) * EntriesPerPart));
-        } catch (...) {
-            split->failures[p] = std::current_exception();
-        }
-        if (--split->partsLeft > 0) {
-            jobEnded();
-            return;
-        }
-        for (const std::exception_ptr& failure : split->failures) {
-            if (failure) {
-                finishSlot(s, std::nullopt, failure);
-                return;
-            }
-        }
-        try {
-            finishSlot(s,
-                       JoinParts(split->request, std::move(split->parts), split->folder->outcome()),
-                       nullptr);
-        } catch (...) {
-            finishSlot(s, std::nullopt, std::current_exception());
-        }
-    };
-    {
-        const std::lock_guard lock(runningMutex_);
-        running_ += count - 1;
-    }
-    for (std::size_t p = 1; p < count; ++p) {
-        pool_->postUrgent([readPart, p] { readPart(p); });
-    }
-    readPart(0);
-}
-
-void LevelScan::finishSlot(std::size_t s, std::optional<ListedFolder> listed,
-                           std::exception_ptr failure) {
-    slots_[s].listed = std::move(listed);
-    slots_[s].failure = std::move(failure);
-    if (--slotsToList_ == 0) {
-        listed_();
-    }
-    jobEnded();
-}
-
-void LevelScan::jobEnded() {
-    const std::lock_guard lock(runningMutex_);
-    --running_;
-    runningDone_.notify_all();
-}
-
-bool LevelScan::appendSome(std::size_t budget) {
-    while (nextSlot_ < slots_.size()) {
+LevelScan::Appended LevelScan::appendSome(std::size_t budget) {
+    Level& level = *current_;
+    // Cleared before the look at the next slot: a listing that ends after the look wakes the
+    // caller again.
+    level.wakePending = false;
+    while (nextSlot_ < level.slots.size()) {
         if (budget == 0) {
-            return false;
+            return Appended::Budget;
         }
-        Slot& slot = slots_[nextSlot_];
-        if (!appendSlot(nextSlot_, budget)) {
-            return false;
+        Slot& slot = level.slots[nextSlot_];
+        if (pool_ != nullptr && slot.stage == Slot::Stage::Begin && !slot.ready) {
+            return Appended::Waiting;
+        }
+        if (!appendSlot(slot, budget)) {
+            return Appended::Budget;
         }
         slot.append.reset();
         slot.listed.reset();
+        slot.request = {};
         ++nextSlot_;
     }
-    return true;
+    return Appended::Level;
 }
 
-bool LevelScan::appendSlot(std::size_t s, std::size_t& budget) {
-    Slot& slot = slots_[s];
+bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
     std::vector<std::int32_t>& counts = state_.ChildCountList;
-    if (slot.record < 0) {
+    if (!slot.real) {
         counts.push_back(0);
         --budget;
         return true;
     }
     FolderTable& folders = state_.FolderTable;
-    const auto r = static_cast<std::size_t>(slot.record);
+    const std::size_t r = slot.request.record;
     if (slot.stage == Slot::Stage::Begin) {
         folders.setField(r, FolderField::FirstFile, IntToStr(state_.FileTable.entryCount()));
         if (pool_ == nullptr) {
-            slot.listed = listFolderOf(s);
+            slot.listed = current_->listFolder(nextSlot_);
         }
         if (slot.failure) {
             std::rethrow_exception(slot.failure);
         }
-        slot.append.emplace(*slot.listed, FolderTotal);
+        slot.firstRecord = folders.recordCount();
+        slot.firstId = FolderTotal;
+        slot.append.emplace(*slot.listed, FolderTotal, r);
         slot.stage = Slot::Stage::Records;
     }
     if (slot.stage == Slot::Stage::Records) {
@@ -262,15 +318,21 @@ bool LevelScan::appendSlot(std::size_t s, std::size_t& budget) {
             return false;
         }
         const ListingCounters& counted = state_.ListingCounters;
-        folders.setField(r, FolderField::FileCount, IntToStr(counted.ListedFiles));
-        folders.setField(r, FolderField::ByteCount, FloatToStr(counted.ListedBytes));
-        folders.setField(r, FolderField::FolderCount, IntToStr(counted.ListedFolders));
+        folders.setCounts(r, {counted.ListedFiles, counted.ListedFolders, counted.ListedBytes});
         folders.setField(r, FolderField::EndFile, IntToStr(state_.FileTable.entryCount()));
         const std::int32_t n = counted.ListedFolders;
         counts.push_back(n);
         if (slot.listed->outcome.fault != ListingFault::None) {
             state_.UnreadableFolders.push_back({r, slot.listed->outcome});
             tree_.MarkUnreadable(r, slot.listed->outcome);
+        }
+        // What the next level lists; the last level lists nothing more.
+        if (level_ < LastScanLevel) {
+            std::size_t k = slot.firstRecord;
+            for (FoundFolder& f : slot.listed->folders) {
+                found_.push_back({k++, IntToStr(std::int64_t{slot.firstId} + f.returnIndex),
+                                  std::move(f.path), std::move(f.location), f.identity});
+            }
         }
         slot.stage = Slot::Stage::Nodes;
         // The flag is 1 within a level: a stop pressed meanwhile takes effect after it.
@@ -294,7 +356,7 @@ void LevelScan::endLevel() {
 }
 
 bool LevelScan::nextLevel() {
-    if (state_.ContinueFlag != 1 || !foundSubfolder_ || FolderTotal >= FolderLimit ||
+    if (abandoned_ || state_.ContinueFlag != 1 || !foundSubfolder_ || FolderTotal >= FolderLimit ||
         level_ >= LastScanLevel) {
         return false;
     }
@@ -302,6 +364,21 @@ bool LevelScan::nextLevel() {
     previousEnd_ = state_.ChildCountList.size();
     ++level_;
     return true;
+}
+
+std::chrono::steady_clock::duration LevelScan::sinceListingEnded() const {
+    if (!current_) {
+        return {};
+    }
+    return std::chrono::steady_clock::now().time_since_epoch() -
+           std::chrono::steady_clock::duration(current_->lastEnded.load());
+}
+
+void LevelScan::abandon() {
+    abandoned_ = true;
+    if (jobs_) {
+        jobs_->abandon();
+    }
 }
 
 void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
@@ -318,19 +395,25 @@ void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, Fo
     LevelScan scan(state, fileSystem, root, tree, pool);
     scan.start();
     std::mutex mutex;
-    std::condition_variable listedSignal;
+    std::condition_variable wakeSignal;
+    bool woken = false;
     do {
-        bool listed = false;
         scan.listLevel([&] {
             const std::lock_guard lock(mutex);
-            listed = true;
-            listedSignal.notify_one();
+            woken = true;
+            wakeSignal.notify_one();
         });
-        {
-            std::unique_lock lock(mutex);
-            listedSignal.wait(lock, [&] { return listed; });
-        }
-        while (!scan.appendSome(std::numeric_limits<std::size_t>::max())) {
+        for (;;) {
+            const LevelScan::Appended appended =
+                scan.appendSome(std::numeric_limits<std::size_t>::max());
+            if (appended == LevelScan::Appended::Level) {
+                break;
+            }
+            if (appended == LevelScan::Appended::Waiting) {
+                std::unique_lock lock(mutex);
+                wakeSignal.wait(lock, [&] { return woken; });
+                woken = false;
+            }
         }
         scan.endLevel();
         observer.LevelEnded(scan.level());

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +12,7 @@
 
 #include "engine/FolderListing.h"
 #include "engine/FolderTreeSink.h"
+#include "engine/JobGroup.h"
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "platform/FileSystem.h"
@@ -48,18 +47,26 @@ inline constexpr std::int32_t FolderLimit = 16000;
 /// A scan of a drive, breadth first and level by level, in steps that its caller takes: list
 /// the folders of a level (on the threads of a pool while the caller goes on, or one after the
 /// other as they are appended), append what they found to the tables and the tree in the
-/// order of the walk, piece by piece, then end the level. The tables and the tree change only
-/// in `start` and `appendSome`, on the caller's thread; the results are the same for any
-/// number of threads.
+/// order of the walk, piece by piece, each folder as soon as it and every folder before it
+/// are listed, then end the level. The tables and the tree change only in `start` and
+/// `appendSome`, on the caller's thread, and the listings never read them; the results are
+/// the same for any number of threads.
 class LevelScan {
   public:
+    /// How far appendSome got.
+    enum class Appended {
+        Level,    // the whole level is appended
+        Budget,   // the budget is used up; more can be appended at once
+        Waiting,  // the next folder's listing has not ended yet
+    };
+
     /// A scan of `root` into `state`'s tables and `tree`, listing on `pool`, or on the caller's
     /// thread when there is none. Expects `CurrentDrive` set, `ChildCountList` empty and
     /// `ContinueFlag` 1.
     LevelScan(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
               ListingPool* pool);
 
-    /// Waits for listings still running on the pool.
+    /// Waits for listings still running on the pool, unless they were abandoned.
     ~LevelScan();
 
     LevelScan(const LevelScan&) = delete;
@@ -71,14 +78,15 @@ class LevelScan {
     /// The index of the level being scanned.
     std::int32_t level() const { return level_; }
 
-    /// Lists the folders of the level. With a pool, calls `listed` on one of its threads once
-    /// every folder is listed; without one, lists nothing yet and calls `listed` at once.
+    /// Lists the folders of the level. With a pool, `listed` is called on one of its threads
+    /// after a listing has ended (calls that come before the next appendSome are left out);
+    /// without one, nothing is listed yet and `listed` is called at once.
     void listLevel(std::function<void()> listed);
 
-    /// Appends what the level found, in slot order, until all is appended or about `budget`
-    /// records and nodes are; true when the level is appended. A failure raised while
-    /// listing a folder is raised here, at that folder's turn.
-    bool appendSome(std::size_t budget);
+    /// Appends what the level found, in slot order, until all is appended, about `budget`
+    /// records and nodes are, or the next folder is still being listed. A failure raised
+    /// while listing a folder is raised here, at that folder's turn.
+    Appended appendSome(std::size_t budget);
 
     /// Ends the level: `LastLevel` takes its index.
     void endLevel();
@@ -88,22 +96,21 @@ class LevelScan {
     /// to that level when it is.
     bool nextLevel();
 
-  private:
-    struct Slot;
-    struct SplitListing;
+    /// How long ago a listing of the level last ended (or the level's listing began).
+    std::chrono::steady_clock::duration sinceListingEnded() const;
 
-    void listSlot(std::size_t slot);
-    /// The listing of the slot's folder; none when the folder is large and its parts are
-    /// being read on the pool, the last of which finishes the slot.
-    std::optional<ListedFolder> listFolderOf(std::size_t slot);
-    void listInParts(std::size_t slot, const ListingRequest& request,
-                     std::unique_ptr<OpenFolder> folder);
-    void finishSlot(std::size_t slot, std::optional<ListedFolder> listed,
-                    std::exception_ptr failure);
-    void jobEnded();
-    ListingRequest requestOf(const Slot& slot) const;
+    /// Gives up the listings of the level that have not ended: those not begun are skipped,
+    /// those running go on holding only what is their own, and nothing more is appended. The
+    /// scan can then only be ended, with the tables as they stand.
+    void abandon();
+
+  private:
+    struct Request;
+    struct Slot;
+    struct Level;
+
     void storeNodeIndex(std::size_t record, std::size_t& entry);
-    bool appendSlot(std::size_t slot, std::size_t& budget);
+    bool appendSlot(Slot& slot, std::size_t& budget);
 
     ScanState& state_;
     FileSystem& fileSystem_;
@@ -111,27 +118,24 @@ class LevelScan {
     const std::string rootLocation_;
     FolderTreeSink& tree_;
     ListingPool* pool_;
-    std::unique_ptr<DriveReader> drive_;  // while the scan lists
+    std::shared_ptr<DriveReader> drive_;  // while the scan lists
 
     std::int32_t level_ = 0;
-    std::size_t nextToList_ = 0;  // the next folder record a real slot lists
     std::size_t nextRecord_ = 1;  // the record of the next node
     std::int32_t FolderTotal = 0;
     bool foundSubfolder_ = false;
     bool continueAtStart_ = true;
+    bool abandoned_ = false;
     // Entries [previousBegin_, previousEnd_) of ChildCountList belong to the level before.
     std::size_t previousBegin_ = 0;
     std::size_t previousEnd_ = 0;
     std::size_t levelBegin_ = 0;
 
-    std::vector<Slot> slots_;
+    /// The folders the level found, in record order: the real slots of the next level.
+    std::vector<Request> found_;
+    std::shared_ptr<Level> current_;  // shared with its listings
     std::size_t nextSlot_ = 0;
-    std::function<void()> listed_;
-    std::atomic<std::size_t> slotsToList_ = 0;
-
-    std::mutex runningMutex_;
-    std::condition_variable runningDone_;
-    std::size_t running_ = 0;  // jobs of this scan on the pool
+    std::optional<JobGroup> jobs_;
 };
 
 /// Scans the drive breadth first, level by level, into `FolderTable` and `FileTable` and the
