@@ -27,7 +27,11 @@ constexpr std::size_t TotalsPerLook = 256;
 DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool)
     : LongCommand(form, false), state_(state), files_(files), pool_(pool), jobs_(pool) {}
 
-DisplayCommand::~DisplayCommand() = default;
+DisplayCommand::~DisplayCommand() {
+    // The roll-up's job holds only its own copy and reaches the command through a guarded
+    // pointer: one that has not begun is skipped, one under way is not waited for.
+    jobs_.abandon();
+}
 
 void DisplayCommand::begin() {
     const Drive* drive = form_.SelectedDrive();

@@ -26,6 +26,8 @@ class DisplayCommand : public LongCommand {
   public:
     /// The display of `form`'s selected drive into `state`, listing through `files` on `pool`.
     DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool);
+
+    /// Gives up a scan or a roll-up under way; neither waits for the pool.
     ~DisplayCommand() override;
 
   private:
@@ -48,8 +50,7 @@ class DisplayCommand : public LongCommand {
     std::unique_ptr<ScanDriver> scan_;
     std::vector<FolderCounts> totals_;  // the roll-up's sums, while they are written
     std::size_t totalsWritten_ = 0;
-    // Last, so that it waits for the roll-up before anything it could reach goes.
-    JobGroup jobs_;
+    JobGroup jobs_;  // the roll-up's sums
 };
 
 }  // namespace qelm

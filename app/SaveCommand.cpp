@@ -50,6 +50,14 @@ class ExportPauses : public ExportObserver {
     /// Shows the progress as it stands; on the window thread, once the export has ended.
     void showNow() { apply(position_, counterText(), totalLines_); }
 
+    /// Lets the export past its pause and through every later one: the window side is going.
+    void abandon() {
+        const std::lock_guard lock(mutex_);
+        abandoned_ = true;
+        released_ = true;
+        resumed_.notify_one();
+    }
+
   private:
     static constexpr qint64 PauseIntervalMs = 30;
     static constexpr std::uint32_t PassesBetweenLooks = 256;
@@ -68,6 +76,9 @@ class ExportPauses : public ExportObserver {
     /// its pending events once.
     void show(bool pause) {
         std::unique_lock lock(mutex_);
+        if (abandoned_) {
+            return;
+        }
         released_ = false;
         QMetaObject::invokeMethod(
             &windowSide_,
@@ -101,12 +112,18 @@ class ExportPauses : public ExportObserver {
     std::mutex mutex_;
     std::condition_variable resumed_;
     bool released_ = false;
+    bool abandoned_ = false;
 };
 
 SaveCommand::SaveCommand(TForm1& form, ScanState& state, ListingPool& pool)
-    : LongCommand(form, true), state_(state), pool_(pool) {}
+    : LongCommand(form, true), state_(state), pool_(pool), jobs_(pool) {}
 
-SaveCommand::~SaveCommand() = default;
+SaveCommand::~SaveCommand() {
+    if (jobs_.busy()) {
+        state_.ContinueFlag = 0;
+        pauses_->abandon();
+    }
+}
 
 void SaveCommand::begin() {
     setControlsEnabled(false);
@@ -122,7 +139,7 @@ void SaveCommand::begin() {
     state_.ContinueFlag = 1;
     pauses_ = std::make_unique<ExportPauses>(*this, form_);
     // On a thread that lives on, so that the memory the export frees is given back there.
-    pool_.post([this, name = QFile::encodeName(fileName_).toStdString()] { run(name); });
+    jobs_.post([this, name = QFile::encodeName(fileName_).toStdString()] { run(name); });
 }
 
 void SaveCommand::run(const std::string& fileName) {

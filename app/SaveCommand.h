@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/LongCommand.h"
+#include "engine/JobGroup.h"
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 
@@ -24,6 +25,8 @@ class SaveCommand : public LongCommand {
   public:
     /// The save of `state`'s last scan, chosen in `form`'s dialog, built on `pool`.
     SaveCommand(TForm1& form, ScanState& state, ListingPool& pool);
+
+    /// Stops an export still under way, lets it past its pause and waits for it.
     ~SaveCommand() override;
 
   private:
@@ -37,6 +40,8 @@ class SaveCommand : public LongCommand {
     ListingPool& pool_;
     QString fileName_;
     std::unique_ptr<ExportPauses> pauses_;
+    // Last, so that the export has ended before what it uses goes.
+    JobGroup jobs_;
 };
 
 }  // namespace qelm

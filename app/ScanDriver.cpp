@@ -1,6 +1,5 @@
 #include "app/ScanDriver.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 
 namespace qelm {
@@ -104,7 +103,12 @@ void ScanDriver::checkStuck() {
     if (levelAppended_ || finished_ || !hooks_.endWanted()) {
         return;
     }
-    if (scan_->sinceListingEnded() < std::chrono::milliseconds(StuckMilliseconds)) {
+    // Stuck: no listing has ended since the end was wanted, nor for a while before that.
+    if (!endWantedSince_.isValid()) {
+        endWantedSince_.start();
+    }
+    const auto quiet = std::chrono::milliseconds(StuckMilliseconds);
+    if (endWantedSince_.elapsed() < StuckMilliseconds || scan_->sinceListingEnded() < quiet) {
         return;
     }
     // A listing that does not answer: the scan ends as stopped, with what is appended.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <exception>
@@ -62,6 +63,7 @@ class ScanDriver : public QObject {
     Hooks hooks_;
     std::unique_ptr<LevelScan> scan_;
     QTimer stuckCheck_;
+    QElapsedTimer endWantedSince_;  // valid once an end is wanted
     bool levelAppended_ = false;
     bool finished_ = false;
 };

@@ -91,7 +91,11 @@ TForm1::TForm1(const TForm1Services& services)
     ConnectHandlers();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // A command still running uses the result windows and the pool: it gives its work up and
+    // waits for what cannot be given up before they go.
+    command_.reset();
+}
 
 void TForm1::CreateControls() {
     setObjectName(QStringLiteral("Form1"));

@@ -103,6 +103,9 @@ class TForm1 : public QMainWindow {
     /// Whether the display or the save command is running.
     bool commandRunning() const { return command_ != nullptr; }
 
+    /// The threads the commands list, sum and export on.
+    ListingPool& pool() { return *pool_; }
+
     /// Whether the main window was asked to close while a command ran; it closes at the end.
     bool CloseAsked() const { return closeAsked_; }
 

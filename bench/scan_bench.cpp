@@ -1,6 +1,9 @@
-// Scan benchmark on a warm cache: the scan's time on one thread and on the default threads,
-// each against du on the same tree, the peak memory per file record, and the listing of one
-// folder of 200,000 files.
+// Scan benchmark on a warm cache: the scan's time on 1, 4, 8 and the default threads, each
+// against du on the same tree in interleaved runs, with its CPU time and peak memory per file
+// record, on the benchmark drive with the times of its creation and with times spread over 30
+// years; and the listing of one folder of 200,000 files in memory.
+// qelm-scan-bench [creation|varied|million]: one of the two trees, or instead one folder of
+// 1,000,000 files with varied times.
 
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -121,7 +124,10 @@ double TimeBigListing() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool million = argc > 1 && std::string(argv[1]) == "--million";
+    // No argument: both trees of the benchmark drive; "creation" or "varied": one of them;
+    // "million": one folder of 1,000,000 files.
+    const std::string only = argc > 1 ? argv[1] : "";
+    const bool million = only == "million";
     const unsigned threads = qelm::ListingPool::DefaultThreads();
     std::vector<unsigned> threadCounts = {1U};
     for (const unsigned t : {4U, 8U, threads}) {
@@ -141,6 +147,9 @@ int main(int argc, char** argv) {
     }
     for (const auto times : {qelm::bench::FileTimes::Creation, qelm::bench::FileTimes::Varied}) {
         const bool varied = times == qelm::bench::FileTimes::Varied;
+        if (!only.empty() && only != (varied ? "varied" : "creation")) {
+            continue;
+        }
         std::printf("building the benchmark tree with %s times...\n",
                     varied ? "varied" : "creation");
         const qelm::bench::BenchTree tree(times);

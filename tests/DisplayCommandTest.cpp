@@ -10,12 +10,14 @@
 #include <QTest>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "MainWindowFixture.h"
 #include "ModalBoxCatcher.h"
 #include "Signal.h"
 #include "views/ColorValue.h"
 #include "views/PieChart.h"
+#include "views/RealPlace.h"
 #include "views/TForm4.h"
 #include "views/UpDown.h"
 
@@ -252,6 +254,99 @@ TEST_F(DisplayCommand, TheWindowsStayLiveWhileALevelIsListedAndAStopEndsTheScanA
     EXPECT_TRUE(Find<QPushButton>("BtnStart")->isEnabled());
     EXPECT_NE(TreeText().find("      L2\n"), std::string::npos);  // found by level 2, not listed
     EXPECT_EQ(TreeText().find("        L3\n"), std::string::npos);
+}
+
+TEST_F(DisplayCommand, AStopGivesUpALevelWhoseListingDoesNotAnswer) {
+    // DEEP/L1 stands for a folder on a drive that no longer answers.
+    auto hold = std::make_shared<HeldListing>(drive / "deep/l1");
+    files.beforeOpen = [hold](std::string_view location) { (*hold)(location); };
+    Find<QPushButton>("BtnStart")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hold->held(); }, 10000));
+    Click("BtnStop");
+    WaitForTheCommand();
+    EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("中止しました...."));
+    EXPECT_EQ(form->state().LastScannedDrive, "777");
+    EXPECT_TRUE(Find<QPushButton>("BtnStart")->isEnabled());
+    // What the level appended before the folder that hangs stays: the folders before DEEP.
+    EXPECT_NE(TreeText().find("  BIG\n"), std::string::npos);
+    hold->release();
+}
+
+TEST_F(DisplayCommand, ClosingGivesUpAListingThatDoesNotAnswer) {
+    auto hold = std::make_shared<HeldListing>(drive / "deep/l1");
+    files.beforeOpen = [hold](std::string_view location) { (*hold)(location); };
+    Find<QPushButton>("BtnStart")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hold->held(); }, 10000));
+    form->close();
+    WaitForTheCommand();
+    EXPECT_FALSE(form->isVisible());
+    hold->release();
+}
+
+TEST_F(DisplayCommand, TheWindowTornDownDuringAScanLeavesItsListingsBehind) {
+    auto hold = std::make_shared<HeldListing>(drive / "deep/l1");
+    files.beforeOpen = [hold](std::string_view location) { (*hold)(location); };
+    Find<QPushButton>("BtnStart")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hold->held(); }, 10000));
+    form.reset();  // returns although a listing is held
+    hold->release();
+}
+
+// The roll-up's sums are made on the pool while the window thread reads the tables, as the
+// tree's menu does for a folder; the sums reach the tables on the window thread only.
+TEST_F(DisplayCommand, TheTablesAreReadWhileTheTotalsAreSummed) {
+    ListingPool& pool = form->pool();
+    auto release = std::make_shared<testing::Signal>();
+    auto blocked = std::make_shared<std::atomic<unsigned>>(0);
+    // Once the last level's folder is listed, every thread of the pool is held, so the sums
+    // wait until the test lets them go.
+    files.beforeOpen = [&pool, release, blocked,
+                        last = drive / "deep/l1/l2/l3/l4/l5"](std::string_view location) {
+        if (location == last) {
+            for (unsigned t = 0; t < pool.threads(); ++t) {
+                pool.post([release, blocked] {
+                    ++*blocked;
+                    release->wait();
+                });
+            }
+        }
+    };
+    Find<QPushButton>("BtnStart")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *blocked == pool.threads(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->state().LastLevel == 6; }, 10000));
+    const FolderTable& folders = form->state().FolderTable;
+    const std::vector<std::size_t> topLevel = {1, 2, 3, 4, 5};
+    const PlaceOnDisk before = FolderNodePlace(folders, 2, 0, topLevel);
+    release->raise();
+    while (form->commandRunning()) {
+        EXPECT_EQ(FolderNodePlace(folders, 2, 0, topLevel).folder.location, before.folder.location);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(folders.field(0, FolderField::FileCount), "17");
+    EXPECT_TRUE(form->form2()->isVisible());
+}
+
+TEST_F(DisplayCommand, TheWindowTornDownWhileTheTotalsAreSummedGivesTheSumsUp) {
+    ListingPool& pool = form->pool();
+    auto release = std::make_shared<testing::Signal>();
+    auto blocked = std::make_shared<std::atomic<unsigned>>(0);
+    files.beforeOpen = [&pool, release, blocked,
+                        last = drive / "deep/l1/l2/l3/l4/l5"](std::string_view location) {
+        if (location == last) {
+            for (unsigned t = 0; t < pool.threads(); ++t) {
+                pool.post([release, blocked] {
+                    ++*blocked;
+                    release->wait();
+                });
+            }
+        }
+    };
+    Find<QPushButton>("BtnStart")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *blocked == pool.threads(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->state().LastLevel == 6; }, 10000));
+    std::thread releaser([release] { release->raise(); });
+    form.reset();
+    releaser.join();
 }
 
 TEST_F(DisplayCommand, AStopOfAScanOfAnotherDriveMakesTheNextDisplayScan) {

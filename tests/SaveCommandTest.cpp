@@ -150,6 +150,23 @@ TEST_F(SaveCommand, AStopDuringTheFileSortWritesNothing) {
     EXPECT_EQ(form->state().ContinueFlag, 0);
 }
 
+TEST_F(SaveCommand, TheWindowTornDownInAPauseOfTheExportEndsTheExportFirst) {
+    testing::PutFile(saveAs, "old\r\n");
+    bool tornDown = false;
+    const DuringPauses tearDownInTheFileSort([&] {
+        if (counter(0) != QStringLiteral("終了行.....  1")) {
+            return false;
+        }
+        form.reset();  // the export waits in its pause meanwhile
+        tornDown = true;
+        return true;
+    });
+    Find<QPushButton>("BtnFSave")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tornDown; }, 60000));
+    EXPECT_EQ(FileBytes(saveAs), "old\r\n");
+    EXPECT_EQ(testing::FolderNames(out.path()), std::vector<std::string>{"list.txt"});
+}
+
 TEST_F(SaveCommand, AStopDuringTheFolderSortWritesNothing) {
     const DuringPauses stopAtOnce([&] {
         Click("BtnStop");

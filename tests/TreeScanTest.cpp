@@ -361,12 +361,28 @@ MemoryFileSystem GeneratedDrive(int shape, unsigned seed) {
             RandomTree(fs, random, "/", 3);
             break;
         }
+        case 4: {  // a folder read in parts whose names are equal once upper-cased across parts
+            const std::string big = fs.addFolder("/", "Mixed");
+            for (int i = 0; i < 6000; ++i) {
+                fs.addFile(big, "dup" + std::to_string(i % 1500) + RandomName(random), i);
+                if (i % 500 == 0) {
+                    RandomTree(fs, random, fs.addFolder(big, "sub" + std::to_string(i)), 1);
+                }
+            }
+            for (int i = 0; i < 6000; ++i) {
+                fs.addFile(big, "DUP" + std::to_string(i % 1500) + RandomName(random), i);
+                if (i % 500 == 0) {
+                    fs.addFolder(big, "SUB" + std::to_string(i));
+                }
+            }
+            break;
+        }
     }
     return fs;
 }
 
 TEST(TreeMake, ListsOnAnyNumberOfThreadsWithTheResultOfOneThread) {
-    for (int shape = 0; shape < 4; ++shape) {
+    for (int shape = 0; shape < 5; ++shape) {
         for (unsigned seed = 1; seed <= (shape == 0 ? 6U : 1U); ++seed) {
             MemoryFileSystem fs = GeneratedDrive(shape, seed);
             std::vector<std::string> expected;

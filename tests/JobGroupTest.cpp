@@ -1,0 +1,113 @@
+#include "engine/JobGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "Signal.h"
+
+namespace qelm {
+namespace {
+
+using testing::Signal;
+
+TEST(JobGroup, WaitsForEveryJobAndRaisesTheFirstFailureOnce) {
+    ListingPool pool(4);
+    JobGroup group(pool);
+    std::atomic<int> ran = 0;
+    for (int i = 0; i < 100; ++i) {
+        group.post([&ran, i] {
+            ++ran;
+            if (i % 10 == 3) {
+                throw std::runtime_error("job " + std::to_string(i));
+            }
+        });
+    }
+    EXPECT_THROW(group.wait(), std::runtime_error);
+    EXPECT_EQ(ran, 100);
+    EXPECT_FALSE(group.busy());
+    group.post([&ran] { ++ran; });
+    EXPECT_NO_THROW(group.wait()) << "a failure is raised once";
+    EXPECT_EQ(ran, 101);
+}
+
+TEST(JobGroup, EndsWaitingForTheJobsItPosted) {
+    ListingPool pool(2);
+    Signal begun;
+    Signal release;
+    std::atomic<bool> finished = false;
+    auto group = std::make_unique<JobGroup>(pool);
+    group->post([&] {
+        begun.raise();
+        release.wait();
+        finished = true;
+    });
+    ASSERT_TRUE(begun.wait());
+    std::thread releaser([&] { release.raise(); });
+    group.reset();
+    EXPECT_TRUE(finished) << "the group went while its job was running";
+    releaser.join();
+}
+
+// The pool's one thread is held, so the group's jobs have not begun when it is abandoned.
+TEST(JobGroup, AbandonedSkipsTheJobsNotBegunAndWaitsForNone) {
+    ListingPool pool(1);
+    Signal holding;
+    Signal release;
+    auto ran = std::make_shared<std::atomic<int>>(0);
+    auto group = std::make_unique<JobGroup>(pool);
+    group->post([&holding, &release, ran] {
+        holding.raise();
+        release.wait();
+        ++*ran;
+    });
+    for (int i = 0; i < 5; ++i) {
+        group->post([ran] { ++*ran; });
+    }
+    ASSERT_TRUE(holding.wait());
+    group->abandon();
+    group.reset();  // returns although a job still runs
+    release.raise();
+    Signal drained;
+    pool.post([&] { drained.raise(); });
+    ASSERT_TRUE(drained.wait());
+    EXPECT_EQ(*ran, 1) << "only the job under way when the group was abandoned ran";
+}
+
+TEST(JobGroup, AJobPostedThroughAHandleAfterThePoolHasGoneEndsUnrun) {
+    auto pool = std::make_unique<ListingPool>(1);
+    JobGroup group(*pool);
+    const JobGroup::Handle handle = group.handle();
+    pool.reset();
+    bool ran = false;
+    handle.post([&ran] { ran = true; });
+    EXPECT_FALSE(group.busy());
+    EXPECT_FALSE(ran);
+}
+
+TEST(ListingPool, EndsWithoutWaitingLongForAJobThatDoesNotReturn) {
+    auto release = std::make_shared<Signal>();
+    auto pool = std::make_unique<ListingPool>(2);
+    Signal begun;
+    pool->post([&begun, release] {
+        begun.raise();
+        release->wait();  // a folder on a drive that no longer answers
+    });
+    ASSERT_TRUE(begun.wait());
+    pool.reset();  // would wait for the patience of a test if it waited for the job
+    release->raise();
+}
+
+TEST(ListingPool, AJobThatLetsAFailureOutLeavesThePoolWorking) {
+    ListingPool pool(1);
+    pool.post([] { throw std::runtime_error("lost"); });
+    Signal ran;
+    pool.post([&ran] { ran.raise(); });
+    EXPECT_TRUE(ran.wait());
+}
+
+}  // namespace
+}  // namespace qelm
