@@ -52,6 +52,9 @@ class FolderTable {
     /// The folder as its parent's listing saw it; unknown for the root.
     const FolderIdentity& identity(std::size_t record) const { return identities_.at(record); }
 
+    /// Appends a record, its location and its identity, or, when one of them cannot be held
+    /// (a text too long, memory that runs out), raises the failure and leaves the table as it
+    /// was.
     void appendRecord(const RecordTexts& fields, std::string_view location,
                       const FolderIdentity& identity = {});
 
