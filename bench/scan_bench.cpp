@@ -20,7 +20,7 @@
 #include "bench/BenchTree.h"
 #include "engine/FolderListing.h"
 #include "engine/ListingPool.h"
-#include "platform/MemoryFileSystem.h"
+#include "testsupport/MemoryFileSystem.h"
 
 namespace {
 

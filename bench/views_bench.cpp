@@ -13,7 +13,7 @@
 #include "bench/BenchTree.h"
 #include "engine/TotalsRollup.h"
 #include "engine/TreeScan.h"
-#include "platform/MemoryFileSystem.h"
+#include "testsupport/MemoryFileSystem.h"
 #include "views/FolderTreeModel.h"
 #include "views/FolderView.h"
 #include "views/Fonts.h"

@@ -64,21 +64,41 @@ void FileTable::appendRecord(const RecordTexts& r) {
     Layout layout{
         0, Fitting<std::uint16_t>(r.fileName.size()), Fitting<std::uint16_t>(r.fileExt.size()),
         Fitting<std::uint8_t>(r.fileDate.size()), Fitting<std::uint8_t>(r.sizeKey.size())};
-    // The files of one folder follow each other, so the last folder text is usually theirs.
-    if (folders_.count() > 0 && folders_.read(folders_.count() - 1) == r.fileFolder) {
-        layout.folder = static_cast<std::uint32_t>(folders_.count() - 1);
-    } else {
-        layout.folder = static_cast<std::uint32_t>(folders_.count());
-        folders_.append(r.fileFolder);
-    }
     std::string joined;
     joined.reserve(r.fileName.size() + r.fileDate.size() + r.sizeKey.size() + r.fileAttr.size());
     joined.append(r.fileName).append(r.fileDate).append(r.sizeKey).append(r.fileAttr);
-    texts_.append(joined);
-    layouts_.push_back(layout);
+    // The files of one folder follow each other, so the last folder text is usually theirs.
+    const bool newFolder =
+        folders_.count() == 0 || folders_.read(folders_.count() - 1) != r.fileFolder;
+    if (newFolder) {
+        folders_.append(r.fileFolder);
+    }
+    layout.folder = static_cast<std::uint32_t>(folders_.count() - 1);
+    appendWhole([&] { texts_.append(joined); }, layout, newFolder);
+}
+
+template <typename AppendTexts>
+void FileTable::appendWhole(AppendTexts appendTexts, const Layout& layout, bool newFolder) {
+    const std::size_t records = recordCount();
+    try {
+        appendTexts();
+        layouts_.push_back(layout);
+    } catch (...) {
+        texts_.truncate(records);
+        if (newFolder) {
+            folders_.truncate(layout.folder);
+        }
+        throw;
+    }
 }
 
 std::size_t FileTable::adoptBlocks(StoredFileTexts& texts) {
+    for (std::size_t size : texts.blockSizes) {
+        if (size > StringTable::BlockSize) {
+            throw std::length_error("block too large for a table");
+        }
+    }
+    texts_.reserveBlocks(texts.blocks.size());
     std::size_t first = 0;
     for (std::size_t i = 0; i < texts.blocks.size(); ++i) {
         const std::size_t number =
@@ -93,14 +113,19 @@ std::size_t FileTable::adoptBlocks(StoredFileTexts& texts) {
 
 void FileTable::appendStored(const StoredFileTexts::Record& r, std::size_t firstBlock,
                              std::string_view fileFolder, std::size_t& folderEntry) {
-    if (folderEntry == NoEntry) {
-        folderEntry = folders_.count();
+    const bool newFolder = folderEntry == NoEntry;
+    if (newFolder) {
         folders_.append(fileFolder);
     }
-    texts_.appendStored(firstBlock + r.block, r.offset,
-                        std::size_t{r.nameSize} + r.dateSize + r.sizeKeySize + r.attrSize);
-    layouts_.push_back({static_cast<std::uint32_t>(folderEntry), r.nameSize, r.extSize, r.dateSize,
-                        r.sizeKeySize});
+    const std::size_t folder = newFolder ? folders_.count() - 1 : folderEntry;
+    appendWhole(
+        [&] {
+            texts_.appendStored(firstBlock + r.block, r.offset,
+                                std::size_t{r.nameSize} + r.dateSize + r.sizeKeySize + r.attrSize);
+        },
+        {static_cast<std::uint32_t>(folder), r.nameSize, r.extSize, r.dateSize, r.sizeKeySize},
+        newFolder);
+    folderEntry = folder;
 }
 
 void FileTable::clear() {

@@ -72,16 +72,18 @@ class FileTable {
     RecordTexts record(std::size_t record) const;
 
     /// Appends a record of copies of `record`'s texts. Raises std::invalid_argument when the
-    /// extension is not the end of the name, std::length_error for a text too long to hold.
+    /// extension is not the end of the name, std::length_error for a text too long to hold;
+    /// after any failure the table is as it was.
     void appendRecord(const RecordTexts& record);
 
-    /// Takes the blocks of `texts` into the table; returns the number the first of them has
-    /// there, for appendStored.
+    /// Takes the blocks of `texts` into the table, all of them or, on a failure, none; returns
+    /// the number the first of them has there, for appendStored.
     std::size_t adoptBlocks(StoredFileTexts& texts);
 
     /// Appends `record`, whose texts lie in the adopted blocks from `firstBlock` on, with the
     /// folder text `fileFolder`. `folderEntry` is the table's number of that folder text for
-    /// the records of the same folder, or NoEntry; it is set for the next record.
+    /// the records of the same folder, or NoEntry; it is set for the next record. After a
+    /// failure the table and `folderEntry` are as they were.
     void appendStored(const StoredFileTexts::Record& record, std::size_t firstBlock,
                       std::string_view fileFolder, std::size_t& folderEntry);
 
@@ -100,6 +102,11 @@ class FileTable {
 
     /// The texts of a record held in `joined`; its folder is left empty.
     static RecordTexts SplitJoined(const Layout& layout, std::string_view joined);
+
+    /// Appends the record's joined texts by `appendTexts` and then its layout, all or nothing;
+    /// `newFolder` tells that the record's folder text was appended for it, to be dropped too.
+    template <typename AppendTexts>
+    void appendWhole(AppendTexts appendTexts, const Layout& layout, bool newFolder);
 
     StringTable texts_;    // a record's name, date, size key and attribute texts joined
     StringTable folders_;  // each folder text once

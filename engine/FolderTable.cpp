@@ -1,5 +1,7 @@
 #include "engine/FolderTable.h"
 
+#include <algorithm>
+
 #include "engine/TextFormat.h"
 
 namespace qelm {
@@ -13,13 +15,23 @@ void FolderTable::setCounts(std::size_t record, const FolderCounts& counts) {
 
 void FolderTable::appendRecord(const RecordTexts& fields, std::string_view location,
                                const FolderIdentity& identity, std::size_t parent) {
-    for (std::string_view text : fields) {
-        texts_.append(text);
+    const std::size_t records = recordCount();
+    try {
+        for (std::string_view text : fields) {
+            texts_.append(text);
+        }
+        locations_.append(location);
+        identities_.push_back(identity);
+        parents_.push_back(static_cast<std::uint32_t>(parent));
+        counts_.emplace_back();
+    } catch (...) {
+        // A record is all its texts or none: every later record keeps its place.
+        texts_.truncate(records * RecordSize);
+        locations_.truncate(records);
+        identities_.resize(std::min(identities_.size(), records));
+        parents_.resize(std::min(parents_.size(), records));
+        throw;
     }
-    locations_.append(location);
-    identities_.push_back(identity);
-    parents_.push_back(static_cast<std::uint32_t>(parent));
-    counts_.emplace_back();
 }
 
 void FolderTable::clear() {

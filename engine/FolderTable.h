@@ -72,7 +72,9 @@ class FolderTable {
     /// Sets the record's counts and writes its `FileCount`, `ByteCount` and `FolderCount` texts.
     void setCounts(std::size_t record, const FolderCounts& counts);
 
-    /// Appends a record with zero counts, a child of record `parent`.
+    /// Appends a record with zero counts, a child of record `parent`, its location and its
+    /// identity, or, when one of them cannot be held (a text too long, memory that runs out),
+    /// raises the failure and leaves the table as it was.
     void appendRecord(const RecordTexts& fields, std::string_view location,
                       const FolderIdentity& identity = {}, std::size_t parent = 0);
 

@@ -1,5 +1,6 @@
 #include "engine/StringTable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -20,8 +21,10 @@ StringTable::Span StringTable::store(std::string_view text) {
         throw std::length_error("text too long for a table entry");
     }
     if (!hasOwnBlock_ || used_ + text.size() > BlockSize) {
+        std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(BlockSize);
+        roomForBlocks(1);
         ownBlock_ = blocks_.size();
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(BlockSize));
+        blocks_.push_back(std::move(block));
         blockSizes_.push_back(BlockSize);
         used_ = 0;
         hasOwnBlock_ = true;
@@ -34,10 +37,24 @@ StringTable::Span StringTable::store(std::string_view text) {
     return span;
 }
 
+void StringTable::roomForBlocks(std::size_t more) {
+    if (more > MaxBlocks - blocks_.size()) {
+        throw std::length_error("too many blocks for a table");
+    }
+    // Both lists grow before either takes a block, so they always have the same length.
+    blocks_.reserve(blocks_.size() + more);
+    blockSizes_.reserve(blocks_.size() + more);
+}
+
+void StringTable::reserveBlocks(std::size_t more) {
+    roomForBlocks(more);
+}
+
 std::size_t StringTable::adoptBlock(std::unique_ptr<char[]> bytes, std::size_t size) {
-    if (size > BlockSize || blocks_.size() >= MaxBlocks) {
+    if (size > BlockSize) {
         throw std::length_error("block too large for a table");
     }
+    roomForBlocks(1);
     blocks_.push_back(std::move(bytes));
     blockSizes_.push_back(size);
     return blocks_.size() - 1;
@@ -68,12 +85,26 @@ void StringTable::replace(std::size_t index, std::string_view text) {
 }
 
 void StringTable::move(std::size_t from, std::size_t to) {
-    const Span span = spans_.at(from);
-    spans_.erase(spans_.begin() + static_cast<std::ptrdiff_t>(from));
-    if (to > spans_.size()) {
-        throw std::out_of_range("move target outside the table");
+    if (from >= spans_.size() || to >= spans_.size()) {
+        throw std::out_of_range("move outside the table");
     }
-    spans_.insert(spans_.begin() + static_cast<std::ptrdiff_t>(to), span);
+    // Moved by rotation: no entry is added or removed, so nothing can fail half way.
+    const auto first = spans_.begin();
+    if (from < to) {
+        std::rotate(first + static_cast<std::ptrdiff_t>(from),
+                    first + static_cast<std::ptrdiff_t>(from) + 1,
+                    first + static_cast<std::ptrdiff_t>(to) + 1);
+    } else {
+        std::rotate(first + static_cast<std::ptrdiff_t>(to),
+                    first + static_cast<std::ptrdiff_t>(from),
+                    first + static_cast<std::ptrdiff_t>(from) + 1);
+    }
+}
+
+void StringTable::truncate(std::size_t count) noexcept {
+    while (spans_.size() > count) {
+        spans_.pop_back();
+    }
 }
 
 void StringTable::clear() {

@@ -40,8 +40,16 @@ class StringTable {
 
     void replace(std::size_t index, std::string_view text);
 
-    /// Removes the entry at `from`, then inserts it at `to`, counted after the removal.
+    /// Removes the entry at `from`, then inserts it at `to`, counted after the removal. Raises
+    /// std::out_of_range, changing nothing, when either is outside the table.
     void move(std::size_t from, std::size_t to);
+
+    /// Drops the entries from `count` on, so that a record whose texts could not all be
+    /// appended leaves none behind; their bytes stay until the table is cleared.
+    void truncate(std::size_t count) noexcept;
+
+    /// Makes room for `more` adopted blocks at once, so that adopting them cannot fail half way.
+    void reserveBlocks(std::size_t more);
 
     void clear();
 
@@ -53,6 +61,8 @@ class StringTable {
     };
 
     Span store(std::string_view text);
+    /// Raises std::length_error when `more` blocks would not fit, else makes room for them.
+    void roomForBlocks(std::size_t more);
 
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::vector<std::size_t> blockSizes_;

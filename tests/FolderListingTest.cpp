@@ -7,7 +7,7 @@
 
 #include "JapaneseOrder.h"
 #include "ScanFixture.h"
-#include "platform/MemoryFileSystem.h"
+#include "testsupport/MemoryFileSystem.h"
 
 namespace qelm {
 namespace {

@@ -7,8 +7,8 @@
 #include <cerrno>
 
 #include "engine/TreeScan.h"
-#include "platform/MemoryFileSystem.h"
 #include "platform/SystemError.h"
+#include "testsupport/MemoryFileSystem.h"
 
 namespace qelm {
 namespace {

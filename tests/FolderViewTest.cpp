@@ -7,7 +7,7 @@
 
 #include "ScanFixture.h"
 #include "engine/TotalsRollup.h"
-#include "platform/MemoryFileSystem.h"
+#include "testsupport/MemoryFileSystem.h"
 
 namespace qelm {
 namespace {

@@ -22,8 +22,8 @@
 #include "app/AppIcon.h"
 #include "app/HelpFile.h"
 #include "app/TForm1.h"
-#include "platform/MemoryFileSystem.h"
 #include "platform/Version.h"
+#include "testsupport/MemoryFileSystem.h"
 #include "views/HelpViewer.h"
 #include "views/TFormV.h"
 

@@ -19,8 +19,8 @@
 #include "engine/TotalsRollup.h"
 #include "listing/ExportPaths.h"
 #include "listing/FilePairs.h"
-#include "platform/MemoryFileSystem.h"
 #include "platform/TextFileWriter.h"
+#include "testsupport/MemoryFileSystem.h"
 
 namespace qelm {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/ScanState.h"
 #include "engine/TreeScan.h"
 #include "platform/FileSystem.h"
-#include "platform/MemoryFileSystem.h"
+#include "testsupport/MemoryFileSystem.h"
 
 namespace qelm::testing {
 

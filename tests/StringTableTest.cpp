@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
-#include "StringTableOf.h"
-
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "FailingAllocation.h"
+#include "StringTableOf.h"
 
 namespace qelm {
 namespace {
@@ -50,6 +53,63 @@ TEST(StringTable, MoveRemovesThenInsertsAfterTheRemoval) {
         StringTable table = testing::StringTableOf({"a", "b", "c", "d"});
         table.move(c.from, c.to);
         EXPECT_EQ(All(table), c.result) << c.from << " to " << c.to;
+    }
+}
+
+TEST(StringTable, AMoveOutsideTheTableChangesNothing) {
+    const struct { std::size_t from, to; } cases[] = {{4, 0}, {0, 4}, {9, 9}};
+    for (const auto& c : cases) {
+        StringTable table = testing::StringTableOf({"a", "b", "c", "d"});
+        EXPECT_THROW(table.move(c.from, c.to), std::out_of_range) << c.from << " to " << c.to;
+        EXPECT_EQ(All(table), (std::vector<std::string>{"a", "b", "c", "d"}));
+    }
+}
+
+TEST(StringTable, MemoryThatRunsOutAnywhereInAnAppendLeavesTheTableAsItWas) {
+    const std::string big(StringTable::MaxTextSize, 'x');  // needs a block of its own
+    // Each way in, and the entry it appends to a table holding "first".
+    const struct {
+        const char* way;
+        std::function<void(StringTable&)> append;
+        std::string appended;
+    } cases[] = {
+        {"a copied text", [&](StringTable& table) { table.append(big); }, big},
+        {"an adopted block",
+         [](StringTable& table) {
+             auto bytes = std::make_unique<char[]>(3);
+             std::memcpy(bytes.get(), "NEW", 3);
+             table.appendStored(table.adoptBlock(std::move(bytes), 3), 0, 3);
+         },
+         "NEW"},
+        {"a part of an entry", [](StringTable& table) { table.appendPart(0, 1, 2); }, "ir"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t after = 0;; ++after) {
+            StringTable table = testing::StringTableOf({"first"});
+            std::vector<std::string> expected = {"first"};
+            bool failed = false;
+            {
+                testing::FailingAllocation failing(after);
+                try {
+                    c.append(table);
+                } catch (const std::bad_alloc&) {
+                }
+                failed = failing.failed();
+            }
+            if (!failed) {
+                expected.push_back(c.appended);
+            }
+            // The blocks and their sizes still agree: an adopted block is found by its number.
+            auto bytes = std::make_unique<char[]>(4);
+            std::memcpy(bytes.get(), "LAST", 4);
+            table.appendStored(table.adoptBlock(std::move(bytes), 4), 0, 4);
+            table.append("end");
+            expected.insert(expected.end(), {"LAST", "end"});
+            ASSERT_EQ(All(table), expected) << c.way << ", allocation " << after;
+            if (!failed) {
+                break;
+            }
+        }
     }
 }
 

@@ -28,7 +28,7 @@
 #include "FakeMachine.h"
 #include "ModalBoxCatcher.h"
 #include "platform/Failure.h"
-#include "platform/MemoryFileSystem.h"
+#include "testsupport/MemoryFileSystem.h"
 #include "views/CounterCanvas.h"
 #include "views/HelpViewer.h"
 #include "views/PieChart.h"

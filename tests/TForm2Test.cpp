@@ -8,7 +8,7 @@
 #include <QTreeView>
 
 #include "engine/TreeScan.h"
-#include "platform/MemoryFileSystem.h"
+#include "testsupport/MemoryFileSystem.h"
 #include "views/FolderTreeModel.h"
 
 namespace qelm {

@@ -11,7 +11,7 @@
 #include "ScanFixture.h"
 #include "engine/TotalsRollup.h"
 #include "listing/ListingExport.h"
-#include "platform/MemoryFileSystem.h"
+#include "testsupport/MemoryFileSystem.h"
 
 namespace qelm {
 namespace {
