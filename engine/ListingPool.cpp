@@ -1,5 +1,6 @@
 #include "engine/ListingPool.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -47,6 +48,9 @@ struct ListingPool::Core {
         // A little behind the thread that started the work, so that a window thread waiting
         // for its turn is not held up by the listings it asked for.
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), WorkerNiceness);
+        // Named, so that a look at the process (top -H, a profile) tells them from the window
+        // thread.
+        ::pthread_setname_np(::pthread_self(), "qelm-pool");
         for (;;) {
             std::function<void()> job;
             {

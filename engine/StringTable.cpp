@@ -41,9 +41,14 @@ void StringTable::roomForBlocks(std::size_t more) {
     if (more > MaxBlocks - blocks_.size()) {
         throw std::length_error("too many blocks for a table");
     }
-    // Both lists grow before either takes a block, so they always have the same length.
-    blocks_.reserve(blocks_.size() + more);
-    blockSizes_.reserve(blocks_.size() + more);
+    // Both lists grow before either takes a block, so they always have the same length; by
+    // doubling, so that adopting block after block stays linear.
+    const std::size_t needed = blocks_.size() + more;
+    if (needed > blocks_.capacity() || needed > blockSizes_.capacity()) {
+        const std::size_t room = std::max(needed, 2 * blocks_.capacity());
+        blocks_.reserve(room);
+        blockSizes_.reserve(room);
+    }
 }
 
 void StringTable::reserveBlocks(std::size_t more) {

@@ -180,7 +180,12 @@ LevelScan::LevelScan(ScanState& state, FileSystem& fileSystem, const ScanRoot& r
     }
 }
 
-LevelScan::~LevelScan() = default;
+LevelScan::~LevelScan() {
+    // The last level's memory is freed on the pool, as that of the others is.
+    if (current_ && pool_ != nullptr) {
+        pool_->post([done = std::move(current_)] {});
+    }
+}
 
 void LevelScan::start() {
     drive_ = fileSystem_.openDrive(rootLocation_);
@@ -250,6 +255,11 @@ void LevelScan::listLevel(std::function<void()> listed) {
     found_.clear();
     levelBegin_ = state_.ChildCountList.size();
     nextSlot_ = 0;
+    // The level before is freed on the pool: its memory was taken there, and giving it back
+    // from this thread would wait for the listing threads' allocator locks.
+    if (current_ && jobs_) {
+        jobs_->post([done = std::move(current_)] {});
+    }
     current_ = level;
 
     if (pool_ == nullptr) {
@@ -283,9 +293,9 @@ LevelScan::Appended LevelScan::appendSome(std::size_t budget) {
         if (!appendSlot(slot, budget)) {
             return Appended::Budget;
         }
+        // What is left of the listing was made on a listing thread; it goes with the level,
+        // freed on such a thread too (see listLevel).
         slot.append.reset();
-        slot.listed.reset();
-        slot.request = {};
         ++nextSlot_;
     }
     return Appended::Level;
