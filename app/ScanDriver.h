@@ -52,6 +52,9 @@ class ScanDriver : public QObject {
     /// Empties the tables and the tree, then scans level by level; returns at once.
     void start();
 
+    /// What the scan has appended so far.
+    const LevelScan::Found& found() const { return scan_->found(); }
+
   private:
     void listLevel();
     void appendSlice();

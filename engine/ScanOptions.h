@@ -51,4 +51,30 @@ std::int32_t AttributeMaskOf(const std::array<bool, AttributeBoxes.size()>& tick
 inline constexpr std::int32_t AllAttributeBoxes =
     Attribute::Archive | Attribute::System | Attribute::Hidden | Attribute::ReadOnly;
 
+/// What a scan does beyond the level-by-level scan of eleven levels and 16000 folders; all off
+/// unless the user turns them on, and read when a display command starts.
+struct ScanChoices {
+    bool allLevels = false;   // every level, until one finds no subfolder
+    bool dotFolders = false;  // folders whose names begin with "." are recorded and listed too
+    bool linksOnce = false;   // a folder's totals count each file with several names once
+    bool diskUsage = false;   // sizes are the space files take on the disk
+
+    bool operator==(const ScanChoices&) const = default;
+};
+
+/// One item of the options menu: its text, the option qelm-scan takes for it, and the choice.
+struct ScanChoiceItem {
+    const char* item;
+    const char* option;
+    bool ScanChoices::*choice;
+};
+
+/// The items of the options menu ｵﾌﾟｼｮﾝ, in their order.
+inline constexpr std::array<ScanChoiceItem, 4> ScanChoiceItems = {{
+    {"全階層を調べる(&A)", "--all", &ScanChoices::allLevels},
+    {"ドットで始まるフォルダも調べる(&H)", "--dot-folders", &ScanChoices::dotFolders},
+    {"ハードリンクは一度だけ数える(&L)", "--links-once", &ScanChoices::linksOnce},
+    {"ディスク上のサイズ(&D)", "--disk-usage", &ScanChoices::diskUsage},
+}};
+
 }  // namespace qelm

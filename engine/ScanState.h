@@ -10,6 +10,7 @@
 #include "engine/ColourValues.h"
 #include "engine/FileTable.h"
 #include "engine/FolderTable.h"
+#include "engine/ScanOptions.h"
 
 namespace qelm {
 
@@ -24,6 +25,18 @@ struct ListingCounters {
 struct UnreadableFolder {
     std::size_t record = 0;
     ListingOutcome outcome;
+};
+
+/// What the last scan knows it did not count, each with its number.
+struct ScanGaps {
+    std::int64_t foldersNotListed = 0;   // found by the last level of a limited scan
+    std::int64_t dotFoldersSkipped = 0;  // folders whose names begin with "." (when skipped)
+    std::int64_t mountPointsNotCrossed = 0;
+    // Files deleted but still held open by a running process the user may see: their space is
+    // still in use. Known once the drive has been asked, after the scan.
+    bool deletedOpenKnown = false;
+    std::int64_t deletedOpenFiles = 0;
+    std::int64_t deletedOpenBytes = 0;
 };
 
 /// Room the node store has at start; it grows when a level finds more folders.
@@ -46,6 +59,14 @@ struct ScanState {
 
     /// Folders of the last scan that could not be read whole, in record order.
     std::vector<UnreadableFolder> UnreadableFolders;
+
+    /// What the last scan did not count.
+    ScanGaps Gaps;
+
+    /// The scan's choices of the options menu, read when a display command starts, and those
+    /// the tables were scanned with: a change of them makes the next display scan again.
+    ScanChoices Choices;
+    ScanChoices LastScannedChoices;
 
     // 1 while long work may go on; 0 by the stop button. Work on other threads reads it.
     std::atomic<std::uint8_t> ContinueFlag = 0;

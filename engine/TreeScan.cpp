@@ -203,6 +203,7 @@ void LevelScan::start() {
     nextRecord_ = 1;
     FolderTotal = 0;
     previousBegin_ = previousEnd_ = 0;
+    foundCounts_ = {};
     found_.clear();
     found_.push_back({0, "0", state_.CurrentDrive, rootLocation_, {}});
 }
@@ -329,6 +330,9 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
         }
         const ListingCounters& counted = state_.ListingCounters;
         folders.setCounts(r, {counted.ListedFiles, counted.ListedFolders, counted.ListedBytes});
+        foundCounts_.folders += counted.ListedFolders;
+        foundCounts_.files += counted.ListedFiles;
+        foundCounts_.bytes += counted.ListedBytes;
         folders.setField(r, FolderField::EndFile, IntToStr(state_.FileTable.entryCount()));
         const std::int32_t n = counted.ListedFolders;
         counts.push_back(n);

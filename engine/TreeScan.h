@@ -96,6 +96,15 @@ class LevelScan {
     /// to that level when it is.
     bool nextLevel();
 
+    /// What the scan has appended so far: its folders (the root not counted), files and the
+    /// bytes of those files.
+    struct Found {
+        std::int64_t folders = 0;
+        std::int64_t files = 0;
+        long double bytes = 0;
+    };
+    const Found& found() const { return foundCounts_; }
+
     /// How long ago a listing of the level last ended (or the level's listing began).
     std::chrono::steady_clock::duration sinceListingEnded() const;
 
@@ -126,6 +135,7 @@ class LevelScan {
     bool foundSubfolder_ = false;
     bool continueAtStart_ = true;
     bool abandoned_ = false;
+    Found foundCounts_;
     // Entries [previousBegin_, previousEnd_) of ChildCountList belong to the level before.
     std::size_t previousBegin_ = 0;
     std::size_t previousEnd_ = 0;
