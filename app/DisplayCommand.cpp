@@ -88,7 +88,7 @@ void DisplayCommand::scanFinished(std::exception_ptr failure) {
     // The sums are made beside the window thread from a copy of what they need; what reads
     // the tables waits until the window thread has written them.
     form_.form2()->SetTablesBusy(true);
-    auto input = std::make_shared<RollupInput>(RollupInputOf(state_.FolderTable));
+    auto input = std::make_shared<RollupInput>(RollupInputOf(state_.FolderTable, state_.LinkedNames));
     const QPointer<DisplayCommand> self(this);
     jobs_.post([self, input] {
         auto totals = std::make_shared<std::vector<FolderCounts>>();

@@ -138,7 +138,7 @@ void ScanAsDriveC(ScanState& state, const std::string& root, unsigned threads) {
     DiscardedTree tree;
     NoLevelPause pause;
     TreeMake(state, fileSystem, {"c: [bench]", root}, tree, pause, threads);
-    SubDirSum(state.FolderTable);
+    SubDirSum(state.FolderTable, state.LinkedNames);
 }
 
 double Now() {

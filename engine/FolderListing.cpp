@@ -263,7 +263,8 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
         }
         if ((entry->attributes & Attribute::Directory) != 0) {
             std::string name = UpperCased(entry->name);
-            if (name.starts_with('.')) {
+            if (name.starts_with('.') && !request.dotFolders) {
+                ++part.dotFoldersSkipped;
                 continue;
             }
             std::string path;
@@ -275,17 +276,22 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
                                     returnIndex});
             continue;
         }
+        const std::int64_t size =
+            request.allocatedSizes && entry->allocated >= 0 ? entry->allocated : entry->size;
+        if (request.noteLinkedFiles && entry->links > 1) {
+            part.linkedNames.push_back({0, entry->identity, size});
+        }
         std::string& texts = files.begin();
         const std::size_t start = texts.size();
         AppendUpperCased(texts, entry->name);
         const std::size_t nameSize = texts.size() - start;
         AppendFileDate(texts, UnpackDosDateTime(PackDosDateTime(entry->lastWrite)));
         const std::size_t dateSize = texts.size() - start - nameSize;
-        AppendSizeKey(texts, entry->size);
+        AppendSizeKey(texts, size);
         const std::size_t sizeKeySize = texts.size() - start - nameSize - dateSize;
         AppendInt(texts, entry->attributes == 0 ? Attribute::Archive : entry->attributes);
         files.end(nameSize, FileExtension(entry->name).size(), dateSize, sizeKeySize);
-        part.bytes += static_cast<long double>(entry->size);
+        part.bytes += static_cast<long double>(size);
     }
     files.finish();
     OrderPart(part);
@@ -330,6 +336,9 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
         files.blockSizes.insert(files.blockSizes.end(), part.files.blockSizes.begin(),
                                 part.files.blockSizes.end());
         listed.counters.ListedBytes += part.bytes;
+        listed.dotFoldersSkipped += part.dotFoldersSkipped;
+        listed.linkedNames.insert(listed.linkedNames.end(), part.linkedNames.begin(),
+                                  part.linkedNames.end());
         folderRuns.push_back(std::move(part.folders));
         fileRuns.push_back(std::move(part.files.records));
     }
@@ -349,6 +358,38 @@ ListedFolder ListFolder(const OpenFolder& folder, const ListingRequest& request)
     std::vector<ListingPart> parts;
     parts.push_back(ReadEntries(folder, request, 0, folder.entryCount()));
     return JoinParts(request, std::move(parts), folder.outcome());
+}
+
+bool ReportsAllocation(DriveReader& drive, std::string_view root) {
+    constexpr std::size_t FoldersToLook = 64;
+    constexpr std::size_t FilesToLook = 16;
+    std::deque<std::pair<std::string, FolderIdentity>> folders;
+    folders.emplace_back(std::string(root), FolderIdentity{});
+    std::size_t nonEmpty = 0;
+    std::string location;
+    for (std::size_t f = 0; f < folders.size() && f < FoldersToLook; ++f) {
+        const std::unique_ptr<OpenFolder> folder =
+            drive.openFolder({root, folders[f].first, folders[f].second});
+        for (std::size_t i = 0; i < folder->entryCount(); ++i) {
+            const std::optional<FolderEntry> entry = folder->entry(i, location);
+            if (!entry) {
+                continue;
+            }
+            if ((entry->attributes & Attribute::Directory) != 0) {
+                if (!entry->location.empty()) {
+                    folders.emplace_back(std::string(entry->location), entry->identity);
+                }
+            } else if ((entry->attributes & Attribute::Archive) != 0 && entry->size > 0) {
+                if (entry->allocated > 0) {
+                    return true;
+                }
+                if (++nonEmpty == FilesToLook) {
+                    return false;
+                }
+            }
+        }
+    }
+    return nonEmpty == 0;
 }
 
 bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {

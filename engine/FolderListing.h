@@ -33,6 +33,12 @@ struct ListingRequest {
     std::string_view parentId;
     std::string_view folderPath;
     FolderPlace place;
+    /// How entries are taken: folders whose names begin with "." recorded too, sizes as the
+    /// space taken on the disk (where the drive reports it), and the files of several names
+    /// noted for the roll-up.
+    bool dotFolders = false;
+    bool allocatedSizes = false;
+    bool noteLinkedFiles = false;
 };
 
 /// A subfolder a listing found: the texts of its record but the id, and where it is.
@@ -56,6 +62,8 @@ struct ListedFolder {
     StoredFileTexts files;
     ListingCounters counters;
     ListingOutcome outcome;
+    std::int32_t dotFoldersSkipped = 0;
+    std::vector<LinkedName> linkedNames;  // their folder not yet known: 0
 };
 
 /// What some of an open folder's entries give: a record's texts for each subfolder and file,
@@ -64,6 +72,8 @@ struct ListingPart {
     std::vector<FoundFolder> folders;
     StoredFileTexts files;
     long double bytes = 0;
+    std::int32_t dotFoldersSkipped = 0;
+    std::vector<LinkedName> linkedNames;
 };
 
 /// Reads the entries `begin` to `end` of `folder`: a record's texts for each subfolder (but
@@ -84,6 +94,11 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
 
 /// Reads all of `folder`, opened as `request` says, and builds its listing. Safe on any thread.
 ListedFolder ListFolder(const OpenFolder& folder, const ListingRequest& request);
+
+/// Whether the drive at `root` tells how much of the disk its files take. Some network and FUSE
+/// file systems report no space at all for any file: when the first files of non-zero length
+/// found breadth first from the root (a few folders' worth) all take none, the drive does not.
+bool ReportsAllocation(DriveReader& drive, std::string_view root);
 
 /// Appends a listing to the tables piece by piece, the folder records (ids from `firstId` on,
 /// in return order, children of record `parentRecord`) first, then the file records.

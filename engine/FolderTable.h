@@ -37,6 +37,13 @@ struct FolderCounts {
     bool operator==(const FolderCounts&) const = default;
 };
 
+/// A file of several names, one of which a listing found, with the size it was recorded with.
+struct LinkedName {
+    std::uint32_t folder = 0;  // the record of the folder the name is in
+    FolderIdentity file;
+    std::int64_t bytes = 0;
+};
+
 /// One record of 11 texts per folder, record 0 the drive root. Beside each record the table
 /// keeps the native location its listing found (the name the folder really has on disk),
 /// because the upper-cased `Path` need not name it; an empty location is never listed.

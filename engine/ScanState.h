@@ -63,6 +63,10 @@ struct ScanState {
     /// What the last scan did not count.
     ScanGaps Gaps;
 
+    /// The names of files with several names that the last scan found, when hard links are
+    /// counted once, in record order: the roll-up counts each file once per folder.
+    std::vector<LinkedName> LinkedNames;
+
     /// The scan's choices of the options menu, read when a display command starts, and those
     /// the tables were scanned with: a change of them makes the next display scan again.
     ScanChoices Choices;

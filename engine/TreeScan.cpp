@@ -57,6 +57,11 @@ struct LevelScan::Level : std::enable_shared_from_this<LevelScan::Level> {
     std::string root;
     std::shared_ptr<DriveReader> drive;
     bool splitLarge = false;  // large folders are read in parts on the pool
+    ScanChoices choices;
+    // Whether the drive tells the space its files take, found out by the first level's
+    // listing where sizes on disk are asked for; where it does not, sizes are lengths.
+    std::shared_ptr<std::atomic<bool>> allocationReported;
+    bool probeAllocation = false;
     std::optional<JobGroup::Handle> jobs;
     std::vector<Slot> slots;
     std::vector<std::size_t> real;  // the real slots, in slot order
@@ -69,7 +74,10 @@ struct LevelScan::Level : std::enable_shared_from_this<LevelScan::Level> {
         return {index,
                 slot.request.parentId,
                 slot.request.path,
-                {root, slot.request.location, slot.request.identity}};
+                {root, slot.request.location, slot.request.identity},
+                choices.dotFolders,
+                choices.diskUsage && allocationReported->load(),
+                choices.linksOnce};
     }
 
     /// Lists real slots in slot order, as many as this job gets to; on a listing thread.
@@ -92,6 +100,9 @@ struct LevelScan::Level : std::enable_shared_from_this<LevelScan::Level> {
     /// The listing of slot `s`'s folder; none when the folder is large and its parts are being
     /// read on the pool, the last of which finishes the slot.
     std::optional<ListedFolder> listFolder(std::size_t s) {
+        if (probeAllocation) {
+            *allocationReported = ReportsAllocation(*drive, root);
+        }
         const ListingRequest request = requestOf(slots[s]);
         if (request.place.location.empty()) {
             return JoinParts(request, {}, {});  // a mount point: not listed
@@ -188,12 +199,16 @@ LevelScan::~LevelScan() {
 }
 
 void LevelScan::start() {
+    choices_ = state_.Choices;
+    allocationReported_ = std::make_shared<std::atomic<bool>>(true);
     drive_ = fileSystem_.openDrive(rootLocation_);
     tree_.RemoveAllNodes();
     tree_.AddRootNode(driveText_, 0);
     state_.FolderTable.clear();
     state_.FileTable.clear();
     state_.UnreadableFolders.clear();
+    state_.Gaps = {};
+    state_.LinkedNames.clear();
     state_.NodeIndexCursor = 0;
     std::size_t rootEntry = 0;
     storeNodeIndex(0, rootEntry);
@@ -225,12 +240,18 @@ void LevelScan::listLevel(std::function<void()> listed) {
     level->root = rootLocation_;
     level->drive = drive_;
     level->splitLarge = pool_ != nullptr && pool_->threads() > 1;
+    level->choices = choices_;
+    level->allocationReported = allocationReported_;
+    level->probeAllocation = choices_.diskUsage && level_ == 0;
+    foundThisLevel_ = 0;
     // The real slots of a level are the records the level before found, in record order; a
-    // folder of an earlier level without subfolders goes on as a placeholder.
+    // folder of an earlier level without subfolders goes on as a placeholder, but in a scan of
+    // every level, whose walk would then grow with its folders times its levels.
     const std::vector<std::int32_t>& counts = state_.ChildCountList;
+    const bool placeholders = !choices_.allLevels;
     std::size_t slotCount = level_ == 0 ? 1 : 0;
     for (std::size_t e = previousBegin_; e < previousEnd_; ++e) {
-        slotCount += counts[e] == 0 ? 1 : static_cast<std::size_t>(counts[e]);
+        slotCount += counts[e] == 0 ? (placeholders ? 1 : 0) : static_cast<std::size_t>(counts[e]);
     }
     level->slots = std::vector<Slot>(slotCount);
     std::size_t nextFound = 0;
@@ -245,7 +266,7 @@ void LevelScan::listLevel(std::function<void()> listed) {
     } else {
         std::size_t s = 0;
         for (std::size_t e = previousBegin_; e < previousEnd_; ++e) {
-            if (counts[e] == 0) {
+            if (counts[e] == 0 && placeholders) {
                 level->slots[s++].ready = true;  // a placeholder lists nothing
             }
             for (std::int32_t c = 0; c < counts[e]; ++c) {
@@ -340,10 +361,19 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
             state_.UnreadableFolders.push_back({r, slot.listed->outcome});
             tree_.MarkUnreadable(r, slot.listed->outcome);
         }
+        state_.Gaps.dotFoldersSkipped += slot.listed->dotFoldersSkipped;
+        for (LinkedName& name : slot.listed->linkedNames) {
+            name.folder = static_cast<std::uint32_t>(r);
+            state_.LinkedNames.push_back(name);
+        }
         // What the next level lists; the last level lists nothing more.
-        if (level_ < LastScanLevel) {
-            std::size_t k = slot.firstRecord;
-            for (FoundFolder& f : slot.listed->folders) {
+        const bool lastLevel = !choices_.allLevels && level_ >= LastScanLevel;
+        std::size_t k = slot.firstRecord;
+        for (FoundFolder& f : slot.listed->folders) {
+            if (f.location.empty()) {
+                ++state_.Gaps.mountPointsNotCrossed;
+            }
+            if (!lastLevel) {
                 found_.push_back({k++, IntToStr(std::int64_t{slot.firstId} + f.returnIndex),
                                   std::move(f.path), std::move(f.location), f.identity});
             }
@@ -353,6 +383,7 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
         if (n > 0 && continueAtStart_) {
             foundSubfolder_ = true;
             FolderTotal += n;
+            foundThisLevel_ += n;
             slot.nodesLeft = n;
         }
     }
@@ -370,8 +401,11 @@ void LevelScan::endLevel() {
 }
 
 bool LevelScan::nextLevel() {
-    if (abandoned_ || state_.ContinueFlag != 1 || !foundSubfolder_ || FolderTotal >= FolderLimit ||
-        level_ >= LastScanLevel) {
+    const bool limited =
+        !choices_.allLevels && (FolderTotal >= FolderLimit || level_ >= LastScanLevel);
+    if (abandoned_ || state_.ContinueFlag != 1 || !foundSubfolder_ || limited) {
+        // The folders the last level found are recorded but not listed.
+        state_.Gaps.foldersNotListed = foundThisLevel_;
         return false;
     }
     previousBegin_ = levelBegin_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -92,8 +93,8 @@ class LevelScan {
     void endLevel();
 
     /// Whether the next level is to be scanned: `ContinueFlag` is 1, the level found a
-    /// subfolder, fewer than 16000 folders were found and the level was not level 10. Moves on
-    /// to that level when it is.
+    /// subfolder, fewer than 16000 folders were found and the level was not level 10 (the last
+    /// two only unless every level is to be scanned). Moves on to that level when it is.
     bool nextLevel();
 
     /// What the scan has appended so far: its folders (the root not counted), files and the
@@ -135,6 +136,9 @@ class LevelScan {
     bool foundSubfolder_ = false;
     bool continueAtStart_ = true;
     bool abandoned_ = false;
+    ScanChoices choices_;  // as they were when the scan started
+    std::shared_ptr<std::atomic<bool>> allocationReported_;
+    std::int64_t foundThisLevel_ = 0;
     Found foundCounts_;
     // Entries [previousBegin_, previousEnd_) of ChildCountList belong to the level before.
     std::size_t previousBegin_ = 0;

@@ -42,7 +42,9 @@ struct FolderEntry {
     /// For a folder: where its own entries are listed from; empty when it must not be listed
     /// (another file system, or another mount of this one, is mounted on it).
     std::string_view location;
-    FolderIdentity identity;  // for a folder
+    FolderIdentity identity;      // the device and inode numbers, of a folder and of a file
+    std::int64_t allocated = -1;  // the bytes it takes on the disk; -1 when not known
+    std::uint32_t links = 1;      // the number of its names
 };
 
 /// Why a folder could not be read whole.

@@ -21,8 +21,8 @@ namespace qelm {
 
 namespace {
 
-constexpr unsigned EntryDetails =
-    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO | STATX_MNT_ID;
+constexpr unsigned EntryDetails = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO |
+                                  STATX_MNT_ID | STATX_BLOCKS | STATX_NLINK;
 constexpr int OpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
 // The longest path one call takes, its terminating NUL not counted.
 constexpr std::size_t LongestPath = PATH_MAX - 1;
@@ -248,8 +248,12 @@ class LinuxOpenFolder : public OpenFolder {
                          ? static_cast<std::int64_t>(st.stx_size)
                          : 0;
         entry.lastWrite = LocalTimeOf(st.stx_mtime.tv_sec);
+        entry.identity = {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
+        entry.links = st.stx_nlink;
+        if ((st.stx_mask & STATX_BLOCKS) != 0) {
+            entry.allocated = static_cast<std::int64_t>(st.stx_blocks) * 512;
+        }
         if (S_ISDIR(st.stx_mode)) {
-            entry.identity = {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
             if (mount_.holds(st)) {
                 locationBuffer.assign(prefix_).append(name);
                 entry.location = locationBuffer;

@@ -8,8 +8,12 @@ class MemoryOpenFolder : public OpenFolder {
   public:
     MemoryOpenFolder(const std::vector<MemoryFileSystem::Entry>* entries, std::size_t count,
                      std::map<std::string, FolderIdentity, std::less<>> const& identities,
-                     ListingOutcome outcome)
-        : entries_(entries), count_(count), identities_(identities), outcome_(outcome) {}
+                     ListingOutcome outcome, bool noBlocks)
+        : entries_(entries),
+          count_(count),
+          identities_(identities),
+          outcome_(outcome),
+          noBlocks_(noBlocks) {}
 
     std::size_t entryCount() const override { return count_; }
 
@@ -18,7 +22,15 @@ class MemoryOpenFolder : public OpenFolder {
         FolderEntry entry{e.name, e.attributes, e.size, e.lastWrite, e.location, {}};
         if (const auto it = identities_.find(e.location); it != identities_.end()) {
             entry.identity = it->second;
+        } else if ((e.attributes & Attribute::Directory) == 0) {
+            // Files have identities of their own, apart from the folders' device.
+            entry.identity = e.fileId.known() ? e.fileId : FolderIdentity{7, index + 1};
         }
+        constexpr std::int64_t Block = 4096;
+        entry.allocated = noBlocks_          ? 0
+                          : e.allocated >= 0 ? e.allocated
+                                             : (e.size + Block - 1) / Block * Block;
+        entry.links = e.links;
         return entry;
     }
 
@@ -29,6 +41,7 @@ class MemoryOpenFolder : public OpenFolder {
     std::size_t count_;
     const std::map<std::string, FolderIdentity, std::less<>>& identities_;
     ListingOutcome outcome_;
+    bool noBlocks_;
 };
 
 }  // namespace
@@ -104,7 +117,7 @@ std::unique_ptr<OpenFolder> MemoryFileSystem::openFolder(const FolderPlace& plac
         outcome = {ListingFault::Replaced, 0};
         count = 0;
     }
-    return std::make_unique<MemoryOpenFolder>(entries, count, identities_, outcome);
+    return std::make_unique<MemoryOpenFolder>(entries, count, identities_, outcome, noBlocks_);
 }
 
 int MemoryFileSystem::timesListed(std::string_view location) const {

@@ -23,7 +23,10 @@ class MemoryFileSystem : public FileSystem {
         std::uint32_t attributes = Attribute::Archive;
         std::int64_t size = 0;
         LocalTime lastWrite;
-        std::string location;  // folders only
+        std::string location;         // folders only
+        std::int64_t allocated = -1;  // the bytes on the disk; -1: the size rounded up to 4 KiB
+        std::uint32_t links = 1;
+        FolderIdentity fileId{};  // a file's device and inode; none: one of its own
     };
 
     /// Adds a subfolder to `parent` and returns its location.
@@ -41,6 +44,10 @@ class MemoryFileSystem : public FileSystem {
     /// The folder at `location` reads as `outcome` says: its first `entriesRead` entries, and
     /// none when it cannot be opened.
     void setFault(std::string_view location, ListingOutcome outcome, std::size_t entriesRead = 0);
+
+    /// Every file reports that it takes no space on the disk, as some network and FUSE file
+    /// systems report it.
+    void reportNoBlocks() { noBlocks_ = true; }
 
     /// Gives the folder at `location` another identity than its parent's listing reports, as
     /// when a folder was replaced between the two.
@@ -67,6 +74,7 @@ class MemoryFileSystem : public FileSystem {
     std::map<std::string, FolderIdentity, std::less<>> identities_;
     std::map<std::string, FolderIdentity, std::less<>> replaced_;
     std::map<std::string, Fault, std::less<>> faults_;
+    bool noBlocks_ = false;
     // A new lock for a moved file system: only a built one is listed from several threads.
     struct Lock {
         Lock() = default;

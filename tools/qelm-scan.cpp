@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     qelm::ListingPool pool(threads);
     const auto start = std::chrono::steady_clock::now();
     qelm::TreeMake(state, fileSystem, {driveText, root}, tree, pause, &pool);
-    qelm::SubDirSum(state.FolderTable);
+    qelm::SubDirSum(state.FolderTable, state.LinkedNames);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     const auto& folders = state.FolderTable;
