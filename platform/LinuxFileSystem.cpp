@@ -294,7 +294,9 @@ class LinuxDriveReader : public DriveReader {
         int error = 0;
         const std::string_view location = place.location;
         if (location == place.root) {
-            fd.reset(::dup(rootFd_.get()));
+            // A descriptor of its own: a duplicate would share the reading position with the
+            // root held open, so a second listing of the root would read nothing.
+            fd.reset(::openat(rootFd_.get(), ".", OpenFlags));
             error = errno;
         } else {
             const std::string_view prefix = std::string_view(root_).substr(

@@ -13,7 +13,9 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AsOrdinaryUser.h"
@@ -37,7 +39,9 @@ using testing::ScanDrive;
 // A temporary folder tree, made readable for every user so a test can scan it as nobody.
 class TempTree {
   public:
-    TempTree() { testing::LetEveryoneIn(folder_.path()); }
+    explicit TempTree(const fs::path& base = fs::temp_directory_path()) : folder_(base) {
+        testing::LetEveryoneIn(folder_.path());
+    }
 
     const std::string& root() const { return folder_.path(); }
     std::string path(const std::string& relative) const { return folder_ / relative; }
@@ -436,6 +440,140 @@ TEST(LinuxFileSystem, ListsFoldersWhosePathIsLongerThanTheSystemTakesInOneCall) 
     const int root = ::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
     remove(root, longName);
     ::close(root);
+}
+
+}  // namespace
+}  // namespace qelm
+
+namespace qelm {
+namespace {
+
+// What an independent walk of a tree finds, as the scan of every level is to find it: every
+// folder but those whose names begin with "." (and what is in them), every other entry, on
+// the tree's own file system, no link followed.
+struct Walked {
+    std::set<std::string> folders;  // as the tables' paths: "c:\A\B", upper-cased
+    std::size_t files = 0;
+    long long lengths = 0;
+    long long lengthsOnce = 0;  // each (device, inode) once
+    long long allocated = 0;    // blocks of 512 bytes
+};
+
+Walked WalkTree(const std::string& root) {
+    Walked walked;
+    struct stat top {};
+    ::lstat(root.c_str(), &top);
+    std::set<std::pair<dev_t, ino_t>> seen;
+    const std::function<void(const std::string&, const std::string&)> walk =
+        [&](const std::string& folder, const std::string& path) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                struct stat st {};
+                ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+                if (S_ISDIR(st.st_mode)) {
+                    if (name[0] == '.' || st.st_dev != top.st_dev) {
+                        continue;
+                    }
+                    const std::string child = path + "\\" + UpperCased(name);
+                    walked.folders.insert(child);
+                    walk(entry.path().string(), child);
+                    continue;
+                }
+                const long long length =
+                    S_ISREG(st.st_mode) || S_ISLNK(st.st_mode) ? st.st_size : 0;
+                ++walked.files;
+                walked.lengths += length;
+                walked.allocated += static_cast<long long>(st.st_blocks) * 512;
+                if (seen.emplace(st.st_dev, st.st_ino).second) {
+                    walked.lengthsOnce += length;
+                }
+            }
+        };
+    walk(root, "c:");
+    return walked;
+}
+
+// A tree deeper than eleven levels and wider than 16,000 folders, with files of two names,
+// a sparse file, a link, and a folder whose name begins with a dot.
+TEST(LinuxFileSystem, AScanOfEveryLevelFindsWhatAWalkOfTheWholeTreeFinds) {
+    TempTree tree(testing::FolderForLargeTrees());
+    std::string chain = "deep";
+    for (int d = 0; d < 14; ++d) {
+        chain += "/level" + std::to_string(d);
+        tree.folder(chain);
+        tree.file(chain + "/notes.txt", std::string(static_cast<std::size_t>(d * 37), 'x'));
+    }
+    for (int w = 0; w < 16100; ++w) {
+        tree.folder("wide/f" + std::to_string(w));
+    }
+    tree.file("wide/f7/photo.jpg", std::string(9000, 'p'));
+    ASSERT_EQ(::link(tree.path("wide/f7/photo.jpg").c_str(),
+                     tree.path("deep/level0/level1/same.jpg").c_str()),
+              0);
+    ASSERT_EQ(
+        ::link(tree.path("wide/f7/photo.jpg").c_str(), tree.path("wide/f7/again.jpg").c_str()), 0);
+    tree.file("image.raw");
+    ASSERT_EQ(::truncate(tree.path("image.raw").c_str(), 1LL << 30), 0);
+    ASSERT_EQ(::symlink("deep", tree.path("shortcut").c_str()), 0);
+    tree.folder(".cache/big");
+    tree.file(".cache/big/blob", std::string(5000, 'b'));
+    tree.file(".profile", "export X=1");
+    const Walked walked = WalkTree(tree.root());
+
+    for (const auto& [once, onDisk] : {std::pair{false, false}, {true, false}, {false, true}}) {
+        Scan scan;
+        scan.state.Choices.allLevels = true;
+        scan.state.Choices.linksOnce = once;
+        scan.state.Choices.diskUsage = onDisk;
+        ScanFolder(scan, tree.root());
+        SubDirSum(scan.state.FolderTable, scan.state.LinkedNames);
+
+        const std::vector<std::string> paths = FolderPaths(scan.state);
+        EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()), walked.folders);
+        EXPECT_EQ(paths.size(), walked.folders.size());
+        EXPECT_EQ(scan.state.FileTable.recordCount(), walked.files);
+        EXPECT_EQ(scan.state.LastLevel, 15);
+        EXPECT_EQ(Field(scan.state, 0, FolderField::FolderCount),
+                  std::to_string(walked.folders.size()));
+        const long long expected = onDisk ? walked.allocated
+                                   : once ? walked.lengthsOnce
+                                          : walked.lengths;
+        EXPECT_EQ(Field(scan.state, 0, FolderField::ByteCount), std::to_string(expected))
+            << "links once " << once << ", on disk " << onDisk;
+        EXPECT_EQ(scan.state.Gaps.dotFoldersSkipped, 1);
+        EXPECT_EQ(scan.state.Gaps.foldersNotListed, 0);
+    }
+}
+
+TEST(LinuxFileSystem, SizesOnDiskAreTheBlocksAFileTakes) {
+    TempTree tree;
+    tree.file("sparse");
+    ASSERT_EQ(::truncate(tree.path("sparse").c_str(), 1LL << 30), 0);
+    tree.file("small", "1");
+    struct stat small {};
+    ASSERT_EQ(::stat(tree.path("small").c_str(), &small), 0);
+    Scan scan;
+    scan.state.Choices.diskUsage = true;
+    ScanFolder(scan, tree.root());
+    EXPECT_EQ(FileFacts(scan.state, "SPARSE"), "010|32|c:|");
+    EXPECT_EQ(FileFacts(scan.state, "SMALL"),
+              SizeKeyOf(static_cast<std::int64_t>(small.st_blocks) * 512) + "|32|c:|");
+    EXPECT_GT(small.st_blocks, 0);
+}
+
+TEST(LinuxFileSystem, WithTheChoiceListsFoldersWhoseNamesBeginWithADot) {
+    TempTree tree;
+    tree.folder(".cache/fonts");
+    tree.file(".cache/fonts/list", "abc");
+    tree.file(".cache/.hidden", "ab");
+    Scan scan;
+    scan.state.Choices.dotFolders = true;
+    ScanFolder(scan, tree.root());
+    EXPECT_EQ(FolderPaths(scan.state),
+              (std::vector<std::string>{"c:\\.CACHE", "c:\\.CACHE\\FONTS"}));
+    EXPECT_EQ(FileFacts(scan.state, "LIST"), "013|32|c:\\.CACHE\\FONTS|");
+    EXPECT_EQ(FileFacts(scan.state, ".HIDDEN"), "012|34|c:\\.CACHE|.HIDDEN");
+    EXPECT_EQ(scan.state.Gaps.dotFoldersSkipped, 0);
 }
 
 }  // namespace

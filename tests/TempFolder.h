@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -19,9 +20,10 @@ namespace qelm::testing {
 
 class TempFolder {
   public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "qelm-test-XXXXXX").string();
+    /// A new folder in `base`, the system's folder for temporary files unless told.
+    explicit TempFolder(
+        const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        std::string pattern = (base / "qelm-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
         }
@@ -50,6 +52,15 @@ class TempFolder {
 };
 
 /// The bytes of the file at `path`; empty when it cannot be read.
+/// A folder for trees of many thousand entries: the memory file system of /dev/shm where there
+/// is one, whose entries are made and removed far faster than a disk's.
+inline std::filesystem::path FolderForLargeTrees() {
+    std::error_code error;
+    return ::access("/dev/shm", W_OK) == 0 && std::filesystem::is_directory("/dev/shm", error)
+               ? std::filesystem::path("/dev/shm")
+               : std::filesystem::temp_directory_path();
+}
+
 inline std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -5,6 +5,8 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ScanFixture.h"
 #include "testsupport/MemoryFileSystem.h"
@@ -127,6 +129,85 @@ TEST(SubDirSum, EveryFolderHoldsItsSubtreeTotals) {
         EXPECT_EQ(Totals(state, r), std::to_string(e.files) + ", " + std::to_string(e.bytes) +
                                         ", " + std::to_string(e.folders))
             << state.FolderTable.field(r, FolderField::Path);
+    }
+}
+
+// Files of several names, each (device, inode) counted once per folder when the choice is on,
+// once per name when it is off; the totals checked at every level.
+TEST(SubDirSum, CountsAFileOfSeveralNamesOncePerFolderWhenAsked) {
+    struct Name {
+        const char* folder;
+        const char* file;
+        FolderIdentity id;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Name> names;
+        // Byte totals by folder path, counted once per file and counted per name.
+        std::map<std::string, std::pair<long long, long long>> bytes;
+    };
+    const FolderIdentity first{1, 5};
+    const Case cases[] = {
+        {"two names in one folder",
+         {{"/A", "X", first}, {"/A", "Y", first}},
+         {{"c: [data]", {100, 200}}, {"c:\\A", {100, 200}}, {"c:\\B", {0, 0}}}},
+        {"names in two sibling folders",
+         {{"/A", "X", first}, {"/B", "X", first}},
+         {{"c: [data]", {100, 200}}, {"c:\\A", {100, 100}}, {"c:\\B", {100, 100}}}},
+        {"a name in a folder and one below it",
+         {{"/A", "X", first}, {"/A/C", "X", first}},
+         {{"c: [data]", {100, 200}}, {"c:\\A", {100, 200}}, {"c:\\A\\C", {100, 100}}}},
+        {"one name inside the drive, the other outside",
+         {{"/A", "X", first}},
+         {{"c: [data]", {100, 100}}, {"c:\\A", {100, 100}}, {"c:\\B", {0, 0}}}},
+        {"equal inode numbers on two file systems",
+         {{"/A", "X", first}, {"/B", "X", {2, 5}}},
+         {{"c: [data]", {200, 200}}, {"c:\\A", {100, 100}}, {"c:\\B", {100, 100}}}},
+        {"two files of two names each",
+         {{"/A", "X", first}, {"/B", "X", first}, {"/B", "Y", {1, 6}}, {"/A/C", "Y", {1, 6}}},
+         {{"c: [data]", {200, 400}},
+          {"c:\\A", {200, 200}},
+          {"c:\\B", {200, 200}},
+          {"c:\\A\\C", {100, 100}}}},
+    };
+    for (const Case& c : cases) {
+        for (const bool once : {true, false}) {
+            MemoryFileSystem fs;
+            fs.addFile(fs.addFolder(fs.addFolder("/", "A"), "C"), "OWN", 0);
+            fs.addFolder("/", "B");
+            for (const Name& name : c.names) {
+                MemoryFileSystem::Entry entry{name.file, Attribute::Archive, 100, {}, {}};
+                entry.links = 2;
+                entry.fileId = name.id;
+                fs.addEntry(name.folder, entry);
+            }
+            ScanState state;
+            state.Choices.linksOnce = once;
+            RecordingTree tree;
+            LevelHook hook;
+            ScanDrive(state, fs, "/", tree, hook);
+            const std::vector<std::string> sizeKeys = [&] {
+                std::vector<std::string> keys;
+                for (std::size_t r = 0; r < state.FileTable.recordCount(); ++r) {
+                    keys.emplace_back(state.FileTable.field(r, FileField::SizeKey));
+                }
+                return keys;
+            }();
+            SubDirSum(state.FolderTable, state.LinkedNames);
+            for (const auto& [path, expected] : c.bytes) {
+                const std::size_t r = testing::FolderRecordOf(state, path);
+                EXPECT_EQ(state.FolderTable.field(r, FolderField::ByteCount),
+                          std::to_string(once ? expected.first : expected.second))
+                    << c.what << ", " << path << (once ? ", once" : ", per name");
+            }
+            // The files themselves keep their sizes, whatever the folders count.
+            for (const std::string& key : sizeKeys) {
+                EXPECT_TRUE(key == "03100" || key == "010") << key;
+            }
+            EXPECT_EQ(state.FolderTable.field(0, FolderField::FileCount),
+                      std::to_string(c.names.size() + 1))
+                << c.what;
+        }
     }
 }
 

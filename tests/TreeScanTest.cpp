@@ -382,29 +382,105 @@ MemoryFileSystem GeneratedDrive(int shape, unsigned seed) {
 }
 
 TEST(TreeMake, ListsOnAnyNumberOfThreadsWithTheResultOfOneThread) {
+    ScanChoices everything;
+    everything.allLevels = everything.dotFolders = everything.linksOnce = everything.diskUsage =
+        true;
     for (int shape = 0; shape < 5; ++shape) {
         for (unsigned seed = 1; seed <= (shape == 0 ? 6U : 1U); ++seed) {
-            MemoryFileSystem fs = GeneratedDrive(shape, seed);
-            std::vector<std::string> expected;
-            std::vector<std::string> expectedExports;
-            for (const unsigned threads : {1U, 2U, 8U, 16U}) {
-                ScanState state;
-                RecordingTree tree;
-                LevelHook hook;
-                ScanDrive(state, fs, "/", tree, hook, threads);
-                const std::vector<std::string> result = ScanResult(state, tree, hook);
-                const std::vector<std::string> exports = Exports(state);
-                if (threads == 1) {
-                    expected = result;
-                    expectedExports = exports;
-                    continue;
+            for (const ScanChoices& choices : {ScanChoices{}, everything}) {
+                MemoryFileSystem fs = GeneratedDrive(shape, seed);
+                std::vector<std::string> expected;
+                std::vector<std::string> expectedExports;
+                for (const unsigned threads : {1U, 2U, 8U, 16U}) {
+                    ScanState state;
+                    state.Choices = choices;
+                    RecordingTree tree;
+                    LevelHook hook;
+                    ScanDrive(state, fs, "/", tree, hook, threads);
+                    const std::vector<std::string> result = ScanResult(state, tree, hook);
+                    const std::vector<std::string> exports = Exports(state);
+                    if (threads == 1) {
+                        expected = result;
+                        expectedExports = exports;
+                        continue;
+                    }
+                    EXPECT_EQ(FirstDifference(result, expected), "same")
+                        << "shape " << shape << " seed " << seed << " threads " << threads;
+                    EXPECT_EQ(FirstDifference(exports, expectedExports), "same")
+                        << "shape " << shape << " seed " << seed << " threads " << threads;
                 }
-                EXPECT_EQ(FirstDifference(result, expected), "same")
-                    << "shape " << shape << " seed " << seed << " threads " << threads;
-                EXPECT_EQ(FirstDifference(exports, expectedExports), "same")
-                    << "shape " << shape << " seed " << seed << " threads " << threads;
             }
         }
+    }
+}
+
+// With every level scanned, a folder without subfolders adds nothing more to the walk's list:
+// it grows with the folders, not with the folders times the levels.
+TEST(TreeMake, AScanOfEveryLevelKeepsItsWalkAsLongAsItsFolders) {
+    MemoryFileSystem fs;
+    for (int f = 0; f < 100000; ++f) {
+        fs.addFolder("/", "leaf" + std::to_string(f));
+    }
+    std::string chain = "/";
+    for (int d = 0; d < 40; ++d) {
+        chain = fs.addFolder(chain, "d" + std::to_string(d));
+    }
+    for (int f = 0; f < 1000; ++f) {
+        fs.addFolder(chain, "bottom" + std::to_string(f));
+    }
+    ScanState state;
+    state.Choices.allLevels = true;
+    RecordingTree tree;
+    LevelHook hook;
+    ScanDrive(state, fs, "/", tree, hook);
+    EXPECT_EQ(state.FolderTable.recordCount(), 1U + 100000 + 40 + 1000);
+    EXPECT_EQ(state.LastLevel, 41);
+    EXPECT_LE(state.ChildCountList.size(), state.FolderTable.recordCount());
+    EXPECT_EQ(tree.nodes.size(), state.FolderTable.recordCount());
+}
+
+TEST(TreeMake, SizesOnDiskAreTheSpaceTakenOrTheLengthWhereTheDriveReportsNone) {
+    for (const bool reported : {true, false}) {
+        MemoryFileSystem fs;
+        MemoryFileSystem::Entry sparse{"IMAGE.RAW", Attribute::Archive, 1LL << 30, {}, {}};
+        sparse.allocated = 0;
+        fs.addEntry("/", sparse);
+        fs.addFile(fs.addFolder("/", "DOCS"), "A.TXT", 1);  // one block of 4 KiB
+        if (!reported) {
+            fs.reportNoBlocks();
+        }
+        ScanState state;
+        state.Choices.diskUsage = true;
+        RecordingTree tree;
+        LevelHook hook;
+        ScanDrive(state, fs, "/", tree, hook);
+        SubDirSum(state.FolderTable, state.LinkedNames);
+        EXPECT_EQ(testing::FileRecordText(state, 0).substr(0, 9), "IMAGE.RAW");
+        EXPECT_EQ(state.FileTable.field(0, FileField::SizeKey), reported ? "010" : "101073741824");
+        EXPECT_EQ(state.FileTable.field(1, FileField::SizeKey), reported ? "044096" : "011");
+        EXPECT_EQ(state.FolderTable.field(0, FolderField::ByteCount),
+                  reported ? "4096" : "1073741825");
+    }
+}
+
+TEST(TreeMake, CountsWhatItDidNotSee) {
+    MemoryFileSystem fs;
+    std::string chain = "/";
+    for (int d = 0; d < 12; ++d) {
+        chain = fs.addFolder(chain, std::string(1, static_cast<char>('A' + d)));
+    }
+    fs.addFolder("/", ".cache");
+    fs.addFolder("/", ".local");
+    fs.addEntry("/", {"MNT", Attribute::Directory, 0, {}, {}});  // a mount point: not listed
+    for (const bool all : {false, true}) {
+        ScanState state;
+        state.Choices.allLevels = all;
+        RecordingTree tree;
+        LevelHook hook;
+        ScanDrive(state, fs, "/", tree, hook);
+        EXPECT_EQ(state.Gaps.dotFoldersSkipped, 2);
+        EXPECT_EQ(state.Gaps.mountPointsNotCrossed, 1);
+        EXPECT_EQ(state.Gaps.foldersNotListed, all ? 0 : 1) << "the twelfth folder, L";
     }
 }
 
