@@ -16,6 +16,11 @@ constexpr std::uint16_t DaysBeforeMonth[2][13] = {
     {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366},
 };
 
+/// `value` as a C int holds it after arithmetic that wraps.
+std::int32_t Wrapped(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+}
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -235,9 +240,18 @@ PosixZoneRule PosixZoneRule::Parse(std::string_view text) {
     return rule;
 }
 
-std::int64_t PosixZoneRule::changeOf(const Time& time, std::int64_t year) const {
-    // The C library counts from January 1st of the year only after 1970.
-    std::int64_t t = year > 1970 ? StartOfYear(year) : 0;
+std::int64_t PosixZoneRule::changeOf(const Time& time, std::int64_t calendarYear) const {
+    // The C library counts the year, and the days to its start, in an int, which wraps for
+    // years beyond an int's reach; and it counts from January 1st of the year only after 1970.
+    const std::int32_t year = Wrapped(calendarYear);
+    std::int64_t t = 0;
+    if (year > 1970) {
+        const std::int32_t before = year - 1;
+        const std::int32_t days =
+            Wrapped((std::int64_t{year} - 1970) * 365 + (before / 4 - 1970 / 4) -
+                    (before / 100 - 1970 / 100) + (before / 400 - 1970 / 400));
+        t = std::int64_t{days} * SecondsPerDay;
+    }
     const int leap = IsLeapYear(year) ? 1 : 0;
     switch (time.kind) {
         case Kind::JulianDay:
@@ -259,7 +273,7 @@ std::int64_t PosixZoneRule::changeOf(const Time& time, std::int64_t year) const 
             // Zeller's congruence for the weekday of the month's first day, with C's
             // truncating division as the C library has it.
             const std::int64_t m1 = (month + 9) % 12 + 1;
-            const std::int64_t y0 = month <= 2 ? year - 1 : year;
+            const std::int32_t y0 = month <= 2 ? Wrapped(std::int64_t{year} - 1) : year;
             const std::int64_t century = y0 / 100;
             const std::int64_t inCentury = y0 % 100;
             std::int64_t weekday =

@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -73,6 +74,61 @@ inline std::vector<std::int64_t> SecondsAroundCClockChanges(std::int64_t from, s
         }
     }
     return seconds;
+}
+
+/// Times a file's date text cannot hold, down to the ends of 64-bit time, where the C
+/// library's years end, and where its int of the years from 1900 ends.
+inline std::vector<std::int64_t> FarTimes() {
+    const std::int64_t lastIntYear = StartOfYear(std::int64_t{INT32_MAX} + 1);
+    const std::int64_t firstCYear = StartOfYear(std::int64_t{INT32_MIN} + 1900);
+    return {
+        INT64_MIN,
+        INT64_MIN + 1,
+        -(std::int64_t{1} << 62),
+        firstCYear - 86400,
+        firstCYear,
+        firstCYear + 86400,
+        -1'000'000'000'000,
+        StartOfYear(-1),
+        StartOfYear(0),
+        StartOfYear(1900),
+        INT32_MIN,
+        StartOfYear(1969) - 1,
+        -1,
+        0,
+        StartOfYear(2108),
+        StartOfYear(2200) + 15'000'000,
+        StartOfYear(2201),
+        StartOfYear(2500),
+        StartOfYear(9999) + 1234,
+        1'000'000'000'000,
+        lastIntYear - 86400,
+        lastIntYear - 1,
+        lastIntYear,
+        lastIntYear + 86400,
+        std::int64_t{1} << 62,
+        INT64_MAX - 1,
+        INT64_MAX,
+    };
+}
+
+/// The times worth comparing in a zone: around every change of the C library's clock from
+/// 1900 to 2201 (the date text holds 1980 to 2107), the first and last second of each of those
+/// years in UTC and on the local clock, and far outside.
+inline std::vector<std::int64_t> TimesWorthComparing() {
+    std::vector<std::int64_t> times =
+        SecondsAroundCClockChanges(StartOfYear(1900), StartOfYear(2202));
+    for (std::int64_t year = 1900; year <= 2202; ++year) {
+        const std::int64_t start = StartOfYear(year);
+        const std::int64_t localStart = start - CClockLead(start);
+        for (const std::int64_t s : {start - 1, start, localStart - 1, localStart}) {
+            times.push_back(s);
+        }
+    }
+    for (const std::int64_t s : FarTimes()) {
+        times.push_back(s);
+    }
+    return times;
 }
 
 /// The first of `seconds` at which `zone` gives another local time than the C library, as a

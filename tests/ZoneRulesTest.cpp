@@ -18,61 +18,6 @@ namespace qelm {
 namespace {
 
 using testing::FirstDisagreement;
-using testing::SecondsAroundCClockChanges;
-
-// Times a file's date text cannot hold, down to the ends of 64-bit time, where the C
-// library's years end, and where its int of the years from 1900 ends.
-std::vector<std::int64_t> FarTimes() {
-    const std::int64_t lastIntYear = StartOfYear(std::int64_t{INT32_MAX} + 1);
-    const std::int64_t firstCYear = StartOfYear(std::int64_t{INT32_MIN} + 1900);
-    std::vector<std::int64_t> far = {
-        INT64_MIN,
-        INT64_MIN + 1,
-        -(std::int64_t{1} << 62),
-        firstCYear - 86400,
-        firstCYear,
-        firstCYear + 86400,
-        -1'000'000'000'000,
-        StartOfYear(-1),
-        StartOfYear(0),
-        StartOfYear(1900),
-        INT32_MIN,
-        StartOfYear(1969) - 1,
-        -1,
-        0,
-        StartOfYear(2108),
-        StartOfYear(2200) + 15'000'000,
-        StartOfYear(2201),
-        StartOfYear(2500),
-        StartOfYear(9999) + 1234,
-        1'000'000'000'000,
-        lastIntYear - 86400,
-        lastIntYear - 1,
-        lastIntYear,
-        lastIntYear + 86400,
-        std::int64_t{1} << 62,
-        INT64_MAX - 1,
-        INT64_MAX,
-    };
-    return far;
-}
-
-// Around every change of the C library's clock from 1970 to 2107, at the first and last
-// second of each year in UTC and on the local clock, and far outside.
-std::vector<std::int64_t> TimesToCompare() {
-    std::vector<std::int64_t> times = SecondsAroundCClockChanges(0, StartOfYear(2108));
-    for (std::int64_t year = 1970; year <= 2108; ++year) {
-        const std::int64_t start = StartOfYear(year);
-        const std::int64_t localStart = start - testing::CClockLead(start);
-        for (const std::int64_t s : {start - 1, start, localStart - 1, localStart}) {
-            times.push_back(s);
-        }
-    }
-    for (const std::int64_t s : FarTimes()) {
-        times.push_back(s);
-    }
-    return times;
-}
 
 TEST(ZoneRules, GivesTheCLibrarysTimeOnBothSidesOfEveryChangeAndFarOutside) {
     const char* const zones[] = {
@@ -94,7 +39,7 @@ TEST(ZoneRules, GivesTheCLibrarysTimeOnBothSidesOfEveryChangeAndFarOutside) {
     for (const char* name : zones) {
         const testing::TimeZoneFor inZone(name);
         const std::shared_ptr<const ZoneRules> zone = LoadLocalZone();
-        const std::vector<std::int64_t> times = TimesToCompare();
+        const std::vector<std::int64_t> times = testing::TimesWorthComparing();
         EXPECT_EQ(FirstDisagreement(*zone, times), "") << name;
     }
 }
