@@ -35,15 +35,8 @@ std::shared_ptr<const ZoneRules> ZoneOf(std::uint64_t generation) {
     return shared.zone;
 }
 
-}  // namespace
-
-std::shared_ptr<const ZoneRules> CurrentLocalZone() {
-    return ZoneOf(ZoneGeneration.load(std::memory_order_acquire));
-}
-
-LocalTime LocalTimeOf(std::int64_t seconds) {
-    // Each thread keeps the zone it was given; it asks again only after the zone was
-    // forgotten.
+/// The zone this thread was given; it asks again only after the zone was forgotten.
+const std::shared_ptr<const ZoneRules>& ThisThreadsZone() {
     struct ThreadZone {
         std::uint64_t generation = 0;
         std::shared_ptr<const ZoneRules> zone;
@@ -54,7 +47,17 @@ LocalTime LocalTimeOf(std::int64_t seconds) {
         mine.zone = ZoneOf(generation);
         mine.generation = generation;
     }
-    return mine.zone->localTimeOf(seconds);
+    return mine.zone;
+}
+
+}  // namespace
+
+std::shared_ptr<const ZoneRules> CurrentLocalZone() {
+    return ThisThreadsZone();
+}
+
+LocalTime LocalTimeOf(std::int64_t seconds) {
+    return ThisThreadsZone()->localTimeOf(seconds);
 }
 
 void ForgetLocalOffsets() {

@@ -16,7 +16,8 @@ namespace qelm {
 LocalTime LocalTimeOf(std::int64_t seconds);
 
 /// The zone LocalTimeOf follows: the environment's zone, read when it is first asked for
-/// and again after ForgetLocalOffsets.
+/// and again after ForgetLocalOffsets. Each thread keeps the zone it was given, so asking takes
+/// no lock once the thread has it.
 std::shared_ptr<const ZoneRules> CurrentLocalZone();
 
 /// Forgets the zone read for LocalTimeOf, so that the next calls follow a changed time zone.
