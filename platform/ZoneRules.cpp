@@ -24,8 +24,9 @@ ZoneRules::ZoneRules() {
     addChange(INT64_MIN, 0);
 }
 
-ZoneRules::ZoneRules(const PosixZoneRule& rule) : rule_(rule) {
-    addRuleChanges(rule, StartOfYear(FirstTableYear), FirstTableYear, LastTableYear);
+ZoneRules::ZoneRules(const PosixZoneRule& rule)
+    : rule_(rule), ruleFrom_(INT64_MIN), ruleTableStart_(StartOfYear(FirstTableYear)) {
+    addRuleChanges(rule, ruleTableStart_, FirstTableYear, LastTableYear);
     tableEnd_ = StartOfYear(LastTableYear + 1);
 }
 
@@ -52,12 +53,17 @@ ZoneRules::ZoneRules(const TzifData& file) : leapSeconds_(file.leapSeconds) {
     const PosixZoneRule rule = PosixZoneRule::Parse(file.footer);
     rule_ = rule;
     ruleFallback_ = lastOffset;
-    const std::int64_t firstYear = CivilYearOf(lastChange);
+    ruleFrom_ = lastChange;
+    // The table holds the rule's changes of the years it covers; the rule itself answers for
+    // the times from the last change on that lie outside them.
+    const std::int64_t tableStart = std::max(lastChange, StartOfYear(FirstTableYear));
+    const std::int64_t firstYear = CivilYearOf(tableStart);
     if (firstYear > LastTableYear) {
-        tableEnd_ = lastChange;
+        ruleTableStart_ = tableEnd_ = lastChange;
         return;
     }
-    addRuleChanges(rule, lastChange, firstYear, LastTableYear);
+    ruleTableStart_ = tableStart;
+    addRuleChanges(rule, tableStart, firstYear, LastTableYear);
     tableEnd_ = StartOfYear(LastTableYear + 1);
 }
 
@@ -91,7 +97,7 @@ void ZoneRules::addChange(std::int64_t at, std::int32_t offset) {
 }
 
 std::int32_t ZoneRules::offsetAt(std::int64_t seconds) const {
-    if (rule_ && (seconds >= tableEnd_ || seconds < changeAt_.front())) {
+    if (rule_ && seconds >= ruleFrom_ && (seconds < ruleTableStart_ || seconds >= tableEnd_)) {
         return rule_->offsetAt(seconds).value_or(ruleFallback_);
     }
     const auto after = std::upper_bound(changeAt_.begin(), changeAt_.end(), seconds);

@@ -45,9 +45,11 @@ class ZoneRules {
     // the table.
     std::vector<std::int64_t> changeAt_;
     std::vector<std::int32_t> offsetFrom_;
-    // Before the table and from tableEnd_ on, when there is a rule: its offset, or
-    // ruleFallback_ where the rule has no year for the time.
+    // From ruleFrom_ on, when there is a rule, outside [ruleTableStart_, tableEnd_): the rule's
+    // offset, or ruleFallback_ where the rule has no year for the time.
     std::optional<PosixZoneRule> rule_;
+    std::int64_t ruleFrom_ = INT64_MAX;
+    std::int64_t ruleTableStart_ = INT64_MAX;
     std::int64_t tableEnd_ = INT64_MAX;
     std::int32_t ruleFallback_ = 0;
     std::vector<TzifData::LeapSecond> leapSeconds_;

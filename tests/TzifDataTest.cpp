@@ -111,6 +111,16 @@ TEST(TzifData, ReadsEveryFileAsTheCLibraryDoes) {
         {"OnlyDaylight", Edited([](ZoneFile& f) {
                              f.types = {{-14400, 1, 4}, {-10800, 1, 0}};
                          }).bytes()},
+        {"FooterFromLongAgo", Edited([](ZoneFile& f) {
+                                  f.changes = {-(std::int64_t{1} << 59)};
+                                  f.typeAfter = {0};
+                                  f.footer = "EST5EDT,M3.2.0,M11.1.0";
+                              }).bytes()},
+        {"FooterAfter2200", Edited([](ZoneFile& f) {
+                                f.changes.push_back(StartOfYear(2300));
+                                f.typeAfter.push_back(0);
+                                f.footer = "EST5EDT,M3.2.0,M11.1.0";
+                            }).bytes()},
         {"LeapSeconds",
          Edited([](ZoneFile& f) {
              // One, then two in a row, then one taken out.
@@ -138,6 +148,10 @@ TEST(TzifData, ReadsEveryFileAsTheCLibraryDoes) {
         }
         for (std::int64_t s = StartOfYear(2019); s < StartOfYear(2023); s += 86400 * 3 + 7) {
             times.push_back(s);
+        }
+        for (std::int64_t year = 1800; year < 2400; ++year) {
+            times.push_back(StartOfYear(year));
+            times.push_back(StartOfYear(year) + 200 * 86400);
         }
         EXPECT_EQ(testing::FirstDisagreement(*zone, times), "") << file.name;
     }
