@@ -98,7 +98,8 @@ void BenchZone(const char* zoneName) {
         const double ours = TimeOn(threads, times, expected, agree,
                                    [&](const auto& mine) { return OursOver(*zone, mine); });
         std::printf(
-            "  %2u thread%s x %zu: localtime_r %8.1f ms, ours %7.1f ms (%5.1f ns each), "
+            "  %2u thread%s x %zu: localtime_r %8.1f ms, ours %7.1f ms (%5.1f ns a conversion on "
+            "each thread), "
             "%.1f times faster%s\n",
             threads, threads == 1 ? " " : "s", Conversions, c * 1e3, ours * 1e3,
             ours * 1e9 / Conversions, c / ours, agree ? "" : "  RESULTS DIFFER");
