@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CLibraryClock.h"
-#include "GeneratedLocales.h"
-#include "TempFolder.h"
 #include "TimeZoneFor.h"
-#include "platform/CivilTime.h"
 #include "platform/LocalZone.h"
 
 namespace qelm {
