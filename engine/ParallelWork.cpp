@@ -44,11 +44,13 @@ class ParallelWork::Pieces {
     /// Lets no piece begin from now on.
     void skipTheRest() { skipFrom_ = 0; }
 
-    /// Waits until every piece is done; the first failure in piece order, if any.
+    /// Waits until every piece is done; the first failure in piece order, if any, handed over
+    /// to the caller: a job that drops the pieces later then never releases the exception the
+    /// caller may still be looking at.
     std::exception_ptr finish() {
         std::unique_lock lock(mutex_);
         allDone_.wait(lock, [this] { return done_ == pieces_; });
-        return failure_;
+        return std::exchange(failure_, nullptr);
     }
 
   private:

@@ -12,10 +12,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/LocalClock.h"
+#include "platform/LocalZone.h"
 
 namespace qelm {
 
@@ -191,7 +193,8 @@ std::uint32_t AttributesOf(const struct statx& st, const char* name) {
 
 class LinuxOpenFolder : public OpenFolder {
   public:
-    LinuxOpenFolder(std::string_view location, MountOf mount) : prefix_(location), mount_(mount) {
+    LinuxOpenFolder(std::string_view location, MountOf mount, std::shared_ptr<const ZoneRules> zone)
+        : prefix_(location), mount_(mount), zone_(std::move(zone)) {
         if (prefix_.empty() || prefix_.back() != '/') {
             prefix_ += '/';
         }
@@ -247,7 +250,7 @@ class LinuxOpenFolder : public OpenFolder {
         entry.size = S_ISREG(st.stx_mode) || S_ISLNK(st.stx_mode)
                          ? static_cast<std::int64_t>(st.stx_size)
                          : 0;
-        entry.lastWrite = LocalTimeOf(st.stx_mtime.tv_sec);
+        entry.lastWrite = zone_->localTimeOf(st.stx_mtime.tv_sec);
         entry.identity = {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
         entry.links = st.stx_nlink;
         if ((st.stx_mask & STATX_BLOCKS) != 0) {
@@ -267,17 +270,23 @@ class LinuxOpenFolder : public OpenFolder {
   private:
     std::string prefix_;  // the folder's location and a "/": the start of its subfolders' locations
     MountOf mount_;
+    std::shared_ptr<const ZoneRules> zone_;  // for the entries' times
     DIR* dir_ = nullptr;
     std::string names_;
     std::vector<std::uint32_t> starts_;
     ListingOutcome outcome_;
 };
 
-/// A drive whose root is held open while its folders are read.
+/// A drive whose root is held open while its folders are read, and the time zone in which
+/// their entries' times are given.
 class LinuxDriveReader : public DriveReader {
   public:
-    LinuxDriveReader(std::string_view root, LinuxFileSystem::OpenMethod method)
-        : root_(root), method_(method), rootFd_(::open(root_.c_str(), OpenFlags)) {
+    LinuxDriveReader(std::string_view root, LinuxFileSystem::OpenMethod method,
+                     std::shared_ptr<const ZoneRules> zone)
+        : root_(root),
+          method_(method),
+          zone_(std::move(zone)),
+          rootFd_(::open(root_.c_str(), OpenFlags)) {
         if (!rootFd_.valid() || !MountOfDescriptor(rootFd_.get(), mount_)) {
             error_ = errno;
             rootFd_.reset();
@@ -285,7 +294,7 @@ class LinuxDriveReader : public DriveReader {
     }
 
     std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override {
-        auto folder = std::make_unique<LinuxOpenFolder>(place.location, mount_);
+        auto folder = std::make_unique<LinuxOpenFolder>(place.location, mount_, zone_);
         if (!rootFd_.valid()) {
             folder->fail(ListingFault::CannotOpen, error_);
             return folder;
@@ -331,6 +340,7 @@ class LinuxDriveReader : public DriveReader {
   private:
     const std::string root_;
     const LinuxFileSystem::OpenMethod method_;
+    const std::shared_ptr<const ZoneRules> zone_;
     Descriptor rootFd_;
     MountOf mount_;
     int error_ = 0;
@@ -339,11 +349,12 @@ class LinuxDriveReader : public DriveReader {
 }  // namespace
 
 std::unique_ptr<OpenFolder> LinuxFileSystem::openFolder(const FolderPlace& place) {
-    return LinuxDriveReader(place.root, method_).openFolder(place);
+    return LinuxDriveReader(place.root, method_, CurrentLocalZone()).openFolder(place);
 }
 
 std::unique_ptr<DriveReader> LinuxFileSystem::openDrive(std::string_view root) {
-    return std::make_unique<LinuxDriveReader>(root, method_);
+    // The zone is read again for each drive opened, so that a scan follows a changed zone.
+    return std::make_unique<LinuxDriveReader>(root, method_, LoadLocalZone());
 }
 
 }  // namespace qelm

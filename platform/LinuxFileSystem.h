@@ -27,7 +27,9 @@ class LinuxFileSystem : public FileSystem {
 
     std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override;
 
-    /// Holds the drive's root open, so that each folder is opened beneath it in one step.
+    /// Holds the drive's root open, so that each folder is opened beneath it in one step, and
+    /// reads the time zone afresh for the times of the drive's entries. (A folder opened on
+    /// its own gives its times in the zone of LocalTimeOf.)
     std::unique_ptr<DriveReader> openDrive(std::string_view root) override;
 
   private:

@@ -13,6 +13,8 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -264,6 +266,34 @@ TEST(LinuxFileSystem, DatesAreLocalTimeClampedToWhatADosTimeHolds) {
     EXPECT_EQ(FilesNamed(scan.state, "OLD").at(0).substr(0, 18), "OLD|80-01-01 00:00");
     EXPECT_EQ(FilesNamed(scan.state, "NEW").at(0).substr(0, 18), "NEW|97-06-19 22:05");
     EXPECT_EQ(Field(scan.state, 1, FolderField::FolderTime), "584298656");
+}
+
+// The zone is read when a drive is opened: a scan started after TZ changed shows the new
+// zone's times, though nothing told the clock to forget its zone, and a drive opened before
+// keeps the zone it was opened in.
+TEST(LinuxFileSystem, EachScanTakesTheTimeZoneOfTheMomentItStarts) {
+    TempTree tree;
+    tree.file("new");
+    ASSERT_TRUE(testing::SetLastWrite(tree.path("new"), 866757900));  // 1997-06-19 22:05:00 UTC
+    const auto hourOf = [&](DriveReader& drive) {
+        std::string location;
+        const auto folder = drive.openFolder({tree.root(), tree.root(), {}});
+        const std::optional<FolderEntry> entry = folder->entry(0, location);
+        return entry ? entry->lastWrite.day * 100 + entry->lastWrite.hour : -1;
+    };
+    LinuxFileSystem fileSystem;
+    const testing::ScopedEnvironment utc("TZ", "UTC0");
+    Scan before;
+    ScanFolder(before, tree.root());
+    EXPECT_EQ(FilesNamed(before.state, "NEW").at(0).substr(0, 18), "NEW|97-06-19 22:05");
+    const std::unique_ptr<DriveReader> openedBefore = fileSystem.openDrive(tree.root());
+
+    const testing::ScopedEnvironment tokyo("TZ", "JST-9");
+    Scan after;
+    ScanFolder(after, tree.root());
+    EXPECT_EQ(FilesNamed(after.state, "NEW").at(0).substr(0, 18), "NEW|97-06-20 07:05");
+    EXPECT_EQ(hourOf(*fileSystem.openDrive(tree.root())), 2007);
+    EXPECT_EQ(hourOf(*openedBefore), 1922);
 }
 
 TEST(LinuxFileSystem, SkipsEntriesThatVanishWhileTheFolderIsRead) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -124,22 +125,33 @@ TEST(ParallelFor, RaisesTheFailureOfTheFirstFailedPieceInPieceOrder) {
     }
 }
 
+// The caller alone takes the pieces, in order, when there is no pool and when the pool's
+// one thread is busy: then none after the failed one begins. (Where the pool's thread takes
+// pieces too, it may begin later pieces while the failed one runs.) The job left on the busy
+// pool begins after the call has returned, finds no piece and touches nothing of it.
 TEST(ParallelFor, SkipsThePiecesAfterAFailedOneThatHaveNotBegun) {
-    Pools pools;
-    for (ListingPool* pool : {static_cast<ListingPool*>(nullptr), &pools.one}) {
+    ListingPool busyPool(1);
+    Signal released;
+    busyPool.post([&] { released.wait(); });
+    for (ListingPool* pool : {static_cast<ListingPool*>(nullptr), &busyPool}) {
+        std::mutex mutex;
         std::vector<std::size_t> begun;
         EXPECT_THROW(ParallelFor(pool, 10, 1,
                                  [&](std::size_t piece, std::size_t) {
-                                     begun.push_back(piece);
+                                     {
+                                         const std::lock_guard lock(mutex);
+                                         begun.push_back(piece);
+                                     }
                                      if (piece == 2) {
                                          throw PieceFailure(2);
                                      }
                                  }),
                      PieceFailure)
             << NameOf(pool);
-        // One thread: the caller takes the pieces in order, so none after the failed one.
+        const std::lock_guard lock(mutex);
         EXPECT_EQ(begun, (std::vector<std::size_t>{0, 1, 2})) << NameOf(pool);
     }
+    released.raise();
 }
 
 TEST(ParallelWork, RunsOnThePoolWhileTheCallerGoesOnAndJoinsWithThePiecesLeft) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "TimeZoneFor.h"
 
@@ -84,6 +87,65 @@ TEST(LocalClock, CivilTimeIsTheCLibrarysTimeInUtc) {
     }
     EXPECT_EQ(Text(CivilTimeOf(951782400)), "2000-2-29 0:0:0");
     EXPECT_EQ(Text(CivilTimeOf(-1)), "1969-12-31 23:59:59");
+}
+
+// The ends of 64-bit time, and the years just beyond an int, are the ends of the date text's
+// range; the last second whose year fits an int is still exact.
+TEST(LocalClock, ClampsTimesBeyondAnIntsYearsToTheEndsOfTheDateTextsRange) {
+    const std::int64_t pastLastIntYear = StartOfYear(std::int64_t{INT32_MAX} + 1);
+    const std::int64_t firstCYear = StartOfYear(std::int64_t{INT32_MIN} + 1900);
+    const struct {
+        std::int64_t seconds;
+        const char* civil;
+    } cases[] = {
+        {INT64_MIN, "1980-1-1 0:0:0"},
+        {INT64_MIN + 1, "1980-1-1 0:0:0"},
+        {firstCYear - 1, "1980-1-1 0:0:0"},
+        {firstCYear, "-2147481748-1-1 0:0:0"},
+        {pastLastIntYear - 1, "2147483647-12-31 23:59:59"},
+        {pastLastIntYear, "2107-12-31 23:59:58"},
+        {INT64_MAX - 1, "2107-12-31 23:59:58"},
+        {INT64_MAX, "2107-12-31 23:59:58"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text(CivilTimeOf(c.seconds)), c.civil) << c.seconds;
+    }
+    for (const char* zone : {"UTC0", "JST-9", "America/New_York"}) {
+        const testing::TimeZoneFor inZone(zone);
+        EXPECT_EQ(Text(LocalTimeOf(INT64_MIN)), "1980-1-1 0:0:0") << zone;
+        EXPECT_EQ(Text(LocalTimeOf(INT64_MAX)), "2107-12-31 23:59:58") << zone;
+    }
+    const testing::TimeZoneFor inTokyo("JST-9");
+    EXPECT_EQ(Text(LocalTimeOf(pastLastIntYear - 9 * 3600 - 1)), "2147483647-12-31 23:59:59");
+    EXPECT_EQ(Text(LocalTimeOf(pastLastIntYear - 9 * 3600)), "2107-12-31 23:59:58");
+}
+
+// Threads that convert at once, each with the zone it took, give what one thread gives.
+TEST(LocalClock, GivesEachThreadTheSameTimes) {
+    const testing::TimeZoneFor inZone("Europe/Berlin");
+    std::vector<std::int64_t> seconds;
+    for (std::int64_t s = 300'000'000; s < 4'000'000'000; s += 3'700'001) {
+        seconds.push_back(s);
+    }
+    std::vector<std::string> expected;
+    for (const std::int64_t s : seconds) {
+        expected.push_back(CLocalTime(s));
+    }
+    std::vector<std::vector<std::string>> got(4);
+    std::vector<std::thread> threads;
+    for (auto& mine : got) {
+        threads.emplace_back([&seconds, &mine] {
+            for (const std::int64_t s : seconds) {
+                mine.push_back(Text(LocalTimeOf(s)));
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const auto& mine : got) {
+        EXPECT_EQ(mine, expected);
+    }
 }
 
 }  // namespace
