@@ -10,7 +10,15 @@ LongCommand::~LongCommand() = default;
 
 void LongCommand::start(Ended ended) {
     ended_ = std::move(ended);
-    begin();
+    try {
+        begin();
+    } catch (...) {
+        // A first step that fails (memory that runs out while the scan is set up) ends the
+        // command like any failure, unless it had ended it already.
+        if (!over_) {
+            end(std::current_exception());
+        }
+    }
 }
 
 void LongCommand::setControlsEnabled(bool enabled) {
@@ -18,7 +26,12 @@ void LongCommand::setControlsEnabled(bool enabled) {
 }
 
 void LongCommand::end(std::exception_ptr failure) {
+    over_ = true;
     setControlsEnabled(true);
+    // A failed command leaves no status of its work behind.
+    if (failure) {
+        form_.HideStatus();
+    }
     // The command may be released meanwhile: the call runs on a copy.
     const Ended ended = ended_;
     ended(failure);

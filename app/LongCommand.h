@@ -23,7 +23,8 @@ class LongCommand : public QObject {
     ~LongCommand() override;
 
     /// Runs the command's first steps; returns before its long work has ended. `ended` is
-    /// called at its end, which may come before the return.
+    /// called at its end, which may come before the return; a failure of the first steps is
+    /// such an end.
     void start(Ended ended);
 
   protected:
@@ -36,7 +37,8 @@ class LongCommand : public QObject {
     /// Enables or disables the controls the command disables while it runs.
     void setControlsEnabled(bool enabled);
 
-    /// The command's end: the controls enabled, and the main window told.
+    /// The command's end: the controls enabled, the status line hidden after a failure, and
+    /// the main window told.
     void end(std::exception_ptr failure);
 
     TForm1& form_;
@@ -44,6 +46,7 @@ class LongCommand : public QObject {
   private:
     const bool withSave_;
     Ended ended_;
+    bool over_ = false;  // the end has run
 };
 
 }  // namespace qelm

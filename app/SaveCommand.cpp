@@ -163,12 +163,10 @@ void SaveCommand::run(const std::string& fileName) {
 void SaveCommand::exported(bool written, std::exception_ptr failure) {
     pauses_->showNow();
     form_.EndProgress();
-    if (failure) {
-        form_.HideStatus();
-    } else if (written) {
+    if (written) {
         form_.SetStatus(StatusColour::Written, QStringLiteral("ﾌｧｲﾙ \"") + fileName_ +
                                                    QStringLiteral("\" に保存しました"));
-    } else {
+    } else if (!failure) {
         form_.SetStatus(StatusColour::Stopped, QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
     }
     end(failure);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
 #include <string_view>
 
@@ -41,5 +42,10 @@ int main(int argc, char** argv) {
                         QCoreApplication::applicationFilePath().toStdString(),
                         QDir::currentPath().toStdString()});
     form1.show();
+    if (qEnvironmentVariableIsSet("QELM_TEST_READY")) {
+        // For the tests that start the program: the windows are built and shown, and the
+        // message loop has handled what their showing posted.
+        QTimer::singleShot(0, [] { std::fputs("qelm: ready\n", stderr); });
+    }
     return application.exec();
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -408,6 +409,24 @@ TEST_F(DisplayCommand, AFailedScanShowsItsErrorAndLeavesAUsableWindow) {
     EXPECT_TRUE(form->state().ChildCountList.empty());
 
     files.failure = nullptr;
+    Click("BtnStart");
+    EXPECT_EQ(form->state().LastScannedDrive, "c:");
+    EXPECT_TRUE(form->form2()->isVisible());
+}
+
+TEST_F(DisplayCommand, MemoryThatRunsOutInTheScanSaysSoAndClearsTheStatus) {
+    files.beforeOpen = [](std::string_view) { throw std::bad_alloc(); };
+    testing::ModalBoxCatcher boxes;
+    Click("BtnStart");
+    files.beforeOpen = nullptr;
+    ASSERT_EQ(boxes.boxes.size(), 1U);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("メモリが足りません"));
+    for (const char* hidden : {"BtnStop", "ProgressBar1", "Label12"}) {
+        EXPECT_FALSE(Find<QWidget>(hidden)->isVisible()) << hidden;
+    }
+    EXPECT_TRUE(Find<QPushButton>("BtnStart")->isEnabled());
+    EXPECT_FALSE(form->form2()->isVisible());
+
     Click("BtnStart");
     EXPECT_EQ(form->state().LastScannedDrive, "c:");
     EXPECT_TRUE(form->form2()->isVisible());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <initializer_list>
+#include <new>
 #include <stdexcept>
 
 #include "ModalBoxCatcher.h"
@@ -52,6 +54,20 @@ TEST(ConnectGuarded, ShowsAFailureOfTheStandardLibraryAsWell) {
     button.click();
     ASSERT_EQ(catcher.boxes.size(), 1u);
     EXPECT_EQ(catcher.boxes[0].text, QStringLiteral("out of range"));
+}
+
+TEST(RunGuarded, SaysInJapaneseThatMemoryRanOut) {
+    testing::ModalBoxCatcher catcher;
+    Handlers handlers;
+    for (const auto& fail : std::initializer_list<void (*)()>{
+             [] { throw std::bad_alloc(); }, [] { throw std::bad_array_new_length(); }}) {
+        RunGuarded(&handlers, fail);
+    }
+    ASSERT_EQ(catcher.boxes.size(), 2u);
+    for (const auto& box : catcher.boxes) {
+        EXPECT_EQ(box.title, QStringLiteral("Qelm"));
+        EXPECT_EQ(box.text, QStringLiteral("メモリが足りません"));
+    }
 }
 
 TEST(RunGuarded, ShowsNothingWhenTheHandlerSucceeds) {

@@ -18,6 +18,7 @@
 #include <QXmlStreamReader>
 #include <ostream>
 
+#include "ElfDynamic.h"
 #include "FakeMachine.h"
 #include "app/AppIcon.h"
 #include "app/HelpFile.h"
@@ -258,6 +259,15 @@ TEST(InstalledTree, ProgramsPrintTheVersionOfTheVersionWindow) {
         EXPECT_EQ(run.status, 0) << c.program;
         EXPECT_EQ(run.out, c.line) << c.program;
         EXPECT_EQ(run.err, QString()) << c.program;
+    }
+}
+
+TEST(InstalledTree, ProgramsLoadNoLibraryFromTheFolderTheyAreStartedIn) {
+    for (const char* program : {"bin/qelm", "bin/qelm-scan"}) {
+        const testing::ElfDynamic dynamic =
+            testing::ReadElfDynamic(Installed(QString::fromLatin1(program)).toStdString());
+        EXPECT_FALSE(dynamic.needed.empty()) << program;
+        EXPECT_EQ(testing::StartFolderEntries(dynamic), std::vector<std::string>{}) << program;
     }
 }
 

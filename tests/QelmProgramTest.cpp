@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,13 +10,6 @@
 
 namespace qelm {
 namespace {
-
-// Whether the program's main thread sleeps waiting for events: it has built and shown its
-// windows, handled every event posted meanwhile and reached its message loop.
-bool WaitsForEvents(const QProcess& program) {
-    QFile wchan(QStringLiteral("/proc/%1/wchan").arg(program.processId()));
-    return wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("poll");
-}
 
 TEST(QelmProgram, StartsAndKeepsRunningUntilClosed) {
     QTemporaryDir folder;
@@ -30,13 +24,21 @@ TEST(QelmProgram, StartsAndKeepsRunningUntilClosed) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
                        QStringLiteral("offscreen:configfile=") + config);
+    // The program says on its error output when its windows are up and its loop runs.
+    environment.insert(QStringLiteral("QELM_TEST_READY"), QStringLiteral("1"));
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder.path());
     program.start(QStringLiteral(QELM_PATH), {});
     ASSERT_TRUE(program.waitForStarted(5000));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return program.state() != QProcess::Running || WaitsForEvents(program); }, 30000));
-    EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+    QByteArray errors;
+    const auto ready = [&] {
+        errors += program.readAllStandardError();
+        return errors.contains("qelm: ready\n");
+    };
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return ready() || program.state() != QProcess::Running; }, 60000));
+    EXPECT_TRUE(ready()) << errors.toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running) << errors.toStdString();
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(5000));
 }

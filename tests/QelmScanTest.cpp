@@ -224,6 +224,41 @@ TEST_F(QelmScan, AFailedWriteGivesTheMessageWithItsReasonAndLeavesTheFileAlone) 
               (std::vector<std::string>{"list.txt", "plain"}));
 }
 
+TEST_F(QelmScan, MemoryThatRunsOutEndsWithTheMessageAndStatusOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit in a small address space";
+#endif
+    // Enough folders and files that the tables take several blocks.
+    for (int d = 0; d < 30; ++d) {
+        const std::string folder = drive_ / ("FOLDER" + std::to_string(d));
+        fs::create_directory(folder);
+        for (int f = 0; f < 100; ++f) {
+            PutFile(folder + "/a file with a longer name " + std::to_string(f) + ".txt", "");
+        }
+    }
+    // From room to spare down to too little for the loader, one MiB at a time: each run ends
+    // with its figures or with a message and status 1, or the loader cannot start it; none is
+    // ended by a signal, and some runs out in the scan or the export.
+    bool ranOut = false;
+    for (int mebibytes = 64; mebibytes >= 2; --mebibytes) {
+        const std::string command =
+            "ulimit -v " + std::to_string(mebibytes * 1024) + "; " + exportCommand("--threads 1");
+        const ToolRun run = RunShell(command);
+        if (run.status == 127 &&
+            run.out.find("error while loading shared libraries") != std::string::npos) {
+            continue;
+        }
+        if (run.status == 0) {
+            EXPECT_TRUE(run.out.starts_with("levels=1 folders=32 files=3002 ")) << run.out;
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << command << "\n" << run.out;
+        EXPECT_NE(run.out.find("qelm-scan: "), std::string::npos) << run.out;
+        ranOut = ranOut || run.out.find("qelm-scan: not enough memory\n") != std::string::npos;
+    }
+    EXPECT_TRUE(ranOut);
+}
+
 TEST_F(QelmScan, WritesTheListingUnderTheVeryBytesOfItsName) {
     const std::string name = "\xff\x93\xfa.txt";
     const ToolRun run =

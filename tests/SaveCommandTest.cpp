@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <new>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -204,6 +205,23 @@ TEST_F(SaveCommand, AFileThatCannotBeWrittenGivesTheErrorAndAUsableWindow) {
     EXPECT_EQ(files.listed, listed);
     EXPECT_TRUE(form->form2()->isVisible());
     EXPECT_TRUE(Find<QWidget>("BtnFSave")->isEnabled());
+}
+
+TEST_F(SaveCommand, MemoryThatRunsOutBeforeTheExportSaysSoAndLeavesAUsableWindow) {
+    inspectDialog = [](QFileDialog&) { throw std::bad_alloc(); };
+    testing::ModalBoxCatcher boxes;
+    Click("BtnFSave");
+    inspectDialog = nullptr;
+    ASSERT_EQ(boxes.boxes.size(), 1U);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("メモリが足りません"));
+    EXPECT_FALSE(Find<QWidget>("Label12")->isVisible());
+    for (const char* name : {"BtnStart", "BtnFSave", "ComboBox1", "CheckBox4", "UpDown1"}) {
+        EXPECT_TRUE(Find<QWidget>(name)->isEnabled()) << name;
+    }
+
+    saveAs = out / "list.txt";
+    Click("BtnFSave");
+    EXPECT_FALSE(FileBytes(saveAs).empty());
 }
 
 TEST_F(SaveCommand, ClosingDuringAnExportEndsTheProgramAfterTheFileIsWritten) {

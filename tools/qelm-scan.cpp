@@ -6,7 +6,9 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -19,7 +21,6 @@
 #include "engine/TreeScan.h"
 #include "listing/ListingExport.h"
 #include "platform/DriveText.h"
-#include "platform/Failure.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/SystemError.h"
 #include "platform/UserLocale.h"
@@ -59,7 +60,9 @@ int Help() {
         "                 1 read-only (default 39)\n"
         "  --help         print this and exit\n"
         "  --version      print the version and exit\n"
-        "Exit status: 0 done, 1 the listing could not be written, 2 a bad folder or option.\n",
+        "Exit status: 0 done; 1 the scan, the roll-up or the listing failed (a listing that\n"
+        "could not be written, memory that ran out), with a message on stderr; 2 a bad\n"
+        "folder or option.\n",
         UsageLine);
     return 0;
 }
@@ -111,15 +114,83 @@ std::string ReasonOf(const qelm::ListingOutcome& outcome) {
     return {};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+/// What the command line asks for.
+struct ScanRequest {
     std::string dir;
     char letter = 'c';
     std::string exportFile;
     std::int32_t sortColumn = 0;
     std::int32_t attributeMask = qelm::AllAttributeBoxes;
     unsigned threads = qelm::ListingPool::DefaultThreads();
+};
+
+/// Scans, rolls up, prints the figures and writes the listing that `request` asks for;
+/// raises whatever fails.
+int Scan(const ScanRequest& request) {
+    std::string root = std::filesystem::absolute(request.dir).lexically_normal().string();
+    if (root.size() > 1 && root.back() == '/') {
+        root.pop_back();
+    }
+
+    // The system's messages in the user's language, as the program gives them; numbers keep
+    // the C locale.
+    std::setlocale(LC_MESSAGES, "");
+    // The separators of the user's locale, by the rule the program follows.
+    qelm::SetTextLocale({qelm::UserThousandsSeparator(), qelm::UserTimeSeparator()});
+    qelm::ScanState state;
+    state.CurrentDrive = qelm::DriveOfLetter(request.letter);
+    state.ContinueFlag = 1;
+    const std::string driveText = qelm::DriveItemText(request.letter, root);
+    qelm::LinuxFileSystem fileSystem;
+    qelm::DiscardedTree tree;
+    qelm::NoLevelPause pause;
+
+    // One pool lists the folders and then helps the export.
+    qelm::ListingPool pool(request.threads);
+    const auto start = std::chrono::steady_clock::now();
+    qelm::TreeMake(state, fileSystem, {driveText, root}, tree, pause, &pool);
+    qelm::SubDirSum(state.FolderTable, state.LinkedNames);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+
+    const auto& folders = state.FolderTable;
+    for (const qelm::UnreadableFolder& folder : state.UnreadableFolders) {
+        const std::string_view path = state.FolderTable.location(folder.record);
+        std::fprintf(stderr, "unreadable: %.*s: %s\n", static_cast<int>(path.size()), path.data(),
+                     ReasonOf(folder.outcome).c_str());
+    }
+    std::printf("levels=%d folders=%.*s files=%.*s bytes=%.*s seconds=%.3f unreadable=%zu\n",
+                state.LastLevel,
+                static_cast<int>(folders.field(0, qelm::FolderField::FolderCount).size()),
+                folders.field(0, qelm::FolderField::FolderCount).data(),
+                static_cast<int>(folders.field(0, qelm::FolderField::FileCount).size()),
+                folders.field(0, qelm::FolderField::FileCount).data(),
+                static_cast<int>(folders.field(0, qelm::FolderField::ByteCount).size()),
+                folders.field(0, qelm::FolderField::ByteCount).data(), seconds.count(),
+                state.UnreadableFolders.size());
+    std::fflush(stdout);
+
+    if (!request.exportFile.empty()) {
+        state.AttributeMask = request.attributeMask;
+        state.SortColumn = request.sortColumn;
+        state.ContinueFlag = 1;
+        qelm::OutputLines lines;
+        NoExportPause exportPause;
+        qelm::SortFile(state, lines, exportPause, &pool);
+        qelm::WriteListingFile(request.exportFile, lines, &pool);
+    }
+    return 0;
+}
+
+/// Ends on a failure of the scan, the roll-up or the export: its message and status 1.
+int Failed(const char* message) {
+    std::fprintf(stderr, "qelm-scan: %s\n", message);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ScanRequest request;
     bool listingOption = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -141,99 +212,52 @@ int main(int argc, char** argv) {
             if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
                 return Usage("the drive letter must be one of a to z");
             }
-            letter = c;
+            request.letter = c;
         } else if (arg == "--threads") {
-            threads = ThreadsOf(argv[++i]);
-            if (threads == 0) {
+            request.threads = ThreadsOf(argv[++i]);
+            if (request.threads == 0) {
                 return Usage("--threads takes a number from 1 to 256");
             }
         } else if (arg == "--export") {
-            exportFile = argv[++i];
-            if (exportFile.empty()) {
+            request.exportFile = argv[++i];
+            if (request.exportFile.empty()) {
                 return Usage("--export needs a file name");
             }
         } else if (arg == "--sort") {
-            sortColumn = SortColumnOf(argv[++i]);
-            if (sortColumn < 0) {
+            request.sortColumn = SortColumnOf(argv[++i]);
+            if (request.sortColumn < 0) {
                 return Usage("--sort takes name, date, size or ext");
             }
             listingOption = true;
         } else if (arg == "--attr") {
-            attributeMask = AttributeMaskOf(argv[++i]);
-            if (attributeMask < 0) {
+            request.attributeMask = AttributeMaskOf(argv[++i]);
+            if (request.attributeMask < 0) {
                 return Usage("--attr takes a sum of 32, 4, 2 and 1");
             }
             listingOption = true;
-        } else if (arg.starts_with("--") || !dir.empty()) {
+        } else if (arg.starts_with("--") || !request.dir.empty()) {
             return Usage(("unexpected argument: " + std::string(arg)).c_str());
         } else {
-            dir = arg;
+            request.dir = arg;
         }
     }
-    if (dir.empty()) {
+    if (request.dir.empty()) {
         return Usage("no folder given");
     }
-    if (listingOption && exportFile.empty()) {
+    if (listingOption && request.exportFile.empty()) {
         return Usage("--sort and --attr need --export");
     }
     std::error_code error;
-    if (!std::filesystem::is_directory(dir, error)) {
-        return Usage(("not a folder: " + dir).c_str());
+    if (!std::filesystem::is_directory(request.dir, error)) {
+        return Usage(("not a folder: " + request.dir).c_str());
     }
-    std::string root = std::filesystem::absolute(dir).lexically_normal().string();
-    if (root.size() > 1 && root.back() == '/') {
-        root.pop_back();
+    try {
+        return Scan(request);
+    } catch (const std::bad_alloc&) {
+        return Failed("not enough memory");
+    } catch (const std::exception& failure) {
+        return Failed(failure.what());
+    } catch (...) {
+        return Failed("the scan failed");
     }
-
-    // The system's messages in the user's language, as the program gives them; numbers keep
-    // the C locale.
-    std::setlocale(LC_MESSAGES, "");
-    // The separators of the user's locale, by the rule the program follows.
-    qelm::SetTextLocale({qelm::UserThousandsSeparator(), qelm::UserTimeSeparator()});
-    qelm::ScanState state;
-    state.CurrentDrive = qelm::DriveOfLetter(letter);
-    state.ContinueFlag = 1;
-    const std::string driveText = qelm::DriveItemText(letter, root);
-    qelm::LinuxFileSystem fileSystem;
-    qelm::DiscardedTree tree;
-    qelm::NoLevelPause pause;
-
-    // One pool lists the folders and then helps the export.
-    qelm::ListingPool pool(threads);
-    const auto start = std::chrono::steady_clock::now();
-    qelm::TreeMake(state, fileSystem, {driveText, root}, tree, pause, &pool);
-    qelm::SubDirSum(state.FolderTable, state.LinkedNames);
-    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-
-    const auto& folders = state.FolderTable;
-    for (const qelm::UnreadableFolder& folder : state.UnreadableFolders) {
-        const std::string_view path = state.FolderTable.location(folder.record);
-        std::fprintf(stderr, "unreadable: %.*s: %s\n", static_cast<int>(path.size()), path.data(),
-                     ReasonOf(folder.outcome).c_str());
-    }
-    std::printf("levels=%d folders=%.*s files=%.*s bytes=%.*s seconds=%.3f unreadable=%zu\n",
-                state.LastLevel,
-                static_cast<int>(folders.field(0, qelm::FolderField::FolderCount).size()),
-                folders.field(0, qelm::FolderField::FolderCount).data(),
-                static_cast<int>(folders.field(0, qelm::FolderField::FileCount).size()),
-                folders.field(0, qelm::FolderField::FileCount).data(),
-                static_cast<int>(folders.field(0, qelm::FolderField::ByteCount).size()),
-                folders.field(0, qelm::FolderField::ByteCount).data(), seconds.count(),
-                state.UnreadableFolders.size());
-
-    if (!exportFile.empty()) {
-        state.AttributeMask = attributeMask;
-        state.SortColumn = sortColumn;
-        state.ContinueFlag = 1;
-        qelm::OutputLines lines;
-        NoExportPause exportPause;
-        qelm::SortFile(state, lines, exportPause, &pool);
-        try {
-            qelm::WriteListingFile(exportFile, lines, &pool);
-        } catch (const qelm::Failure& failure) {
-            std::fprintf(stderr, "qelm-scan: %s\n", failure.what());
-            return 1;
-        }
-    }
-    return 0;
 }

@@ -14,6 +14,10 @@ inline const QString ProgramTitle = QStringLiteral("Qelm");
 /// Shows `message` in a modal error box titled with the program's title over `owner`.
 void ShowErrorBox(QWidget* owner, const QString& message);
 
+/// What an error box says of `failure`: its own message, or "メモリが足りません" when memory ran
+/// out, whose message the standard library gives in English.
+QString FailureMessage(const std::exception& failure);
+
 /// Runs an event handler. A failure raised inside it ends the handler and its message is shown
 /// in an error box over `owner`; the program goes on, no exception reaches the event loop.
 template <typename Handler>
@@ -21,7 +25,7 @@ void RunGuarded(QWidget* owner, Handler&& handler) {
     try {
         handler();
     } catch (const std::exception& failure) {
-        ShowErrorBox(owner, QString::fromUtf8(failure.what()));
+        ShowErrorBox(owner, FailureMessage(failure));
     }
 }
 
