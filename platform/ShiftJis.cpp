@@ -179,6 +179,9 @@ class BmpTable {
         }
     }
 
+    /// Whether code page 932 holds `code` (of the plane, not ASCII) as no bytes at all.
+    bool writesNothing(char32_t code) const { return entries_[code] >> 16 == 0; }
+
   private:
     static constexpr std::uint32_t Unmapped = 0xFFFF0000U;
     std::vector<std::uint32_t> entries_;  // byte count << 16 | bytes; Unmapped for none
@@ -246,6 +249,29 @@ void AppendShiftJis(std::string& out, std::string_view utf8) {
         i += c.length;
     }
     out.resize(used);
+}
+
+bool HasEmptyShiftJisForm(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Char c = FirstUtf8Char(utf8.substr(i));
+        if (c.length == 0 || c.code < 0x80) {
+            return false;  // "?" for a stray byte; ASCII as it is
+        }
+        if (c.code < 0x10000) {
+            if (!ShiftJisTable().writesNothing(c.code)) {
+                return false;
+            }
+        } else {
+            std::string beyond;
+            ToShiftJis().append(beyond, utf8.substr(i, c.length),
+                                [](std::string_view rest) { return rest.size(); });
+            if (!beyond.empty()) {
+                return false;
+            }
+        }
+        i += c.length;
+    }
+    return true;
 }
 
 std::string Utf8ToShiftJis(std::string_view utf8) {

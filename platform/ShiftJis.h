@@ -22,6 +22,11 @@ std::string Utf8ToShiftJis(std::string_view utf8);
 /// valid character becomes "?".
 std::string ShiftJisToUtf8(std::string_view shiftJis);
 
+/// Whether the code page 932 form of `utf8` (see AppendShiftJis) is empty: for a text that is
+/// not, whether it is made only of characters that glibc writes as nothing (the tag characters).
+/// It looks at no more of the text than up to its first character that has a form.
+bool HasEmptyShiftJisForm(std::string_view utf8);
+
 /// Whether every byte of `text` is below 0x80. Such a text is its own code page 932 form: glibc's
 /// table keeps every ASCII byte, 0x5C and 0x7E included (it writes U+00A5 and U+203E as those
 /// two bytes, too).
