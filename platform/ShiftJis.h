@@ -10,6 +10,16 @@
 
 namespace qelm {
 
+/// A well-formed UTF-8 character at the start of a text: its length in bytes (0 where the text
+/// does not begin with one) and its code point.
+struct Utf8Char {
+    std::size_t length = 0;
+    char32_t code = 0;
+};
+
+/// The UTF-8 character at the start of `text`, which must not be empty.
+Utf8Char FirstUtf8Char(std::string_view text);
+
 /// Appends the code page 932 form of `utf8` to `out`, each character as glibc's iconv writes it
 /// (it writes nothing for the tag characters U+E0000 to U+E007F). A character that code page
 /// 932 cannot hold becomes one "?", and so does each byte that is not part of valid UTF-8.
