@@ -115,7 +115,15 @@ SaveTarget FindSaveTarget(std::string_view path) {
             }
             continue;
         }
-        Descriptor entry(::openat(folder.get(), name.c_str(), PathFlags | O_NOFOLLOW));
+        // A name on the way is asked for as a folder first, which also mounts a file system
+        // that is mounted on demand there; a link is then opened as itself.
+        Descriptor entry;
+        if (!last) {
+            entry.reset(::openat(folder.get(), name.c_str(), PathFlags | O_NOFOLLOW | O_DIRECTORY));
+        }
+        if (!entry.valid() && (last || errno == ENOTDIR)) {
+            entry.reset(::openat(folder.get(), name.c_str(), PathFlags | O_NOFOLLOW));
+        }
         if (!entry.valid()) {
             if (errno == ENOENT && last) {
                 return Found(std::move(folder), name, nullptr);
