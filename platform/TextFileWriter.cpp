@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Descriptor.h"
