@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/TextFormat.h"
+#include "platform/ShiftJis.h"
 
 namespace qelm {
 
@@ -23,14 +24,25 @@ bool IsRewrittenAt(std::string_view text, std::size_t i) {
 }
 
 /// Whether `text` has nothing that a name would be rewritten for, backslashes aside, and how
-/// many backslashes it holds.
+/// many backslashes it holds. A name between two backslashes that code page 932 would write as
+/// nothing counts as one to rewrite.
 bool IsPlainBesideBackslashes(std::string_view text, std::size_t& backslashes) {
     backslashes = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\') {
-            ++backslashes;
+    std::size_t nameStart = 0;
+    bool asciiName = true;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\\') {
+            const std::string_view name = text.substr(nameStart, i - nameStart);
+            if (!asciiName && HasEmptyShiftJisForm(name)) {
+                return false;
+            }
+            backslashes += i < text.size() ? 1 : 0;
+            nameStart = i + 1;
+            asciiName = true;
         } else if (IsRewrittenAt(text, i)) {
             return false;
+        } else if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            asciiName = false;
         }
     }
     return true;
@@ -46,6 +58,11 @@ void AppendExportName(std::string& out, std::string_view name) {
     std::size_t backslashes = 0;
     if (IsPlainBesideBackslashes(name, backslashes) && backslashes == 0) {
         out += name;
+        return;
+    }
+    // A name of the listing is never empty in the file.
+    if (!name.empty() && HasEmptyShiftJisForm(name)) {
+        out += '?';
         return;
     }
     for (std::size_t i = 0; i < name.size(); ++i) {

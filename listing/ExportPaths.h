@@ -13,8 +13,9 @@
 // The listing export writes names so that each of its lines stays one record that a CSV
 // reader splits into the right fields, while the tables keep the real names: inside a name
 // every control character (below 0x20, and 0x7F), every backslash and every "¥" (which code
-// page 932 writes as a backslash) becomes "?", and every double quote becomes two. The
-// backslashes between the names of a path stay as they are. Names without such characters
+// page 932 writes as a backslash) becomes "?", and every double quote becomes two; a name that
+// code page 932 would write as nothing (one made only of tag characters) is written as "?".
+// The backslashes between the names of a path stay as they are. Names without such characters
 // are written as the tables hold them.
 
 namespace qelm {

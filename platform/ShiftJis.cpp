@@ -78,46 +78,6 @@ bool IsContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-/// A well-formed UTF-8 character at the start of a text: its length in bytes (0 where the text
-/// does not begin with one) and its code point.
-struct Utf8Char {
-    std::size_t length = 0;
-    char32_t code = 0;
-};
-
-Utf8Char FirstUtf8Char(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    std::uint32_t min = 0;
-    std::uint32_t code = 0;
-    if (lead < 0x80) {
-        return {1, lead};
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, min = 0x80, code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, min = 0x800, code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, min = 0x10000, code = lead & 0x07;
-    } else {
-        return {};
-    }
-    if (text.size() < length) {
-        return {};
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (!IsContinuation(byte(i))) {
-            return {};
-        }
-        code = code << 6 | (byte(i) & 0x3F);
-    }
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    if (code < min || code > 0x10FFFF || surrogate) {
-        return {};
-    }
-    return {length, code};
-}
-
 /// The UTF-8 bytes of code point `code` of the Basic Multilingual Plane, not ASCII.
 std::string Utf8Of(char32_t code) {
     std::string text;
@@ -179,6 +139,9 @@ class BmpTable {
         }
     }
 
+    /// Whether code page 932 holds `code` (of the plane, not ASCII) as no bytes at all.
+    bool writesNothing(char32_t code) const { return entries_[code] >> 16 == 0; }
+
   private:
     static constexpr std::uint32_t Unmapped = 0xFFFF0000U;
     std::vector<std::uint32_t> entries_;  // byte count << 16 | bytes; Unmapped for none
@@ -203,6 +166,39 @@ bool IsLeadByte(unsigned char c) {
 }
 
 }  // namespace
+
+Utf8Char FirstUtf8Char(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    std::uint32_t min = 0;
+    std::uint32_t code = 0;
+    if (lead < 0x80) {
+        return {1, lead};
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, min = 0x80, code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, min = 0x800, code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, min = 0x10000, code = lead & 0x07;
+    } else {
+        return {};
+    }
+    if (text.size() < length) {
+        return {};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!IsContinuation(byte(i))) {
+            return {};
+        }
+        code = code << 6 | (byte(i) & 0x3F);
+    }
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    if (code < min || code > 0x10FFFF || surrogate) {
+        return {};
+    }
+    return {length, code};
+}
 
 bool IsAscii(std::string_view text) {
     return AsciiPrefix(text) == text.size();
@@ -246,6 +242,29 @@ void AppendShiftJis(std::string& out, std::string_view utf8) {
         i += c.length;
     }
     out.resize(used);
+}
+
+bool HasEmptyShiftJisForm(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Char c = FirstUtf8Char(utf8.substr(i));
+        if (c.length == 0 || c.code < 0x80) {
+            return false;  // "?" for a stray byte; ASCII as it is
+        }
+        if (c.code < 0x10000) {
+            if (!ShiftJisTable().writesNothing(c.code)) {
+                return false;
+            }
+        } else {
+            std::string beyond;
+            ToShiftJis().append(beyond, utf8.substr(i, c.length),
+                                [](std::string_view rest) { return rest.size(); });
+            if (!beyond.empty()) {
+                return false;
+            }
+        }
+        i += c.length;
+    }
+    return true;
 }
 
 std::string Utf8ToShiftJis(std::string_view utf8) {

@@ -10,6 +10,16 @@
 
 namespace qelm {
 
+/// A well-formed UTF-8 character at the start of a text: its length in bytes (0 where the text
+/// does not begin with one) and its code point.
+struct Utf8Char {
+    std::size_t length = 0;
+    char32_t code = 0;
+};
+
+/// The UTF-8 character at the start of `text`, which must not be empty.
+Utf8Char FirstUtf8Char(std::string_view text);
+
 /// Appends the code page 932 form of `utf8` to `out`, each character as glibc's iconv writes it
 /// (it writes nothing for the tag characters U+E0000 to U+E007F). A character that code page
 /// 932 cannot hold becomes one "?", and so does each byte that is not part of valid UTF-8.
@@ -21,6 +31,11 @@ std::string Utf8ToShiftJis(std::string_view utf8);
 /// The UTF-8 form of the code page 932 text `shiftJis`; each byte that does not belong to a
 /// valid character becomes "?".
 std::string ShiftJisToUtf8(std::string_view shiftJis);
+
+/// Whether the code page 932 form of `utf8` (see AppendShiftJis) is empty: for a text that is
+/// not, whether it is made only of characters that glibc writes as nothing (the tag characters).
+/// It looks at no more of the text than up to its first character that has a form.
+bool HasEmptyShiftJisForm(std::string_view utf8);
 
 /// Whether every byte of `text` is below 0x80. Such a text is its own code page 932 form: glibc's
 /// table keeps every ASCII byte, 0x5C and 0x7E included (it writes U+00A5 and U+203E as those

@@ -1,6 +1,8 @@
 #include "platform/TextFileWriter.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -9,9 +11,13 @@
 
 #include <cerrno>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/Descriptor.h"
 #include "platform/Failure.h"
+#include "platform/SaveTarget.h"
 #include "platform/ShiftJis.h"
 #include "platform/SystemError.h"
 
@@ -24,52 +30,56 @@ Failure CannotCreate(const std::string& fileName, int error) {
     return Failure("ﾌｧｲﾙ " + fileName + " を作成できません\n" + SystemErrorText(error));
 }
 
-/// An open file descriptor, closed at the end of its life unless closed before.
-class Descriptor {
+/// Holds the file-size signal (SIGXFSZ) back from this thread while it lives, so that a write
+/// past the size limit (RLIMIT_FSIZE) fails with EFBIG, which is reported as any failure,
+/// instead of ending the program. The kernel sends that signal to the thread that wrote; the
+/// one raised meanwhile is taken before the signal is let through again.
+class SizeSignalHeld {
   public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
+    SizeSignalHeld() {
+        sigemptyset(&signal_);
+        sigaddset(&signal_, SIGXFSZ);
+        ::pthread_sigmask(SIG_BLOCK, &signal_, &before_);
+    }
+    ~SizeSignalHeld() {
+        if (sigismember(&before_, SIGXFSZ) == 0) {
+            const timespec now{};
+            while (::sigtimedwait(&signal_, nullptr, &now) == SIGXFSZ) {
+            }
         }
+        ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
     }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-    /// Closes the descriptor; false (errno set) when the close reports an error, as a network
-    /// file system may for a write it delayed.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
+    SizeSignalHeld(const SizeSignalHeld&) = delete;
+    SizeSignalHeld& operator=(const SizeSignalHeld&) = delete;
 
   private:
-    int fd_;
+    sigset_t signal_{};
+    sigset_t before_{};
 };
 
-/// Removes the file `path` at the end of its life unless kept: a temporary file that no
-/// failure may leave behind.
+/// Removes the file `name` of the folder `folder` at the end of its life unless kept: a
+/// temporary file that no failure may leave behind. It has no name until given one.
 class RemovedUnlessKept {
   public:
-    explicit RemovedUnlessKept(const std::string& path) : path_(path) {}
+    explicit RemovedUnlessKept(int folder) : folder_(folder) {}
     ~RemovedUnlessKept() {
-        if (!kept_) {
-            ::unlink(path_.c_str());
+        if (!name_.empty()) {
+            ::unlinkat(folder_, name_.c_str(), 0);
         }
     }
     RemovedUnlessKept(const RemovedUnlessKept&) = delete;
     RemovedUnlessKept& operator=(const RemovedUnlessKept&) = delete;
 
+    /// The file's name, once it has one.
+    void named(std::string name) { name_ = std::move(name); }
+    const std::string& name() const { return name_; }
+
     /// Leaves the file where it is (it took another's place).
-    void keep() { kept_ = true; }
+    void keep() { name_.clear(); }
 
   private:
-    const std::string& path_;
-    bool kept_ = false;
+    int folder_;
+    std::string name_;
 };
 
 constexpr std::size_t ChunkSize = std::size_t{1} << 20;
@@ -113,35 +123,14 @@ bool WriteAll(int fd, std::string_view bytes, off_t offset) {
     return true;
 }
 
-/// The folder that holds `fileName`, as a path to open.
-std::string FolderOf(const std::string& fileName) {
-    const std::size_t slash = fileName.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : fileName.substr(0, slash);
-}
-
-/// Whether the system's protection of links (fs.protected_symlinks) lets a link with the
-/// status `link` in the folder of `fileName` be followed: outside a sticky folder that anyone
-/// may write always, inside one only when the link belongs to this user or to the folder's
-/// owner. The kernel's own setting is not asked: it may be off, and the rule holds anyway.
-bool MayFollowLink(const std::string& fileName, const struct stat& link) {
-    struct stat folder {};
-    if (::stat(FolderOf(fileName).c_str(), &folder) != 0) {
-        return false;
-    }
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
-}
-
-/// Whether a file that replaced `existing` could be made to keep everything of it: the same
-/// owner, no other names (hard links) and no extended attributes (access lists among them).
-bool MayReplace(const std::string& fileName, const struct stat& existing) {
+/// Whether a file that replaced the open file `fd` of status `existing` could be made to keep
+/// everything of it: the same owner, no other names (hard links) and no extended attributes
+/// (access lists among them).
+bool MayReplace(int fd, const struct stat& existing) {
     if (existing.st_uid != ::geteuid() || existing.st_nlink != 1) {
         return false;
     }
-    const ssize_t attributes = ::llistxattr(fileName.c_str(), nullptr, 0);
+    const ssize_t attributes = ::flistxattr(fd, nullptr, 0);
     return attributes == 0 || (attributes < 0 && errno == ENOTSUP);
 }
 
@@ -192,46 +181,58 @@ void WriteInPlace(const std::string& fileName, int fd, off_t oldSize, const Text
     }
 }
 
-/// Writes the bytes of `pieces` into `fileName` itself (WriteInPlace), opened with `flags`. It
-/// must be a regular file (a folder, a device or a pipe is refused) and, where `expected` is
-/// given, still the one that status describes.
-void WriteIntoFile(const std::string& fileName, int flags, const struct stat* expected,
-                   const TextPieces& pieces) {
-    // Not blocking: a pipe put in the file's place must not hold the program.
-    Descriptor fd(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | flags, 0666));
-    struct stat st {};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
-        throw CannotCreate(fileName, errno);
-    }
-    RefuseUnlessRegular(fileName, st);
-    if (expected != nullptr && (st.st_dev != expected->st_dev || st.st_ino != expected->st_ino)) {
-        throw CannotCreate(fileName, EINVAL);
-    }
-    WriteInPlace(fileName, fd.get(), st.st_size, pieces);
-    if (!fd.close()) {
-        throw CannotCreate(fileName, errno);
-    }
+/// Whether an unnamed file, once written, can be given a name: through its entry in
+/// /proc/self/fd, which needs no privilege.
+bool UnnamedFilesLinkable() {
+    return ::access("/proc/self/fd", X_OK) == 0;
 }
 
-/// Writes the bytes of `pieces` to a new file beside `fileName` and renames it over `fileName`
-/// when it is complete, so that a failure leaves whatever was there. The new file gets the
-/// permission bits and group of `existing` where one is given; false (nothing written, no
-/// piece asked for, nothing left behind) where the folder takes no new file or that group
-/// cannot be given, so that the caller writes into the existing file instead.
-bool ReplaceAtomically(const std::string& fileName, const TextPieces& pieces,
-                       const struct stat* existing) {
-    const std::string folder = FolderOf(fileName);
+/// The name under which `fd` is found in /proc/self/fd.
+std::string ProcPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+/// A name of the form ".qelm-NUMBER.tmp" that `make(name)` made a file under: it returns false,
+/// errno set, where it could not, EEXIST where the name is taken, so another is tried. Empty,
+/// errno set, where none could be made.
+template <typename Make>
+std::string UnusedName(Make make) {
     std::random_device random;
-    std::string temporary;
-    int opened = -1;
-    for (int attempt = 0; attempt < 100 && opened < 0; ++attempt) {
-        temporary = folder + "/.qelm-" + std::to_string(random()) + ".tmp";
-        opened = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (opened < 0 && errno != EEXIST) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = ".qelm-" + std::to_string(random()) + ".tmp";
+        if (make(name)) {
+            return name;
+        }
+        if (errno != EEXIST) {
             break;
         }
     }
-    Descriptor fd(opened);
+    return {};
+}
+
+/// Writes the bytes of `pieces` to a new file in the target's folder and renames it over the
+/// target's name when it is complete, so that a failure leaves whatever was there. The new
+/// file has no name while it is written, where the file system allows (`kind`), so that
+/// nothing is left of it when the program ends meanwhile. It gets the permission bits and
+/// group of `existing` where one is given; false (nothing written, no piece asked for,
+/// nothing left behind) where the folder takes no new file or that group cannot be given, so
+/// that the caller writes into the existing file instead.
+bool ReplaceAtomically(const std::string& fileName, const SaveTarget& target,
+                       const TextPieces& pieces, const struct stat* existing, NewFileKind kind) {
+    const int folder = target.folder.get();
+    RemovedUnlessKept removal(folder);
+    Descriptor fd;
+    const bool unnamed = kind == NewFileKind::UnnamedWherePossible && UnnamedFilesLinkable();
+    if (unnamed) {
+        fd.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    }
+    // A file system without unnamed files refuses them with one of these.
+    if (!fd.valid() && (!unnamed || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        removal.named(UnusedName([&](const std::string& name) {
+            fd.reset(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            return fd.valid();
+        }));
+    }
     if (!fd.valid()) {
         const int error = errno;
         if (existing != nullptr && (error == EACCES || error == EPERM)) {
@@ -240,7 +241,6 @@ bool ReplaceAtomically(const std::string& fileName, const TextPieces& pieces,
         throw CannotCreate(fileName, error);
     }
     // From here on any way out but the rename leaves no file behind.
-    RemovedUnlessKept removal(temporary);
     if (existing != nullptr) {
         const bool sameGroup = ::fchown(fd.get(), static_cast<uid_t>(-1), existing->st_gid) == 0;
         if (!sameGroup || ::fchmod(fd.get(), existing->st_mode & 07777) != 0) {
@@ -258,8 +258,21 @@ bool ReplaceAtomically(const std::string& fileName, const TextPieces& pieces,
                           SYNC_FILE_RANGE_WRITE);
         offset += static_cast<off_t>(chunk.size());
     }
-    if (::fdatasync(fd.get()) != 0 || !fd.close() ||
-        ::rename(temporary.c_str(), fileName.c_str()) != 0) {
+    if (::fdatasync(fd.get()) != 0) {
+        throw CannotCreate(fileName, errno);
+    }
+    if (removal.name().empty()) {
+        // Named only now, just before it takes the target's place.
+        removal.named(UnusedName([&](const std::string& name) {
+            return ::linkat(AT_FDCWD, ProcPath(fd.get()).c_str(), folder, name.c_str(),
+                            AT_SYMLINK_FOLLOW) == 0;
+        }));
+        if (removal.name().empty()) {
+            throw CannotCreate(fileName, errno);
+        }
+    }
+    if (!fd.close() ||
+        ::renameat(folder, removal.name().c_str(), folder, target.name.c_str()) != 0) {
         throw CannotCreate(fileName, errno);
     }
     removal.keep();
@@ -278,32 +291,38 @@ void WriteShiftJisTextFile(std::string_view fileName, std::span<const std::strin
     WriteTextFileBytes(fileName, [&pieces] { return pieces.next(); });
 }
 
-void WriteTextFileBytes(std::string_view fileName, const TextPieces& pieces) {
+void WriteTextFileBytes(std::string_view fileName, const TextPieces& pieces, NewFileKind kind) {
     const std::string name(fileName);
+    const SaveTarget target = FindSaveTarget(name);
+    if (target.error != 0) {
+        throw CannotCreate(name, target.error);
+    }
+    const SizeSignalHeld sizeSignal;
+    if (!target.exists) {
+        ReplaceAtomically(name, target, pieces, nullptr, kind);
+        return;
+    }
+    RefuseUnlessRegular(name, target.status);
+    // Opened for writing first, so that a file the user may not write stays as it is, also
+    // where a new one could replace it. Not blocking: a pipe put in the file's place meanwhile
+    // must not hold the program.
+    Descriptor fd(::openat(target.folder.get(), target.name.c_str(),
+                           O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0) {
-        if (errno != ENOENT) {
-            throw CannotCreate(name, errno);
-        }
-        ReplaceAtomically(name, pieces, nullptr);
-        return;
-    }
-    if (S_ISLNK(st.st_mode)) {
-        if (!MayFollowLink(name, st)) {
-            throw CannotCreate(name, EACCES);
-        }
-        WriteIntoFile(name, O_CREAT, nullptr, pieces);
-        return;
-    }
-    RefuseUnlessRegular(name, st);
-    // A file the user may not write stays as it is, also where a new one could replace it.
-    if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
         throw CannotCreate(name, errno);
     }
-    if (MayReplace(name, st) && ReplaceAtomically(name, pieces, &st)) {
+    RefuseUnlessRegular(name, st);
+    if (st.st_dev != target.status.st_dev || st.st_ino != target.status.st_ino) {
+        throw CannotCreate(name, EINVAL);
+    }
+    if (MayReplace(fd.get(), st) && ReplaceAtomically(name, target, pieces, &st, kind)) {
         return;
     }
-    WriteIntoFile(name, O_NOFOLLOW, &st, pieces);
+    WriteInPlace(name, fd.get(), st.st_size, pieces);
+    if (!fd.close()) {
+        throw CannotCreate(name, errno);
+    }
 }
 
 }  // namespace qelm

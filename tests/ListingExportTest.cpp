@@ -396,6 +396,29 @@ TEST(ListingExport, EveryLineStaysOneRecordWhateverTheNamesHold) {
     }
 }
 
+// A name made only of characters that code page 932 writes as nothing (tag characters) is
+// written as "?": as a folder, as a folder on the way to others and as a file; a name with
+// more in it keeps what it has.
+TEST(ListingExport, ANameThatConvertsToNothingIsWrittenAsAQuestionMark) {
+    const std::string tags = "\xf3\xa0\x80\x81\xf3\xa0\x81\xbf";
+    Drive drive({tags + "/SUB"}, {{tags + "/F"}, {tags}, {"A" + tags}});
+    const std::vector<std::vector<std::string>> records = CsvRecords(WrittenExport(drive.state, 0));
+    using Names = std::vector<std::string>;
+    std::vector<Names> folders;
+    std::vector<Names> files;
+    for (const std::vector<std::string>& record : records) {
+        if (record.size() == 1 && record[0].starts_with("c:")) {
+            folders.push_back(PathNames(record[0]));
+        } else if (record.size() == 4) {
+            files.push_back(PathNames(record[3]));
+        }
+    }
+    std::sort(folders.begin(), folders.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(folders, (std::vector<Names>{{"c:", "?"}, {"c:", "?", "SUB"}}));
+    EXPECT_EQ(files, (std::vector<Names>{{"c:", "?"}, {"c:", "?", "F"}, {"c:", "A"}}));
+}
+
 TEST(AppendExportName, RewritesOnlyWhatWouldBreakALine) {
     const struct {
         std::string name;
@@ -410,6 +433,10 @@ TEST(AppendExportName, RewritesOnlyWhatWouldBreakALine) {
         {"\xc2", "\xc2"},
         {"\xe6\x97\\", "\xe6\x97?"},
         {" \x20", "  "},
+        // Tag characters, which code page 932 writes as nothing: alone, and beside a letter.
+        {"\xf3\xa0\x80\x81\xf3\xa0\x81\xbf", "?"},
+        {"A\xf3\xa0\x80\x81", "A\xf3\xa0\x80\x81"},
+        {"\xf3\xa0\x80\x81\\", "\xf3\xa0\x80\x81?"},
     };
     for (const auto& c : cases) {
         std::string out = "c:\\";

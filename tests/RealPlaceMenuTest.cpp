@@ -11,8 +11,10 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QTableView>
+#include <QTest>
 
 #include "MainWindowFixture.h"
+#include "ModalBoxCatcher.h"
 
 namespace qelm {
 namespace {
@@ -43,6 +45,8 @@ class RealPlaces : public testing::MainWindowFixture {
         File("Docs/ReadMe.Txt", 10);
         File("Docs/README.txt", 20);
         File("Docs/Old Letters/Brief.odt", 30);
+        Folder("Odd\nName");
+        File("Odd\nName/x\x1b[2J.txt", 1);
         Start();
         Click("BtnStart");
     }
@@ -78,6 +82,15 @@ class RealPlaces : public testing::MainWindowFixture {
 
     QString Local(const std::string& path) const { return QString::fromStdString(drive / path); }
 
+    /// The folder a file URL of the program ends in "/", which the file manager shows.
+    QUrl FolderUrl(const std::string& path) const { return QUrl::fromLocalFile(Local(path) + "/"); }
+
+    /// Waits until the desktop was asked to open `count` URLs in all, the folder being checked
+    /// on a thread of its own.
+    bool OpenedUrls(std::size_t count) {
+        return QTest::qWaitFor([&] { return opener.urls.size() >= count; }, 60000);
+    }
+
     DesktopOpener opener;
 };
 
@@ -87,7 +100,8 @@ TEST_F(RealPlaces, OpensAndCopiesAFolderOfTheTreeAsItIsOnDisk) {
     ASSERT_TRUE(Choose(tree, SelectedNode(), RealPlaceMenu::CopyPathText));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), Local("Docs/Old Letters"));
     ASSERT_TRUE(Choose(tree, SelectedNode(), RealPlaceMenu::OpenFolderText));
-    EXPECT_EQ(opener.urls, std::vector<QUrl>{QUrl::fromLocalFile(Local("Docs/Old Letters"))});
+    ASSERT_TRUE(OpenedUrls(1));
+    EXPECT_EQ(opener.urls, std::vector<QUrl>{FolderUrl("Docs/Old Letters")});
 
     ASSERT_TRUE(Choose(tree, form->form2()->TreeModel()->index(0, 0), RealPlaceMenu::CopyPathText));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(drive.path()));
@@ -107,7 +121,8 @@ TEST_F(RealPlaces, CopiesEachFilesOwnNameAndOpensItsFolder) {
     copied.sort();
     EXPECT_EQ(copied, (QStringList{Local("Docs/README.txt"), Local("Docs/ReadMe.Txt")}));
     ASSERT_TRUE(Choose(grid, rows->index(1, 3), RealPlaceMenu::OpenFolderText));
-    EXPECT_EQ(opener.urls, std::vector<QUrl>{QUrl::fromLocalFile(Local("Docs"))});
+    ASSERT_TRUE(OpenedUrls(1));
+    EXPECT_EQ(opener.urls, std::vector<QUrl>{FolderUrl("Docs")});
     // The summary rows below the files have no place.
     EXPECT_FALSE(Choose(grid, rows->index(3, 0), RealPlaceMenu::CopyPathText));
 }
@@ -119,6 +134,43 @@ TEST_F(RealPlaces, CopiesNothingForAFileThatIsGone) {
     QTableView* grid = form->form3()->StringGrid1();
     ASSERT_TRUE(Choose(grid, grid->model()->index(0, 0), RealPlaceMenu::CopyPathText));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+// A folder that something else took the place of after the scan is not handed to the desktop:
+// the program's error box tells why. The menu of a file in it and of the folder's node alike.
+TEST_F(RealPlaces, RefusesToOpenWhatTookTheScannedFoldersPlace) {
+    Select("c:\\DOCS\\OLD LETTERS");
+    QTreeView* tree = form->form2()->TreeView1();
+    QTableView* grid = form->form3()->StringGrid1();
+    const QModelIndex node = SelectedNode();
+    const QModelIndex file = grid->model()->index(0, 0);
+    const std::string old = drive / "Docs/Old Letters";
+    std::filesystem::remove_all(old);
+    std::filesystem::create_symlink("/etc", old);
+    const QString message = QStringLiteral("フォルダー ") + QString::fromStdString(old) +
+                            QStringLiteral(" はスキャンしたときのフォルダーではなくなりました");
+    testing::ModalBoxCatcher boxes;
+    ASSERT_TRUE(Choose(tree, node, RealPlaceMenu::OpenFolderText));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.size() == 1; }, 60000));
+    ASSERT_TRUE(Choose(grid, file, RealPlaceMenu::OpenFolderText));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.size() == 2; }, 60000));
+    for (const testing::CaughtBox& box : boxes.boxes) {
+        EXPECT_EQ(box.title, QStringLiteral("Qelm"));
+        EXPECT_EQ(box.text, message);
+    }
+    EXPECT_TRUE(opener.urls.empty());
+}
+
+// A name with a line feed or a terminal's escape in it is copied with visible escapes, so that
+// a pasted path runs nothing; its folder is opened as it is.
+TEST_F(RealPlaces, CopiesControlCharactersOfANameAsEscapes) {
+    Select("c:\\ODD\nNAME");
+    QTableView* grid = form->form3()->StringGrid1();
+    ASSERT_TRUE(Choose(grid, grid->model()->index(0, 0), RealPlaceMenu::CopyPathText));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Local("Odd\\nName/x\\x1B[2J.txt"));
+    ASSERT_TRUE(Choose(form->form2()->TreeView1(), SelectedNode(), RealPlaceMenu::OpenFolderText));
+    ASSERT_TRUE(OpenedUrls(1));
+    EXPECT_EQ(opener.urls, std::vector<QUrl>{FolderUrl("Odd\nName")});
 }
 
 }  // namespace

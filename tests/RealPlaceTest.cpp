@@ -10,6 +10,7 @@
 #include "engine/FolderListing.h"
 #include "engine/TextFormat.h"
 #include "platform/LinuxFileSystem.h"
+#include "views/FolderToOpen.h"
 
 namespace qelm {
 namespace {
@@ -53,8 +54,10 @@ class ScannedFolderTree : public ::testing::Test {
             const PlaceOnDisk place = FilePlace(FolderOnDiskOf(folders, record),
                                                 state.FileTable.field(f, FileField::FileName),
                                                 SameNameRank(state.FileTable, first, f));
-            EXPECT_EQ(RealFolder(files, place), folders.location(record));
             const std::optional<std::string> real = RealPath(files, place);
+            if (real) {
+                EXPECT_EQ(FolderToOpen(files, place), std::string(folders.location(record)) + "/");
+            }
             paths.push_back(real.value_or("(none)"));
         }
         return paths;
@@ -120,7 +123,7 @@ TEST_F(ScannedFolderTree, GivesAListedFolderItsLocation) {
     const std::size_t siblings[] = {qelm};
     const PlaceOnDisk place = FolderNodePlace(state.FolderTable, qelm, projects, siblings);
     EXPECT_EQ(RealPath(files, place), drive / "Projects/Qelm");
-    EXPECT_EQ(RealFolder(files, place), drive / "Projects/Qelm");
+    EXPECT_EQ(FolderToOpen(files, place), drive / "Projects/Qelm/");
     EXPECT_EQ(RealPath(files, FolderNodePlace(state.FolderTable, 0, 0, {})), drive.path());
 }
 
@@ -143,7 +146,7 @@ TEST(FolderNodePlace, FindsAFolderThatWasNotListedByItsNameInItsParent) {
         ASSERT_TRUE(folders.location(record).empty());
         const PlaceOnDisk place = FolderNodePlace(folders, record, 0, siblings);
         homes.insert(RealPath(fs, place).value_or("(none)"));
-        EXPECT_EQ(RealFolder(fs, place), RealPath(fs, place));
+        EXPECT_EQ(FolderToOpen(fs, place), RealPath(fs, place).value_or("(none)") + "/");
     }
     EXPECT_EQ(homes, (std::set<std::string>{"/home", "/Home"}));
     // In the order listed.

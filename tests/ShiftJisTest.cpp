@@ -107,6 +107,28 @@ TEST(Utf8ToShiftJis, GivesForEveryCharacterWhatIconvGivesAndAQuestionMarkWhereIt
     }
 }
 
+TEST(HasEmptyShiftJisForm, OnlyTextsOfCharactersWrittenAsNothing) {
+    const std::string tag = "\xf3\xa0\x80\x81";
+    const struct {
+        std::string text;
+        bool empty;
+    } cases[] = {
+        {"", true},
+        {tag, true},
+        {tag + "\xf3\xa0\x81\xbf" + tag, true},
+        {tag + "a", false},
+        {"a" + tag, false},
+        {tag + "\xff", false},              // a stray byte is a "?"
+        {tag + "\xf0\x9f\x98\x80", false},  // a character code page 932 lacks is a "?"
+        {tag + "日", false},
+        {"\x01", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HasEmptyShiftJisForm(c.text), c.empty) << c.text;
+        EXPECT_EQ(HasEmptyShiftJisForm(c.text), Utf8ToShiftJis(c.text).empty()) << c.text;
+    }
+}
+
 TEST(Utf8ToShiftJis, AsciiComesThroughUnchangedAlsoBesideOtherCharacters) {
     std::string ascii;
     for (int c = 1; c < 0x80; ++c) {

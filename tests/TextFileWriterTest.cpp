@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "AsOrdinaryUser.h"
@@ -330,6 +334,148 @@ TEST(WriteShiftJisTextFile, FollowsALinkOnlyWhereTheSystemsProtectionOfLinksWoul
     }
 }
 
+// A path that leads through links planted in a folder: each link's name, its text and whether
+// it is the saver's own (or another user's). The links lead to secret/notes.txt, a file that a
+// planted link must not get written.
+TEST(WriteShiftJisTextFile, FollowsEveryLinkOnTheWayOnlyWhereTheSystemsProtectionOfLinksWould) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may give links and folders to other users";
+    }
+    struct Link {
+        std::string name;
+        std::string text;
+        bool own;
+    };
+    struct Shape {
+        const char* what;
+        std::string target;  // in the folder of the links
+        std::vector<Link> links;
+    };
+    const auto shapes = [](const std::string& notes) {
+        return std::vector<Shape>{
+            {"a link as the last name", "list.txt", {{"list.txt", notes, false}}},
+            {"a link to a folder as a middle name", "dir/notes.txt", {{"dir", "../secret", false}}},
+            {"the user's own link, then another's",
+             "own.txt",
+             {{"own.txt", "foreign.txt", true}, {"foreign.txt", notes, false}}},
+            {"another's link, then the user's own",
+             "foreign.txt",
+             {{"foreign.txt", "own.txt", false}, {"own.txt", notes, true}}},
+        };
+    };
+    constexpr uid_t Daemon = 1;
+    const struct {
+        const char* who;
+        bool asNobody;
+        uid_t own;
+        uid_t other;
+    } savers[] = {{"root", false, 0, Nobody}, {"an ordinary user", true, Nobody, Daemon}};
+    for (const bool shared : {true, false}) {
+        for (const auto& saver : savers) {
+            for (std::size_t s = 0; s < 4; ++s) {
+                const TempFolder folder;
+                const Shape shape = shapes(folder / "secret/notes.txt")[s];
+                const std::string what = std::string(shape.what) + ", saved by " + saver.who +
+                                         (shared ? " in a shared folder" : " in a plain folder");
+                fs::permissions(folder.path(), fs::perms::all);
+                fs::create_directory(folder / "secret");
+                PutFile(folder / "secret/notes.txt", "secret\r\n");
+                fs::permissions(folder / "secret/notes.txt",
+                                fs::perms::owner_read | fs::perms::owner_write |
+                                    fs::perms::group_write | fs::perms::others_write |
+                                    fs::perms::others_read);
+                fs::create_directory(folder / "links");
+                fs::permissions(folder / "links",
+                                shared ? fs::perms::all | fs::perms::sticky_bit
+                                       : fs::perms::owner_all | fs::perms::group_read |
+                                             fs::perms::group_exec | fs::perms::others_read |
+                                             fs::perms::others_exec);
+                std::vector<std::string> linkNames;
+                for (const Link& link : shape.links) {
+                    const std::string path = folder / ("links/" + link.name);
+                    fs::create_symlink(link.text, path);
+                    const uid_t owner = link.own ? saver.own : saver.other;
+                    ASSERT_EQ(::lchown(path.c_str(), owner, owner), 0) << what;
+                    linkNames.push_back(link.name);
+                }
+                std::sort(linkNames.begin(), linkNames.end());
+
+                const std::string target = folder / ("links/" + shape.target);
+                const std::string expected = shared ? CannotCreate(target, EACCES) : "written";
+                const auto save = [&] { return WriteOutcome(target, {"new"}); };
+                if (saver.asNobody) {
+                    EXPECT_TRUE(testing::AsOrdinaryUser([&] { return save() == expected; }))
+                        << what;
+                } else {
+                    EXPECT_EQ(save(), expected) << what;
+                }
+                EXPECT_EQ(FileBytes(folder / "secret/notes.txt"), shared ? "secret\r\n" : "new\r\n")
+                    << what;
+                EXPECT_EQ(FolderNames(folder / "secret"), std::vector<std::string>{"notes.txt"})
+                    << what;
+                EXPECT_EQ(FolderNames(folder / "links"), linkNames) << what;
+                for (const std::string& name : linkNames) {
+                    EXPECT_TRUE(fs::is_symlink(folder / ("links/" + name))) << what;
+                }
+            }
+        }
+    }
+}
+
+// Links read as the system reads them: a relative one from its own folder, ".." after a link
+// from the folder it led to, and no more than forty links on one way.
+TEST(WriteShiftJisTextFile, ReadsEachLinkFromItsOwnFolderAndFollowsAtMostFortyOfThem) {
+    const auto chain = [](const TempFolder& folder, int links) {
+        for (int i = 1; i <= links; ++i) {
+            fs::create_symlink(i == links ? "b/end.txt" : "l" + std::to_string(i + 1),
+                               folder / ("l" + std::to_string(i)));
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void(const TempFolder&)> plant;
+        std::string target;
+        int error;            // 0 where the file is written
+        std::string written;  // where it is then
+    } cases[] = {
+        {"a relative link to a folder, in another folder",
+         [](const TempFolder& f) { fs::create_symlink("../b", f / "a/to-b"); }, "a/to-b/list.txt",
+         0, "b/list.txt"},
+        {"\"..\" after a link to a folder",
+         [](const TempFolder& f) { fs::create_symlink("../a/deep", f / "b/to-deep"); },
+         "b/to-deep/../list.txt", 0, "a/list.txt"},
+        {"an absolute link",
+         [](const TempFolder& f) { fs::create_symlink(f / "b/made.txt", f / "a/abs.txt"); },
+         "a/abs.txt", 0, "b/made.txt"},
+        {"forty links", [&](const TempFolder& f) { chain(f, 40); }, "l1", 0, "b/end.txt"},
+        {"forty-one links", [&](const TempFolder& f) { chain(f, 41); }, "l1", ELOOP, ""},
+        {"a link to itself", [](const TempFolder& f) { fs::create_symlink("self", f / "self"); },
+         "self", ELOOP, ""},
+        {"a link that leads nowhere, as a middle name",
+         [](const TempFolder& f) { fs::create_symlink("missing", f / "a/gone"); }, "a/gone/x.txt",
+         ENOENT, ""},
+        {"a link to a file, as a middle name",
+         [](const TempFolder& f) { fs::create_symlink("../b/plain", f / "a/to-file"); },
+         "a/to-file/x.txt", ENOTDIR, ""},
+    };
+    for (const auto& c : cases) {
+        const TempFolder folder;
+        fs::create_directories(folder / "a/deep");
+        fs::create_directory(folder / "b");
+        PutFile(folder / "b/plain", "plain");
+        c.plant(folder);
+        const std::string target = folder / c.target;
+        EXPECT_EQ(WriteOutcome(target, {"new"}),
+                  c.error == 0 ? "written" : CannotCreate(target, c.error))
+            << c.what;
+        if (c.error == 0) {
+            EXPECT_EQ(FileBytes(folder / c.written), "new\r\n") << c.what;
+        }
+        EXPECT_EQ(FolderNames(folder / "a/deep"), std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(FileBytes(folder / "b/plain"), "plain") << c.what;
+    }
+}
+
 TEST(WriteShiftJisTextFile, MakesTheFileALinkPointsToWhereNoneIsYet) {
     const TempFolder folder;
     fs::create_symlink("made.txt", folder / "list.txt");
@@ -442,6 +588,132 @@ TEST(WriteTextFileBytes, APieceThatFailsLeavesTheOldFileAndNoPartialFile) {
         EXPECT_THROW(WriteTextFileBytes(target, failing), std::runtime_error) << intoItself;
         EXPECT_EQ(FileBytes(target), "old\r\n") << intoItself;
         EXPECT_EQ(FolderNames(folder.path()), names) << intoItself;
+    }
+}
+
+// The three ways a save writes: a new file, one that replaces the old file, and one written
+// into the old file itself (it has another name). Each leaves these names in its folder.
+enum class SaveKind { New, Replaced, WrittenInto };
+
+std::vector<std::string> PrepareSave(const TempFolder& folder, SaveKind kind) {
+    if (kind == SaveKind::New) {
+        return {};
+    }
+    PutFile(folder / "list.txt", "old\r\n");
+    if (kind == SaveKind::Replaced) {
+        return {"list.txt"};
+    }
+    fs::create_hard_link(folder / "list.txt", folder / "link.txt");
+    return {"link.txt", "list.txt"};
+}
+
+const char* KindName(SaveKind kind) {
+    return kind == SaveKind::New ? "new" : kind == SaveKind::Replaced ? "replaced" : "written into";
+}
+
+// How a child process that runs `work` ends: its exit status, or its signal + 1000.
+int ChildEnd(const std::function<bool()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::_Exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? 1000 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// A save ended by a kill while it writes (between two pieces) leaves the folder as it was: the
+// temporary file of a new or replaced file has no name yet, and a file written into itself is
+// changed only once every piece is there.
+TEST(WriteTextFileBytes, ASaveKilledWhileItWritesLeavesNoTemporaryFile) {
+    for (const SaveKind kind : {SaveKind::New, SaveKind::Replaced, SaveKind::WrittenInto}) {
+        const TempFolder folder;
+        const std::vector<std::string> names = PrepareSave(folder, kind);
+        int given = 0;
+        const TextPieces killedAtTheThird = [&]() -> std::string_view {
+            if (++given == 3) {
+                ::raise(SIGKILL);
+            }
+            return "piece\r\n";
+        };
+        EXPECT_EQ(ChildEnd([&] {
+                      WriteTextFileBytes(folder / "list.txt", killedAtTheThird);
+                      return true;
+                  }),
+                  1000 + SIGKILL)
+            << KindName(kind);
+        EXPECT_EQ(FolderNames(folder.path()), names) << KindName(kind);
+        EXPECT_EQ(FileBytes(folder / "list.txt"), kind == SaveKind::New ? "" : "old\r\n")
+            << KindName(kind);
+    }
+}
+
+// While the pieces are written, the folder shows the temporary file only where it is named.
+TEST(WriteTextFileBytes, NamesTheTemporaryFileOnlyWhereItMustAndLeavesNoneAfterAFailure) {
+    for (const NewFileKind fileKind : {NewFileKind::UnnamedWherePossible, NewFileKind::Named}) {
+        for (const SaveKind kind : {SaveKind::New, SaveKind::Replaced}) {
+            const bool named = fileKind == NewFileKind::Named;
+            const std::string what =
+                std::string(KindName(kind)) + (named ? ", named" : ", unnamed");
+            for (const bool fails : {false, true}) {
+                const TempFolder folder;
+                const std::vector<std::string> names = PrepareSave(folder, kind);
+                std::size_t namesWhileWriting = 0;
+                int given = 0;
+                const TextPieces pieces = [&]() -> std::string_view {
+                    ++given;
+                    if (given == 2) {
+                        namesWhileWriting = FolderNames(folder.path()).size();
+                    }
+                    if (fails && given == 3) {
+                        throw std::runtime_error("no piece");
+                    }
+                    return given <= 3 ? "piece\r\n" : "";
+                };
+                if (fails) {
+                    EXPECT_THROW(WriteTextFileBytes(folder / "list.txt", pieces, fileKind),
+                                 std::runtime_error)
+                        << what;
+                    EXPECT_EQ(FolderNames(folder.path()), names) << what;
+                } else {
+                    WriteTextFileBytes(folder / "list.txt", pieces, fileKind);
+                    EXPECT_EQ(FileBytes(folder / "list.txt"), "piece\r\npiece\r\npiece\r\n")
+                        << what;
+                    EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"list.txt"})
+                        << what;
+                }
+                EXPECT_EQ(namesWhileWriting, names.size() + (named ? 1 : 0)) << what;
+            }
+        }
+    }
+}
+
+// The size limit's signal would end the program (its default action); the save holds it back
+// from its thread, as a thread beside the window thread, and fails with the message. In a
+// child, whose limit and signal are its own.
+TEST(WriteShiftJisTextFile, AWritePastTheSizeLimitFailsWithTheMessageInsteadOfEndingTheProgram) {
+    const std::vector<std::string> lines(100000, std::string(60, 'x'));
+    for (const SaveKind kind : {SaveKind::New, SaveKind::Replaced, SaveKind::WrittenInto}) {
+        const TempFolder folder;
+        const std::vector<std::string> names = PrepareSave(folder, kind);
+        const std::string target = folder / "list.txt";
+        EXPECT_EQ(ChildEnd([&] {
+                      std::signal(SIGXFSZ, SIG_DFL);
+                      rlimit limit{};
+                      ::getrlimit(RLIMIT_FSIZE, &limit);
+                      limit.rlim_cur = 1 << 20;
+                      ::setrlimit(RLIMIT_FSIZE, &limit);
+                      bool failed = false;
+                      std::thread writer([&] {
+                          failed = WriteOutcome(target, lines) == CannotCreate(target, EFBIG);
+                      });
+                      writer.join();
+                      return failed;
+                  }),
+                  0)
+            << KindName(kind);
+        EXPECT_EQ(FolderNames(folder.path()), names) << KindName(kind);
+        EXPECT_EQ(FileBytes(target), kind == SaveKind::New ? "" : "old\r\n") << KindName(kind);
     }
 }
 

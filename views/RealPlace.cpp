@@ -87,11 +87,4 @@ std::optional<std::string> RealPath(FileSystem& fileSystem, const PlaceOnDisk& p
     return found;
 }
 
-std::optional<std::string> RealFolder(FileSystem& fileSystem, const PlaceOnDisk& place) {
-    if (!place.isFolder) {
-        return place.folder.location.empty() ? std::nullopt : std::optional(place.folder.location);
-    }
-    return RealPath(fileSystem, place);
-}
-
 }  // namespace qelm

@@ -62,7 +62,4 @@ PlaceOnDisk FolderNodePlace(const FolderTable& folders, std::size_t record,
 /// names upper-case to its table name, in the order the folder lists them now).
 std::optional<std::string> RealPath(FileSystem& fileSystem, const PlaceOnDisk& place);
 
-/// The folder to open for `place`: a file's folder, or the folder itself.
-std::optional<std::string> RealFolder(FileSystem& fileSystem, const PlaceOnDisk& place);
-
 }  // namespace qelm

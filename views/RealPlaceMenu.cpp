@@ -2,12 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 
+#include "views/FolderOpener.h"
 #include "views/GuardedHandler.h"
+#include "views/VisiblePath.h"
 
 namespace qelm {
 
@@ -17,7 +17,11 @@ QUrl LocalFileUrl(std::string_view path) {
 }
 
 RealPlaceMenu::RealPlaceMenu(QAbstractItemView& view, FileSystem& fileSystem, PlaceAt placeAt)
-    : QObject(&view), view_(view), fileSystem_(fileSystem), placeAt_(std::move(placeAt)) {
+    : QObject(&view),
+      view_(view),
+      fileSystem_(fileSystem),
+      placeAt_(std::move(placeAt)),
+      opener_(new FolderOpener(view, fileSystem)) {
     view.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&view, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         RunGuarded(&view_, [&] { Show(point, view_.viewport()->mapToGlobal(point)); });
@@ -39,18 +43,13 @@ QMenu* RealPlaceMenu::Show(const QPoint& point, const QPoint& globalPoint) {
     const PlaceOnDisk place = std::move(*found);
     FileSystem& fileSystem = fileSystem_;
     QAbstractItemView* view = &view_;
-    connect(menu->addAction(OpenFolderText), &QAction::triggered, menu, [=, &fileSystem] {
-        RunGuarded(view, [&] {
-            if (const std::optional<std::string> folder = RealFolder(fileSystem, place)) {
-                QDesktopServices::openUrl(LocalFileUrl(*folder));
-            }
-        });
-    });
+    FolderOpener* opener = opener_;
+    connect(menu->addAction(OpenFolderText), &QAction::triggered, menu,
+            [=] { opener->Open(place); });
     connect(menu->addAction(CopyPathText), &QAction::triggered, menu, [=, &fileSystem] {
         RunGuarded(view, [&] {
             if (const std::optional<std::string> path = RealPath(fileSystem, place)) {
-                QGuiApplication::clipboard()->setText(QFile::decodeName(
-                    QByteArray(path->data(), static_cast<qsizetype>(path->size()))));
+                QGuiApplication::clipboard()->setText(QString::fromStdString(VisiblePath(*path)));
             }
         });
     });

@@ -16,14 +16,18 @@ class QPoint;
 
 namespace qelm {
 
+class FolderOpener;
+
 /// The file URL of the local path `path`, every byte of it kept (percent-encoded where need
 /// be), so that names which are not UTF-8 reach the file manager as they are.
 QUrl LocalFileUrl(std::string_view path);
 
 /// A context menu on the items of a view that shows where an item really is: "フォルダーを開く"
-/// opens its folder (a file's folder, or the folder itself) in the desktop's file manager, and
-/// "パスをコピー" puts its real path, in its own case and with "/" between its parts, on the
-/// clipboard. The real name is read back through the file system only when an entry is chosen.
+/// opens its folder (a file's folder, or the folder itself) in the desktop's file manager once
+/// it is found still the folder the scan listed (FolderOpener), and "パスをコピー" puts its
+/// real path, in its own case and with "/" between its parts, on the clipboard, with any
+/// control character in it written as a visible escape (VisiblePath). The real name is read back
+/// through the file system only when an entry is chosen.
 class RealPlaceMenu : public QObject {
     Q_OBJECT
 
@@ -47,6 +51,7 @@ class RealPlaceMenu : public QObject {
     QAbstractItemView& view_;
     FileSystem& fileSystem_;
     PlaceAt placeAt_;
+    FolderOpener* opener_;  // a child of the view
 };
 
 }  // namespace qelm
