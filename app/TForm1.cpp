@@ -40,6 +40,7 @@
 #include "views/TFormV.h"
 #include "views/UpDown.h"
 #include "views/WindowPlacement.h"
+#include "views/WindowWarmUp.h"
 
 namespace qelm {
 
@@ -88,6 +89,7 @@ TForm1::TForm1(const TForm1Services& services)
     form2_->ShowFoldersIn(*form3_, *form4_);
     form2_->OfferRealPlaces(files_);
     form3_->OfferRealPlaces(files_);
+    resultWarmUp_ = new WindowWarmUp({form2_.get(), form3_.get(), form4_.get()}, this);
     ConnectHandlers();
 }
 
@@ -425,6 +427,8 @@ QString TForm1::ChooseSaveFile() {
 }
 
 void TForm1::BtnStartClick() {
+    // While the scan runs, so that the windows' first show is quick.
+    resultWarmUp_->start();
     RunLongCommand(std::make_unique<DisplayCommand>(*this, *state_, files_, *pool_));
 }
 

@@ -41,6 +41,7 @@ class TForm3;
 class TForm4;
 class TFormV;
 class UpDown;
+class WindowWarmUp;
 
 /// Asks in `dialog` for the file to save the listing in; the empty text when the user cancels.
 using SaveFileChooser = std::function<QString(QFileDialog& dialog)>;
@@ -232,6 +233,7 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TFormV> formV_;
     std::unique_ptr<HelpViewer> helpViewer_;
+    WindowWarmUp* resultWarmUp_ = nullptr;  // readies the result windows for their first show
 };
 
 }  // namespace qelm
