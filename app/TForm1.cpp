@@ -30,6 +30,8 @@
 #include "views/ColorValue.h"
 #include "views/Controls.h"
 #include "views/CounterCanvas.h"
+#include "views/DialogsOnTop.h"
+#include "views/FileNameIconProvider.h"
 #include "views/Fonts.h"
 #include "views/GuardedHandler.h"
 #include "views/HelpViewer.h"
@@ -78,7 +80,10 @@ TForm1::TForm1(const TForm1Services& services)
       chooseSaveFile_(services.chooseSaveFile),
       layout_(ComputeWindowLayout(screenSize_)),
       state_(std::make_unique<ScanState>()),
-      pool_(std::make_unique<ListingPool>(services.listingThreads)) {
+      pool_(std::make_unique<ListingPool>(services.listingThreads)),
+      saveDialogIcons_(std::make_unique<FileNameIconProvider>()) {
+    // The result windows stay on top; every dialog opens above them.
+    new DialogsOnTop(this);
     CreateControls();
     FitPanelsToFont();
     FormCreate();
@@ -97,6 +102,8 @@ TForm1::~TForm1() {
     // A command still running uses the result windows and the pool: it gives its work up and
     // waits for what cannot be given up before they go.
     command_.reset();
+    // The save dialog asks its icons of the provider, which goes with the members.
+    delete SaveDialog1;
 }
 
 void TForm1::CreateControls() {
@@ -166,8 +173,10 @@ void TForm1::CreateControls() {
     BtnStop = MakeButton(client, "BtnStop", QStringLiteral("中止"), BtnStopSize);
     BtnStop->hide();
 
-    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1 = new QFileDialog(this, DialogFlags());
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    // Never a file's content: a name typed such as /proc/ would hold the window thread.
+    SaveDialog1->setIconProvider(saveDialogIcons_.get());
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     // The toolkit's own dialog speaks Japanese on every desktop, whatever the user's locale.
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);

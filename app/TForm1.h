@@ -33,6 +33,7 @@ namespace qelm {
 
 class CounterCanvas;
 class DrivePanel;
+class FileNameIconProvider;
 class HelpViewer;
 class LongCommand;
 class MemoryPanel;
@@ -202,6 +203,7 @@ class TForm1 : public QMainWindow {
     // After the state, which its jobs use, and before the command, whose scan waits for them.
     std::unique_ptr<ListingPool> pool_;
     std::unique_ptr<LongCommand> command_;
+    std::unique_ptr<FileNameIconProvider> saveDialogIcons_;
 
     CounterCanvas* canvas_ = nullptr;
     DrivePanel* drivePanel_ = nullptr;

@@ -30,6 +30,7 @@
 #include "platform/Failure.h"
 #include "testsupport/MemoryFileSystem.h"
 #include "views/CounterCanvas.h"
+#include "views/FileNameIconProvider.h"
 #include "views/HelpViewer.h"
 #include "views/PieChart.h"
 #include "views/TForm2.h"
@@ -228,6 +229,33 @@ TEST_F(TForm1Test, HasTheHelpMenuAndTheSaveDialog) {
     EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
     // The toolkit's own dialog, which the toolkit's Japanese translation covers.
     EXPECT_TRUE(save->testOption(QFileDialog::DontUseNativeDialog));
+}
+
+// The result windows stay above all ordinary windows; every dialog opens above them.
+TEST_F(TForm1Test, OpensEveryDialogAboveTheResultWindows) {
+    testing::ModalBoxCatcher catcher;
+    drives.failure = "ドライブが応答しません";
+    Start("/");
+    ASSERT_EQ(catcher.boxes.size(), 1u);
+    EXPECT_TRUE(catcher.boxes[0].onTop);
+    for (const QWidget* result :
+         std::initializer_list<const QWidget*>{form->form2(), form->form3(), form->form4()}) {
+        EXPECT_TRUE(result->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+    const auto* save = form->findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->parentWidget(), form.get());
+    EXPECT_EQ(save->windowType(), Qt::Dialog);
+    EXPECT_TRUE(save->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Its icons and types come from names alone, never from a file's content.
+    EXPECT_NE(dynamic_cast<const FileNameIconProvider*>(save->iconProvider()), nullptr);
+    form->findChild<QAction*>(QStringLiteral("MenuHV"))->trigger();
+    EXPECT_TRUE(form->formV()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    form->findChild<QAction*>(QStringLiteral("MenuHH"))->trigger();
+    const auto* help = form->findChild<HelpViewer*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(TForm1Test, DrawsTextInTheIpaFonts) {

@@ -7,7 +7,8 @@
 namespace qelm {
 
 HelpViewer::HelpViewer(QWidget* owner) : QTextBrowser(owner) {
-    setWindowFlag(Qt::Window);
+    // Above the result windows, which stay above all ordinary windows.
+    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
     setObjectName(QStringLiteral("HelpViewer"));
     resize(560, 480);
 }
