@@ -78,7 +78,8 @@ TForm1::TForm1(const TForm1Services& services)
       startFolder_(services.startFolder),
       files_(services.files),
       chooseSaveFile_(services.chooseSaveFile),
-      layout_(ComputeWindowLayout(screenSize_)),
+      layout_(
+          FitIntoArea(ComputeWindowLayout(screenSize_), QRect(services.screenOrigin, screenSize_))),
       state_(std::make_unique<ScanState>()),
       pool_(std::make_unique<ListingPool>(services.listingThreads)),
       saveDialogIcons_(std::make_unique<FileNameIconProvider>()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <array>
@@ -59,11 +60,14 @@ struct TForm1Services {
     Drives& drives;
     MemoryStatusQuery& memory;
     FileSystem& files;
-    QSize screenSize;         // the primary screen's size in pixels
+    // The part of the primary screen the windows are laid out in, which panels and task bars
+    // leave free: its size in pixels here, its top left corner in screenOrigin.
+    QSize screenSize;
     std::string programFile;  // the program file's full path
     std::string startFolder;  // the folder that was current when the program started
     SaveFileChooser chooseSaveFile = RunSaveDialog;
     unsigned listingThreads = ListingPool::DefaultThreads();  // threads a scan lists on
+    QPoint screenOrigin = {0, 0};
 };
 
 /// The main window "Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)": start-up and layout, the option controls

@@ -26,9 +26,12 @@ int main(int argc, char** argv) {
     qelm::LinuxDrives drives;
     qelm::LinuxMemoryStatus memory;
     qelm::LinuxFileSystem files;
-    qelm::TForm1 form1({drives, memory, files, QGuiApplication::primaryScreen()->size(),
+    // The windows take the part of the screen that panels and task bars leave free.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    qelm::TForm1 form1({drives, memory, files, area.size(),
                         QCoreApplication::applicationFilePath().toStdString(),
-                        QDir::currentPath().toStdString()});
+                        QDir::currentPath().toStdString(), qelm::RunSaveDialog,
+                        qelm::ListingPool::DefaultThreads(), area.topLeft()});
     form1.show();
     if (qEnvironmentVariableIsSet("QELM_TEST_READY")) {
         // For the tests that start the program: the windows are built and shown, and the

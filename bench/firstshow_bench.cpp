@@ -159,8 +159,10 @@ int RunTrial(int argc, char** argv, const std::string& root) {
     BenchDrive drives(root);
     qelm::LinuxMemoryStatus memory;
     qelm::LinuxFileSystem files;
-    qelm::TForm1 form({drives, memory, files, QGuiApplication::primaryScreen()->size(),
-                       "/opt/qelm/qelm", root, [](QFileDialog&) { return QString(); }});
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    qelm::TForm1 form({drives, memory, files, area.size(), "/opt/qelm/qelm", root,
+                       [](QFileDialog&) { return QString(); }, qelm::ListingPool::DefaultThreads(),
+                       area.topLeft()});
     form.show();
     QElapsedTimer clock;
     clock.start();

@@ -48,8 +48,10 @@ using testing::FakeMemory;
 class TForm1Test : public ::testing::Test {
   protected:
     void Start(const std::string& startFolder = "/home/user") {
-        form = std::make_unique<TForm1>(
-            TForm1Services{drives, memory, files, screen, programFolder + "/qelm", startFolder});
+        TForm1Services services{drives,     memory, files, screen, programFolder + "/qelm",
+                                startFolder};
+        services.screenOrigin = screenOrigin;
+        form = std::make_unique<TForm1>(services);
         form->show();
     }
 
@@ -75,6 +77,7 @@ class TForm1Test : public ::testing::Test {
     MemoryFileSystem files;
     std::string programFolder = "/opt/qelm";
     QSize screen{1024, 768};
+    QPoint screenOrigin{0, 0};
     std::unique_ptr<TForm1> form;
 };
 
@@ -208,6 +211,38 @@ TEST_F(TForm1Test, CreatesTheOtherWindowsHiddenAndPlacedBesideIt) {
     EXPECT_EQ(form->form4()->frameGeometry(), QRect(340, 378, 450, 350));
     EXPECT_EQ(form->form3()->StringGrid1()->font().pointSize(), 8);
 }
+
+class WindowsOnScreen : public TForm1Test, public ::testing::WithParamInterface<QRect> {};
+
+// Every window, its caption and close box, lies in the part of the screen that panels and task
+// bars leave free; shown, as the display command shows them.
+TEST_P(WindowsOnScreen, LieInsideThePartOfTheScreenLeftFree) {
+    const QRect area = GetParam();
+    screen = area.size();
+    screenOrigin = area.topLeft();
+    Start();
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{form.get(), form->form2(), form->form3(), form->form4()}) {
+        window->show();
+        EXPECT_TRUE(area.contains(window->frameGeometry()))
+            << window->objectName().toStdString() << " at " << window->frameGeometry().x() << ","
+            << window->frameGeometry().y() << " " << window->frameGeometry().width() << "x"
+            << window->frameGeometry().height();
+    }
+    // The file list's close box is at its right end.
+    EXPECT_LE(form->form3()->frameGeometry().right(), area.right());
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, WindowsOnScreen,
+                         ::testing::Values(QRect(0, 0, 640, 480), QRect(0, 27, 640, 453),
+                                           QRect(0, 0, 800, 600), QRect(0, 0, 1024, 728),
+                                           QRect(48, 0, 1872, 1080)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" +
+                                    std::to_string(info.param.height()) + "at" +
+                                    std::to_string(info.param.x()) + "_" +
+                                    std::to_string(info.param.y());
+                         });
 
 TEST_F(TForm1Test, HasTheHelpMenuAndTheSaveDialog) {
     Start();
