@@ -110,6 +110,7 @@ TForm1::~TForm1() {
 void TForm1::CreateControls() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)"));
+    UseWindowFont(*this);
     canvas_ = new CounterCanvas(this);
     canvas_->setDrawingFont(PixelFont(PGothic, 12));
     setCentralWidget(canvas_);

@@ -299,6 +299,31 @@ TEST_F(TForm1Test, DrawsTextInTheIpaFonts) {
     EXPECT_EQ(Find<QLabel>("Label13")->font().pixelSize(), 12);
 }
 
+// A platform theme such as qt6ct's makes the desktop's font the application's once the
+// program runs, after the panels were fitted to their texts.
+TEST_F(TForm1Test, KeepsTheWindowsFontWhenTheDesktopSetsAnother) {
+    drives.totals[3] = 99'999'999'999'999;
+    drives.frees[3] = 1;
+    Start("/");
+    const QFont programs = QApplication::font();
+    QFont desktop(QStringLiteral("DejaVu Sans"));
+    desktop.setPointSize(13);
+    QApplication::setFont(desktop);
+    QCoreApplication::processEvents();
+    for (const QWidget* window : std::initializer_list<const QWidget*>{
+             form.get(), form->form2(), form->form3(), form->form4(), form->formV()}) {
+        EXPECT_EQ(window->font().pixelSize(), 12) << window->objectName().toStdString();
+        EXPECT_EQ(QFontInfo(window->font()).family(), QStringLiteral("IPAPGothic"));
+    }
+    for (const char* panelName : {"Panel1", "Panel3"}) {
+        for (const QLabel* label : Find<QFrame>(panelName)->findChildren<QLabel*>()) {
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << label->objectName().toStdString();
+        }
+    }
+    QApplication::setFont(programs);
+}
+
 TEST_F(TForm1Test, TabsThroughTheButtonsInTheirOrder) {
     Start();
     std::vector<QString> order;
