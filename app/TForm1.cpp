@@ -65,6 +65,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->resize(size);
+    // A focused button is pressed by Enter as well as by Space, as in a dialog.
+    button->setAutoDefault(true);
     return button;
 }
 

@@ -293,6 +293,29 @@ TEST_F(TForm1Test, OpensEveryDialogAboveTheResultWindows) {
     EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
+TEST_F(TForm1Test, PressesAFocusedButtonWithEnterReturnOrSpace) {
+    Start();
+    auto* close = Find<QPushButton>("BtnClose");
+    int presses = 0;
+    QObject::connect(close, &QPushButton::clicked, [&presses] { ++presses; });
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        form->show();
+        close->setFocus();
+        const int before = presses;
+        QTest::keyClick(close, key);
+        EXPECT_EQ(presses, before + 1) << key;
+        EXPECT_FALSE(form->isVisible()) << key;
+    }
+    // Enter presses only the focused button, and the controls with no tab stop keep it.
+    form->show();
+    QTest::keyClick(Find<QCheckBox>("CheckBox1"), Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(Find<QCheckBox>("CheckBox1")->isChecked());
+    for (const char* name : {"CheckBox1", "CheckBox4", "ComboBox1", "Edit1", "DriveComboBox1"}) {
+        EXPECT_FALSE(Find<QWidget>(name)->focusPolicy() & Qt::TabFocus) << name;
+    }
+}
+
 TEST_F(TForm1Test, DrawsTextInTheIpaFonts) {
     Start();
     EXPECT_EQ(QFontInfo(Find<QLabel>("Label13")->font()).family(), QStringLiteral("IPAPGothic"));
@@ -642,6 +665,18 @@ TEST_F(HelpCommand, TellsOfAMissingHelpFileInTheViewer) {
     form->findChild<QAction*>(QStringLiteral("MenuHH"))->trigger();
     ASSERT_NE(Viewer(), nullptr);
     EXPECT_TRUE(Viewer()->toPlainText().contains(programDir.filePath(QStringLiteral("Qelm.hlp"))));
+}
+
+TEST_F(HelpCommand, ClosesTheViewerWithEsc) {
+    WriteHelp("<p>help</p>");
+    Start();
+    form->findChild<QAction*>(QStringLiteral("MenuHH"))->trigger();
+    ASSERT_TRUE(Viewer()->isVisible());
+    QTest::keyClick(Viewer(), Qt::Key_Escape);
+    EXPECT_FALSE(Viewer()->isVisible());
+    // The next help command shows it again.
+    form->findChild<QAction*>(QStringLiteral("MenuHH"))->trigger();
+    EXPECT_TRUE(Viewer()->isVisible());
 }
 
 TEST_F(HelpCommand, ClosesTheViewerWithTheProgram) {
