@@ -44,11 +44,18 @@ void AppIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIc
 }
 
 QPixmap AppIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    QPixmap& pixmap = painted_[{size.width(), size.height()}];
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    }
     return pixmap;
+}
+
+QList<QSize> AppIconEngine::availableSizes(QIcon::Mode, QIcon::State) {
+    return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
 }
 
 QIconEngine* AppIconEngine::clone() const {

@@ -126,11 +126,12 @@ SaveCommand::~SaveCommand() {
 }
 
 void SaveCommand::begin() {
+    focusBefore_ = form_.focusWidget();
     setControlsEnabled(false);
     form_.ReadOptions();
     fileName_ = form_.ChooseSaveFile();
     if (fileName_.isEmpty()) {
-        end(nullptr);
+        finish(nullptr);
         return;
     }
     form_.StartProgress(
@@ -169,7 +170,16 @@ void SaveCommand::exported(bool written, std::exception_ptr failure) {
     } else if (!failure) {
         form_.SetStatus(StatusColour::Stopped, QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
     }
+    finish(failure);
+}
+
+void SaveCommand::finish(std::exception_ptr failure) {
+    // Taken first: the main window releases the command once it has ended.
+    const QPointer<QWidget> focus = focusBefore_;
     end(failure);
+    if (focus != nullptr && focus->isVisible() && focus->isEnabled()) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 }  // namespace qelm

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <exception>
 #include <memory>
 #include <string>
@@ -35,10 +37,13 @@ class SaveCommand : public LongCommand {
     /// Builds the lines and writes the file; on a thread of the pool.
     void run(const std::string& fileName);
     void exported(bool written, std::exception_ptr failure);
+    /// The command's end; the control that had the focus before has it again.
+    void finish(std::exception_ptr failure);
 
     ScanState& state_;
     ListingPool& pool_;
     QString fileName_;
+    QPointer<QWidget> focusBefore_;
     std::unique_ptr<ExportPauses> pauses_;
     // Last, so that the export has ended before what it uses goes.
     JobGroup jobs_;

@@ -30,6 +30,8 @@
 #include "views/ColorValue.h"
 #include "views/Controls.h"
 #include "views/CounterCanvas.h"
+#include "views/DialogsOnTop.h"
+#include "views/FileNameIconProvider.h"
 #include "views/Fonts.h"
 #include "views/GuardedHandler.h"
 #include "views/HelpViewer.h"
@@ -40,6 +42,7 @@
 #include "views/TFormV.h"
 #include "views/UpDown.h"
 #include "views/WindowPlacement.h"
+#include "views/WindowWarmUp.h"
 
 namespace qelm {
 
@@ -62,6 +65,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->resize(size);
+    // A focused button is pressed by Enter as well as by Space, as in a dialog.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -75,9 +80,13 @@ TForm1::TForm1(const TForm1Services& services)
       startFolder_(services.startFolder),
       files_(services.files),
       chooseSaveFile_(services.chooseSaveFile),
-      layout_(ComputeWindowLayout(screenSize_)),
+      layout_(
+          FitIntoArea(ComputeWindowLayout(screenSize_), QRect(services.screenOrigin, screenSize_))),
       state_(std::make_unique<ScanState>()),
-      pool_(std::make_unique<ListingPool>(services.listingThreads)) {
+      pool_(std::make_unique<ListingPool>(services.listingThreads)),
+      saveDialogIcons_(std::make_unique<FileNameIconProvider>()) {
+    // The result windows stay on top; every dialog opens above them.
+    new DialogsOnTop(this);
     CreateControls();
     FitPanelsToFont();
     FormCreate();
@@ -88,6 +97,7 @@ TForm1::TForm1(const TForm1Services& services)
     form2_->ShowFoldersIn(*form3_, *form4_);
     form2_->OfferRealPlaces(files_);
     form3_->OfferRealPlaces(files_);
+    resultWarmUp_ = new WindowWarmUp({form2_.get(), form3_.get(), form4_.get()}, this);
     ConnectHandlers();
 }
 
@@ -95,11 +105,14 @@ TForm1::~TForm1() {
     // A command still running uses the result windows and the pool: it gives its work up and
     // waits for what cannot be given up before they go.
     command_.reset();
+    // The save dialog asks its icons of the provider, which goes with the members.
+    delete SaveDialog1;
 }
 
 void TForm1::CreateControls() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)"));
+    UseWindowFont(*this);
     canvas_ = new CounterCanvas(this);
     canvas_->setDrawingFont(PixelFont(PGothic, 12));
     setCentralWidget(canvas_);
@@ -164,8 +177,10 @@ void TForm1::CreateControls() {
     BtnStop = MakeButton(client, "BtnStop", QStringLiteral("中止"), BtnStopSize);
     BtnStop->hide();
 
-    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1 = new QFileDialog(this, DialogFlags());
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    // Never a file's content: a name typed such as /proc/ would hold the window thread.
+    SaveDialog1->setIconProvider(saveDialogIcons_.get());
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     // The toolkit's own dialog speaks Japanese on every desktop, whatever the user's locale.
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
@@ -425,6 +440,8 @@ QString TForm1::ChooseSaveFile() {
 }
 
 void TForm1::BtnStartClick() {
+    // While the scan runs, so that the windows' first show is quick.
+    resultWarmUp_->start();
     RunLongCommand(std::make_unique<DisplayCommand>(*this, *state_, files_, *pool_));
 }
 

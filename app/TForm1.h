@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <array>
@@ -33,6 +34,7 @@ namespace qelm {
 
 class CounterCanvas;
 class DrivePanel;
+class FileNameIconProvider;
 class HelpViewer;
 class LongCommand;
 class MemoryPanel;
@@ -41,6 +43,7 @@ class TForm3;
 class TForm4;
 class TFormV;
 class UpDown;
+class WindowWarmUp;
 
 /// Asks in `dialog` for the file to save the listing in; the empty text when the user cancels.
 using SaveFileChooser = std::function<QString(QFileDialog& dialog)>;
@@ -57,11 +60,14 @@ struct TForm1Services {
     Drives& drives;
     MemoryStatusQuery& memory;
     FileSystem& files;
-    QSize screenSize;         // the primary screen's size in pixels
+    // The part of the primary screen the windows are laid out in, which panels and task bars
+    // leave free: its size in pixels here, its top left corner in screenOrigin.
+    QSize screenSize;
     std::string programFile;  // the program file's full path
     std::string startFolder;  // the folder that was current when the program started
     SaveFileChooser chooseSaveFile = RunSaveDialog;
     unsigned listingThreads = ListingPool::DefaultThreads();  // threads a scan lists on
+    QPoint screenOrigin = {0, 0};
 };
 
 /// The main window "Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)": start-up and layout, the option controls
@@ -201,6 +207,7 @@ class TForm1 : public QMainWindow {
     // After the state, which its jobs use, and before the command, whose scan waits for them.
     std::unique_ptr<ListingPool> pool_;
     std::unique_ptr<LongCommand> command_;
+    std::unique_ptr<FileNameIconProvider> saveDialogIcons_;
 
     CounterCanvas* canvas_ = nullptr;
     DrivePanel* drivePanel_ = nullptr;
@@ -232,6 +239,7 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TFormV> formV_;
     std::unique_ptr<HelpViewer> helpViewer_;
+    WindowWarmUp* resultWarmUp_ = nullptr;  // readies the result windows for their first show
 };
 
 }  // namespace qelm

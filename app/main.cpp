@@ -2,23 +2,17 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <string_view>
 
-#include "app/AppIconEngine.h"
-#include "app/QtJapanese.h"
+#include "app/ApplicationSetup.h"
 #include "app/TForm1.h"
-#include "engine/TextFormat.h"
 #include "platform/LinuxDrives.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/LinuxMemoryStatus.h"
-#include "platform/UserLocale.h"
 #include "platform/Version.h"
-#include "views/Fonts.h"
-#include "views/GuardedHandler.h"
 
 int main(int argc, char** argv) {
     // The one argument the program takes; it needs no display.
@@ -27,20 +21,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication application(argc, argv);
-    qelm::InstallQtJapanese(application);
-    // Amounts take the user's separators; the tables' number texts are the same in every locale.
-    qelm::SetTextLocale({qelm::UserThousandsSeparator(), qelm::UserTimeSeparator()});
-    QApplication::setApplicationName(qelm::ProgramTitle);
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(qelm::ApplicationId));
-    QApplication::setWindowIcon(QIcon(new qelm::AppIconEngine));
-    qelm::InstallFonts();
+    qelm::SetUpApplication(application);
 
     qelm::LinuxDrives drives;
     qelm::LinuxMemoryStatus memory;
     qelm::LinuxFileSystem files;
-    qelm::TForm1 form1({drives, memory, files, QGuiApplication::primaryScreen()->size(),
+    // The windows take the part of the screen that panels and task bars leave free.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    qelm::TForm1 form1({drives, memory, files, area.size(),
                         QCoreApplication::applicationFilePath().toStdString(),
-                        QDir::currentPath().toStdString()});
+                        QDir::currentPath().toStdString(), qelm::RunSaveDialog,
+                        qelm::ListingPool::DefaultThreads(), area.topLeft()});
     form1.show();
     if (qEnvironmentVariableIsSet("QELM_TEST_READY")) {
         // For the tests that start the program: the windows are built and shown, and the

@@ -440,11 +440,12 @@ void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, Fo
 
 void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
               ScanObserver& observer, ListingPool* pool) {
-    LevelScan scan(state, fileSystem, root, tree, pool);
-    scan.start();
+    // Before the scan, so that they outlive its listings, which end by waking this thread.
     std::mutex mutex;
     std::condition_variable wakeSignal;
     bool woken = false;
+    LevelScan scan(state, fileSystem, root, tree, pool);
+    scan.start();
     do {
         scan.listLevel([&] {
             const std::lock_guard lock(mutex);

@@ -111,5 +111,20 @@ TEST(AppIconEngine, PaintsTheSlicesOnATransparentGround) {
     }
 }
 
+// Every window that is made asks for the icon at each size offered; they are painted once.
+TEST(AppIconEngine, OffersTheDesktopSizesPaintedOnce) {
+    const QIcon icon(new AppIconEngine);
+    const QList<QSize> sizes = icon.availableSizes();
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+    EXPECT_TRUE(sizes.contains(QSize(128, 128)));
+    for (const QSize& size : sizes) {
+        const QPixmap first = icon.pixmap(size);
+        EXPECT_EQ(first.size(), size);
+        EXPECT_EQ(icon.pixmap(size).cacheKey(), first.cacheKey()) << size.width();
+    }
+    EXPECT_NE(icon.pixmap(QSize(32, 32)).cacheKey(), icon.pixmap(QSize(64, 64)).cacheKey());
+}
+
 }  // namespace
 }  // namespace qelm

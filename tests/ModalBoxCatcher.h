@@ -13,6 +13,7 @@ namespace qelm::testing {
 struct CaughtBox {
     QString title;
     QString text;
+    bool onTop = false;  // above the windows that stay on top
 };
 
 class ModalBoxCatcher {
@@ -21,7 +22,8 @@ class ModalBoxCatcher {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxes.push_back({box->windowTitle(), box->text()});
+                boxes.push_back({box->windowTitle(), box->text(),
+                                 box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
                 box->done(QMessageBox::Ok);
             }
         });

@@ -129,6 +129,22 @@ TEST_F(SaveCommand, ACancelledDialogChangesNothing) {
     EXPECT_TRUE(testing::FolderNames(out.path()).empty());
 }
 
+TEST_F(SaveCommand, GivesTheFocusBackToTheControlThatHadItWrittenOrCancelled) {
+    for (const bool cancel : {false, true}) {
+        if (cancel) {
+            saveAs.clear();
+        }
+        auto* save = Find<QPushButton>("BtnFSave");
+        form->activateWindow();
+        save->setFocus();
+        ASSERT_EQ(form->focusWidget(), save);
+        QTest::keyClick(save, Qt::Key_Return);
+        WaitForTheCommand();
+        EXPECT_EQ(dialogsShown, cancel ? 2 : 1);
+        EXPECT_EQ(form->focusWidget(), save) << (cancel ? "cancelled" : "written");
+    }
+}
+
 TEST_F(SaveCommand, AStopDuringTheFileSortWritesNothing) {
     testing::PutFile(saveAs, "old\r\n");
     // The file sort pauses after its first pass: the stop pressed then ends it there.

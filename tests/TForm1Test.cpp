@@ -30,6 +30,7 @@
 #include "platform/Failure.h"
 #include "testsupport/MemoryFileSystem.h"
 #include "views/CounterCanvas.h"
+#include "views/FileNameIconProvider.h"
 #include "views/HelpViewer.h"
 #include "views/PieChart.h"
 #include "views/TForm2.h"
@@ -47,8 +48,10 @@ using testing::FakeMemory;
 class TForm1Test : public ::testing::Test {
   protected:
     void Start(const std::string& startFolder = "/home/user") {
-        form = std::make_unique<TForm1>(
-            TForm1Services{drives, memory, files, screen, programFolder + "/qelm", startFolder});
+        TForm1Services services{drives,     memory, files, screen, programFolder + "/qelm",
+                                startFolder};
+        services.screenOrigin = screenOrigin;
+        form = std::make_unique<TForm1>(services);
         form->show();
     }
 
@@ -74,6 +77,7 @@ class TForm1Test : public ::testing::Test {
     MemoryFileSystem files;
     std::string programFolder = "/opt/qelm";
     QSize screen{1024, 768};
+    QPoint screenOrigin{0, 0};
     std::unique_ptr<TForm1> form;
 };
 
@@ -208,6 +212,38 @@ TEST_F(TForm1Test, CreatesTheOtherWindowsHiddenAndPlacedBesideIt) {
     EXPECT_EQ(form->form3()->StringGrid1()->font().pointSize(), 8);
 }
 
+class WindowsOnScreen : public TForm1Test, public ::testing::WithParamInterface<QRect> {};
+
+// Every window, its caption and close box, lies in the part of the screen that panels and task
+// bars leave free; shown, as the display command shows them.
+TEST_P(WindowsOnScreen, LieInsideThePartOfTheScreenLeftFree) {
+    const QRect area = GetParam();
+    screen = area.size();
+    screenOrigin = area.topLeft();
+    Start();
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{form.get(), form->form2(), form->form3(), form->form4()}) {
+        window->show();
+        EXPECT_TRUE(area.contains(window->frameGeometry()))
+            << window->objectName().toStdString() << " at " << window->frameGeometry().x() << ","
+            << window->frameGeometry().y() << " " << window->frameGeometry().width() << "x"
+            << window->frameGeometry().height();
+    }
+    // The file list's close box is at its right end.
+    EXPECT_LE(form->form3()->frameGeometry().right(), area.right());
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, WindowsOnScreen,
+                         ::testing::Values(QRect(0, 0, 640, 480), QRect(0, 27, 640, 453),
+                                           QRect(0, 0, 800, 600), QRect(0, 0, 1024, 728),
+                                           QRect(48, 0, 1872, 1080)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" +
+                                    std::to_string(info.param.height()) + "at" +
+                                    std::to_string(info.param.x()) + "_" +
+                                    std::to_string(info.param.y());
+                         });
+
 TEST_F(TForm1Test, HasTheHelpMenuAndTheSaveDialog) {
     Start();
     const auto* menu = form->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
@@ -230,10 +266,85 @@ TEST_F(TForm1Test, HasTheHelpMenuAndTheSaveDialog) {
     EXPECT_TRUE(save->testOption(QFileDialog::DontUseNativeDialog));
 }
 
+// The result windows stay above all ordinary windows; every dialog opens above them.
+TEST_F(TForm1Test, OpensEveryDialogAboveTheResultWindows) {
+    testing::ModalBoxCatcher catcher;
+    drives.failure = "ドライブが応答しません";
+    Start("/");
+    ASSERT_EQ(catcher.boxes.size(), 1u);
+    EXPECT_TRUE(catcher.boxes[0].onTop);
+    for (const QWidget* result :
+         std::initializer_list<const QWidget*>{form->form2(), form->form3(), form->form4()}) {
+        EXPECT_TRUE(result->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+    const auto* save = form->findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->parentWidget(), form.get());
+    EXPECT_EQ(save->windowType(), Qt::Dialog);
+    EXPECT_TRUE(save->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Its icons and types come from names alone, never from a file's content.
+    EXPECT_NE(dynamic_cast<const FileNameIconProvider*>(save->iconProvider()), nullptr);
+    form->findChild<QAction*>(QStringLiteral("MenuHV"))->trigger();
+    EXPECT_TRUE(form->formV()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    form->findChild<QAction*>(QStringLiteral("MenuHH"))->trigger();
+    const auto* help = form->findChild<HelpViewer*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(TForm1Test, PressesAFocusedButtonWithEnterReturnOrSpace) {
+    Start();
+    auto* close = Find<QPushButton>("BtnClose");
+    int presses = 0;
+    QObject::connect(close, &QPushButton::clicked, [&presses] { ++presses; });
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        form->show();
+        close->setFocus();
+        const int before = presses;
+        QTest::keyClick(close, key);
+        EXPECT_EQ(presses, before + 1) << key;
+        EXPECT_FALSE(form->isVisible()) << key;
+    }
+    // Enter presses only the focused button, and the controls with no tab stop keep it.
+    form->show();
+    QTest::keyClick(Find<QCheckBox>("CheckBox1"), Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(Find<QCheckBox>("CheckBox1")->isChecked());
+    for (const char* name : {"CheckBox1", "CheckBox4", "ComboBox1", "Edit1", "DriveComboBox1"}) {
+        EXPECT_FALSE(Find<QWidget>(name)->focusPolicy() & Qt::TabFocus) << name;
+    }
+}
+
 TEST_F(TForm1Test, DrawsTextInTheIpaFonts) {
     Start();
     EXPECT_EQ(QFontInfo(Find<QLabel>("Label13")->font()).family(), QStringLiteral("IPAPGothic"));
     EXPECT_EQ(Find<QLabel>("Label13")->font().pixelSize(), 12);
+}
+
+// A platform theme such as qt6ct's makes the desktop's font the application's once the
+// program runs, after the panels were fitted to their texts.
+TEST_F(TForm1Test, KeepsTheWindowsFontWhenTheDesktopSetsAnother) {
+    drives.totals[3] = 99'999'999'999'999;
+    drives.frees[3] = 1;
+    Start("/");
+    const QFont programs = QApplication::font();
+    QFont desktop(QStringLiteral("DejaVu Sans"));
+    desktop.setPointSize(13);
+    QApplication::setFont(desktop);
+    QCoreApplication::processEvents();
+    for (const QWidget* window : std::initializer_list<const QWidget*>{
+             form.get(), form->form2(), form->form3(), form->form4(), form->formV()}) {
+        EXPECT_EQ(window->font().pixelSize(), 12) << window->objectName().toStdString();
+        EXPECT_EQ(QFontInfo(window->font()).family(), QStringLiteral("IPAPGothic"));
+    }
+    for (const char* panelName : {"Panel1", "Panel3"}) {
+        for (const QLabel* label : Find<QFrame>(panelName)->findChildren<QLabel*>()) {
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << label->objectName().toStdString();
+        }
+    }
+    QApplication::setFont(programs);
 }
 
 TEST_F(TForm1Test, TabsThroughTheButtonsInTheirOrder) {
@@ -554,6 +665,18 @@ TEST_F(HelpCommand, TellsOfAMissingHelpFileInTheViewer) {
     form->findChild<QAction*>(QStringLiteral("MenuHH"))->trigger();
     ASSERT_NE(Viewer(), nullptr);
     EXPECT_TRUE(Viewer()->toPlainText().contains(programDir.filePath(QStringLiteral("Qelm.hlp"))));
+}
+
+TEST_F(HelpCommand, ClosesTheViewerWithEsc) {
+    WriteHelp("<p>help</p>");
+    Start();
+    form->findChild<QAction*>(QStringLiteral("MenuHH"))->trigger();
+    ASSERT_TRUE(Viewer()->isVisible());
+    QTest::keyClick(Viewer(), Qt::Key_Escape);
+    EXPECT_FALSE(Viewer()->isVisible());
+    // The next help command shows it again.
+    form->findChild<QAction*>(QStringLiteral("MenuHH"))->trigger();
+    EXPECT_TRUE(Viewer()->isVisible());
 }
 
 TEST_F(HelpCommand, ClosesTheViewerWithTheProgram) {

@@ -154,6 +154,63 @@ TEST(WindowLayout, TheStopButtonStaysBesideTheProgressBar) {
     }
 }
 
+// The parts of screens from 640 x 480 to 1920 x 1080 that panels and task bars leave free.
+class FitIntoAreaTable : public testing::TestWithParam<QRect> {};
+
+TEST_P(FitIntoAreaTable, PutsEveryWindowInsideTheArea) {
+    const QRect area = GetParam();
+    const WindowLayout computed = ComputeWindowLayout(area.size());
+    const WindowLayout fitted = FitIntoArea(computed, area);
+    const std::pair<const char*, QRect> windows[] = {{"main", fitted.mainWindow},
+                                                     {"tree", fitted.treeWindow},
+                                                     {"file list", fitted.fileListWindow},
+                                                     {"capacity", fitted.capacityWindow}};
+    for (const auto& [name, window] : windows) {
+        EXPECT_TRUE(area.contains(window)) << name;
+        EXPECT_FALSE(window.isEmpty()) << name;
+    }
+    // Only the windows move; the tree window ends where the file list window begins.
+    EXPECT_EQ(fitted.mainWindow.size(), computed.mainWindow.size());
+    EXPECT_EQ(fitted.fileListWindow.size(), computed.fileListWindow.size());
+    EXPECT_EQ(fitted.capacityWindow.size(), computed.capacityWindow.size());
+    EXPECT_EQ(fitted.treeWindow.topLeft(), fitted.mainWindow.topLeft());
+    EXPECT_EQ(fitted.treeWindow.right() + 1, fitted.fileListWindow.left());
+    EXPECT_EQ(fitted.btnClose, computed.btnClose);
+    EXPECT_EQ(fitted.CounterX, computed.CounterX);
+    EXPECT_EQ(fitted.TreeWidth, computed.TreeWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, FitIntoAreaTable,
+                         testing::Values(QRect(0, 0, 640, 480), QRect(0, 0, 661, 480),
+                                         QRect(0, 0, 700, 500), QRect(0, 0, 800, 600),
+                                         QRect(0, 0, 1024, 768), QRect(0, 0, 1366, 768),
+                                         QRect(0, 0, 1920, 1080), QRect(0, 27, 640, 453),
+                                         QRect(0, 0, 1024, 728), QRect(48, 0, 1872, 1080),
+                                         QRect(1920, 32, 1280, 992)),
+                         [](const testing::TestParamInfo<QRect>& info) {
+                             const QRect& area = info.param;
+                             return std::to_string(area.width()) + "x" +
+                                    std::to_string(area.height()) + "at" +
+                                    std::to_string(area.x()) + "_" + std::to_string(area.y());
+                         });
+
+TEST(FitIntoArea, MovesTheFileListInsideA640By480ScreenAndEndsTheTreeThere) {
+    const WindowLayout layout = FitIntoArea(ComputeWindowLayout({640, 480}), {0, 0, 640, 480});
+    EXPECT_EQ(layout.mainWindow, QRect(0, 0, 640, 456));
+    EXPECT_EQ(layout.fileListWindow, QRect(200, 0, 440, 356));
+    EXPECT_EQ(layout.treeWindow, QRect(0, 0, 200, 416));
+    EXPECT_EQ(layout.capacityWindow, QRect(218, 134, 422, 320));
+}
+
+TEST(FitIntoArea, LeavesALayoutThatFitsWhereItIsButForTheAreasCorner) {
+    const WindowLayout computed = ComputeWindowLayout({1024, 741});
+    const WindowLayout layout = FitIntoArea(computed, {0, 27, 1024, 741});
+    EXPECT_EQ(layout.mainWindow, computed.mainWindow.translated(0, 27));
+    EXPECT_EQ(layout.treeWindow, computed.treeWindow.translated(0, 27));
+    EXPECT_EQ(layout.fileListWindow, computed.fileListWindow.translated(0, 27));
+    EXPECT_EQ(layout.capacityWindow, computed.capacityWindow.translated(0, 27));
+}
+
 TEST(GrownWithWindow, AddsWhatTheWindowGrewByAndNeverLessThanTheDesign) {
     struct Case {
         int designSize, designOuter, outer, size;

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+class QWidget;
+
 namespace qelm {
 
 /// The font names the windows ask for; Debian has none of them, so InstallFonts maps them.
@@ -18,5 +20,10 @@ void InstallFonts();
 
 /// The font `family` at `pixelSize` pixels high.
 QFont PixelFont(const QString& family, int pixelSize);
+
+/// Gives `window` and its controls the windows' font, "ＭＳ Ｐゴシック" 12 pixels high, for
+/// good: a platform theme (such as qt6ct's) sets the desktop's font as the application's once
+/// the program runs, after the panels have been fitted to their texts in the windows' font.
+void UseWindowFont(QWidget& window);
 
 }  // namespace qelm

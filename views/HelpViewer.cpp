@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QUrl>
 
 namespace qelm {
 
 HelpViewer::HelpViewer(QWidget* owner) : QTextBrowser(owner) {
-    setWindowFlag(Qt::Window);
+    // Above the result windows, which stay above all ordinary windows.
+    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
     setObjectName(QStringLiteral("HelpViewer"));
     resize(560, 480);
 }
@@ -27,6 +29,14 @@ void HelpViewer::showContents(const QString& fileName) {
     show();
     raise();
     activateWindow();
+}
+
+void HelpViewer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
 }
 
 }  // namespace qelm

@@ -17,6 +17,10 @@ class HelpViewer : public QTextBrowser {
     /// Shows the contents page of the help file `fileName`, found through the current folder,
     /// and brings the window to the front. A file that cannot be read is told in the window.
     void showContents(const QString& fileName);
+
+  protected:
+    /// Esc closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace qelm

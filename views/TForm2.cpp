@@ -8,6 +8,7 @@
 #include "views/FolderTreeModel.h"
 #include "views/FolderTreeView.h"
 #include "views/FolderView.h"
+#include "views/Fonts.h"
 #include "views/GuardedHandler.h"
 #include "views/RealPlaceMenu.h"
 #include "views/TForm3.h"
@@ -23,6 +24,7 @@ TForm2::TForm2(const ScanState& state, const WindowLayout& layout, QWidget* owne
       treeView1_(new FolderTreeView(this)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("フォールダ構造"));
+    UseWindowFont(*this);
     PlaceWindow(*this, layout.treeWindow);
 
     treeView1_->setObjectName(QStringLiteral("TreeView1"));

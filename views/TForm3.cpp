@@ -26,6 +26,7 @@ TForm3::TForm3(ScanState& state, const WindowLayout& layout, QWidget* owner)
       stringGrid1_(new QTableView(this)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("ファイル"));
+    UseWindowFont(*this);
     PlaceWindow(*this, layout.fileListWindow);
 
     stringGrid1_->setObjectName(QStringLiteral("StringGrid1"));

@@ -22,6 +22,7 @@ TForm4::TForm4(const WindowLayout& layout, QWidget* owner)
       labels_{} {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("フォールダ　容量"));
+    UseWindowFont(*this);
 
     chart1_->setObjectName(QStringLiteral("Chart1"));
     chart1_->setBackground(ColorOfValue(ColourValue::CapacityPieBackground));

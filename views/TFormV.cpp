@@ -19,6 +19,7 @@ TFormV::TFormV(QSize screen, QWidget* owner)
       screen_(screen) {
     setObjectName(QStringLiteral("FormV"));
     setWindowTitle(QStringLiteral("バージョン情報"));
+    UseWindowFont(*this);
     setFixedSize(232, 171);
 
     auto* label1 = new QLabel(QStringLiteral("Qelm "), this);

@@ -51,6 +51,25 @@ WindowLayout ComputeWindowLayout(QSize screen) {
     return layout;
 }
 
+WindowLayout FitIntoArea(WindowLayout layout, const QRect& area) {
+    const auto fit = [&area](QRect& window) {
+        window.translate(area.topLeft());
+        window.setSize(window.size().boundedTo(area.size()));
+        window.moveLeft(std::clamp(window.left(), area.left(), area.right() - window.width() + 1));
+        window.moveTop(std::clamp(window.top(), area.top(), area.bottom() - window.height() + 1));
+    };
+    const int fileListLeft = layout.fileListWindow.left() + area.left();
+    for (QRect* window :
+         {&layout.mainWindow, &layout.treeWindow, &layout.fileListWindow, &layout.capacityWindow}) {
+        fit(*window);
+    }
+    const int movedBy = fileListLeft - layout.fileListWindow.left();
+    if (movedBy > 0) {
+        layout.treeWindow.setWidth(std::max(1, layout.treeWindow.width() - movedBy));
+    }
+    return layout;
+}
+
 int GrownWithWindow(int designSize, int designOuter, int outer) {
     return designSize + std::max(0, outer - designOuter);
 }

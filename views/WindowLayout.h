@@ -43,6 +43,14 @@ struct WindowLayout {
 /// truncates toward zero.
 WindowLayout ComputeWindowLayout(QSize screen);
 
+/// `layout`, computed for the size of `area`, placed inside `area`: the part of the screen that
+/// panels and task bars leave free, in screen pixels. Every window moves by the area's top left
+/// corner, is made no larger than the area, and moves back inside it where it would pass its
+/// right or bottom edge, so that its caption and close box can be reached. Where the file list
+/// window moves left so, the tree window ends where it now begins, so that the tree's scroll
+/// bar stays uncovered. The scales, the button places and the counter place do not change.
+WindowLayout FitIntoArea(WindowLayout layout, const QRect& area);
+
 /// The size of a part that fills what its window grows by: `designSize` while the window's
 /// outer size is `designOuter` or less, and every pixel more of `outer` on top of it. The file
 /// list's name column and the capacity pie grow so with a resized or maximised window.
