@@ -137,7 +137,10 @@ int Scan(const ScanRequest& request) {
     std::setlocale(LC_MESSAGES, "");
     // The separators of the user's locale, by the rule the program follows.
     qelm::SetTextLocale({qelm::UserThousandsSeparator(), qelm::UserTimeSeparator()});
-    qelm::ScanState state;
+    // The tables and the listing go with the process: freeing their millions of texts one by
+    // one would only hold up the end.
+    static qelm::ScanState* const kept = new qelm::ScanState;
+    qelm::ScanState& state = *kept;
     state.CurrentDrive = qelm::DriveOfLetter(request.letter);
     state.ContinueFlag = 1;
     const std::string driveText = qelm::DriveItemText(request.letter, root);
@@ -173,7 +176,8 @@ int Scan(const ScanRequest& request) {
         state.AttributeMask = request.attributeMask;
         state.SortColumn = request.sortColumn;
         state.ContinueFlag = 1;
-        qelm::OutputLines lines;
+        static qelm::OutputLines* const keptLines = new qelm::OutputLines;
+        qelm::OutputLines& lines = *keptLines;
         NoExportPause exportPause;
         qelm::SortFile(state, lines, exportPause, &pool);
         qelm::WriteListingFile(request.exportFile, lines, &pool);
