@@ -175,26 +175,11 @@ void OrderByName(std::vector<Item>& items, NameOfItem nameOf) {
     items = std::move(ordered);
 }
 
-/// Merges `runs`, each in the program's order of names, into one list in that order, equal
-/// names in run order. Each run is released once it is taken whole.
+/// Moves the items [from[r], to[r]) of each run `r`, each run in the program's order of names,
+/// to `out` in that order, equal names in run order.
 template <typename Item, typename NameOfItem>
-std::vector<Item> MergeByName(std::vector<std::vector<Item>>& runs, NameOfItem nameOf) {
-    std::size_t total = 0;
-    std::size_t nonEmpty = 0;
-    for (const std::vector<Item>& run : runs) {
-        total += run.size();
-        nonEmpty += run.empty() ? 0 : 1;
-    }
-    std::vector<Item> merged;
-    if (nonEmpty <= 1) {
-        for (std::vector<Item>& run : runs) {
-            if (!run.empty()) {
-                merged = std::move(run);
-            }
-        }
-        return merged;
-    }
-    merged.reserve(total);
+void MergeRanges(std::vector<std::vector<Item>>& runs, const std::vector<std::size_t>& from,
+                 const std::vector<std::size_t>& to, Item* out, NameOfItem nameOf) {
     struct Head {
         std::size_t next = 0;
         std::string storage;
@@ -211,7 +196,8 @@ std::vector<Item> MergeByName(std::vector<std::vector<Item>>& runs, NameOfItem n
     };
     std::vector<std::size_t> heap;
     for (std::size_t r = 0; r < runs.size(); ++r) {
-        if (!runs[r].empty()) {
+        heads[r].next = from[r];
+        if (from[r] < to[r]) {
             load(r);
             heap.push_back(r);
         }
@@ -220,15 +206,109 @@ std::vector<Item> MergeByName(std::vector<std::vector<Item>>& runs, NameOfItem n
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), later);
         const std::size_t r = heap.back();
-        merged.push_back(std::move(runs[r][heads[r].next]));
-        if (++heads[r].next < runs[r].size()) {
+        *out++ = std::move(runs[r][heads[r].next]);
+        if (++heads[r].next < to[r]) {
             load(r);
             std::push_heap(heap.begin(), heap.end(), later);
         } else {
             heap.pop_back();
-            std::vector<Item>().swap(runs[r]);
         }
     }
+}
+
+/// Merges `runs`, each in the program's order of names, into one list in that order, equal
+/// names in run order, and releases them. With a pool, pieces of the result bounded by names
+/// taken from the runs are merged on its threads at once.
+template <typename Item, typename NameOfItem>
+std::vector<Item> MergeByName(std::vector<std::vector<Item>>& runs, NameOfItem nameOf,
+                              const ListingPool::Poster* poster) {
+    std::size_t total = 0;
+    std::size_t nonEmpty = 0;
+    for (const std::vector<Item>& run : runs) {
+        total += run.size();
+        nonEmpty += run.empty() ? 0 : 1;
+    }
+    std::vector<Item> merged;
+    if (nonEmpty <= 1) {
+        for (std::vector<Item>& run : runs) {
+            if (!run.empty()) {
+                merged = std::move(run);
+            }
+        }
+        return merged;
+    }
+    constexpr std::size_t ItemsPerPiece = 32768;
+    const std::size_t pieces = poster == nullptr ? 1
+                                                 : std::clamp<std::size_t>(total / ItemsPerPiece, 1,
+                                                                           4 * poster->threads());
+    // cuts[p][r]: where piece p begins in run r; the last row ends every run.
+    std::vector<std::vector<std::size_t>> cuts(pieces + 1, std::vector<std::size_t>(runs.size()));
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        cuts[pieces][r] = runs[r].size();
+    }
+    if (pieces > 1) {
+        // The bounds: names spread evenly over the merged order, chosen from a sample of every
+        // run in that order.
+        struct Sampled {
+            std::size_t run;
+            std::size_t index;
+        };
+        std::vector<Sampled> sample;
+        const std::size_t step = std::max<std::size_t>(1, total / (pieces * 64));
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            for (std::size_t i = step / 2; i < runs[r].size(); i += step) {
+                sample.push_back({r, i});
+            }
+        }
+        // Whether item `i` of run `r` comes before item `j` of run `q` in the merged order.
+        const auto before = [&](std::size_t r, std::size_t i, std::size_t q, std::size_t j) {
+            std::string storageA;
+            std::string storageB;
+            const int order = NameKey(nameOf(runs[r][i]), storageA)
+                                  .compare(NameKey(nameOf(runs[q][j]), storageB));
+            return order != 0 ? order < 0 : (r != q ? r < q : i < j);
+        };
+        std::sort(sample.begin(), sample.end(), [&](const Sampled& a, const Sampled& b) {
+            return before(a.run, a.index, b.run, b.index);
+        });
+        for (std::size_t p = 1; p < pieces; ++p) {
+            const Sampled bound = sample[p * sample.size() / pieces];
+            for (std::size_t r = 0; r < runs.size(); ++r) {
+                // The items of run r that come before the bound; runs are in order, so they
+                // are a prefix.
+                std::size_t low = 0;
+                std::size_t high = runs[r].size();
+                while (low < high) {
+                    const std::size_t middle = low + (high - low) / 2;
+                    if (before(r, middle, bound.run, bound.index)) {
+                        low = middle + 1;
+                    } else {
+                        high = middle;
+                    }
+                }
+                cuts[p][r] = low;
+            }
+        }
+    }
+    std::vector<std::size_t> starts(pieces + 1, 0);
+    for (std::size_t p = 0; p < pieces; ++p) {
+        starts[p + 1] = starts[p];
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            starts[p + 1] += cuts[p + 1][r] - cuts[p][r];
+        }
+    }
+    merged.resize(total);
+    const auto mergePieces = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t p = begin; p < end; ++p) {
+            MergeRanges(runs, cuts[p], cuts[p + 1], merged.data() + starts[p], nameOf);
+        }
+    };
+    if (pieces > 1) {
+        ParallelFor(*poster, pieces, 1, mergePieces);
+    } else {
+        mergePieces(0, 1);
+    }
+    std::vector<std::vector<Item>>().swap(runs);
     return merged;
 }
 
@@ -306,7 +386,7 @@ void OrderPart(ListingPart& part) {
 }
 
 ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> parts,
-                       ListingOutcome outcome) {
+                       ListingOutcome outcome, const ListingPool::Poster* poster) {
     ListedFolder listed;
     listed.levelText = IntToStr(request.level);
     listed.parentId = request.parentId;
@@ -345,10 +425,10 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
     std::vector<ListingPart>().swap(parts);
     // Within one listing every `Path` has the same prefix, so ordering by `Level` and `Path`
     // is ordering by name.
-    listed.folders =
-        MergeByName(folderRuns, [](const FoundFolder& f) { return std::string_view(f.name); });
+    listed.folders = MergeByName(
+        folderRuns, [](const FoundFolder& f) { return std::string_view(f.name); }, poster);
     files.records = MergeByName(
-        fileRuns, [&files](const StoredFileTexts::Record& r) { return NameOf(files, r); });
+        fileRuns, [&files](const StoredFileTexts::Record& r) { return NameOf(files, r); }, poster);
     listed.counters.ListedFolders = static_cast<std::int32_t>(listed.folders.size());
     listed.counters.ListedFiles = static_cast<std::int32_t>(files.records.size());
     return listed;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/FileTable.h"
+#include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "platform/FileSystem.h"
 
@@ -88,9 +89,9 @@ void OrderPart(ListingPart& part);
 
 /// Joins the ordered parts of one folder's entries, given in entry order, into its listing:
 /// the folders numbered in return order across the parts, folders and files merged by name
-/// (equal names in entry order). Each part is released as it is taken.
+/// (equal names in entry order). With a pool, large folders are merged on its threads.
 ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> parts,
-                       ListingOutcome outcome);
+                       ListingOutcome outcome, const ListingPool::Poster* poster = nullptr);
 
 /// Reads all of `folder`, opened as `request` says, and builds its listing. Safe on any thread.
 ListedFolder ListFolder(const OpenFolder& folder, const ListingRequest& request);

@@ -129,11 +129,27 @@ void ListingPool::Poster::postUrgent(std::function<void()> job) const {
     core_->add(std::move(job), true);
 }
 
+namespace {
+
+// A single piece is the caller's; no thread need be woken for it.
+bool OnePiece(std::size_t count, std::size_t pieceSize) {
+    return count <= std::max<std::size_t>(pieceSize, 1);
+}
+
+}  // namespace
+
+void ParallelFor(const ListingPool::Poster& poster, std::size_t count, std::size_t pieceSize,
+                 const std::function<void(std::size_t begin, std::size_t end)>& work) {
+    if (OnePiece(count, pieceSize)) {
+        ParallelWork(nullptr, count, pieceSize, work).join();
+    } else {
+        ParallelWork(poster, count, pieceSize, work).join();
+    }
+}
+
 void ParallelFor(ListingPool* pool, std::size_t count, std::size_t pieceSize,
                  const std::function<void(std::size_t begin, std::size_t end)>& work) {
-    // A single piece is the caller's; no thread need be woken for it.
-    const bool onePiece = count <= std::max<std::size_t>(pieceSize, 1);
-    ParallelWork(onePiece ? nullptr : pool, count, pieceSize, work).join();
+    ParallelWork(OnePiece(count, pieceSize) ? nullptr : pool, count, pieceSize, work).join();
 }
 
 unsigned ParallelThreads(const ListingPool* pool) {

@@ -49,14 +49,18 @@ class ListingPool {
       public:
         void post(std::function<void()> job) const;
         void postUrgent(std::function<void()> job) const;
+        /// The pool's threads.
+        unsigned threads() const { return threads_; }
 
       private:
         friend class ListingPool;
-        explicit Poster(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+        Poster(std::shared_ptr<Core> core, unsigned threads)
+            : core_(std::move(core)), threads_(threads) {}
         std::shared_ptr<Core> core_;
+        unsigned threads_;
     };
 
-    Poster poster() const { return Poster(core_); }
+    Poster poster() const { return Poster(core_, threadCount_); }
 
   private:
     std::shared_ptr<Core> core_;  // shared with the threads, which may outlive the pool
@@ -72,6 +76,10 @@ class ListingPool {
 /// its own. When pieces raise, the failure of the first of them in piece order is raised here;
 /// pieces after it that have not begun are skipped.
 void ParallelFor(ListingPool* pool, std::size_t count, std::size_t pieceSize,
+                 const std::function<void(std::size_t begin, std::size_t end)>& work);
+
+/// As above, posting through `poster`, for work in a job that may outlive the pool.
+void ParallelFor(const ListingPool::Poster& poster, std::size_t count, std::size_t pieceSize,
                  const std::function<void(std::size_t begin, std::size_t end)>& work);
 
 /// The number of threads that ParallelFor can keep busy on `pool`: its threads, or 1 without one.

@@ -76,14 +76,27 @@ class ParallelWork::Pieces {
     std::exception_ptr failure_;
 };
 
+ParallelWork::ParallelWork(const ListingPool::Poster& poster, std::size_t count,
+                           std::size_t pieceSize,
+                           std::function<void(std::size_t begin, std::size_t end)> work)
+    : pieces_(
+          std::make_shared<Pieces>(count, std::max<std::size_t>(pieceSize, 1), std::move(work))) {
+    postJobs(poster);
+}
+
 ParallelWork::ParallelWork(ListingPool* pool, std::size_t count, std::size_t pieceSize,
                            std::function<void(std::size_t begin, std::size_t end)> work)
     : pieces_(
           std::make_shared<Pieces>(count, std::max<std::size_t>(pieceSize, 1), std::move(work))) {
-    const std::size_t jobs =
-        pool != nullptr ? std::min<std::size_t>(pool->threads(), pieces_->pieces()) : 0;
+    if (pool != nullptr) {
+        postJobs(pool->poster());
+    }
+}
+
+void ParallelWork::postJobs(const ListingPool::Poster& poster) {
+    const std::size_t jobs = std::min<std::size_t>(poster.threads(), pieces_->pieces());
     for (std::size_t i = 0; i < jobs; ++i) {
-        pool->post([pieces = pieces_] { pieces->take(); });
+        poster.post([pieces = pieces_] { pieces->take(); });
     }
 }
 

@@ -19,6 +19,10 @@ class ParallelWork {
     ParallelWork(ListingPool* pool, std::size_t count, std::size_t pieceSize,
                  std::function<void(std::size_t begin, std::size_t end)> work);
 
+    /// As above, posting through `poster`.
+    ParallelWork(const ListingPool::Poster& poster, std::size_t count, std::size_t pieceSize,
+                 std::function<void(std::size_t begin, std::size_t end)> work);
+
     /// Unless joined: skips the pieces not begun and waits for those under way; their failures
     /// are dropped.
     ~ParallelWork();
@@ -32,6 +36,8 @@ class ParallelWork {
 
   private:
     class Pieces;
+
+    void postJobs(const ListingPool::Poster& poster);
 
     std::shared_ptr<Pieces> pieces_;  // shared with the jobs, which may begin after the join
     bool joined_ = false;

@@ -63,6 +63,7 @@ struct LevelScan::Level : std::enable_shared_from_this<LevelScan::Level> {
     std::shared_ptr<std::atomic<bool>> allocationReported;
     bool probeAllocation = false;
     std::optional<JobGroup::Handle> jobs;
+    std::optional<ListingPool::Poster> poster;  // for the merges of large folders
     std::vector<Slot> slots;
     std::vector<std::size_t> real;  // the real slots, in slot order
     std::atomic<std::size_t> nextToTake = 0;
@@ -165,9 +166,10 @@ void LevelScan::Level::listInParts(std::size_t s, const ListingRequest& request,
             }
         }
         try {
-            level->finish(
-                slot, JoinParts(split->request, std::move(split->parts), split->folder->outcome()),
-                nullptr);
+            level->finish(slot,
+                          JoinParts(split->request, std::move(split->parts),
+                                    split->folder->outcome(), &*level->poster),
+                          nullptr);
         } catch (...) {
             level->finish(slot, std::nullopt, std::current_exception());
         }
@@ -290,6 +292,7 @@ void LevelScan::listLevel(std::function<void()> listed) {
     }
     level->wake = std::move(listed);
     level->jobs = jobs_->handle();
+    level->poster = pool_->poster();
     level->lastEnded = Ticks();
     // A few jobs take the folders in slot order, so that they end roughly in the order they
     // are appended in.

@@ -363,15 +363,16 @@ MemoryFileSystem GeneratedDrive(int shape, unsigned seed) {
         }
         case 4: {  // a folder read in parts whose names are equal once upper-cased across parts
             const std::string big = fs.addFolder("/", "Mixed");
-            for (int i = 0; i < 6000; ++i) {
-                fs.addFile(big, "dup" + std::to_string(i % 1500) + RandomName(random), i);
-                if (i % 500 == 0) {
+            // Large enough for its merge to be shared by several threads.
+            for (int i = 0; i < 40000; ++i) {
+                fs.addFile(big, "dup" + std::to_string(i % 5000) + RandomName(random), i);
+                if (i % 3000 == 0) {
                     RandomTree(fs, random, fs.addFolder(big, "sub" + std::to_string(i)), 1);
                 }
             }
-            for (int i = 0; i < 6000; ++i) {
-                fs.addFile(big, "DUP" + std::to_string(i % 1500) + RandomName(random), i);
-                if (i % 500 == 0) {
+            for (int i = 0; i < 40000; ++i) {
+                fs.addFile(big, "DUP" + std::to_string(i % 5000) + RandomName(random), i);
+                if (i % 3000 == 0) {
                     fs.addFolder(big, "SUB" + std::to_string(i));
                 }
             }
