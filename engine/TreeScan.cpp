@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include "engine/TextFormat.h"
 
@@ -341,7 +342,8 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
             slot.listed = current_->listFolder(nextSlot_);
         }
         if (slot.failure) {
-            std::rethrow_exception(slot.failure);
+            // Taken, so that the failure ends on this thread, not with the level on the pool.
+            std::rethrow_exception(std::exchange(slot.failure, nullptr));
         }
         slot.firstRecord = folders.recordCount();
         slot.firstId = FolderTotal;

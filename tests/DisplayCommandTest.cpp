@@ -289,8 +289,11 @@ TEST_F(DisplayCommand, TheWindowTornDownDuringAScanLeavesItsListingsBehind) {
     files.beforeOpen = [hold](std::string_view location) { (*hold)(location); };
     Find<QPushButton>("BtnStart")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return hold->held(); }, 10000));
-    form.reset();  // returns although a listing is held
-    hold->release();
+    // Let go while the window goes, so that the listing has ended before the file system it
+    // uses, which the test owns, goes too.
+    std::thread releaser([hold] { hold->release(); });
+    form.reset();
+    releaser.join();
 }
 
 // The roll-up's sums are made on the pool while the window thread reads the tables, as the

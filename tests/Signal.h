@@ -17,10 +17,9 @@ class Signal {
   public:
     /// Raises the flag and wakes every thread that waits for it.
     void raise() {
-        {
-            const std::lock_guard lock(mutex_);
-            raised_ = true;
-        }
+        // Told under the lock: a waiter that wakes may end the signal's life at once.
+        const std::lock_guard lock(mutex_);
+        raised_ = true;
         changed_.notify_all();
     }
 
