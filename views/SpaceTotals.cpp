@@ -34,3 +34,22 @@ SubtreeTotals SubtreeTotalsOf(const ScanState& state, std::size_t record) {
 }
 
 }  // namespace qelm
+
+namespace qelm {
+
+double ShareOf(std::uint64_t part, std::uint64_t whole) {
+    return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole);
+}
+
+std::string ShareText(std::uint64_t part, std::uint64_t whole) {
+    // Tenths of a percent, halves rounded up.
+    const auto tenths = static_cast<std::uint64_t>(ShareOf(part, whole) * 1000 + 0.5);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
+}
+
+std::string GroupedText(std::uint64_t number) {
+    const std::string grouped = FormatThousands(static_cast<long double>(number));
+    return grouped.empty() ? "0" : grouped;
+}
+
+}  // namespace qelm

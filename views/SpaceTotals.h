@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/ScanState.h"
@@ -26,5 +27,18 @@ struct SubtreeTotals {
 /// The subtree totals of folder record `record` of `state`'s last scan, as the roll-up left
 /// them. Every view reads folder totals through this one function.
 SubtreeTotals SubtreeTotalsOf(const ScanState& state, std::size_t record);
+
+}  // namespace qelm
+
+namespace qelm {
+
+/// The share of `part` in `whole` in percent with one decimal, as "12.3%"; "0.0%" of nothing.
+std::string ShareText(std::uint64_t part, std::uint64_t whole);
+
+/// `part` / `whole`, 0 of nothing.
+double ShareOf(std::uint64_t part, std::uint64_t whole);
+
+/// `number` with its digits grouped as the program's amounts are; "0" for nothing.
+std::string GroupedText(std::uint64_t number);
 
 }  // namespace qelm

@@ -157,7 +157,8 @@ MapTree BuildMapTree(const ScanState& state, std::size_t root, const std::atomic
         const std::size_t record = tree.nodes[n].id;
         children.clear();
         for (std::size_t c = subfolders.first[record]; c < subfolders.end[record]; ++c) {
-            children.push_back({SubtreeTotalsOf(state, c).bytes, c, true, 0, 0});
+            children.push_back(
+                {SubtreeTotalsOf(state, c).bytes, c, true, 0, 0, static_cast<std::uint32_t>(n)});
         }
         const auto firstFile =
             static_cast<std::size_t>(StrToInt(folders.field(record, FolderField::FirstFile)));
@@ -165,7 +166,8 @@ MapTree BuildMapTree(const ScanState& state, std::size_t root, const std::atomic
             static_cast<std::size_t>(StrToInt(folders.field(record, FolderField::EndFile)));
         for (std::size_t f = firstFile / FileTable::RecordSize; f < endFile / FileTable::RecordSize;
              ++f) {
-            children.push_back({FileBytes(files.field(f, FileField::SizeKey)), f, false, 0, 0});
+            children.push_back({FileBytes(files.field(f, FileField::SizeKey)), f, false, 0, 0,
+                                static_cast<std::uint32_t>(n)});
         }
         std::stable_sort(children.begin(), children.end(),
                          [](const MapNode& a, const MapNode& b) { return a.bytes > b.bytes; });

@@ -39,6 +39,7 @@ struct MapNode {
     bool folder = false;
     std::uint32_t firstChild = 0;  // children lie side by side, largest first
     std::uint32_t childCount = 0;
+    std::uint32_t parent = 0;  // the node of the folder that holds it; 0 for node 0
 };
 
 /// The subtree of one folder: node 0 is that folder.
