@@ -308,8 +308,14 @@ void SpaceTools::MapNodeClicked(std::size_t node) {
 
 void SpaceTools::MapNodeDoubleClicked(std::size_t node) {
     const TreemapPicture* picture = treemap_->Map()->picture();
-    if (picture != nullptr && picture->tree.nodes[node].folder && node != 0) {
-        ZoomTo(picture->tree.nodes[node].id);
+    if (picture == nullptr) {
+        return;
+    }
+    // A file's folder is zoomed into, unless the map shows it already.
+    const MapNode& clicked = picture->tree.nodes[node];
+    const std::size_t folder = clicked.folder ? node : clicked.parent;
+    if (folder != 0) {
+        ZoomTo(picture->tree.nodes[folder].id);
     }
 }
 
