@@ -17,6 +17,18 @@ const std::array<QString, FolderTreeModel::Columns> Headers = {
     QStringLiteral("フォールダ"), QStringLiteral("サイズ"), QStringLiteral("割合"),
     QStringLiteral("ﾌｧｲﾙ数")};
 
+// An index's id is its node number scrambled by an odd multiplier (undone by its inverse):
+// the toolkit hashes persistent indexes by row plus id, and plain node numbers would give
+// the nodes of a large tree so many alike hashes that a sort with most of it open took
+// minutes to move them.
+constexpr quintptr Scramble = 0x9E3779B97F4A7C15u;
+constexpr quintptr Unscramble = 0xF1DE83E19937733Du;
+static_assert(Scramble * Unscramble == 1);
+
+quintptr IdOfNode(int node) {
+    return static_cast<quintptr>(node) * Scramble;
+}
+
 QString Text(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -57,7 +69,7 @@ void FolderTreeModel::AddChildNode(std::size_t parentRecord, std::string_view te
 void FolderTreeModel::MarkUnreadable(std::size_t record, const ListingOutcome& outcome) {
     const int node = nodeOfRecord_.at(record);
     unreadable_[node] = UnreadableReason(outcome);
-    const QModelIndex index = createIndex(nodes_[node].row, 0, static_cast<quintptr>(node));
+    const QModelIndex index = createIndex(nodes_[node].row, 0, IdOfNode(node));
     emit dataChanged(index, index, {Qt::DecorationRole, Qt::ToolTipRole});
 }
 
@@ -66,8 +78,7 @@ void FolderTreeModel::addNode(int parent, std::size_t record, std::string_view t
     const int node = static_cast<int>(nodes_.size());
     const int row = static_cast<int>(childrenOf(parent).size());
     const QModelIndex parentIndex =
-        parent == NoNode ? QModelIndex()
-                         : createIndex(nodes_[parent].row, 0, static_cast<quintptr>(parent));
+        parent == NoNode ? QModelIndex() : createIndex(nodes_[parent].row, 0, IdOfNode(parent));
     beginInsertRows(parentIndex, row, row);
     nodes_.push_back({parent,
                       row,
@@ -88,7 +99,7 @@ const std::vector<int>& FolderTreeModel::childrenOf(int node) const {
 }
 
 int FolderTreeModel::nodeOf(const QModelIndex& index) const {
-    return index.isValid() ? static_cast<int>(index.internalId()) : NoNode;
+    return index.isValid() ? static_cast<int>(index.internalId() * Unscramble) : NoNode;
 }
 
 std::size_t FolderTreeModel::storeEntryOf(const QModelIndex& index) const {
@@ -117,7 +128,7 @@ QModelIndex FolderTreeModel::indexOfNode(int node, int column) const {
         indexOfNode(parent, NameColumn);
         ensureOrdered(parent);
     }
-    return createIndex(nodes_[node].row, column, static_cast<quintptr>(node));
+    return createIndex(nodes_[node].row, column, IdOfNode(node));
 }
 
 void FolderTreeModel::ensureOrdered(int node) const {
@@ -190,7 +201,7 @@ QModelIndex FolderTreeModel::index(int row, int column, const QModelIndex& paren
     if (parentNode != NoNode) {
         ensureOrdered(parentNode);
     }
-    return createIndex(row, column, static_cast<quintptr>(children[row]));
+    return createIndex(row, column, IdOfNode(children[row]));
 }
 
 QModelIndex FolderTreeModel::parent(const QModelIndex& child) const {
