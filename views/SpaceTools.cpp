@@ -222,7 +222,11 @@ void SpaceTools::FillFileTypes() {
         [&state, &pool, mask](const std::atomic<bool>& stop) {
             return FileTypeRows(FileTypeTotals(state.FileTable, mask, &pool, &stop));
         },
-        [this](std::vector<FileTypeRow>& rows) { fileTypes_->Types()->setRows(std::move(rows)); });
+        [this](std::vector<FileTypeRow>& rows) {
+            fileTypes_->Types()->setRows(std::move(rows));
+            // The largest type's files are listed at once.
+            fileTypes_->TypeTable()->selectRow(0);
+        });
 }
 
 void SpaceTools::FillTypeFiles(const std::string& fileExt) {

@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::size_t LegendTypes = 10;
 
+// The narrowest tile that shows a name shortened to fit.
+constexpr double ElidedNameWidth = 60;
+
 // Cushion shading: each level adds a ridge of this height to its tile, lower at each depth.
 constexpr double RidgeHeight = 0.5;
 constexpr double RidgeFalloff = 0.75;
@@ -159,7 +162,8 @@ TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const int line = metrics.height();
-    for (const MapTile& tile : picture.tiles) {
+    for (std::size_t t = 0; t < picture.tiles.size(); ++t) {
+        const MapTile& tile = picture.tiles[t];
         const MapNode& node = picture.tree.nodes[tile.node];
         const MapRect& r = tile.rect;
         if (r.w < 24 || r.h < line) {
@@ -167,7 +171,9 @@ TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
         }
         const QString name = Text(MapNodeName(state, node));
         const QString bytes = Text(GroupedText(node.bytes));
-        if (node.folder) {
+        // A folder drawn with what it holds is named in its band; one drawn whole, as a file.
+        const bool holdsTiles = tile.end > t + 1;
+        if (node.folder && (tile.named || holdsTiles)) {
             if (!tile.named) {
                 continue;
             }
@@ -182,15 +188,20 @@ TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
             continue;
         }
         const QRectF inside(r.x + 2, r.y + 1, r.w - 4, r.h - 2);
-        const bool nameFits = metrics.horizontalAdvance(name) <= inside.width();
-        if (!nameFits) {
-            continue;
+        // A long name is shortened in its middle where the tile has room for a good part of it.
+        QString shown = name;
+        if (metrics.horizontalAdvance(name) > inside.width()) {
+            if (inside.width() < ElidedNameWidth) {
+                continue;
+            }
+            shown = metrics.elidedText(name, Qt::ElideMiddle, static_cast<int>(inside.width()));
         }
         const bool twoLines =
             inside.height() >= 2 * line && metrics.horizontalAdvance(bytes) <= inside.width();
-        painter.setPen(
-            TextColourOn(colours.of(state.FileTable.field(node.id, FileField::FileExt))));
-        painter.drawText(inside, Qt::AlignCenter, twoLines ? name + QChar('\n') + bytes : name);
+        painter.setPen(TextColourOn(
+            node.folder ? FolderColour
+                        : colours.of(state.FileTable.field(node.id, FileField::FileExt))));
+        painter.drawText(inside, Qt::AlignCenter, twoLines ? shown + QChar('\n') + bytes : shown);
     }
     return picture;
 }

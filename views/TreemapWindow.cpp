@@ -81,9 +81,10 @@ QStringList TreemapWindow::TrailTexts() const {
 void TreemapWindow::ShowLegend(const TypeColours& colours) {
     QString html;
     const auto entry = [&html](const QColor& colour, const QString& text) {
+        // An entry is never broken between lines; the lines break between entries.
         html += QStringLiteral(
-                    "<span style=\"background-color:%1; color:%1;\">&#9632;&#9632;</span>"
-                    "&nbsp;%2&nbsp;&nbsp;&nbsp; ")
+                    "<span style=\"white-space:nowrap\"><span style=\"background-color:%1; "
+                    "color:%1;\">&#9632;&#9632;</span>&nbsp;%2</span>&nbsp;&nbsp; ")
                     .arg(colour.name(), Html(text));
     };
     for (const TypeColours::Entry& type : colours.legend) {
