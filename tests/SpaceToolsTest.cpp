@@ -12,7 +12,7 @@
 
 #include "engine/TotalsRollup.h"
 #include "engine/TreeScan.h"
-#include "platform/MemoryFileSystem.h"
+#include "testsupport/MemoryFileSystem.h"
 #include "views/FileListModel.h"
 #include "views/FileTypesModel.h"
 #include "views/FileTypesWindow.h"
