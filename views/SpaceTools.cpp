@@ -186,7 +186,9 @@ void SpaceTools::ShowFileTypes() {
 
 void SpaceTools::ShowTreemap() {
     BringUp(*treemap_);
-    if (!treemap_->Map()->picture()) {
+    // The tree's choice may have moved on while the window was closed.
+    const TreemapPicture* shown = treemap_->Map()->picture();
+    if (shown == nullptr || shown->root != mapRoot_) {
         FillTreemap();
     }
 }
