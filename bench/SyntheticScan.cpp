@@ -35,10 +35,10 @@ class Maker {
             level == 0 ? "0" : std::string(folders.field(parent, FolderField::FolderId));
         folders.appendRecord({levelText, parentId, IntToStr(static_cast<std::int64_t>(record - 1)),
                               path, "0", "0", "0", "0", "0", "0", name},
-                             "");
-        const std::string count =
-            IntToStr(StrToInt(folders.field(parent, FolderField::FolderCount)) + 1);
-        folders.setField(parent, FolderField::FolderCount, count);
+                             "", {}, parent);
+        FolderCounts counts = folders.counts(parent);
+        ++counts.folders;
+        folders.setCounts(parent, counts);
         storeNode(record);
         tree_.AddChildNode(parent, name, record);
         return record;
@@ -71,9 +71,10 @@ class Maker {
         }
         folders.setField(folder, FolderField::EndFile,
                          IntToStr(static_cast<std::int64_t>(files.entryCount())));
-        folders.setField(folder, FolderField::FileCount,
-                         IntToStr(static_cast<std::int64_t>(count)));
-        folders.setField(folder, FolderField::ByteCount, FloatToStr(bytes));
+        FolderCounts counts = folders.counts(folder);
+        counts.files = static_cast<std::int64_t>(count);
+        counts.bytes = bytes;
+        folders.setCounts(folder, counts);
     }
 
     void storeNode(std::size_t record) {

@@ -154,13 +154,12 @@ TEST(FileFolderIndex, FindsTheFolderWhoseRangeHoldsAFile) {
 TEST(SubtreeTotalsOf, ReadsTheRolledUpTotals) {
     testing::HandMadeTables tables;
     FolderTable& folders = tables.state.FolderTable;
-    folders.setField(0, FolderField::FileCount, "12");
-    folders.setField(0, FolderField::ByteCount, "1.23456789012346E17");
-    folders.setField(0, FolderField::FolderCount, "3");
+    // Beyond what the 15 digits of the byte text hold exactly.
+    folders.setCounts(0, {12, 3, 123456789012345678.0L});
     const SubtreeTotals totals = SubtreeTotalsOf(tables.state, 0);
     EXPECT_EQ(totals.files, 12u);
     EXPECT_EQ(totals.folders, 3u);
-    EXPECT_EQ(totals.bytes, 123456789012346000u);
+    EXPECT_EQ(totals.bytes, 123456789012345678u);
 }
 
 }  // namespace

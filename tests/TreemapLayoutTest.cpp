@@ -178,11 +178,8 @@ TEST(BuildMapTree, HoldsTheSubtreesFoldersAndFilesLargestFirst) {
     tables.files(work, {"Z.BIN"}, 100);
     tables.files(deep, {"C.TXT", "D.TXT", "E.TXT"}, 10);
     FolderTable& folders = tables.state.FolderTable;
-    const auto totals = [&](std::size_t record, std::uint64_t files, std::uint64_t bytes) {
-        folders.setField(record, FolderField::FileCount,
-                         IntToStr(static_cast<std::int64_t>(files)));
-        folders.setField(record, FolderField::ByteCount,
-                         IntToStr(static_cast<std::int64_t>(bytes)));
+    const auto totals = [&](std::size_t record, std::int64_t files, std::int64_t bytes) {
+        folders.setCounts(record, {files, 0, static_cast<long double>(bytes)});
     };
     totals(0, 7, 155);
     totals(docs, 5, 50);

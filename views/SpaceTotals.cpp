@@ -6,15 +6,6 @@
 
 namespace qelm {
 
-namespace {
-
-std::uint64_t CountOf(std::string_view text) {
-    const std::int32_t count = StrToInt(text);
-    return count > 0 ? static_cast<std::uint64_t>(count) : 0;
-}
-
-}  // namespace
-
 std::uint64_t FileBytes(std::string_view sizeKey) {
     const std::string_view digits = sizeKey.size() > 2 ? sizeKey.substr(2) : std::string_view{};
     std::int64_t size = 0;
@@ -26,11 +17,10 @@ std::uint64_t FileBytes(std::string_view sizeKey) {
 }
 
 SubtreeTotals SubtreeTotalsOf(const ScanState& state, std::size_t record) {
-    const FolderTable& folders = state.FolderTable;
-    const long double bytes = StrToFloat(folders.field(record, FolderField::ByteCount));
-    return {bytes > 0 ? static_cast<std::uint64_t>(bytes) : 0,
-            CountOf(folders.field(record, FolderField::FileCount)),
-            CountOf(folders.field(record, FolderField::FolderCount))};
+    const FolderCounts& counts = state.FolderTable.counts(record);
+    const auto count = [](std::int64_t n) { return n > 0 ? static_cast<std::uint64_t>(n) : 0; };
+    return {counts.bytes > 0 ? static_cast<std::uint64_t>(counts.bytes) : 0, count(counts.files),
+            count(counts.folders)};
 }
 
 }  // namespace qelm

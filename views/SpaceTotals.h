@@ -24,8 +24,8 @@ struct SubtreeTotals {
     std::uint64_t folders = 0;
 };
 
-/// The subtree totals of folder record `record` of `state`'s last scan, as the roll-up left
-/// them. Every view reads folder totals through this one function.
+/// The subtree totals of folder record `record` of `state`'s last scan, the numbers the
+/// roll-up left beside its texts. Every view reads folder totals through this one function.
 SubtreeTotals SubtreeTotalsOf(const ScanState& state, std::size_t record);
 
 }  // namespace qelm

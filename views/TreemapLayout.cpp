@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_map>
 
 #include "engine/TextFormat.h"
 #include "views/SpaceTotals.h"
@@ -112,26 +111,10 @@ std::vector<MapRect> SquarifiedLayout(std::span<const std::uint64_t> sizes, cons
 SubfolderRanges SubfoldersOf(const FolderTable& folders) {
     const std::size_t count = folders.recordCount();
     SubfolderRanges ranges{std::vector<std::size_t>(count, 0), std::vector<std::size_t>(count, 0)};
-    // Ids are unique within a level, so each level finds its parents among the level before.
-    std::unordered_map<std::int32_t, std::size_t> parentLevel;
-    std::unordered_map<std::int32_t, std::size_t> thisLevel;
-    std::string_view level;
+    // The records of one folder's subfolders follow each other (the scan appends a folder's
+    // finds together).
     for (std::size_t r = 1; r < count; ++r) {
-        const std::string_view recordLevel = folders.field(r, FolderField::Level);
-        if (recordLevel != level) {
-            parentLevel = std::move(thisLevel);
-            thisLevel.clear();
-            level = recordLevel;
-        }
-        std::size_t parent = 0;
-        if (recordLevel != "0") {
-            const auto found = parentLevel.find(StrToInt(folders.field(r, FolderField::ParentId)));
-            if (found == parentLevel.end()) {
-                continue;
-            }
-            parent = found->second;
-        }
-        thisLevel[StrToInt(folders.field(r, FolderField::FolderId))] = r;
+        const std::size_t parent = folders.parentOf(r);
         if (ranges.first[parent] == ranges.end[parent]) {
             ranges.first[parent] = r;
         }
