@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "views/FolderTreeModel.h"
 #include "views/FolderTreeView.h"
@@ -68,6 +69,8 @@ void TForm2::OfferRealPlaces(FileSystem& fileSystem) {
             siblings.push_back(
                 static_cast<std::size_t>(treeModel_->recordOf(treeModel_->index(row, 0, parent))));
         }
+        // In the table's order, the order the parent listed them, whatever order the tree shows.
+        std::sort(siblings.begin(), siblings.end());
         const std::size_t parentRecord =
             parent.isValid() ? static_cast<std::size_t>(treeModel_->recordOf(parent)) : 0;
         return std::optional(FolderNodePlace(state_.FolderTable, record, parentRecord, siblings));
