@@ -4,10 +4,12 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 #include "engine/TotalsRollup.h"
@@ -285,6 +287,12 @@ TEST_F(SpaceToolsTest, TreemapChoosesWhatIsClickedAndZoomsIntoFolders) {
     const QPoint bJpg = centreOf([&](const MapNode& node) {
         return !node.folder && state.FileTable.field(node.id, FileField::FileName) == "B.JPG";
     });
+    // Pointing at a tile tells its full path and size.
+    QHelpEvent tip(QEvent::ToolTip, bJpg, map.mapToGlobal(bJpg));
+    QCoreApplication::sendEvent(&map, &tip);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("c:\\DOCS\\B.JPG\n5,000 バイト"));
+    QToolTip::hideText();
+
     QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, bJpg);
     EXPECT_EQ(SelectedFolder(), Record("c:\\DOCS"));
     EXPECT_EQ(SelectedFileName(), QStringLiteral("B.JPG"));
