@@ -163,6 +163,9 @@ TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
     const QFontMetrics metrics(font);
     const int line = metrics.height();
     for (std::size_t t = 0; t < picture.tiles.size(); ++t) {
+        if (t % 4096 == 0 && stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            return picture;
+        }
         const MapTile& tile = picture.tiles[t];
         const MapNode& node = picture.tree.nodes[tile.node];
         const MapRect& r = tile.rect;
