@@ -5,6 +5,7 @@
 
 #include "views/ShareBarDelegate.h"
 #include "views/SpaceTotals.h"
+#include "views/Utf8Text.h"
 
 namespace qelm {
 
@@ -13,10 +14,6 @@ namespace {
 const std::array<QString, FileTypesModel::Columns> Headers = {
     QStringLiteral("種類"), QStringLiteral("ﾌｧｲﾙ数"), QStringLiteral("ｻｲｽﾞ(Byte)"),
     QStringLiteral("割合")};
-
-QString Text(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -69,13 +66,13 @@ QVariant FileTypesModel::data(const QModelIndex& index, int role) const {
     }
     switch (index.column()) {
         case Type:
-            return Text(FileTypeText(row.fileExt));
+            return Utf8Text(FileTypeText(row.fileExt));
         case Files:
-            return Text(GroupedText(row.files));
+            return Utf8Text(GroupedText(row.files));
         case Bytes:
-            return Text(GroupedText(row.bytes));
+            return Utf8Text(GroupedText(row.bytes));
         case Share:
-            return Text(ShareText(row.bytes, allBytes_));
+            return Utf8Text(ShareText(row.bytes, allBytes_));
         default:
             return {};
     }

@@ -8,6 +8,7 @@
 #include "views/ShareBarDelegate.h"
 
 #include "views/UnreadableReason.h"
+#include "views/Utf8Text.h"
 
 namespace qelm {
 
@@ -27,10 +28,6 @@ static_assert(Scramble * Unscramble == 1);
 
 quintptr IdOfNode(int node) {
     return static_cast<quintptr>(node) * Scramble;
-}
-
-QString Text(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
@@ -80,12 +77,7 @@ void FolderTreeModel::addNode(int parent, std::size_t record, std::string_view t
     const QModelIndex parentIndex =
         parent == NoNode ? QModelIndex() : createIndex(nodes_[parent].row, 0, IdOfNode(parent));
     beginInsertRows(parentIndex, row, row);
-    nodes_.push_back({parent,
-                      row,
-                      storeEntry,
-                      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                      {},
-                      sortNumber_});
+    nodes_.push_back({parent, row, storeEntry, Utf8Text(text), {}, sortNumber_});
     (parent == NoNode ? roots_ : nodes_[parent].children).push_back(node);
     if (nodeOfRecord_.size() <= record) {
         nodeOfRecord_.resize(record + 1, NoNode);
@@ -263,11 +255,11 @@ QVariant FolderTreeModel::totalsData(int node, int column, int role) const {
     }
     switch (column) {
         case SizeColumn:
-            return Text(GroupedText(totals.bytes));
+            return Utf8Text(GroupedText(totals.bytes));
         case ShareColumn:
-            return Text(ShareText(totals.bytes, whole));
+            return Utf8Text(ShareText(totals.bytes, whole));
         case FilesColumn:
-            return Text(GroupedText(totals.files));
+            return Utf8Text(GroupedText(totals.files));
         default:
             return {};
     }

@@ -8,6 +8,7 @@
 #include "engine/TextFormat.h"
 #include "listing/FileRow.h"
 #include "views/SpaceTotals.h"
+#include "views/Utf8Text.h"
 
 namespace qelm {
 
@@ -16,10 +17,6 @@ namespace {
 const std::array<QString, RankedFilesModel::Columns> Headers = {
     QStringLiteral("ファイル名"), QStringLiteral("ｻｲｽﾞ(Byte)"), QStringLiteral("日付け"),
     QStringLiteral("属性"), QStringLiteral("フォールダ")};
-
-QString Text(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -76,15 +73,15 @@ QVariant RankedFilesModel::data(const QModelIndex& index, int role) const {
     const RankedFileRow& row = rowAt(index.row());
     switch (index.column()) {
         case Name:
-            return Text(row.name);
+            return Utf8Text(row.name);
         case Size:
-            return Text(row.size);
+            return Utf8Text(row.size);
         case Date:
-            return Text(row.date);
+            return Utf8Text(row.date);
         case Attr:
-            return Text(row.attr);
+            return Utf8Text(row.attr);
         case Folder:
-            return Text(row.folder);
+            return Utf8Text(row.folder);
         default:
             return {};
     }

@@ -19,6 +19,7 @@
 #include "views/TableJobs.h"
 #include "views/TreemapView.h"
 #include "views/TreemapWindow.h"
+#include "views/Utf8Text.h"
 
 namespace qelm {
 
@@ -29,10 +30,6 @@ constexpr std::size_t ListedFiles = 1000;
 
 // Every file, whatever its attributes: the map shows the drive's space as it is.
 constexpr std::int32_t AnyAttribute = ~0;
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 void BringUp(QWidget& window) {
     window.show();
@@ -350,12 +347,12 @@ void SpaceTools::TreeShowed(std::size_t record) {
 }
 
 QString SpaceTools::DescribeMapNode(const MapNode& node) const {
-    const QString bytes = Text(GroupedText(node.bytes)) + QStringLiteral(" バイト");
+    const QString bytes = Utf8Text(GroupedText(node.bytes)) + QStringLiteral(" バイト");
     if (node.folder) {
-        return Text(state_.FolderTable.field(node.id, FolderField::Path)) + QChar('\n') + bytes;
+        return Utf8Text(state_.FolderTable.field(node.id, FolderField::Path)) + QChar('\n') + bytes;
     }
-    return Text(state_.FileTable.field(node.id, FileField::FileFolder)) + QChar('\\') +
-           Text(state_.FileTable.field(node.id, FileField::FileName)) + QChar('\n') + bytes;
+    return Utf8Text(state_.FileTable.field(node.id, FileField::FileFolder)) + QChar('\\') +
+           Utf8Text(state_.FileTable.field(node.id, FileField::FileName)) + QChar('\n') + bytes;
 }
 
 }  // namespace qelm

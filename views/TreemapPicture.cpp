@@ -9,6 +9,7 @@
 #include "views/ColorValue.h"
 #include "views/Fonts.h"
 #include "views/SpaceTotals.h"
+#include "views/Utf8Text.h"
 
 namespace qelm {
 
@@ -87,10 +88,6 @@ void Shade(QImage& image, const PixelSpan& span, const Cushion& c, const QColor&
 
 QColor TextColourOn(const QColor& colour) {
     return qGray(colour.rgb()) < 110 ? Qt::white : Qt::black;
-}
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
@@ -172,8 +169,8 @@ TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
         if (r.w < 24 || r.h < line) {
             continue;
         }
-        const QString name = Text(MapNodeName(state, node));
-        const QString bytes = Text(GroupedText(node.bytes));
+        const QString name = Utf8Text(MapNodeName(state, node));
+        const QString bytes = Utf8Text(GroupedText(node.bytes));
         // A folder drawn with what it holds is named in its band; one drawn whole, as a file.
         const bool holdsTiles = tile.end > t + 1;
         if (node.folder && (tile.named || holdsTiles)) {
