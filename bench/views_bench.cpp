@@ -220,9 +220,11 @@ int SpaceBench() {
     const double expandAll = Now() - start;
     start = Now();
     form2.TreeModel()->SortBy(qelm::FolderTreeModel::SizeColumn);
+    const double sorted = Now() - start;
     Paint(form2);
-    std::printf("with all 300,000 nodes open (expanding took %.3f s): sort by size %.3f s\n",
-                expandAll, Now() - start);
+    std::printf("with all 300,000 nodes open (expanding took %.3f s): sort by size %.3f s, of it "
+                "the model's sort and the open nodes moved %.3f s\n",
+                expandAll, Now() - start, sorted);
     form2.TreeModel()->SortBy(qelm::FolderTreeModel::NameColumn);
     form2.TreeView1()->collapseAll();
 
