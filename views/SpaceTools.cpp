@@ -287,9 +287,7 @@ void SpaceTools::FillTreemap() {
 }
 
 void SpaceTools::ChooseInTree(std::size_t folderRecord, std::optional<std::size_t> fileRecord) {
-    choosingFromMap_ = true;
     tree_.SelectFolder(folderRecord);
-    choosingFromMap_ = false;
     if (fileRecord) {
         files_.SelectFile(*fileRecord);
     }
@@ -302,11 +300,13 @@ void SpaceTools::MapNodeClicked(std::size_t node) {
     }
     const MapNode& clicked = picture->tree.nodes[node];
     treemap_->Map()->setMarked(static_cast<std::ptrdiff_t>(node));
+    choosingFromMap_ = true;
     if (clicked.folder) {
         ChooseInTree(clicked.id, std::nullopt);
     } else {
         ChooseInTree(picture->tree.nodes[clicked.parent].id, clicked.id);
     }
+    choosingFromMap_ = false;
 }
 
 void SpaceTools::MapNodeDoubleClicked(std::size_t node) {
