@@ -99,8 +99,9 @@ TForm1::TForm1(const TForm1Services& services)
     form2_->OfferRealPlaces(files_);
     form3_->OfferRealPlaces(files_);
     resultWarmUp_ = new WindowWarmUp({form2_.get(), form3_.get(), form4_.get()}, this);
-    spaceTools_ = std::make_unique<SpaceTools>(*state_, *pool_, files_, *form2_, *form3_,
-                                               ComputeToolWindowPlaces(QRect(services.screenOrigin, screenSize_), layout_), this);
+    spaceTools_ = std::make_unique<SpaceTools>(
+        *state_, *pool_, files_, *form2_, *form3_,
+        ComputeToolWindowPlaces(QRect(services.screenOrigin, screenSize_), layout_), this);
     spaceTools_->AddMenu(*MainMenu1, MenuH->menuAction());
     ConnectHandlers();
 }

@@ -170,7 +170,8 @@ int SpaceBench() {
     qelm::MemoryFileSystem noDisk;
     QMenuBar menuBar;
     qelm::SpaceTools tools(state, pool, noDisk, form2, form3,
-                           qelm::ComputeToolWindowPlaces(screen, layout), &owner);
+                           qelm::ComputeToolWindowPlaces(QRect(QPoint(0, 0), screen), layout),
+                           &owner);
     tools.AddMenu(menuBar, nullptr);
     double start = Now();
     qelm::bench::BuildSyntheticScan(state, *form2.TreeModel(), {});
@@ -222,9 +223,10 @@ int SpaceBench() {
     form2.TreeModel()->SortBy(qelm::FolderTreeModel::SizeColumn);
     const double sorted = Now() - start;
     Paint(form2);
-    std::printf("with all 300,000 nodes open (expanding took %.3f s): sort by size %.3f s, of it "
-                "the model's sort and the open nodes moved %.3f s\n",
-                expandAll, Now() - start, sorted);
+    std::printf(
+        "with all 300,000 nodes open (expanding took %.3f s): sort by size %.3f s, of it "
+        "the model's sort and the open nodes moved %.3f s\n",
+        expandAll, Now() - start, sorted);
     form2.TreeModel()->SortBy(qelm::FolderTreeModel::NameColumn);
     form2.TreeView1()->collapseAll();
 

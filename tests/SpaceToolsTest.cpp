@@ -129,7 +129,8 @@ class SpaceToolsTest : public ::testing::Test {
     TForm3 form3{state, layout, &owner};
     TForm4 form4{layout, &owner};
     QMenuBar menuBar;
-    SpaceTools tools{state, pool, drive, form2, form3, ComputeToolWindowPlaces({1024, 768}, layout),
+    SpaceTools tools{state, pool,  drive,
+                     form2, form3, ComputeToolWindowPlaces(QRect(0, 0, 1024, 768), layout),
                      &owner};
 };
 

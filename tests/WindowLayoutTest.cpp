@@ -240,8 +240,8 @@ TEST(ToolWindowPlaces, StandBesideTheTreeAndStayOnTheScreen) {
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.screen.width()) + "x" +
                      std::to_string(row.screen.height()));
-        const ToolWindowPlaces places =
-            ComputeToolWindowPlaces(QRect(QPoint(0, 0), row.screen), ComputeWindowLayout(row.screen));
+        const ToolWindowPlaces places = ComputeToolWindowPlaces(QRect(QPoint(0, 0), row.screen),
+                                                                ComputeWindowLayout(row.screen));
         EXPECT_EQ(places.largestFiles, row.largestFiles);
         EXPECT_EQ(places.fileTypes, row.fileTypes);
         EXPECT_EQ(places.treemap, row.treemap);
@@ -256,7 +256,9 @@ TEST(ToolWindowPlaces, StayInsideTheFreePartOfTheScreen) {
     const QRect area(40, 30, 984, 738);
     const WindowLayout layout = FitIntoArea(ComputeWindowLayout(area.size()), area);
     const ToolWindowPlaces places = ComputeToolWindowPlaces(area, layout);
-    EXPECT_EQ(places.largestFiles.topLeft(), layout.fileListWindow.topLeft() + QPoint(24, 24));
+    // Below the file list window's top, and moved left to end at the area's right edge.
+    EXPECT_EQ(places.largestFiles.top(), layout.fileListWindow.top() + 24);
+    EXPECT_EQ(places.largestFiles.right(), area.right());
     for (const QRect& place : {places.largestFiles, places.fileTypes, places.treemap}) {
         EXPECT_TRUE(area.contains(place));
     }
