@@ -9,6 +9,7 @@
 #include "engine/TotalsRollup.h"
 #include "platform/DriveText.h"
 #include "views/FolderTreeModel.h"
+#include "views/SpaceTools.h"
 #include "views/TForm2.h"
 
 namespace qelm {
@@ -53,6 +54,8 @@ void DisplayCommand::begin() {
 void DisplayCommand::scanDrive() {
     form_.SetSaveEnabled(false);
     form_.StartProgress(100, 2, QStringLiteral("ディスクを調べています"));
+    // What reads the tables of the last scan ends before the scan clears them.
+    form_.spaceTools()->ScanStarting();
     state_.ChildCountList.clear();
     TForm2& tree = *form_.form2();
     ScanDriver::Hooks hooks;
@@ -171,6 +174,7 @@ void DisplayCommand::showResult() {
         }
         if (state_.ContinueFlag == 1) {
             form_.ShowResultWindows();
+            form_.spaceTools()->ScanShown();
         }
     } catch (...) {
         failure = std::current_exception();

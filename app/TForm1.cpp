@@ -36,6 +36,7 @@
 #include "views/GuardedHandler.h"
 #include "views/HelpViewer.h"
 #include "views/PieChart.h"
+#include "views/SpaceTools.h"
 #include "views/TForm2.h"
 #include "views/TForm3.h"
 #include "views/TForm4.h"
@@ -98,6 +99,10 @@ TForm1::TForm1(const TForm1Services& services)
     form2_->OfferRealPlaces(files_);
     form3_->OfferRealPlaces(files_);
     resultWarmUp_ = new WindowWarmUp({form2_.get(), form3_.get(), form4_.get()}, this);
+    spaceTools_ = std::make_unique<SpaceTools>(
+        *state_, *pool_, files_, *form2_, *form3_,
+        ComputeToolWindowPlaces(QRect(services.screenOrigin, screenSize_), layout_), this);
+    spaceTools_->AddMenu(*MainMenu1, MenuH->menuAction());
     ConnectHandlers();
 }
 
@@ -334,6 +339,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     if (helpViewer_) {
         helpViewer_->close();
     }
+    spaceTools_->HideWindows();
     QMainWindow::closeEvent(event);
 }
 

@@ -38,6 +38,7 @@ class FileNameIconProvider;
 class HelpViewer;
 class LongCommand;
 class MemoryPanel;
+class SpaceTools;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -98,6 +99,9 @@ class TForm1 : public QMainWindow {
     TForm3* form3() const { return form3_.get(); }
     TForm4* form4() const { return form4_.get(); }
     TFormV* formV() const { return formV_.get(); }
+
+    /// The tool menu's windows and the tree's size columns.
+    SpaceTools* spaceTools() const { return spaceTools_.get(); }
 
     /// Shows `text` as the export's counter line 0 or 1 on the main window, until the next
     /// scan or export clears it.
@@ -240,6 +244,8 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<TFormV> formV_;
     std::unique_ptr<HelpViewer> helpViewer_;
     WindowWarmUp* resultWarmUp_ = nullptr;  // readies the result windows for their first show
+    // After the windows it chooses folders and files in, and destroyed before them.
+    std::unique_ptr<SpaceTools> spaceTools_;
 };
 
 }  // namespace qelm

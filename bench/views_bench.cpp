@@ -1,8 +1,16 @@
 // Views benchmark: on an in-memory drive of 16,000 folders, the file list filled with a folder
 // of 100,000 files in name and in size order, and the tree window built by the scan, each with
-// its window shown offscreen and painted.
+// its window shown offscreen and painted. Then, on a scan of 300,000 folders and 3,000,000
+// files made in memory, the tree's size columns and its order by size, the largest-files and
+// file-type windows, and the treemap of a subtree of 1,000,000 files at 1920 x 1080, each with
+// the longest time the window thread went without handling its events.
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
@@ -11,14 +19,26 @@
 #include <vector>
 
 #include "bench/BenchTree.h"
+#include "bench/SyntheticScan.h"
 #include "engine/TotalsRollup.h"
 #include "engine/TreeScan.h"
 #include "testsupport/MemoryFileSystem.h"
+#include "views/FileTypesModel.h"
+#include "views/FileTypesWindow.h"
 #include "views/FolderTreeModel.h"
 #include "views/FolderView.h"
 #include "views/Fonts.h"
+#include "views/LargestFilesWindow.h"
+#include "views/RankedFilesModel.h"
+#include "views/RankedFilesTable.h"
+#include "views/SpaceTools.h"
 #include "views/TForm2.h"
 #include "views/TForm3.h"
+#include "views/TForm4.h"
+#include "views/TableJobs.h"
+#include "views/TreemapPicture.h"
+#include "views/TreemapView.h"
+#include "views/TreemapWindow.h"
 #include "views/WindowLayout.h"
 
 namespace {
@@ -93,6 +113,206 @@ std::size_t RecordOfPath(const qelm::FolderTable& folders, std::string_view path
         }
     }
     return folders.recordCount();
+}
+
+// The longest time the window thread went without handling its events, from start() on: a
+// timer of no interval fires whenever the event loop turns.
+class Heartbeat {
+  public:
+    Heartbeat() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, static_cast<double>(clock_.nsecsElapsed()) / 1e9);
+            clock_.restart();
+        });
+    }
+    void start() {
+        longest_ = 0;
+        clock_.start();
+        timer_.start();
+    }
+    // Turns the event loop until `done`, then the longest gap in seconds.
+    template <typename Done>
+    double runUntil(Done done) {
+        while (!done()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        timer_.stop();
+        return std::max(longest_, static_cast<double>(clock_.nsecsElapsed()) / 1e9);
+    }
+
+  private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double longest_ = 0;
+};
+
+std::size_t RecordOfName(const qelm::FolderTable& folders, std::string_view name) {
+    for (std::size_t r = 0; r < folders.recordCount(); ++r) {
+        if (folders.field(r, qelm::FolderField::FolderName) == name) {
+            return r;
+        }
+    }
+    return folders.recordCount();
+}
+
+int SpaceBench() {
+    std::printf("\nbuilding a scan of 300,000 folders and 3,000,000 files in memory...\n");
+    QWidget owner;
+    qelm::ScanState state;
+    const QSize screen(1920, 1080);
+    const qelm::WindowLayout layout = qelm::ComputeWindowLayout(screen);
+    qelm::TForm2 form2(state, layout, &owner);
+    qelm::TForm3 form3(state, layout, &owner);
+    qelm::TForm4 form4(layout, &owner);
+    form2.ShowFoldersIn(form3, form4);
+    qelm::ListingPool pool;
+    qelm::MemoryFileSystem noDisk;
+    QMenuBar menuBar;
+    qelm::SpaceTools tools(state, pool, noDisk, form2, form3,
+                           qelm::ComputeToolWindowPlaces(QRect(QPoint(0, 0), screen), layout),
+                           &owner);
+    tools.AddMenu(menuBar, nullptr);
+    double start = Now();
+    qelm::bench::BuildSyntheticScan(state, *form2.TreeModel(), {});
+    std::printf("made: %zu folder records, %zu file records in %.1f s\n",
+                state.FolderTable.recordCount(), state.FileTable.recordCount(), Now() - start);
+    form2.show();
+    form2.TreeView1()->expand(form2.TreeModel()->index(0, 0));
+    Paint(form2);
+    state.AttributeMask = 39;
+
+    Heartbeat heartbeat;
+    // The size columns: the totals of every folder read on a job, then shown.
+    heartbeat.start();
+    start = Now();
+    tools.ScanShown();
+    double stall = heartbeat.runUntil([&] { return tools.Jobs().idle(); });
+    Paint(form2);
+    std::printf("tree size columns, 300,000 folders: %.3f s; window thread held at most %.3f s\n",
+                Now() - start, stall);
+
+    // Open the top folders and the first of their subfolders, as a user would, then sort.
+    const QModelIndex root = form2.TreeModel()->index(0, 0);
+    for (int top = 0; top < form2.TreeModel()->rowCount(root); ++top) {
+        const QModelIndex folder = form2.TreeModel()->index(top, 0, root);
+        form2.TreeView1()->expand(folder);
+        form2.TreeView1()->expand(form2.TreeModel()->index(0, 0, folder));
+    }
+    Paint(form2);
+    double bestSort = 1e9;
+    double bestName = 1e9;
+    for (int round = 0; round < Rounds; ++round) {
+        start = Now();
+        form2.TreeModel()->SortBy(qelm::FolderTreeModel::SizeColumn);
+        Paint(form2);
+        bestSort = std::min(bestSort, Now() - start);
+        start = Now();
+        form2.TreeModel()->SortBy(qelm::FolderTreeModel::NameColumn);
+        Paint(form2);
+        bestName = std::min(bestName, Now() - start);
+    }
+    std::printf(
+        "tree sort by size and painting (window thread): %.3f s; back to name order: %.3f s\n",
+        bestSort, bestName);
+    start = Now();
+    form2.TreeView1()->expandAll();
+    Paint(form2);
+    const double expandAll = Now() - start;
+    start = Now();
+    form2.TreeModel()->SortBy(qelm::FolderTreeModel::SizeColumn);
+    const double sorted = Now() - start;
+    Paint(form2);
+    std::printf(
+        "with all 300,000 nodes open (expanding took %.3f s): sort by size %.3f s, of it "
+        "the model's sort and the open nodes moved %.3f s\n",
+        expandAll, Now() - start, sorted);
+    form2.TreeModel()->SortBy(qelm::FolderTreeModel::NameColumn);
+    form2.TreeView1()->collapseAll();
+
+    const auto timeWindow = [&](const char* what, QAction* item, auto filled) {
+        double bestWall = 1e9;
+        double worstStall = 0;
+        for (int round = 0; round < Rounds; ++round) {
+            // Emptied and closed, as after a new scan.
+            tools.ScanStarting();
+            tools.HideWindows();
+            tools.ScanShown();
+            heartbeat.runUntil([&] { return tools.Jobs().idle(); });
+            heartbeat.start();
+            start = Now();
+            item->trigger();
+            const double opened = Now() - start;
+            stall = heartbeat.runUntil([&] { return tools.Jobs().idle() && filled(); });
+            bestWall = std::min(bestWall, Now() - start);
+            // The first opening also makes the window; the later ones show what a user waits.
+            if (round > 0) {
+                worstStall = std::max(worstStall, stall);
+            } else {
+                std::printf("%s, first opening: the window made and shown in %.3f s\n", what,
+                            opened);
+            }
+        }
+        std::printf("%s, 3,000,000 files: %.3f s; window thread held at most %.3f s\n", what,
+                    bestWall, worstStall);
+    };
+    timeWindow("largest files window", tools.LargestFilesItem(),
+               [&] { return tools.LargestFiles()->Table()->Files()->rowCount() == 1000; });
+    timeWindow("file types window", tools.FileTypesItem(),
+               [&] { return tools.FileTypes()->Types()->rowCount() > 0; });
+    heartbeat.start();
+    start = Now();
+    // The largest type's files come with the window; a click on the second lists its own.
+    tools.FileTypes()->TypeTable()->selectRow(1);
+    stall = heartbeat.runUntil([&] { return tools.Jobs().idle(); });
+    std::printf("largest files of the second type: %.3f s; window thread held at most %.3f s\n",
+                Now() - start, stall);
+
+    // The treemap of TOP0, a subtree of 1,000,000 files, at 1920 x 1080, as its job draws it.
+    const std::size_t top0 = RecordOfName(state.FolderTable, "TOP0");
+    const qelm::TypeColours colours =
+        qelm::TypeColoursOf(qelm::FileTypeTotals(state.FileTable, ~0, &pool), state.PieColors);
+    double bestTree = 1e9, bestLayout = 1e9, bestDraw = 1e9;
+    std::size_t tiles = 0, nodes = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        start = Now();
+        const qelm::MapTree tree = qelm::BuildMapTree(state, top0);
+        const double built = Now();
+        const std::vector<qelm::MapTile> laid =
+            qelm::LayOutMap(tree, {0, 0, 1920, 1080}, qelm::TreemapStyle());
+        const double laidOut = Now();
+        bestTree = std::min(bestTree, built - start);
+        bestLayout = std::min(bestLayout, laidOut - built);
+        start = Now();
+        const qelm::TreemapPicture picture = qelm::DrawTreemap(state, top0, screen, colours);
+        bestDraw = std::min(bestDraw, Now() - start);
+        tiles = picture.tiles.size();
+        nodes = picture.tree.nodes.size();
+    }
+    std::printf(
+        "treemap of a subtree of %zu nodes at 1920 x 1080 (%zu tiles): %.3f s "
+        "(target under 1 s); of it the tree %.3f s, the layout %.3f s\n",
+        nodes, tiles, bestDraw, bestTree, bestLayout);
+
+    // The same through the window: the tree's choice of TOP0 is mapped on a job.
+    tools.Treemap()->resize(1920, 1080);
+    tools.TreemapItem()->trigger();
+    heartbeat.runUntil([&] { return tools.Jobs().idle() && tools.Treemap()->Map()->picture(); });
+    Paint(*tools.Treemap());
+    heartbeat.start();
+    start = Now();
+    form2.SelectFolder(top0);
+    stall = heartbeat.runUntil([&] {
+        const qelm::TreemapPicture* shown = tools.Treemap()->Map()->picture();
+        return tools.Jobs().idle() && shown != nullptr && shown->root == top0;
+    });
+    Paint(*tools.Treemap());
+    std::printf("treemap window, map of %dx%d: %.3f s; window thread held at most %.3f s\n",
+                tools.Treemap()->Map()->width(), tools.Treemap()->Map()->height(), Now() - start,
+                stall);
+    std::printf("peak resident memory: %.0f MB\n",
+                static_cast<double>(qelm::bench::PeakResidentBytes()) / 1e6);
+    return 0;
 }
 
 }  // namespace
@@ -184,5 +404,5 @@ int main(int argc, char** argv) {
             "grid and painting %.3f s\n",
             order.name, best, bestBuild, bestShow);
     }
-    return 0;
+    return SpaceBench();
 }

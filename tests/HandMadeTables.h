@@ -34,7 +34,8 @@ class HandMadeTables {
             (inRoot ? state.CurrentDrive : std::string(folders.field(parent, FolderField::Path))) +
             "\\" + name;
         state.FolderTable.appendRecord(
-            {level, parentId, IntToStr(nextId_++), path, "0", "0", "0", "0", "0", "0", name}, "");
+            {level, parentId, IntToStr(nextId_++), path, "0", "0", "0", "0", "0", "0", name}, "",
+            {}, parent);
         return folders.recordCount() - 1;
     }
 

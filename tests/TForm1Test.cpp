@@ -248,8 +248,10 @@ TEST_F(TForm1Test, HasTheHelpMenuAndTheSaveDialog) {
     Start();
     const auto* menu = form->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 1);
-    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    // The tool menu, then the help menu last.
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("ﾂｰﾙ(&T)"));
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     const auto* help = form->findChild<QAction*>(QStringLiteral("MenuHH"));
     const auto* version = form->findChild<QAction*>(QStringLiteral("MenuHV"));
     ASSERT_TRUE(help && version);

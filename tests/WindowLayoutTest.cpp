@@ -226,5 +226,44 @@ TEST(GrownWithWindow, AddsWhatTheWindowGrewByAndNeverLessThanTheDesign) {
     }
 }
 
+TEST(ToolWindowPlaces, StandBesideTheTreeAndStayOnTheScreen) {
+    const struct {
+        QSize screen;
+        QRect largestFiles, fileTypes, treemap;
+    } rows[] = {
+        // The small screen has no room beside the tree: the windows move left to fit.
+        {{640, 480}, {0, 24, 640, 400}, {0, 48, 640, 400}, {0, 40, 640, 440}},
+        {{1024, 768}, {364, 24, 640, 422}, {384, 48, 640, 422}, {384, 72, 640, 537}},
+        {{1920, 1080}, {644, 24, 960, 594}, {668, 48, 960, 594}, {692, 72, 1152, 756}},
+        {{1366, 768}, {471, 24, 683, 422}, {495, 48, 683, 422}, {519, 72, 819, 537}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.screen.width()) + "x" +
+                     std::to_string(row.screen.height()));
+        const ToolWindowPlaces places = ComputeToolWindowPlaces(QRect(QPoint(0, 0), row.screen),
+                                                                ComputeWindowLayout(row.screen));
+        EXPECT_EQ(places.largestFiles, row.largestFiles);
+        EXPECT_EQ(places.fileTypes, row.fileTypes);
+        EXPECT_EQ(places.treemap, row.treemap);
+        for (const QRect& place : {places.largestFiles, places.fileTypes, places.treemap}) {
+            EXPECT_TRUE(QRect(QPoint(0, 0), row.screen).contains(place));
+        }
+    }
+}
+
+TEST(ToolWindowPlaces, StayInsideTheFreePartOfTheScreen) {
+    // A panel of 30 pixels across the top of a 1024 x 768 screen, one of 40 on its left.
+    const QRect area(40, 30, 984, 738);
+    const WindowLayout layout = FitIntoArea(ComputeWindowLayout(area.size()), area);
+    const ToolWindowPlaces places = ComputeToolWindowPlaces(area, layout);
+    // Below the file list window's top, and moved left to end at the area's right edge.
+    EXPECT_EQ(places.largestFiles.top(), layout.fileListWindow.top() + 24);
+    EXPECT_EQ(places.largestFiles.right(), area.right());
+    for (const QRect& place : {places.largestFiles, places.fileTypes, places.treemap}) {
+        EXPECT_TRUE(area.contains(place));
+    }
+    EXPECT_EQ(places.treemap.right(), area.right());
+}
+
 }  // namespace
 }  // namespace qelm

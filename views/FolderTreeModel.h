@@ -9,12 +9,15 @@
 
 #include "engine/FolderTreeSink.h"
 #include "engine/ScanState.h"
+#include "views/SpaceTotals.h"
 
 namespace qelm {
 
 /// The folder tree that the scan builds, as the tree window shows it. Each node keeps its
 /// text and the `NodeIndexStore` entry that holds its folder's record number; the texts
-/// cannot be edited.
+/// cannot be edited. Once the scan's totals are given, the columns after the name show each
+/// folder's subtree size, its share of its parent's and its file count, and the children of
+/// every node can be ordered by any of them.
 class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     Q_OBJECT
 
@@ -36,13 +39,37 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     /// The folder record number of the node at `index`, as its store entry holds it.
     std::int32_t recordOf(const QModelIndex& index) const;
 
-    // The tree as the view sees it: one column of node texts.
+    /// The node of folder record `record`, in column 0; none for a record without a node.
+    QModelIndex indexOfRecord(std::size_t record) const;
+
+    /// The columns: the folder name, then the subtree's size, its share of the parent's
+    /// subtree, and its file count.
+    enum Column { NameColumn, SizeColumn, ShareColumn, FilesColumn, Columns };
+
+    /// Shows `byRecord`, the subtree totals of every folder record, in the columns after the
+    /// name. Without them (from the start of every scan on) the tree has the name column only.
+    void SetTotals(std::vector<SubtreeTotals> byRecord);
+    bool HasTotals() const { return !totals_.empty(); }
+
+    /// Orders the children of every node by `column`, largest first and equal ones in name
+    /// order; the name column gives back the order of the scan. Without totals only the name
+    /// order is kept.
+    void SortBy(int column);
+    int SortColumn() const { return sortColumn_; }
+
+    // The tree as the view sees it: the node texts and the totals' columns.
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  signals:
+    /// The totals were given or taken away.
+    void totalsChanged();
 
   private:
     static constexpr int NoNode = -1;
@@ -53,19 +80,33 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
         std::size_t storeEntry = 0;
         QString text;
         std::vector<int> children;
+        // The sort its children are in: they are ordered when they are first needed after a
+        // new sort, so that a sort costs only the nodes the view goes through.
+        std::uint32_t ordered = 0;
     };
 
     void addNode(int parent, std::size_t record, std::string_view text, std::size_t storeEntry);
     const std::vector<int>& childrenOf(int node) const;
     int nodeOf(const QModelIndex& index) const;
+    std::size_t recordOfNode(int node) const;
+    QVariant totalsData(int node, int column, int role) const;
+    /// Puts the children of `node` in the order of the current sort, if they are not yet.
+    void ensureOrdered(int node) const;
+    /// The index of `node` in `column`, its row in the current sort.
+    QModelIndex indexOfNode(int node, int column) const;
 
     const ScanState& state_;
     const QIcon unreadableIcon_;  // the warning sign of a node that could not be read whole
-    std::vector<Node> nodes_;
+    // A node's children are sorted in place when the view first reaches them, from const
+    // functions.
+    mutable std::vector<Node> nodes_;
     std::vector<int> roots_;
     std::vector<int> nodeOfRecord_;
     // Why a node's folder could not be read whole; few nodes have a reason, so it is kept apart.
     std::unordered_map<int, QString> unreadable_;
+    std::vector<SubtreeTotals> totals_;  // by record; empty before the roll-up
+    int sortColumn_ = NameColumn;
+    std::uint32_t sortNumber_ = 0;  // one more for every sort
 };
 
 }  // namespace qelm

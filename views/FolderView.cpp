@@ -59,6 +59,7 @@ FolderView BuildFolderView(const ScanState& state, std::size_t record) {
         view.rows.append(info.InfoAttr);
         view.sameNameRanks.push_back(SameNameRank(state.FileTable, first / FileTable::RecordSize,
                                                   pair.number / FileTable::RecordSize));
+        view.fileRecords.push_back(pair.number / FileTable::RecordSize);
     }
     view.folderOnDisk = FolderOnDiskOf(folders, record);
     view.files = pairs.size();

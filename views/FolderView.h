@@ -35,6 +35,9 @@ struct FolderView {
     FolderOnDisk folderOnDisk;
     std::vector<std::uint32_t> sameNameRanks;
 
+    /// For each file row, the file record it shows.
+    std::vector<std::size_t> fileRecords;
+
     std::size_t rowCount() const { return rows.count() / GridColumns; }
 };
 

@@ -1,9 +1,11 @@
 #include "views/TForm2.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "views/FolderTreeModel.h"
 #include "views/FolderTreeView.h"
@@ -11,6 +13,7 @@
 #include "views/Fonts.h"
 #include "views/GuardedHandler.h"
 #include "views/RealPlaceMenu.h"
+#include "views/ShareBarDelegate.h"
 #include "views/TForm3.h"
 #include "views/TForm4.h"
 #include "views/WindowPlacement.h"
@@ -38,6 +41,15 @@ TForm2::TForm2(const ScanState& state, const WindowLayout& layout, QWidget* owne
     ConnectGuarded(treeView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                    &TForm2::TreeView1Change);
 
+    // The size columns come with the scan's totals.
+    treeView1_->setItemDelegateForColumn(FolderTreeModel::ShareColumn,
+                                         new ShareBarDelegate(treeView1_));
+    treeView1_->header()->setSectionsClickable(true);
+    treeView1_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ShowTotalsColumns();
+    connect(treeModel_, &FolderTreeModel::totalsChanged, this, &TForm2::ShowTotalsColumns);
+    connect(treeView1_->header(), &QHeaderView::sectionClicked, this, &TForm2::HeaderClicked);
+
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(treeView1_);
@@ -57,6 +69,8 @@ void TForm2::OfferRealPlaces(FileSystem& fileSystem) {
             siblings.push_back(
                 static_cast<std::size_t>(treeModel_->recordOf(treeModel_->index(row, 0, parent))));
         }
+        // In the table's order, the order the parent listed them, whatever order the tree shows.
+        std::sort(siblings.begin(), siblings.end());
         const std::size_t parentRecord =
             parent.isValid() ? static_cast<std::size_t>(treeModel_->recordOf(parent)) : 0;
         return std::optional(FolderNodePlace(state_.FolderTable, record, parentRecord, siblings));
@@ -88,6 +102,45 @@ void TForm2::SelectRootIfNoneSelected() {
     }
 }
 
+void TForm2::ShowTotalsColumns() {
+    const bool shown = treeModel_->HasTotals();
+    treeView1_->setHeaderHidden(!shown);
+    QHeaderView* header = treeView1_->header();
+    header->setSortIndicatorShown(shown && treeModel_->SortColumn() != FolderTreeModel::NameColumn);
+    if (!shown) {
+        return;
+    }
+    // The name column keeps fitting its names; the others take what their widest text needs.
+    const QFontMetrics metrics = treeView1_->fontMetrics();
+    const int widths[] = {metrics.horizontalAdvance(QStringLiteral("999,999,999,999")) + 12,
+                          metrics.horizontalAdvance(QStringLiteral("100.0%")) + 40,
+                          metrics.horizontalAdvance(QStringLiteral("9,999,999")) + 12};
+    for (int column = FolderTreeModel::SizeColumn; column < FolderTreeModel::Columns; ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, widths[column - FolderTreeModel::SizeColumn]);
+    }
+}
+
+void TForm2::HeaderClicked(int section) {
+    treeModel_->SortBy(section);
+    QHeaderView* header = treeView1_->header();
+    header->setSortIndicatorShown(treeModel_->SortColumn() != FolderTreeModel::NameColumn);
+    header->setSortIndicator(treeModel_->SortColumn(), Qt::DescendingOrder);
+}
+
+void TForm2::SelectFolder(std::size_t record) {
+    const QModelIndex node = treeModel_->indexOfRecord(record);
+    if (!node.isValid()) {
+        return;
+    }
+    for (QModelIndex above = node.parent(); above.isValid(); above = above.parent()) {
+        treeView1_->expand(above);
+    }
+    treeView1_->selectionModel()->setCurrentIndex(
+        node, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    treeView1_->scrollTo(node);
+}
+
 void TForm2::SetTablesBusy(bool busy) {
     tablesBusy_ = busy;
     if (!busy && changeWaiting_) {
@@ -105,10 +158,11 @@ void TForm2::TreeView1Change() {
     if (selected.isEmpty() || files_ == nullptr || capacity_ == nullptr) {
         return;
     }
-    FolderView view =
-        BuildFolderView(state_, static_cast<std::size_t>(treeModel_->recordOf(selected.first())));
+    const auto record = static_cast<std::size_t>(treeModel_->recordOf(selected.first()));
+    FolderView view = BuildFolderView(state_, record);
     capacity_->ShowFolder(view.capacityLabels);
     files_->ShowFolder(view);
+    emit folderShown(record);
 }
 
 }  // namespace qelm

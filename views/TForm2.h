@@ -49,6 +49,14 @@ class TForm2 : public QWidget {
     /// are whole again, so the windows never show a table half written.
     void SetTablesBusy(bool busy);
 
+    /// Selects the node of folder record `record`, opening the nodes above it, and so shows
+    /// the folder; nothing for a record without a node.
+    void SelectFolder(std::size_t record);
+
+  signals:
+    /// Folder record `record` is shown in the file list and capacity windows.
+    void folderShown(std::size_t record);
+
   protected:
     /// A tree that gets the focus with no node selected selects the drive root.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +65,10 @@ class TForm2 : public QWidget {
     /// Shows the selected folder; with no node selected nothing changes.
     void TreeView1Change();
     void SelectRootIfNoneSelected();
+    /// Shows the size columns and their header while the tree has totals.
+    void ShowTotalsColumns();
+    /// A click on a column's header orders the children by it.
+    void HeaderClicked(int section);
 
     const ScanState& state_;
     FolderTreeModel* treeModel_;

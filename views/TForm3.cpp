@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 #include "views/ColorValue.h"
@@ -67,9 +68,22 @@ void TForm3::ShowFolder(FolderView& view) {
     const auto files = static_cast<std::int32_t>(view.files);
     shownFolder_ = std::move(view.folderOnDisk);
     sameNameRanks_ = std::move(view.sameNameRanks);
+    fileRecords_ = std::move(view.fileRecords);
     gridCells_->setRows(std::move(view.rows));
     // The next row to fill ends below the byte total and the file count.
     state_.GridRow = files + 4;
+}
+
+void TForm3::SelectFile(std::size_t fileRecord) {
+    const auto row = std::find(fileRecords_.begin(), fileRecords_.end(), fileRecord);
+    if (row == fileRecords_.end()) {
+        return;
+    }
+    // Model row r is grid row r + 1.
+    const QModelIndex cell = gridCells_->index(static_cast<int>(row - fileRecords_.begin()), 0);
+    stringGrid1_->selectionModel()->setCurrentIndex(
+        cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    stringGrid1_->scrollTo(cell);
 }
 
 void TForm3::OfferRealPlaces(FileSystem& fileSystem) {

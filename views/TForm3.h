@@ -37,6 +37,9 @@ class TForm3 : public QWidget {
     /// Shows `view`'s caption and file rows; its rows move into the grid.
     void ShowFolder(FolderView& view);
 
+    /// Selects the row of file record `fileRecord`, if the folder shown lists it.
+    void SelectFile(std::size_t fileRecord);
+
     /// Gives the file rows a menu that opens the file's folder or copies the file's real path,
     /// read through `fileSystem`.
     void OfferRealPlaces(FileSystem& fileSystem);
@@ -50,6 +53,7 @@ class TForm3 : public QWidget {
     QSize placedSize_;
     FolderOnDisk shownFolder_;
     std::vector<std::uint32_t> sameNameRanks_;  // of the file rows
+    std::vector<std::size_t> fileRecords_;      // of the file rows
     FileListModel* gridCells_;
     QTableView* stringGrid1_;
 };

@@ -70,6 +70,33 @@ WindowLayout FitIntoArea(WindowLayout layout, const QRect& area) {
     return layout;
 }
 
+namespace {
+
+// The outer rectangle of `wanted` at `topLeft`, moved left and up to stay inside `area` and no
+// larger than it.
+QRect InsideArea(const QRect& area, QPoint topLeft, QSize wanted) {
+    const QSize size = wanted.boundedTo(area.size());
+    return QRect(QPoint(std::clamp(topLeft.x(), area.left(), area.right() + 1 - size.width()),
+                        std::clamp(topLeft.y(), area.top(), area.bottom() + 1 - size.height())),
+                 size);
+}
+
+// `percent` of `length`, at least `least`.
+int ShareOfScreen(int length, int percent, int least) {
+    return std::max(least, length * percent / 100);
+}
+
+}  // namespace
+
+ToolWindowPlaces ComputeToolWindowPlaces(const QRect& area, const WindowLayout& layout) {
+    constexpr int Step = 24;  // each window this much further right and lower
+    const QPoint first = layout.fileListWindow.topLeft() + QPoint(Step, Step);
+    const QSize list(ShareOfScreen(area.width(), 50, 640), ShareOfScreen(area.height(), 55, 400));
+    const QSize map(ShareOfScreen(area.width(), 60, 640), ShareOfScreen(area.height(), 70, 440));
+    return {InsideArea(area, first, list), InsideArea(area, first + QPoint(Step, Step), list),
+            InsideArea(area, first + QPoint(2 * Step, 2 * Step), map)};
+}
+
 int GrownWithWindow(int designSize, int designOuter, int outer) {
     return designSize + std::max(0, outer - designOuter);
 }

@@ -50,6 +50,19 @@ WindowLayout ComputeWindowLayout(QSize screen);
 /// window moves left so, the tree window ends where it now begins, so that the tree's scroll
 /// bar stays uncovered. The scales, the button places and the counter place do not change.
 WindowLayout FitIntoArea(WindowLayout layout, const QRect& area);
+/// The places of the space windows "最大ファイル", "ファイルの種類" and "ツリーマップ", outer
+/// rectangles in screen pixels.
+struct ToolWindowPlaces {
+    QRect largestFiles;
+    QRect fileTypes;
+    QRect treemap;
+};
+
+/// Where the space windows go in `area`, the free part of the screen, laid out as `layout`:
+/// where the file list window begins, each a little lower and further right than the one
+/// before, as large as a share of the area (at least 640 x 400, the treemap 640 x 440) and
+/// moved left and up as far as they need to stay inside it.
+ToolWindowPlaces ComputeToolWindowPlaces(const QRect& area, const WindowLayout& layout);
 
 /// The size of a part that fills what its window grows by: `designSize` while the window's
 /// outer size is `designOuter` or less, and every pixel more of `outer` on top of it. The file

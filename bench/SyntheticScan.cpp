@@ -1,0 +1,143 @@
+#include "bench/SyntheticScan.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/FolderListing.h"
+#include "engine/TextFormat.h"
+#include "engine/TotalsRollup.h"
+
+namespace qelm::bench {
+
+namespace {
+
+constexpr std::array<const char*, 40> Extensions = {
+    ".TXT", ".JPG",   ".PNG", ".C",   ".H",   ".CPP",  ".O",   ".SO",  ".A",   ".PY",
+    ".JS",  ".HTML",  ".CSS", ".MP3", ".MP4", ".MKV",  ".ZIP", ".GZ",  ".XZ",  ".DEB",
+    ".PDF", ".DOC",   ".XLS", ".ISO", ".LOG", ".JSON", ".XML", ".SVG", ".TTF", ".WAV",
+    ".JAR", ".CLASS", ".GO",  ".RS",  ".MD",  ".CFG",  ".INI", ".DAT", ".BIN", ""};
+
+class Maker {
+  public:
+    Maker(ScanState& state, FolderTreeSink& tree) : state_(state), tree_(tree) {}
+
+    std::size_t folder(std::size_t parent, std::size_t level, const std::string& name) {
+        FolderTable& folders = state_.FolderTable;
+        const std::size_t record = folders.recordCount();
+        const std::string path =
+            std::string(folders.field(parent, FolderField::Path)) + "\\" + name;
+        const std::string levelText = IntToStr(static_cast<std::int64_t>(level));
+        const std::string parentId =
+            level == 0 ? "0" : std::string(folders.field(parent, FolderField::FolderId));
+        folders.appendRecord({levelText, parentId, IntToStr(static_cast<std::int64_t>(record - 1)),
+                              path, "0", "0", "0", "0", "0", "0", name},
+                             "", {}, parent);
+        FolderCounts counts = folders.counts(parent);
+        ++counts.folders;
+        folders.setCounts(parent, counts);
+        storeNode(record);
+        tree_.AddChildNode(parent, name, record);
+        return record;
+    }
+
+    void files(std::size_t folder, std::size_t count) {
+        FolderTable& folders = state_.FolderTable;
+        FileTable& files = state_.FileTable;
+        const std::string folderPath = std::string(folders.field(folder, FolderField::Path));
+        folders.setField(folder, FolderField::FirstFile,
+                         IntToStr(static_cast<std::int64_t>(files.entryCount())));
+        long double bytes = 0;
+        for (std::size_t i = 0; i < count; ++i, ++fileNumber_) {
+            const std::string name = Name(fileNumber_) + Extensions[random_() % Extensions.size()];
+            // Sizes spread over many orders of magnitude, most of them small.
+            const double magnitude =
+                std::pow(10.0, std::uniform_real_distribution(0.0, 9.5)(random_));
+            const auto size = static_cast<std::int64_t>(magnitude);
+            bytes += static_cast<long double>(size);
+            const unsigned year = 90 + static_cast<unsigned>(random_() % 30);
+            char date[16];
+            std::snprintf(date, sizeof date, "%02u-%02u-%02u %02u:%02u", year % 100,
+                          1 + static_cast<unsigned>(random_() % 12),
+                          1 + static_cast<unsigned>(random_() % 28),
+                          static_cast<unsigned>(random_() % 24),
+                          static_cast<unsigned>(random_() % 60));
+            const char* attrs[] = {"32", "32", "32", "33", "34", "36", "39"};
+            files.appendRecord({name, date, SizeKeyOf(size), attrs[random_() % 7], folderPath,
+                                FileExtension(name)});
+        }
+        folders.setField(folder, FolderField::EndFile,
+                         IntToStr(static_cast<std::int64_t>(files.entryCount())));
+        FolderCounts counts = folders.counts(folder);
+        counts.files = static_cast<std::int64_t>(count);
+        counts.bytes = bytes;
+        folders.setCounts(folder, counts);
+    }
+
+    void storeNode(std::size_t record) {
+        if (state_.NodeIndexStore.size() <= record) {
+            state_.NodeIndexStore.resize(record + 1);
+        }
+        state_.NodeIndexStore[record] = static_cast<std::int32_t>(record);
+    }
+
+  private:
+    static std::string Name(std::size_t i) {
+        static const char* const stems[] = {"README", "REPORT_", "DATA", "IMG_",         "NOTES-",
+                                            "MAIN",   "LIB",     "X",    "ARCHIVE.2019."};
+        return stems[i % 9] + std::to_string(i * 7919 % 1000003);
+    }
+
+    ScanState& state_;
+    FolderTreeSink& tree_;
+    std::mt19937_64 random_{20261220};
+    std::size_t fileNumber_ = 0;
+};
+
+}  // namespace
+
+void BuildSyntheticScan(ScanState& state, FolderTreeSink& tree, const ScanShape& shape) {
+    state.FolderTable.clear();
+    state.FileTable.clear();
+    state.CurrentDrive = "c:";
+    tree.RemoveAllNodes();
+    Maker maker(state, tree);
+    tree.AddRootNode("c: [bench]", 0);
+    maker.storeNode(0);
+    state.FolderTable.appendRecord(
+        {"A", "A", "0", "c:", "0", "0", "0", "0", "0", "0", "c: [bench]"}, "/");
+    // Records go in level by level, as the scan appends them; files in record order.
+    std::vector<std::size_t> tops;
+    for (std::size_t t = 0; t < shape.topFolders; ++t) {
+        tops.push_back(maker.folder(0, 0, "TOP" + std::to_string(t)));
+    }
+    std::vector<std::size_t> middles;
+    for (std::size_t t : tops) {
+        for (std::size_t m = 0; m < shape.middleFolders; ++m) {
+            middles.push_back(maker.folder(t, 1, "PROJECT_" + std::to_string(m * 37 % 1000)));
+        }
+    }
+    std::vector<std::size_t> leaves;
+    for (std::size_t m : middles) {
+        for (std::size_t l = 0; l < shape.leafFolders; ++l) {
+            leaves.push_back(maker.folder(m, 2, "DIR" + std::to_string(l)));
+        }
+    }
+    maker.files(0, 5);
+    for (std::size_t t : tops) {
+        maker.files(t, 3);
+    }
+    for (std::size_t m : middles) {
+        maker.files(m, 2);
+    }
+    for (std::size_t l : leaves) {
+        maker.files(l, shape.filesPerLeaf);
+    }
+    SubDirSum(state.FolderTable);
+    state.LastScannedDrive = state.CurrentDrive;
+}
+
+}  // namespace qelm::bench

@@ -1,0 +1,333 @@
+#include "views/SpaceTools.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolTip>
+#include <QTreeView>
+
+#include "engine/TotalsRollup.h"
+#include "engine/TreeScan.h"
+#include "testsupport/MemoryFileSystem.h"
+#include "views/FileListModel.h"
+#include "views/FileTypesModel.h"
+#include "views/FileTypesWindow.h"
+#include "views/FolderTreeModel.h"
+#include "views/LargestFilesWindow.h"
+#include "views/RankedFilesModel.h"
+#include "views/RankedFilesTable.h"
+#include "views/TForm2.h"
+#include "views/TForm3.h"
+#include "views/TForm4.h"
+#include "views/TableJobs.h"
+#include "views/TreemapView.h"
+#include "views/TreemapWindow.h"
+
+namespace qelm {
+namespace {
+
+constexpr int Patience = 60000;
+
+// A scanned and rolled-up drive shown in the tree, file list and capacity windows, with the
+// space tools beside them:
+//   ROOT.TXT 10; DOCS: A.TXT 300, B.JPG 5000, C.TXT 300, OLD: D.JPG 7000;
+//   MUSIC: G.MP3 4000; WORK: E.BIN 20000, F 2000 (hidden).
+class SpaceToolsTest : public ::testing::Test {
+  protected:
+    SpaceToolsTest() {
+        drive.addFile("/", "root.txt", 10);
+        const std::string docs = drive.addFolder("/", "docs");
+        drive.addFile(docs, "a.txt", 300);
+        drive.addFile(docs, "b.jpg", 5000);
+        drive.addFile(docs, "c.txt", 300);
+        drive.addFile(drive.addFolder(docs, "old"), "d.jpg", 7000);
+        drive.addFile(drive.addFolder("/", "music"), "g.mp3", 4000);
+        const std::string work = drive.addFolder("/", "work");
+        drive.addFile(work, "e.bin", 20000);
+        drive.addFile(work, "f", 2000, Attribute::Hidden);
+
+        form2.ShowFoldersIn(form3, form4);
+        tools.AddMenu(menuBar, menuBar.addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"))->menuAction());
+    }
+
+    // Scans, rolls up and shows the result as the display command does, filtered by `mask`.
+    void Display(std::int32_t mask = 39) {
+        tools.ScanStarting();
+        state.CurrentDrive = "c:";
+        state.ContinueFlag = 1;
+        state.AttributeMask = mask;
+        NoLevelPause pause;
+        TreeMake(state, drive, ScanRoot{"c: [/]", "/"}, *form2.TreeModel(), pause);
+        SubDirSum(state.FolderTable);
+        state.LastScannedDrive = state.CurrentDrive;
+        Shown();
+    }
+
+    // Shows the result of the scan the tables hold, with `mask`.
+    void Shown() {
+        form2.show();
+        form2.FocusTree();
+        tools.ScanShown();
+        Settle();
+    }
+
+    void Settle() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return tools.Jobs().idle(); }, Patience));
+    }
+
+    FolderTreeModel& tree() { return *form2.TreeModel(); }
+    QModelIndex root() { return tree().index(0, 0); }
+
+    std::size_t Record(const char* path) const {
+        for (std::size_t r = 0; r < state.FolderTable.recordCount(); ++r) {
+            if (state.FolderTable.field(r, FolderField::Path) == path) {
+                return r;
+            }
+        }
+        return state.FolderTable.recordCount();
+    }
+
+    std::size_t SelectedFolder() {
+        const QModelIndexList selected = form2.TreeView1()->selectionModel()->selectedRows();
+        return selected.size() == 1 ? static_cast<std::size_t>(tree().recordOf(selected[0]))
+                                    : state.FolderTable.recordCount();
+    }
+
+    QString SelectedFileName() {
+        const QModelIndex current = form3.StringGrid1()->currentIndex();
+        return current.isValid() ? form3.GridCells()->cell(0, current.row() + 1) : QString();
+    }
+
+    QStringList Column(const QAbstractItemModel& model, int column) {
+        QStringList texts;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            texts.push_back(model.index(row, column).data().toString());
+        }
+        return texts;
+    }
+
+    QStringList ChildNames(int column = 0) {
+        QStringList names;
+        for (int row = 0; row < tree().rowCount(root()); ++row) {
+            names.push_back(tree().index(row, column, root()).data().toString());
+        }
+        return names;
+    }
+
+    MemoryFileSystem drive;
+    ScanState state;
+    ListingPool pool{3};
+    QWidget owner;
+    const WindowLayout layout = ComputeWindowLayout({1024, 768});
+    TForm2 form2{state, layout, &owner};
+    TForm3 form3{state, layout, &owner};
+    TForm4 form4{layout, &owner};
+    QMenuBar menuBar;
+    SpaceTools tools{state, pool,  drive,
+                     form2, form3, ComputeToolWindowPlaces(QRect(0, 0, 1024, 768), layout),
+                     &owner};
+};
+
+TEST_F(SpaceToolsTest, PutsItsMenuBeforeHelpWithItemsEnabledByACompletedScan) {
+    ASSERT_EQ(menuBar.actions().size(), 2);
+    EXPECT_EQ(menuBar.actions()[0]->text(), QStringLiteral("ﾂｰﾙ(&T)"));
+    const QList<QAction*> items = tools.Menu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("最大ファイル(&L)"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("ファイルの種類(&E)"));
+    EXPECT_EQ(items[2]->text(), QStringLiteral("ツリーマップ(&M)"));
+    for (QAction* item : items) {
+        EXPECT_FALSE(item->isEnabled());
+    }
+    Display();
+    for (QAction* item : items) {
+        EXPECT_TRUE(item->isEnabled());
+    }
+    // A stopped scan leaves tables that are not whole: the items wait for the next one.
+    tools.ScanStarting();
+    state.LastScannedDrive = "777";
+    tools.ScanShown();
+    for (QAction* item : items) {
+        EXPECT_FALSE(item->isEnabled());
+    }
+    EXPECT_EQ(tools.LargestFiles()->windowTitle(), QStringLiteral("最大ファイル"));
+    EXPECT_EQ(tools.FileTypes()->windowTitle(), QStringLiteral("ファイルの種類"));
+    EXPECT_EQ(tools.Treemap()->windowTitle(), QStringLiteral("ツリーマップ"));
+    EXPECT_TRUE(tools.Treemap()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(SpaceToolsTest, TreeShowsSizesAfterTheRollUpAndOrdersByThemAndBack) {
+    // Before the roll-up the tree has only its name column.
+    state.CurrentDrive = "c:";
+    state.ContinueFlag = 1;
+    NoLevelPause pause;
+    TreeMake(state, drive, ScanRoot{"c: [/]", "/"}, tree(), pause);
+    EXPECT_EQ(tree().columnCount(), 1);
+    EXPECT_TRUE(form2.TreeView1()->isHeaderHidden());
+
+    Display();
+    ASSERT_EQ(tree().columnCount(), 4);
+    EXPECT_FALSE(form2.TreeView1()->isHeaderHidden());
+    EXPECT_EQ(ChildNames(), (QStringList{"DOCS", "MUSIC", "WORK"}));
+    EXPECT_EQ(ChildNames(FolderTreeModel::SizeColumn), (QStringList{"12,600", "4,000", "22,000"}));
+    EXPECT_EQ(ChildNames(FolderTreeModel::ShareColumn), (QStringList{"32.6%", "10.4%", "57.0%"}));
+    EXPECT_EQ(ChildNames(FolderTreeModel::FilesColumn), (QStringList{"4", "1", "2"}));
+    EXPECT_EQ(tree().index(0, FolderTreeModel::SizeColumn).data().toString(),
+              QStringLiteral("38,610"));
+
+    // The selection follows its folder through the sorts.
+    form2.SelectFolder(Record("c:\\MUSIC"));
+    tree().SortBy(FolderTreeModel::SizeColumn);
+    EXPECT_EQ(ChildNames(), (QStringList{"WORK", "DOCS", "MUSIC"}));
+    EXPECT_EQ(SelectedFolder(), Record("c:\\MUSIC"));
+    tree().SortBy(FolderTreeModel::FilesColumn);
+    EXPECT_EQ(ChildNames(), (QStringList{"DOCS", "WORK", "MUSIC"}));
+    tree().SortBy(FolderTreeModel::NameColumn);
+    EXPECT_EQ(ChildNames(), (QStringList{"DOCS", "MUSIC", "WORK"}));
+    EXPECT_EQ(SelectedFolder(), Record("c:\\MUSIC"));
+    EXPECT_EQ(form2.TreeView1()->currentIndex().row(), 1);
+
+    // A new scan starts in name order, without sizes.
+    tree().SortBy(FolderTreeModel::SizeColumn);
+    tools.ScanStarting();
+    TreeMake(state, drive, ScanRoot{"c: [/]", "/"}, tree(), pause);
+    EXPECT_EQ(tree().columnCount(), 1);
+    EXPECT_EQ(ChildNames(), (QStringList{"DOCS", "MUSIC", "WORK"}));
+}
+
+TEST_F(SpaceToolsTest, LargestFilesListsThePassingFilesAndChoosesTheirFolder) {
+    Display(37);  // no hidden files
+    tools.LargestFilesItem()->trigger();
+    Settle();
+    EXPECT_TRUE(tools.LargestFiles()->isVisible());
+    RankedFilesTable& table = *tools.LargestFiles()->Table();
+    const RankedFilesModel& files = *table.Files();
+    EXPECT_EQ(Column(files, RankedFilesModel::Name),
+              (QStringList{"E.BIN", "D.JPG", "B.JPG", "G.MP3", "A.TXT", "C.TXT", "ROOT.TXT"}));
+    EXPECT_EQ(files.index(0, RankedFilesModel::Size).data().toString(), QStringLiteral("20,000"));
+    EXPECT_EQ(files.index(1, RankedFilesModel::Folder).data().toString(),
+              QStringLiteral("c:\\DOCS\\OLD"));
+
+    table.selectRow(1);
+    EXPECT_EQ(SelectedFolder(), Record("c:\\DOCS\\OLD"));
+    EXPECT_EQ(SelectedFileName(), QStringLiteral("D.JPG"));
+    table.selectRow(5);
+    EXPECT_EQ(SelectedFolder(), Record("c:\\DOCS"));
+    EXPECT_EQ(SelectedFileName(), QStringLiteral("C.TXT"));
+
+    // A header click orders by that column; the ties keep their order.
+    table.horizontalHeader()->setSortIndicator(RankedFilesModel::Name, Qt::AscendingOrder);
+    EXPECT_EQ(Column(files, RankedFilesModel::Name),
+              (QStringList{"A.TXT", "B.JPG", "C.TXT", "D.JPG", "E.BIN", "G.MP3", "ROOT.TXT"}));
+    table.horizontalHeader()->setSortIndicator(RankedFilesModel::Size, Qt::AscendingOrder);
+    EXPECT_EQ(Column(files, RankedFilesModel::Name),
+              (QStringList{"ROOT.TXT", "A.TXT", "C.TXT", "G.MP3", "B.JPG", "D.JPG", "E.BIN"}));
+
+    // With hidden files shown, the next display lists them.
+    state.AttributeMask = 39;
+    Shown();
+    EXPECT_EQ(Column(files, RankedFilesModel::Name).mid(0, 4),
+              (QStringList{"E.BIN", "D.JPG", "B.JPG", "G.MP3"}));
+    EXPECT_EQ(files.rowCount(), 8);
+}
+
+TEST_F(SpaceToolsTest, FileTypesTotalEachTypeAndListItsLargestFiles) {
+    Display();
+    tools.FileTypesItem()->trigger();
+    Settle();
+    const FileTypesModel& types = *tools.FileTypes()->Types();
+    EXPECT_EQ(Column(types, FileTypesModel::Type),
+              (QStringList{".BIN", ".JPG", ".MP3", "(なし)", ".TXT"}));
+    EXPECT_EQ(Column(types, FileTypesModel::Files), (QStringList{"1", "2", "1", "1", "3"}));
+    EXPECT_EQ(Column(types, FileTypesModel::Bytes),
+              (QStringList{"20,000", "12,000", "4,000", "2,000", "610"}));
+    EXPECT_EQ(Column(types, FileTypesModel::Share),
+              (QStringList{"51.8%", "31.1%", "10.4%", "5.2%", "1.6%"}));
+
+    tools.FileTypes()->TypeTable()->selectRow(4);
+    Settle();
+    RankedFilesTable& files = *tools.FileTypes()->FileTable();
+    EXPECT_EQ(Column(*files.Files(), RankedFilesModel::Name),
+              (QStringList{"A.TXT", "C.TXT", "ROOT.TXT"}));
+    files.selectRow(2);
+    EXPECT_EQ(SelectedFolder(), 0u);
+    EXPECT_EQ(SelectedFileName(), QStringLiteral("ROOT.TXT"));
+}
+
+TEST_F(SpaceToolsTest, TreemapChoosesWhatIsClickedAndZoomsIntoFolders) {
+    Display();
+    tools.Treemap()->resize(800, 600);
+    tools.TreemapItem()->trigger();
+    TreemapView& map = *tools.Treemap()->Map();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map.picture() != nullptr; }, Patience));
+    Settle();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return map.picture() && map.picture()->image.size() == map.size(); }, Patience));
+    EXPECT_EQ(map.picture()->root, 0u);
+    EXPECT_EQ(tools.Treemap()->TrailTexts(), QStringList{"c: [/]"});
+
+    // The tile of each node, at its centre.
+    const auto centreOf = [&](auto match) {
+        const TreemapPicture& picture = *map.picture();
+        for (const MapTile& tile : picture.tiles) {
+            const MapNode& node = picture.tree.nodes[tile.node];
+            if (match(node)) {
+                return QPoint(static_cast<int>(tile.rect.x + tile.rect.w / 2),
+                              static_cast<int>(tile.rect.y + tile.rect.h / 2));
+            }
+        }
+        ADD_FAILURE() << "no tile";
+        return QPoint();
+    };
+    const QPoint bJpg = centreOf([&](const MapNode& node) {
+        return !node.folder && state.FileTable.field(node.id, FileField::FileName) == "B.JPG";
+    });
+    // Pointing at a tile tells its full path and size.
+    QHelpEvent tip(QEvent::ToolTip, bJpg, map.mapToGlobal(bJpg));
+    QCoreApplication::sendEvent(&map, &tip);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("c:\\DOCS\\B.JPG\n5,000 バイト"));
+    QToolTip::hideText();
+
+    QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, bJpg);
+    EXPECT_EQ(SelectedFolder(), Record("c:\\DOCS"));
+    EXPECT_EQ(SelectedFileName(), QStringLiteral("B.JPG"));
+    EXPECT_EQ(map.picture()->root, 0u);  // choosing on the map keeps the map
+
+    const std::size_t old = Record("c:\\DOCS\\OLD");
+    // OLD holds D.JPG alone, so its tile's centre is the file's.
+    const QPoint oldFolder =
+        centreOf([&](const MapNode& node) { return node.folder && node.id == old; });
+    ASSERT_FALSE(map.picture()->tree.nodes[static_cast<std::size_t>(map.nodeAt(oldFolder))].folder);
+
+    QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, oldFolder);
+    EXPECT_EQ(SelectedFolder(), old);
+    EXPECT_EQ(SelectedFileName(), QStringLiteral("D.JPG"));
+    // A double click on a file zooms into its folder.
+    QTest::mouseDClick(&map, Qt::LeftButton, Qt::NoModifier, oldFolder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map.picture()->root == old; }, Patience));
+    EXPECT_EQ(tools.Treemap()->TrailTexts(), (QStringList{"c: [/]", "DOCS", "OLD"}));
+
+    QTest::keyClick(&map, Qt::Key_Backspace);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return map.picture()->root == Record("c:\\DOCS"); }, Patience));
+    EXPECT_EQ(tools.Treemap()->TrailTexts(), (QStringList{"c: [/]", "DOCS"}));
+
+    // A folder chosen in the tree is mapped.
+    form2.SelectFolder(Record("c:\\WORK"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return map.picture()->root == Record("c:\\WORK"); }, Patience));
+
+    // A new scan empties the map until it is whole again.
+    tools.ScanStarting();
+    EXPECT_EQ(map.picture(), nullptr);
+    EXPECT_EQ(tools.Treemap()->TrailTexts(), QStringList{});
+}
+
+}  // namespace
+}  // namespace qelm

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "views/FileRanking.h"
+
+namespace qelm {
+
+/// A file type of the whole scan, its extension copied out of the tables.
+struct FileTypeRow {
+    std::string fileExt;  // empty for files without one
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+};
+
+/// The rows of `totals`, in their order.
+std::vector<FileTypeRow> FileTypeRows(const std::vector<FileTypeTotal>& totals);
+
+/// The text a type is shown by: its extension, "(なし)" for none.
+std::string FileTypeText(const std::string& fileExt);
+
+/// The file types of the scan, most bytes first: the type, its file count, its bytes and its
+/// share of the bytes of every type listed (a bar and a percentage).
+class FileTypesModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    enum Column { Type, Files, Bytes, Share, Columns };
+
+    explicit FileTypesModel(QObject* parent = nullptr);
+
+    void setRows(std::vector<FileTypeRow> rows);
+
+    const FileTypeRow& rowAt(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  private:
+    std::vector<FileTypeRow> rows_;
+    std::uint64_t allBytes_ = 0;
+};
+
+}  // namespace qelm

@@ -1,0 +1,45 @@
+#include "views/SpaceTotals.h"
+
+#include <charconv>
+
+#include "engine/TextFormat.h"
+
+namespace qelm {
+
+std::uint64_t FileBytes(std::string_view sizeKey) {
+    const std::string_view digits = sizeKey.size() > 2 ? sizeKey.substr(2) : std::string_view{};
+    std::int64_t size = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), size);
+    if (size < 0) {
+        return static_cast<std::uint32_t>(size);
+    }
+    return static_cast<std::uint64_t>(size);
+}
+
+SubtreeTotals SubtreeTotalsOf(const ScanState& state, std::size_t record) {
+    const FolderCounts& counts = state.FolderTable.counts(record);
+    const auto count = [](std::int64_t n) { return n > 0 ? static_cast<std::uint64_t>(n) : 0; };
+    return {counts.bytes > 0 ? static_cast<std::uint64_t>(counts.bytes) : 0, count(counts.files),
+            count(counts.folders)};
+}
+
+}  // namespace qelm
+
+namespace qelm {
+
+double ShareOf(std::uint64_t part, std::uint64_t whole) {
+    return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole);
+}
+
+std::string ShareText(std::uint64_t part, std::uint64_t whole) {
+    // Tenths of a percent, halves rounded up.
+    const auto tenths = static_cast<std::uint64_t>(ShareOf(part, whole) * 1000 + 0.5);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
+}
+
+std::string GroupedText(std::uint64_t number) {
+    const std::string grouped = FormatThousands(static_cast<long double>(number));
+    return grouped.empty() ? "0" : grouped;
+}
+
+}  // namespace qelm

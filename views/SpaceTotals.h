@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/ScanState.h"
+
+// The sizes the space views show, read from the tables: a file's bytes from its size key, a
+// folder's subtree totals from its record after the roll-up.
+
+namespace qelm {
+
+/// The bytes of a file with the size key `sizeKey` (two digits counting the digits that
+/// follow). A negative size, the low 32 bits of a large file as older tables keep it, is read
+/// as those 32 bits unsigned.
+std::uint64_t FileBytes(std::string_view sizeKey);
+
+/// The totals of a folder's subtree.
+struct SubtreeTotals {
+    std::uint64_t bytes = 0;
+    std::uint64_t files = 0;
+    std::uint64_t folders = 0;
+};
+
+/// The subtree totals of folder record `record` of `state`'s last scan, the numbers the
+/// roll-up left beside its texts. Every view reads folder totals through this one function.
+SubtreeTotals SubtreeTotalsOf(const ScanState& state, std::size_t record);
+
+}  // namespace qelm
+
+namespace qelm {
+
+/// The share of `part` in `whole` in percent with one decimal, as "12.3%"; "0.0%" of nothing.
+std::string ShareText(std::uint64_t part, std::uint64_t whole);
+
+/// `part` / `whole`, 0 of nothing.
+double ShareOf(std::uint64_t part, std::uint64_t whole);
+
+/// `number` with its digits grouped as the program's amounts are; "0" for nothing.
+std::string GroupedText(std::uint64_t number);
+
+}  // namespace qelm

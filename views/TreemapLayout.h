@@ -1,0 +1,93 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/ScanState.h"
+
+// The treemap of a folder's subtree, as pure layout: the tree of folders and files with their
+// sizes, and the rectangles a squarified layout gives them.
+
+namespace qelm {
+
+/// A rectangle of the map, in pixels.
+struct MapRect {
+    double x = 0;
+    double y = 0;
+    double w = 0;
+    double h = 0;
+
+    double area() const { return w * h; }
+    bool contains(double px, double py) const {
+        return px >= x && px < x + w && py >= y && py < y + h;
+    }
+};
+
+/// Rectangles for `sizes` in their order, filling `bounds` without overlapping, each of an
+/// area proportional to its size (the squarified layout: rows along the shorter side, each
+/// row grown while that makes its rectangles squarer). Sizes in descending order give the
+/// squarest tiles. Zero sizes get empty rectangles; when all are zero, all are empty.
+std::vector<MapRect> SquarifiedLayout(std::span<const std::uint64_t> sizes, const MapRect& bounds);
+
+/// A folder or file of the map.
+struct MapNode {
+    std::uint64_t bytes = 0;
+    std::size_t id = 0;  // folder record, or file record
+    bool folder = false;
+    std::uint32_t firstChild = 0;  // children lie side by side, largest first
+    std::uint32_t childCount = 0;
+    std::uint32_t parent = 0;  // the node of the folder that holds it; 0 for node 0
+};
+
+/// The subtree of one folder: node 0 is that folder.
+struct MapTree {
+    std::vector<MapNode> nodes;
+};
+
+/// The subtree of folder record `root` of `state`'s last completed scan: its subfolders (by
+/// their subtree bytes) and its own files (by their bytes), each folder's children largest
+/// first, equal sizes in table order, folders before files. Looks at `stop` now and then and
+/// returns what it has when it is set.
+MapTree BuildMapTree(const ScanState& state, std::size_t root,
+                     const std::atomic<bool>* stop = nullptr);
+
+/// The folder records of `state`'s last completed scan that are the subfolders of each
+/// folder record: they lie side by side, from `first[r]` up to `end[r]`.
+struct SubfolderRanges {
+    std::vector<std::size_t> first;
+    std::vector<std::size_t> end;
+};
+SubfolderRanges SubfoldersOf(const FolderTable& folders);
+
+/// How folder tiles are drawn: a frame around what they hold, a band at the top for their
+/// name where there is room, and no tile for what is smaller than `minSide`.
+struct MapStyle {
+    double frame = 1;
+    double header = 0;  // height of the name band; 0 for none
+    double minSide = 2;
+};
+
+/// One drawn tile: its node, its rectangle, its depth below the map's folder, and the index
+/// just past the tiles inside it (they follow it, in order).
+struct MapTile {
+    MapRect rect;
+    std::uint32_t node = 0;
+    std::uint32_t depth = 0;
+    std::uint32_t end = 0;
+    bool named = false;  // a folder tile with room for its name band
+};
+
+/// The tiles of `tree` in `bounds`: the root's tile first, each tile followed by the tiles
+/// inside it. A folder's children share what is left inside its frame and band; a folder too
+/// small to hold any is drawn as one tile, and a child whose rectangle is thinner than
+/// `minSide` gets no tile of its own.
+std::vector<MapTile> LayOutMap(const MapTree& tree, const MapRect& bounds, const MapStyle& style,
+                               const std::atomic<bool>* stop = nullptr);
+
+/// The innermost tile of `tiles` at (`x`, `y`); none (tiles.size()) outside the map.
+std::size_t TileAt(const std::vector<MapTile>& tiles, double x, double y);
+
+}  // namespace qelm
