@@ -15,9 +15,9 @@ inline constexpr auto Patience = std::chrono::seconds(60);
 
 class Signal {
   public:
-    /// Raises the flag and wakes every thread that waits for it.
+    /// Raises the flag and wakes every thread that waits for it. The waking is done under the
+    /// lock, because a waiter may end the signal's life as soon as it sees the flag.
     void raise() {
-        // Told under the lock: a waiter that wakes may end the signal's life at once.
         const std::lock_guard lock(mutex_);
         raised_ = true;
         changed_.notify_all();
