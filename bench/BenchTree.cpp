@@ -131,14 +131,35 @@ BenchTree::~BenchTree() {
     std::filesystem::remove_all(root_, ignored);
 }
 
-void ScanAsDriveC(ScanState& state, const std::string& root, unsigned threads) {
+void ScanAsDriveC(ScanState& state, const std::string& root, unsigned threads,
+                  double* rollupSeconds) {
     state.CurrentDrive = "c:";
     state.ContinueFlag = 1;
     LinuxFileSystem fileSystem;
     DiscardedTree tree;
     NoLevelPause pause;
     TreeMake(state, fileSystem, {"c: [bench]", root}, tree, pause, threads);
+    const double start = Now();
     SubDirSum(state.FolderTable, state.LinkedNames);
+    if (rollupSeconds != nullptr) {
+        *rollupSeconds = Now() - start;
+    }
+}
+
+void BenchTree::linkEveryFile() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path());
+        }
+    }
+    for (const std::filesystem::path& file : files) {
+        const std::string second = file.string() + "~";
+        if (::link(file.c_str(), second.c_str()) != 0) {
+            throw std::runtime_error("cannot link " + file.string());
+        }
+    }
+    files_ *= 2;
 }
 
 double Now() {

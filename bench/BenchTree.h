@@ -34,6 +34,9 @@ class BenchTree {
 
     /// A drive of one folder, "Big", that holds `files` files.
     BenchTree(FileTimes times, std::size_t files);
+
+    /// Gives every file a second name beside it, as backups made with hard links have.
+    void linkEveryFile();
     ~BenchTree();
     BenchTree(const BenchTree&) = delete;
     BenchTree& operator=(const BenchTree&) = delete;
@@ -51,9 +54,11 @@ class BenchTree {
 };
 
 /// Scans the folder `root` on disk as drive c: with no window, listing on `threads` threads,
-/// and rolls its totals up.
+/// with the choices `state.Choices`, and rolls its totals up; the seconds the roll-up took go
+/// to `rollupSeconds` where given.
 void ScanAsDriveC(ScanState& state, const std::string& root,
-                  unsigned threads = ListingPool::DefaultThreads());
+                  unsigned threads = ListingPool::DefaultThreads(),
+                  double* rollupSeconds = nullptr);
 
 /// Seconds of wall time since some fixed moment.
 double Now();

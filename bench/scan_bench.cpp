@@ -2,8 +2,9 @@
 // against du on the same tree in interleaved runs, with its CPU time and peak memory per file
 // record, on the benchmark drive with the times of its creation and with times spread over 30
 // years; and the listing of one folder of 200,000 files in memory.
-// qelm-scan-bench [creation|varied|million]: one of the two trees, or instead one folder of
-// 1,000,000 files with varied times.
+// qelm-scan-bench [creation|varied|million|links|whole [FOLDER]]: one of the two trees, one
+// folder of 1,000,000 files, the roll-up counting every file of two names once, or every
+// level of a drive of 300,000 folders and 3,000,000 files.
 
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -18,14 +19,17 @@
 #include <vector>
 
 #include "bench/BenchTree.h"
+#include "bench/WholeDriveTree.h"
 #include "engine/FolderListing.h"
 #include "engine/ListingPool.h"
+#include "engine/ScanOptions.h"
 #include "testsupport/MemoryFileSystem.h"
 
 namespace {
 
-double TimeDu(const std::string& root) {
-    const std::string command = "du -s --apparent-size -x '" + root + "' >/dev/null";
+double TimeDu(const std::string& root, bool apparent = true) {
+    const std::string command = std::string("du -s ") + (apparent ? "--apparent-size " : "") +
+                                "-x '" + root + "' >/dev/null";
     const double start = qelm::bench::Now();
     if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "du failed\n");
@@ -36,6 +40,7 @@ double TimeDu(const std::string& root) {
 // What one scan in a process of its own took.
 struct ScanRun {
     double seconds = 0;
+    double rollupSeconds = 0;
     double userSeconds = 0;
     double systemSeconds = 0;
     std::size_t peakBytes = 0;
@@ -48,7 +53,7 @@ double SecondsOf(const timeval& t) {
 
 // One scan on `threads` threads in a child process, so that its peak memory and its CPU time
 // are its own.
-ScanRun RunScan(const std::string& root, unsigned threads) {
+ScanRun RunScan(const std::string& root, unsigned threads, const qelm::ScanChoices& choices = {}) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
         return {};
@@ -58,8 +63,9 @@ ScanRun RunScan(const std::string& root, unsigned threads) {
         ScanRun run;
         {
             qelm::ScanState state;
+            state.Choices = choices;
             const double start = qelm::bench::Now();
-            qelm::bench::ScanAsDriveC(state, root, threads);
+            qelm::bench::ScanAsDriveC(state, root, threads, &run.rollupSeconds);
             run.seconds = qelm::bench::Now() - start;
             run.files = state.FileTable.recordCount();
             run.peakBytes = qelm::bench::PeakResidentBytes();
@@ -123,9 +129,68 @@ double TimeBigListing() {
 
 }  // namespace
 
+// The scan of every level of a drive of 300,000 folders and 3,000,000 files, against du with
+// and without --apparent-size, interleaved.
+void WholeDrive(const std::string& folder, unsigned threads) {
+    std::printf("building (or taking) a drive of 300,000 folders and 3,000,000 files...\n");
+    const qelm::bench::WholeDriveTree tree(300000, 3000000, folder);
+    qelm::ScanChoices all;
+    all.allLevels = true;
+    TimeDu(tree.root());
+    ScanRun best;
+    double bestApparent = 1e9;
+    double bestAllocated = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        bestApparent = std::min(bestApparent, TimeDu(tree.root(), true));
+        bestAllocated = std::min(bestAllocated, TimeDu(tree.root(), false));
+        const ScanRun run = RunScan(tree.root(), threads, all);
+        if (round == 0 || run.seconds < best.seconds) {
+            best = run;
+        }
+    }
+    std::printf(
+        "every level on %u threads: %.3f s (roll-up %.3f s) for %zu files; scan / du "
+        "--apparent-size = %.3f, scan / du = %.3f; peak %.1f bytes per file record "
+        "(target at most 100)\n",
+        threads, best.seconds, best.rollupSeconds, best.files, best.seconds / bestApparent,
+        best.seconds / bestAllocated,
+        static_cast<double>(best.peakBytes) /
+            static_cast<double>(std::max<std::size_t>(best.files, 1)));
+}
+
+// The roll-up that counts each file of several names once, on a drive where every file has a
+// second name, against the plain roll-up of the same drive.
+void LinksOnce(unsigned threads) {
+    std::printf("building the benchmark tree with a second name for every file...\n");
+    qelm::bench::BenchTree tree(qelm::bench::FileTimes::Varied);
+    tree.linkEveryFile();
+    qelm::ScanChoices once;
+    once.linksOnce = true;
+    TimeDu(tree.root());
+    ScanRun plain;
+    ScanRun counted;
+    for (int round = 0; round < 5; ++round) {
+        const ScanRun a = RunScan(tree.root(), threads);
+        const ScanRun b = RunScan(tree.root(), threads, once);
+        if (round == 0 || a.seconds < plain.seconds) {
+            plain = a;
+        }
+        if (round == 0 || b.seconds < counted.seconds) {
+            counted = b;
+        }
+    }
+    std::printf(
+        "%zu names: plain scan %.3f s with roll-up %.4f s; links once %.3f s with roll-up %.4f "
+        "s; scan and roll-up %.2f times the plain one, roll-up alone %.1f times\n",
+        plain.files, plain.seconds, plain.rollupSeconds, counted.seconds, counted.rollupSeconds,
+        counted.seconds / plain.seconds, counted.rollupSeconds / plain.rollupSeconds);
+}
+
 int main(int argc, char** argv) {
     // No argument: both trees of the benchmark drive; "creation" or "varied": one of them;
-    // "million": one folder of 1,000,000 files.
+    // "million": one folder of 1,000,000 files; "whole [FOLDER]": every level of a drive of
+    // 3,000,000 files (built in FOLDER and kept there when given); "links": the roll-up that
+    // counts each file once.
     const std::string only = argc > 1 ? argv[1] : "";
     const bool million = only == "million";
     const unsigned threads = qelm::ListingPool::DefaultThreads();
@@ -138,6 +203,14 @@ int main(int argc, char** argv) {
     const char* zone = std::getenv("TZ");
     std::printf("%u hardware threads, scans on up to %u; TZ=%s\n",
                 std::thread::hardware_concurrency(), threads, zone != nullptr ? zone : "(unset)");
+    if (only == "whole") {
+        WholeDrive(argc > 2 ? argv[2] : "", threads);
+        return 0;
+    }
+    if (only == "links") {
+        LinksOnce(threads);
+        return 0;
+    }
     if (million) {
         std::printf("building a folder of 1,000,000 files...\n");
         const qelm::bench::BenchTree tree(qelm::bench::FileTimes::Varied, 1000000);

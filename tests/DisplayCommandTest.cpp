@@ -271,6 +271,7 @@ TEST_F(DisplayCommand, AStopGivesUpALevelWhoseListingDoesNotAnswer) {
     // What the level appended before the folder that hangs stays: the folders before DEEP.
     EXPECT_NE(TreeText().find("  BIG\n"), std::string::npos);
     hold->release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return files.opening == 0; }, 60000));
 }
 
 TEST_F(DisplayCommand, ClosingGivesUpAListingThatDoesNotAnswer) {
@@ -282,6 +283,7 @@ TEST_F(DisplayCommand, ClosingGivesUpAListingThatDoesNotAnswer) {
     WaitForTheCommand();
     EXPECT_FALSE(form->isVisible());
     hold->release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return files.opening == 0; }, 60000));
 }
 
 TEST_F(DisplayCommand, TheWindowTornDownDuringAScanLeavesItsListingsBehind) {
@@ -289,11 +291,10 @@ TEST_F(DisplayCommand, TheWindowTornDownDuringAScanLeavesItsListingsBehind) {
     files.beforeOpen = [hold](std::string_view location) { (*hold)(location); };
     Find<QPushButton>("BtnStart")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return hold->held(); }, 10000));
-    // Let go while the window goes, so that the listing has ended before the file system it
-    // uses, which the test owns, goes too.
-    std::thread releaser([hold] { hold->release(); });
-    form.reset();
-    releaser.join();
+    form.reset();  // returns although a listing is held
+    hold->release();
+    // The listing goes on, holding only what is its own, and the test's file system.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return files.opening == 0; }, 60000));
 }
 
 // The roll-up's sums are made on the pool while the window thread reads the tables, as the

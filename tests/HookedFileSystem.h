@@ -3,6 +3,7 @@
 // The real folder listing with a hook just before each folder is opened: the moment between
 // the parent's listing and the child's opening, where tests swap, replace or hold a folder.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -21,6 +22,11 @@ class HookedFileSystem : public FileSystem {
 
     /// Calls `beforeOpen` with the folder's location, then opens it as the real listing does.
     std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override {
+        ++opening;
+        struct Opened {
+            std::atomic<int>& count;
+            ~Opened() { --count; }
+        } opened{opening};
         if (beforeOpen) {
             beforeOpen(place.location);
         }
@@ -29,6 +35,10 @@ class HookedFileSystem : public FileSystem {
 
     // Set while no scan runs; it is called on the listing threads.
     std::function<void(std::string_view location)> beforeOpen;
+
+    /// The folders being opened now: a test whose scan was given up with a listing held waits
+    /// for none before the file system goes.
+    std::atomic<int> opening = 0;
 
   private:
     LinuxFileSystem real_;

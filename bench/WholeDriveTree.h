@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace qelm::bench {
+
+/// A drive like a real one for a scan of every level: folders breadth first with a varied
+/// number of subfolders, a few chains forty deep, files of varied names, sizes spread from
+/// bytes to gigabytes (sparse, so the tree stays small on the disk) and times spread over 30
+/// years, most folders with a few files and some with thousands.
+class WholeDriveTree {
+  public:
+    /// Builds the tree in `folder` (made anew and removed at the end) unless `folder` exists
+    /// already, when it is taken as such a tree and kept; an empty `folder` is a new temporary
+    /// one.
+    WholeDriveTree(std::size_t folders, std::size_t files, std::string folder = {});
+    ~WholeDriveTree();
+    WholeDriveTree(const WholeDriveTree&) = delete;
+    WholeDriveTree& operator=(const WholeDriveTree&) = delete;
+
+    const std::string& root() const { return root_; }
+
+  private:
+    std::string root_;
+    bool made_ = false;
+};
+
+}  // namespace qelm::bench
