@@ -166,30 +166,28 @@ std::vector<Drive> DrivesFromMountTable(std::string_view mountTable,
     return drives;
 }
 
+DriveSpace DriveSpaceOf(const struct statvfs& figures) {
+    const auto bytes = [&](fsblkcnt_t blocks) {
+        return static_cast<std::int64_t>(blocks * figures.f_frsize);
+    };
+    // Some network file systems count more free blocks than they have; none are used then.
+    const fsblkcnt_t used =
+        figures.f_blocks > figures.f_bfree ? figures.f_blocks - figures.f_bfree : 0;
+    return {bytes(figures.f_blocks), bytes(used), bytes(figures.f_bavail)};
+}
+
 std::vector<Drive> LinuxDrives::list() {
-    drives_ = DrivesFromMountTable(ReadMountTable(), IsFolder, letters_);
-    return drives_;
+    return DrivesFromMountTable(ReadMountTable(), IsFolder, letters_);
 }
 
-std::optional<struct statvfs> LinuxDrives::query(int driveNumber) const {
-    for (const Drive& drive : drives_) {
-        struct statvfs fs {};
-        if (DriveNumberOf(drive.letter) == driveNumber &&
-            statvfs(drive.location.c_str(), &fs) == 0) {
-            return fs;
+DriveSpaceQuery LinuxDrives::spaceQuery(const Drive& drive) {
+    return [location = drive.location]() -> std::optional<DriveSpace> {
+        struct statvfs figures {};
+        if (statvfs(location.c_str(), &figures) != 0) {
+            return std::nullopt;
         }
-    }
-    return std::nullopt;
-}
-
-std::int64_t LinuxDrives::totalSize(int driveNumber) {
-    const auto fs = query(driveNumber);
-    return fs ? static_cast<std::int64_t>(fs->f_blocks * fs->f_frsize) : -1;
-}
-
-std::int64_t LinuxDrives::freeSpace(int driveNumber) {
-    const auto fs = query(driveNumber);
-    return fs ? static_cast<std::int64_t>(fs->f_bavail * fs->f_frsize) : -1;
+        return DriveSpaceOf(figures);
+    };
 }
 
 }  // namespace qelm
