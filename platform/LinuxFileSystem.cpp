@@ -242,6 +242,7 @@ class LinuxOpenFolder : public OpenFolder {
         struct statx st {};
         if (::statx(::dirfd(dir_), name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, EntryDetails,
                     &st) != 0) {
+            entryFaults_.note(errno);
             return std::nullopt;  // gone since the folder was read, or not ours to see
         }
         FolderEntry entry;
@@ -265,7 +266,7 @@ class LinuxOpenFolder : public OpenFolder {
         return entry;
     }
 
-    ListingOutcome outcome() const override { return outcome_; }
+    ListingOutcome outcome() const override { return entryFaults_.outcome(outcome_); }
 
   private:
     std::string prefix_;  // the folder's location and a "/": the start of its subfolders' locations
@@ -275,6 +276,7 @@ class LinuxOpenFolder : public OpenFolder {
     std::string names_;
     std::vector<std::uint32_t> starts_;
     ListingOutcome outcome_;
+    mutable EntryFaults entryFaults_;
 };
 
 /// A drive whose root is held open while its folders are read, and the time zone in which

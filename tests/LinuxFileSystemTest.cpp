@@ -192,6 +192,49 @@ TEST(LinuxFileSystem, AnUnreadableFolderCountsAsEmptyAndIsReportedWithItsReason)
     }));
 }
 
+TEST(LinuxFileSystem, AFolderWhoseEntriesCannotBeLookedAtIsReportedWithItsReason) {
+    TempTree tree;
+    tree.folder("names only");
+    for (const char* name : {"one", "two", "three"}) {
+        tree.file(std::string("names only/") + name, "abc");
+    }
+    tree.folder("open");
+    tree.file("open/visible", "abc");
+    // Its names can be read, but not one entry looked at.
+    ::chmod(tree.path("names only").c_str(), 0444);
+
+    EXPECT_TRUE(testing::AsOrdinaryUser([&] {
+        Scan scan;
+        ScanFolder(scan, tree.root());
+        return FolderPaths(scan.state) == std::vector<std::string>{"c:\\NAMES ONLY", "c:\\OPEN"} &&
+               Field(scan.state, 1, FolderField::FileCount) == "0" &&
+               Field(scan.state, 2, FolderField::FileCount) == "1" &&
+               scan.state.UnreadableFolders.size() == 1 &&
+               scan.state.UnreadableFolders[0].record == 1 &&
+               scan.state.UnreadableFolders[0].outcome ==
+                   ListingOutcome{ListingFault::DetailsUnreadable, EACCES} &&
+               scan.tree.unreadable.size() == 1;
+    }));
+}
+
+TEST(LinuxFileSystem, AnEntryGoneBeforeItIsLookedAtIsNoFault) {
+    TempTree tree;
+    tree.file("stays", "a");
+    tree.file("goes", "b");
+    LinuxFileSystem fileSystem;
+    const std::unique_ptr<OpenFolder> folder =
+        fileSystem.openFolder({tree.root(), tree.root(), {}});
+    ASSERT_EQ(folder->entryCount(), 2U);
+    fs::remove(tree.path("goes"));
+    std::string location;
+    int found = 0;
+    for (std::size_t i = 0; i < folder->entryCount(); ++i) {
+        found += folder->entry(i, location) ? 1 : 0;
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(folder->outcome(), ListingOutcome{});
+}
+
 TEST(LinuxFileSystem, KeepsTheFullSizeOfA5GiBFile) {
     TempTree tree;
     tree.folder("big");
