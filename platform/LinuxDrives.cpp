@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/DriveText.h"
+#include "platform/MountInfo.h"
 
 namespace qelm {
 
@@ -59,24 +60,6 @@ bool IsReal(const Mount& mount) {
     return mount.source.starts_with("/dev/") || mount.type == "zfs";
 }
 
-// The kernel writes space, tab, newline and backslash in a field as \ and three octal digits.
-std::string Unescaped(std::string_view field) {
-    std::string text;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        const auto isOctal = [&](std::size_t k) {
-            return k < field.size() && field[k] >= '0' && field[k] <= '7';
-        };
-        if (field[i] == '\\' && isOctal(i + 1) && isOctal(i + 2) && isOctal(i + 3)) {
-            text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                                      (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            text += field[i];
-        }
-    }
-    return text;
-}
-
 std::vector<Mount> ParseMounts(std::string_view table) {
     std::vector<Mount> mounts;
     std::istringstream lines{std::string(table)};
@@ -86,7 +69,8 @@ std::vector<Mount> ParseMounts(std::string_view table) {
         std::string source, point, type, options;
         if (fields >> source >> point >> type) {
             fields >> options;
-            mounts.push_back({Unescaped(source), Unescaped(point), type, options});
+            mounts.push_back(
+                {UnescapedMountField(source), UnescapedMountField(point), type, options});
         }
     }
     return mounts;

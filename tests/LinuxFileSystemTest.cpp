@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -23,6 +25,7 @@
 #include "AsOrdinaryUser.h"
 #include "HookedFileSystem.h"
 #include "ScanFixture.h"
+#include "StalledMount.h"
 #include "TempFolder.h"
 #include "TimeZoneFor.h"
 #include "engine/TotalsRollup.h"
@@ -467,6 +470,36 @@ TEST(LinuxFileSystem, ABindMountOfTheSameFileSystemIsRecordedButNotListed) {
         EXPECT_TRUE(scan.state.UnreadableFolders.empty());
     }
     ::umount(tree.path("bound").c_str());
+}
+
+TEST(LinuxFileSystem, AMountThatNeverAnswersIsRecordedWithoutEnteringIt) {
+    TempTree tree;
+    tree.folder("stalled");
+    tree.file("kept", "x");
+    testing::StalledMount stalled(tree.path("stalled"));
+    if (!stalled.mounted()) {
+        GTEST_SKIP() << stalled.why();
+    }
+    for (const LinuxFileSystem::OpenMethod method : OpenMethods) {
+        Scan scan;
+        // Run beside the test, so that a scan that enters the mount is seen to fail rather
+        // than hang: giving the mount up lets it end.
+        auto scanned = std::async(std::launch::async, [&] {
+            LinuxFileSystem fileSystem(method);
+            ScanDrive(scan.state, fileSystem, tree.root(), scan.tree, scan.hook);
+        });
+        if (scanned.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            stalled.giveUp();
+            scanned.wait();
+            FAIL() << "the scan entered the stalled mount";
+        }
+        EXPECT_EQ(FolderPaths(scan.state), std::vector<std::string>{"c:\\STALLED"});
+        EXPECT_TRUE(scan.state.FolderTable.location(1).empty());
+        // Nothing of it is known: the earliest time a listing shows, 1980-01-01 00:00.
+        EXPECT_EQ(Field(scan.state, 1, FolderField::FolderTime), "2162688");
+        EXPECT_EQ(FilesNamed(scan.state, "KEPT").size(), 1U);
+        EXPECT_TRUE(scan.state.UnreadableFolders.empty());
+    }
 }
 
 TEST(LinuxFileSystem, ListsFoldersWhosePathIsLongerThanTheSystemTakesInOneCall) {
