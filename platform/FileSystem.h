@@ -134,6 +134,7 @@ class DriveReader {
 class FileSystem {
   public:
     using Visitor = std::function<void(const FolderEntry&)>;
+    using NameVisitor = std::function<void(std::string_view name, bool isFolder)>;
 
     virtual ~FileSystem() = default;
 
@@ -149,6 +150,12 @@ class FileSystem {
     /// Calls `visit` for each entry of the folder at `place`, in the order the file system
     /// returns them, and tells how reading it went.
     ListingOutcome listFolder(const FolderPlace& place, const Visitor& visit);
+
+    /// Calls `visit` with the name of each entry of the folder at `place` (volume labels left
+    /// out) and whether it is a folder, in the order the file system returns them, and tells
+    /// how reading it went. Where the folder's own listing tells each entry's kind, no entry is
+    /// looked at. This one takes the kind from each entry's details.
+    virtual ListingOutcome listNames(const FolderPlace& place, const NameVisitor& visit);
 };
 
 }  // namespace qelm

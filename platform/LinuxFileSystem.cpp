@@ -262,6 +262,26 @@ class LinuxOpenFolder : public OpenFolder {
             }
             starts_.push_back(static_cast<std::uint32_t>(names_.size()));
             names_.append(name).push_back('\0');
+            types_.push_back(d->d_type);
+        }
+    }
+
+    /// Calls `visit` with each entry's name and whether it is a folder, as the listing gives
+    /// its kind; an entry it gives no kind is looked at, one gone meanwhile left out.
+    void visitNames(const FileSystem::NameVisitor& visit) const {
+        for (std::size_t i = 0; i < starts_.size(); ++i) {
+            const char* name = names_.data() + starts_[i];
+            bool isFolder = types_[i] == DT_DIR;
+            if (types_[i] == DT_UNKNOWN) {
+                struct stat st {};
+                if (::fstatat(::dirfd(dir_), name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) !=
+                    0) {
+                    entryFaults_.note(errno);
+                    continue;
+                }
+                isFolder = S_ISDIR(st.st_mode);
+            }
+            visit(name, isFolder);
         }
     }
 
@@ -329,6 +349,7 @@ class LinuxOpenFolder : public OpenFolder {
     DIR* dir_ = nullptr;
     std::string names_;
     std::vector<std::uint32_t> starts_;
+    std::vector<unsigned char> types_;      // each entry's kind as the listing gives it
     std::vector<MountEntry> mountEntries_;  // the mount points among the entries, by index
     ListingOutcome outcome_;
     mutable EntryFaults entryFaults_;
@@ -354,6 +375,11 @@ class LinuxDriveReader : public DriveReader {
     }
 
     std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override {
+        return open(place);
+    }
+
+    /// Opens the folder at `place` and reads its names.
+    std::unique_ptr<LinuxOpenFolder> open(const FolderPlace& place) const {
         auto folder = std::make_unique<LinuxOpenFolder>(place.location, mount_, zone_);
         if (!rootFd_.valid()) {
             folder->fail(ListingFault::CannotOpen, error_);
@@ -411,6 +437,13 @@ class LinuxDriveReader : public DriveReader {
 
 std::unique_ptr<OpenFolder> LinuxFileSystem::openFolder(const FolderPlace& place) {
     return LinuxDriveReader(place.root, method_, CurrentLocalZone()).openFolder(place);
+}
+
+ListingOutcome LinuxFileSystem::listNames(const FolderPlace& place, const NameVisitor& visit) {
+    const std::unique_ptr<LinuxOpenFolder> folder =
+        LinuxDriveReader(place.root, method_).open(place);
+    folder->visitNames(visit);
+    return folder->outcome();
 }
 
 std::unique_ptr<DriveReader> LinuxFileSystem::openDrive(std::string_view root) {

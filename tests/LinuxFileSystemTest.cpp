@@ -238,6 +238,47 @@ TEST(LinuxFileSystem, AnEntryGoneBeforeItIsLookedAtIsNoFault) {
     EXPECT_EQ(folder->outcome(), ListingOutcome{});
 }
 
+TEST(LinuxFileSystem, ReadsAFoldersNamesAndKindsWithoutLookingAtAnyEntry) {
+    TempTree tree;
+    tree.folder("names only/Sub");
+    tree.file("names only/one", "abc");
+    tree.file("names only/.two", "abc");
+    ::chmod(tree.path("names only").c_str(), 0444);  // names can be read, entries not looked at
+
+    EXPECT_TRUE(testing::AsOrdinaryUser([&] {
+        LinuxFileSystem fileSystem;
+        std::set<std::string> names;
+        const std::string folder = tree.path("names only");
+        const ListingOutcome outcome = fileSystem.listNames(
+            {tree.root(), folder, {}}, [&](std::string_view name, bool isFolder) {
+                names.insert(std::string(name) + (isFolder ? "/" : ""));
+            });
+        return outcome == ListingOutcome{} && names == std::set<std::string>{".two", "Sub/", "one"};
+    }));
+
+    // Nor is a mount point entered to tell its kind.
+    TempTree mounts;
+    mounts.folder("stalled");
+    testing::StalledMount stalled(mounts.path("stalled"));
+    if (!stalled.mounted()) {
+        GTEST_SKIP() << stalled.why();
+    }
+    auto named = std::async(std::launch::async, [&] {
+        std::vector<std::string> names;
+        LinuxFileSystem().listNames({mounts.root(), mounts.root(), {}},
+                                    [&](std::string_view name, bool isFolder) {
+                                        names.push_back(std::string(name) + (isFolder ? "/" : ""));
+                                    });
+        return names;
+    });
+    if (named.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        stalled.giveUp();
+        named.wait();
+        FAIL() << "the names' reading entered the stalled mount";
+    }
+    EXPECT_EQ(named.get(), std::vector<std::string>{"stalled/"});
+}
+
 TEST(LinuxFileSystem, KeepsTheFullSizeOfA5GiBFile) {
     TempTree tree;
     tree.folder("big");
