@@ -1,5 +1,6 @@
 #include "platform/LinuxDrives.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -104,12 +105,15 @@ std::string ReadMountTable() {
     return {};
 }
 
-bool IsFolder(std::string_view path) {
-    struct stat st {};
-    return stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
+
+bool IsMountedFolder(std::string_view path) {
+    struct statx st {};
+    return ::statx(AT_FDCWD, std::string(path).c_str(),
+                   AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, STATX_TYPE,
+                   &st) == 0 &&
+           S_ISDIR(st.stx_mode);
+}
 
 std::vector<Drive> DrivesFromMountTable(std::string_view mountTable,
                                         const std::function<bool(std::string_view)>& isFolder,
@@ -161,7 +165,7 @@ DriveSpace DriveSpaceOf(const struct statvfs& figures) {
 }
 
 std::vector<Drive> LinuxDrives::list() {
-    return DrivesFromMountTable(ReadMountTable(), IsFolder, letters_);
+    return DrivesFromMountTable(ReadMountTable(), IsMountedFolder, letters_);
 }
 
 DriveSpaceQuery LinuxDrives::spaceQuery(const Drive& drive) {

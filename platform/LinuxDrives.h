@@ -26,6 +26,10 @@ std::vector<Drive> DrivesFromMountTable(std::string_view mountTable,
                                         const std::function<bool(std::string_view)>& isFolder,
                                         DriveLetters& letters);
 
+/// Whether the mount point `path` is a folder, from what the system knows of it already: its
+/// file system is not asked, so one that does not answer holds nothing up.
+bool IsMountedFolder(std::string_view path);
+
 /// The space of a file system from its statvfs figures: used as df counts it (all blocks less
 /// the free ones), free what an ordinary user may still write, so that the blocks reserved for
 /// the administrator are neither.

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <future>
 #include <string>
+
+#include "StalledMount.h"
+#include "TempFolder.h"
 
 namespace qelm {
 namespace {
@@ -215,6 +221,28 @@ TEST(LinuxDrives, CannotQueryADriveThatIsNotThere) {
     const DriveSpaceQuery query = drives.spaceQuery({'x', "x: [/gone]", "/no/such/mount/point"});
     drives.list();  // the query holds its own copy of where the drive was
     EXPECT_EQ(query(), std::nullopt);
+}
+
+TEST(IsMountedFolder, TellsAFolderFromAFileWithoutAskingAMountThatDoesNotAnswer) {
+    testing::TempFolder folder;
+    testing::PutFile(folder / "file", "x");
+    EXPECT_TRUE(IsMountedFolder(folder.path()));
+    EXPECT_FALSE(IsMountedFolder(folder / "file"));
+    EXPECT_FALSE(IsMountedFolder(folder / "missing"));
+
+    std::filesystem::create_directory(folder / "stalled");
+    testing::StalledMount stalled(folder / "stalled");
+    if (!stalled.mounted()) {
+        GTEST_SKIP() << stalled.why();
+    }
+    auto looked =
+        std::async(std::launch::async, [&] { return IsMountedFolder(folder / "stalled"); });
+    if (looked.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        stalled.giveUp();
+        looked.wait();
+        FAIL() << "the look entered the stalled mount";
+    }
+    EXPECT_TRUE(looked.get());
 }
 
 }  // namespace
