@@ -109,7 +109,7 @@ class DrivePanel : public QObject {
     QLabel* amounts_[3];   // Label2 to Label4
     QLabel* captions_[3];  // Label13 to Label15
     // Last, so that answers are dropped before anything they would show is gone.
-    DetachedQueries queries_{*this};
+    DetachedQueries queries_{this};
 };
 
 }  // namespace qelm

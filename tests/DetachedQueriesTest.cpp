@@ -36,8 +36,7 @@ struct Hold {
 };
 
 TEST(DetachedQueries, TheWindowThreadGoesOnWhileAQueryIsHeldAndTakesItsAnswerAfter) {
-    QObject receiver;
-    DetachedQueries queries(receiver);
+    DetachedQueries queries;
     const auto hold = std::make_shared<Hold>();
     std::optional<int> answer;
     std::thread::id answeredOn;
@@ -62,8 +61,7 @@ TEST(DetachedQueries, TheWindowThreadGoesOnWhileAQueryIsHeldAndTakesItsAnswerAft
 }
 
 TEST(DetachedQueries, HandsOnTheFailureOfAQuery) {
-    QObject receiver;
-    DetachedQueries queries(receiver);
+    DetachedQueries queries;
     std::string message;
     queries.ask<std::string>([]() -> std::string { throw std::runtime_error("応答しません"); },
                              [&](std::string result, std::exception_ptr failure) {
@@ -84,8 +82,7 @@ TEST(DetachedQueries, DropsTheAnswersThatComeWhenTheyAreGone) {
     const std::weak_ptr<int> threadAlive = token;
     bool answered = false;
     {
-        auto receiver = std::make_unique<QObject>();
-        DetachedQueries queries(*receiver);
+        DetachedQueries queries;
         queries.ask<int>(
             [hold, token = std::move(token)] {
                 hold->wait();

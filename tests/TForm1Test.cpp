@@ -33,6 +33,7 @@
 #include "platform/Failure.h"
 #include "testsupport/MemoryFileSystem.h"
 #include "views/CounterCanvas.h"
+#include "views/DetachedQueries.h"
 #include "views/FileNameIconProvider.h"
 #include "views/HelpViewer.h"
 #include "views/PieChart.h"
@@ -538,11 +539,11 @@ TEST_F(TForm1Test, KeepsHandlingEventsWhileADriveDoesNotAnswerAndShowsItsFigures
 TEST_F(TForm1Test, DropsTheAnswerOfADriveThatIsNoLongerSelected) {
     Start("/");
     auto* selector = Find<QComboBox>("DriveComboBox1");
-    // Answers reach the panel as calls queued to it; counted here as they come.
-    auto* panel = form->findChild<DrivePanel*>();
-    ASSERT_NE(panel, nullptr);
+    // Answers reach the panel's queries as calls queued to them; counted here as they come.
+    auto* queries = form->findChild<DrivePanel*>()->findChild<DetachedQueries*>();
+    ASSERT_NE(queries, nullptr);
     int answers = 0;
-    testing::EventCounter counter(*panel, QEvent::MetaCall, answers);
+    testing::EventCounter counter(*queries, QEvent::MetaCall, answers);
 
     drives.hold();
     selector->setCurrentIndex(1);

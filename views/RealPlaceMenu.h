@@ -64,7 +64,7 @@ class RealPlaceMenu : public QObject {
     FolderOpener* opener_;  // a child of the view
     int pending_ = 0;
     // Last, so that answers are dropped before the rest is gone.
-    DetachedQueries queries_{*this};
+    DetachedQueries queries_{this};
 };
 
 }  // namespace qelm
