@@ -75,6 +75,9 @@ void DrivePanel::ListDrives(std::function<void()> listed) {
 }
 
 void DrivePanel::FillSelector(std::vector<Drive> drives) {
+    if (drives == driveList_) {
+        return;  // the list may be open: it stays as it is
+    }
     const Drive* selected = SelectedDrive();
     const char letter = selected != nullptr ? selected->letter : '\0';
     driveList_ = std::move(drives);

@@ -14,6 +14,8 @@ struct Drive {
     char letter = 'c';     // 'a' to 'z', lower case
     std::string itemText;  // the selector's text for it, as in "c: [/]"
     std::string location;  // where the scan lists the drive's root folder from
+
+    bool operator==(const Drive&) const = default;
 };
 
 /// The space of a drive, in bytes, from one query. Used and free need not add up to the total:

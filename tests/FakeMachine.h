@@ -17,11 +17,14 @@
 
 namespace qelm::testing {
 
-/// Drives whose space the test sets; their queries can be held until the test releases them,
-/// as a drive that does not answer holds its query.
+/// Drives whose space the test sets; their queries and listings can be held until the test
+/// releases them, as a drive that does not answer holds them.
 class FakeDrives : public Drives {
   public:
-    std::vector<Drive> list() override { return drives; }
+    std::vector<Drive> list() override {
+        listGate_->wait();
+        return drives;
+    }
 
     DriveSpaceQuery spaceQuery(const Drive& drive) override {
         const int number = DriveNumberOf(drive.letter);
@@ -46,9 +49,14 @@ class FakeDrives : public Drives {
         gate_ = std::make_shared<Gate>();
         held_.push_back(gate_);
     }
+    /// Holds the listings of the drives made from now on until release().
+    void holdListing() {
+        listGate_ = std::make_shared<Gate>();
+        held_.push_back(listGate_);
+    }
     /// Lets the queries made from now on answer at once; those held stay held.
     void holdNoMore() { gate_ = OpenGate(); }
-    /// Lets the held queries answer.
+    /// Lets the held queries and listings answer.
     void release() {
         for (const std::shared_ptr<Gate>& gate : held_) {
             gate->open();
@@ -91,6 +99,7 @@ class FakeDrives : public Drives {
     }
 
     std::shared_ptr<Gate> gate_ = OpenGate();
+    std::shared_ptr<Gate> listGate_ = OpenGate();
     std::vector<std::shared_ptr<Gate>> held_;
 };
 

@@ -618,6 +618,24 @@ TEST_F(TForm1Test, ListsTheDrivesAnewWhenTheSelectorIsAboutToOpen) {
     EXPECT_EQ(form->state().DriveValid, 0);
 }
 
+TEST_F(TForm1Test, OpensTheSelectorWhileTheDrivesAreListedAndTakesTheListWhenItComes) {
+    Start("/data");
+    auto* selector = Find<QComboBox>("DriveComboBox1");
+    drives.holdListing();
+    drives.drives = {{'c', "c: [/]", "/"}, {'d', "d: [/data]", "/data"}, {'e', "e: [/a]", "/a"}};
+    QTest::mouseClick(selector, Qt::LeftButton);
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }));
+    EXPECT_TRUE(form->driveAnswerPending());
+    EXPECT_EQ(selector->count(), 2);
+    drives.release();
+    AwaitDrive();
+    EXPECT_EQ(selector->count(), 3);
+    EXPECT_EQ(selector->currentText(), QStringLiteral("d: [/data]"));
+    EXPECT_EQ(form->state().DriveValid, 1);
+}
+
 TEST_F(TForm1Test, ShowsTheFailureDisplayWhenNoDriveHoldsTheStartFolder) {
     drives.drives = {{'d', "d: [/data]", "/data"}};
     Start("/usr");
