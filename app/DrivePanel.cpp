@@ -139,6 +139,7 @@ void DrivePanel::takeAnswer(const Drive& asked, const std::optional<DriveSpace>&
     }
     waitingFor_.reset();
     if (failure) {
+        ShowSpace(std::nullopt);
         emit answered(false);
         std::rethrow_exception(failure);
     }

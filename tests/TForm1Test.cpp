@@ -653,6 +653,8 @@ TEST_F(TForm1Test, ShowsAFailureOfTheDrivePanelInAnErrorBoxAndGoesOn) {
     ASSERT_EQ(catcher.boxes.size(), 1u);
     EXPECT_EQ(catcher.boxes[0].title, QStringLiteral("Qelm"));
     EXPECT_EQ(catcher.boxes[0].text, QStringLiteral("ドライブが応答しません"));
+    EXPECT_EQ(Text("Label2"), QStringLiteral("0 ﾊﾞｲﾄ"));  // shown as a drive that did not answer
+    EXPECT_EQ(form->state().DriveValid, 0);
     EXPECT_TRUE(form->isVisible());
     drives.failure = nullptr;
     emit Find<QComboBox>("DriveComboBox1")->activated(0);
