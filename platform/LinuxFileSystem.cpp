@@ -441,7 +441,7 @@ std::unique_ptr<OpenFolder> LinuxFileSystem::openFolder(const FolderPlace& place
 
 ListingOutcome LinuxFileSystem::listNames(const FolderPlace& place, const NameVisitor& visit) {
     const std::unique_ptr<LinuxOpenFolder> folder =
-        LinuxDriveReader(place.root, method_).open(place);
+        LinuxDriveReader(place.root, method_, CurrentLocalZone()).open(place);
     folder->visitNames(visit);
     return folder->outcome();
 }
