@@ -51,10 +51,36 @@ DrivePanel::DrivePanel(QWidget& client, Drives& drives) : QObject(&client), driv
     }
 }
 
-void DrivePanel::ListDrives() {
+void DrivePanel::ListDrives(std::function<void()> listed) {
+    if (listing_) {
+        return;
+    }
+    listing_ = true;
+    Drives& drives = drives_;
+    queries_.ask<std::vector<Drive>>(
+        [&drives] { return drives.list(); },
+        [this, listed = std::move(listed)](std::vector<Drive> list, std::exception_ptr failure) {
+            listing_ = false;
+            RunGuarded(driveComboBox1_->window(), [&] {
+                if (failure) {
+                    std::rethrow_exception(failure);
+                }
+                // The selector is disabled while a command runs, which must keep its drive.
+                if (driveComboBox1_->isEnabled()) {
+                    FillSelector(std::move(list));
+                    listed();
+                }
+            });
+        });
+}
+
+void DrivePanel::FillSelector(std::vector<Drive> drives) {
+    if (drives == driveList_) {
+        return;  // the list may be open: it stays as it is
+    }
     const Drive* selected = SelectedDrive();
     const char letter = selected != nullptr ? selected->letter : '\0';
-    driveList_ = drives_.list();
+    driveList_ = std::move(drives);
     const QSignalBlocker quiet(driveComboBox1_);
     driveComboBox1_->clear();
     int index = -1;
@@ -81,30 +107,79 @@ QString DrivePanel::DriveText() const {
     return driveComboBox1_->currentText();
 }
 
-bool DrivePanel::DriveComboBox1Change() {
+void DrivePanel::DriveComboBox1Change() {
     SetLabelText(*label1_, driveComboBox1_->currentText());
     const Drive* drive = SelectedDrive();
-    // No drive gives a number that names none.
-    const int driveNumber = drive != nullptr ? DriveNumberOf(drive->letter) : 0;
-    const std::int64_t total = drives_.totalSize(driveNumber);
+    if (drive == nullptr) {
+        waitingFor_.reset();
+        ShowSpace(std::nullopt);
+        emit answered(false);
+        return;
+    }
+    waitingFor_ = *drive;
+    ShowWaiting();
+    // While a query of this drive is out, its answer serves: a drive that does not answer
+    // holds one thread, however often it is chosen.
+    if (!asking_.insert(drive->location).second) {
+        return;
+    }
+    queries_.ask<std::optional<DriveSpace>>(
+        drives_.spaceQuery(*drive),
+        [this, asked = *drive](std::optional<DriveSpace> space, std::exception_ptr failure) {
+            RunGuarded(driveComboBox1_->window(), [&] { takeAnswer(asked, space, failure); });
+        });
+}
+
+void DrivePanel::takeAnswer(const Drive& asked, const std::optional<DriveSpace>& space,
+                            std::exception_ptr failure) {
+    asking_.erase(asked.location);
+    if (!waitingFor_ || waitingFor_->letter != asked.letter ||
+        waitingFor_->location != asked.location) {
+        return;  // the answer for a drive that is no longer selected
+    }
+    waitingFor_.reset();
+    if (failure) {
+        ShowSpace(std::nullopt);
+        emit answered(false);
+        std::rethrow_exception(failure);
+    }
+    ShowSpace(space);
+    emit answered(space.has_value());
+}
+
+void DrivePanel::ShowSpace(const std::optional<DriveSpace>& space) {
     std::int64_t used = 0;
     std::int64_t free = 0;
-    const bool answered = total != -1;
-    if (!answered) {
+    if (!space) {
         for (QLabel* amount : amounts_) {
             SetLabelText(*amount, ByteAmountText(0));
         }
         used = 100;  // the pie shows a drive that does not answer as full
     } else {
-        SetLabelText(*amounts_[0], ByteAmountText(total));
-        free = drives_.freeSpace(driveNumber);
-        used = total - free;
+        used = space->used;
+        free = space->free;
+        SetLabelText(*amounts_[0], ByteAmountText(space->total));
         SetLabelText(*amounts_[1], ByteAmountText(used));
         SetLabelText(*amounts_[2], ByteAmountText(free));
     }
     ShowUsedAndFree(*chart1_, static_cast<double>(used), ColourValue::Lime,
                     static_cast<double>(free), ColourValue::Fuchsia);
-    return answered;
+    // The two slices leave out what is kept for the administrator; the tip says how much.
+    const std::int64_t reserved = space ? space->reserved() : 0;
+    SetToolTip(reserved > 0 ? QString::fromStdString(ReservedSpaceText(reserved)) : QString());
+}
+
+void DrivePanel::ShowWaiting() {
+    for (QLabel* amount : amounts_) {
+        SetLabelText(*amount, QString());
+    }
+    chart1_->clear();
+    SetToolTip(QStringLiteral("ドライブの応答を待っています"));
+}
+
+void DrivePanel::SetToolTip(const QString& text) {
+    panel1_->setToolTip(text);
+    chart1_->setToolTip(text);
 }
 
 PanelTextWidths DrivePanel::TextWidths() const {
@@ -134,8 +209,7 @@ bool DrivePanel::eventFilter(QObject* watched, QEvent* event) {
     const bool opening =
         event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress;
     if (watched == driveComboBox1_ && opening && driveComboBox1_->isEnabled()) {
-        RunGuarded(driveComboBox1_->window(), [this] {
-            ListDrives();
+        ListDrives([this] {
             if (driveComboBox1_->currentIndex() < 0) {
                 emit changed();  // the drive shown went away: the panel says so
             }

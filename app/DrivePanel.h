@@ -2,11 +2,16 @@
 
 #include <QObject>
 #include <QString>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/PanelFit.h"
 #include "platform/Drives.h"
+#include "views/DetachedQueries.h"
 
 class QComboBox;
 class QFrame;
@@ -22,20 +27,26 @@ class PieChart;
 /// `Label4`, captioned by `Label13` to `Label15`). Its controls lie on the main window's client
 /// area at their design places. The drives are listed when asked and again whenever the user
 /// is about to open or step the selector; `changed` tells of a new selection.
+///
+/// Listing the drives and asking a drive's space run on threads of their own, since a file
+/// system that stops answering holds them up: the panel shows the answer when it comes, and
+/// drops an answer for a drive that is no longer selected.
 class DrivePanel : public QObject {
     Q_OBJECT
 
   public:
-    /// Creates the panel's controls on `client`; the drives come from `drives`.
+    /// Creates the panel's controls on `client`; the drives come from `drives`, which outlives
+    /// every listing it is asked for, also one that never returns.
     DrivePanel(QWidget& client, Drives& drives);
 
     QComboBox* DriveComboBox1() const { return driveComboBox1_; }
     PieChart* Chart1() const { return chart1_; }
     QFrame* Panel1() const { return panel1_; }
 
-    /// Fills the selector with the drives mounted now, keeping the selected drive selected
-    /// where it is still there.
-    void ListDrives();
+    /// Lists the drives mounted now and fills the selector with them, keeping the selected
+    /// drive selected where it is still there; then calls `listed`. Nothing is done while a
+    /// listing is still out, nor when the selector is disabled by the time the list comes.
+    void ListDrives(std::function<void()> listed);
 
     /// Selects the drive that holds `folder`, or none.
     void SelectDriveHolding(const std::string& folder);
@@ -46,9 +57,17 @@ class DrivePanel : public QObject {
     /// The selector's text, which names the drive's root record and root node.
     QString DriveText() const;
 
-    /// Shows the selected drive: its text, its sizes from the size queries, and the pie of its
-    /// used and free space. Returns whether the drive answered the size query (`DriveValid`).
-    bool DriveComboBox1Change();
+    /// Shows the selected drive: its text at once, and once its space query answers, its total,
+    /// used and free space and the pie of used and free; `answered` then tells whether it
+    /// answered (`DriveValid`). With no drive selected the panel shows at once that none
+    /// answered.
+    void DriveComboBox1Change();
+
+    /// Whether the panel waits for the selected drive's answer.
+    bool waitingForAnswer() const { return waitingFor_.has_value(); }
+
+    /// Whether a listing of the drives or the selected drive's space query is still out.
+    bool busy() const { return listing_ || waitingForAnswer(); }
 
     /// The widths the panel's texts need: its widest amount and its widest caption.
     PanelTextWidths TextWidths() const;
@@ -60,11 +79,28 @@ class DrivePanel : public QObject {
     /// The user chose a drive, or the drive shown went away.
     void changed();
 
+    /// The selected drive answered its space query (`valid`) or not; also told before the
+    /// failure of a query is raised.
+    void answered(bool valid);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    /// Takes the answer of the space query of `asked`.
+    void takeAnswer(const Drive& asked, const std::optional<DriveSpace>& space,
+                    std::exception_ptr failure);
+    /// Shows `space`; none: the drive did not answer.
+    void ShowSpace(const std::optional<DriveSpace>& space);
+    /// Shows that the selected drive's answer is awaited.
+    void ShowWaiting();
+    void SetToolTip(const QString& text);
+    void FillSelector(std::vector<Drive> drives);
+
     Drives& drives_;
+    bool listing_ = false;
+    std::optional<Drive> waitingFor_;  // the selected drive, until its answer comes
+    std::set<std::string> asking_;     // the locations whose space queries are out
     std::vector<Drive> driveList_;
     PieChart* chart1_;
     QComboBox* driveComboBox1_;
@@ -72,6 +108,8 @@ class DrivePanel : public QObject {
     QLabel* label1_;
     QLabel* amounts_[3];   // Label2 to Label4
     QLabel* captions_[3];  // Label13 to Label15
+    // Last, so that answers are dropped before anything they would show is gone.
+    DetachedQueries queries_{this};
 };
 
 }  // namespace qelm

@@ -4,10 +4,21 @@
 
 namespace qelm {
 
-std::string ByteAmountText(std::int64_t bytes) {
+namespace {
+
+std::string AmountText(std::int64_t bytes) {
     // The "#,##" pattern writes nothing for zero.
-    const std::string amount = bytes == 0 ? "0" : FormatThousands(static_cast<long double>(bytes));
-    return amount + " ﾊﾞｲﾄ";
+    return bytes == 0 ? "0" : FormatThousands(static_cast<long double>(bytes));
+}
+
+}  // namespace
+
+std::string ByteAmountText(std::int64_t bytes) {
+    return AmountText(bytes) + " ﾊﾞｲﾄ";
+}
+
+std::string ReservedSpaceText(std::int64_t bytes) {
+    return "管理者用の予約領域: " + AmountText(bytes) + " バイト";
 }
 
 }  // namespace qelm

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <utility>
 #include <vector>
 
 #include "app/DisplayCommand.h"
@@ -252,6 +253,7 @@ void TForm1::FormCreate() {
 
 void TForm1::ConnectHandlers() {
     ConnectGuarded(drivePanel_, &DrivePanel::changed, this, &TForm1::DriveComboBox1Change);
+    connect(drivePanel_, &DrivePanel::answered, this, &TForm1::DriveAnswered);
     ConnectGuarded(MenuHH, &QAction::triggered, this, &TForm1::MenuHHClick);
     ConnectGuarded(MenuHV, &QAction::triggered, this, &TForm1::MenuHVClick);
     ConnectGuarded(BtnStart, &QPushButton::clicked, this, &TForm1::BtnStartClick);
@@ -275,11 +277,14 @@ void TForm1::showEvent(QShowEvent* event) {
         return;
     }
     drivesListed_ = true;
-    RunGuarded(this, [this] {
-        drivePanel_->ListDrives();
+    drivePanel_->ListDrives([this] {
         drivePanel_->SelectDriveHolding(startFolder_);
         DriveComboBox1Change();
     });
+}
+
+bool TForm1::driveAnswerPending() const {
+    return drivePanel_->busy();
 }
 
 const Drive* TForm1::SelectedDrive() const {
@@ -296,7 +301,16 @@ void TForm1::clearCounters() {
 
 void TForm1::DriveComboBox1Change() {
     BtnFSave->setEnabled(false);
-    state_->DriveValid = drivePanel_->DriveComboBox1Change() ? 1 : 0;
+    state_->DriveValid = 0;
+    startWhenAnswered_ = false;  // a press was for the drive chosen before
+    drivePanel_->DriveComboBox1Change();
+}
+
+void TForm1::DriveAnswered(bool valid) {
+    state_->DriveValid = valid ? 1 : 0;
+    if (std::exchange(startWhenAnswered_, false) && valid) {
+        RunGuarded(this, [this] { BtnStartClick(); });
+    }
 }
 
 void TForm1::MemDisp() {
@@ -446,6 +460,11 @@ QString TForm1::ChooseSaveFile() {
 }
 
 void TForm1::BtnStartClick() {
+    // The command needs the drive's answer; a press before it comes acts once it is there.
+    if (drivePanel_->waitingForAnswer()) {
+        startWhenAnswered_ = true;
+        return;
+    }
     // While the scan runs, so that the windows' first show is quick.
     resultWarmUp_->start();
     RunLongCommand(std::make_unique<DisplayCommand>(*this, *state_, files_, *pool_));

@@ -56,7 +56,9 @@ QString RunSaveDialog(QFileDialog& dialog);
 /// (aqua), work stopped (fuchsia).
 enum class StatusColour { Running, Written, Stopped };
 
-/// What the main window works with; the program passes the machine's, tests their own.
+/// What the main window works with; the program passes the machine's, tests their own. The
+/// drives and the file system outlive the window: a query of theirs that never returns may
+/// still use them when the window is gone.
 struct TForm1Services {
     Drives& drives;
     MemoryStatusQuery& memory;
@@ -119,6 +121,9 @@ class TForm1 : public QMainWindow {
     /// Whether the main window was asked to close while a command ran; it closes at the end.
     bool CloseAsked() const { return closeAsked_; }
 
+    /// Whether the drive panel still waits for the drives' list or the selected drive's space.
+    bool driveAnswerPending() const;
+
     // What the display and save commands drive.
 
     /// The drive the selector shows; none when no drive is selected.
@@ -173,6 +178,9 @@ class TForm1 : public QMainWindow {
     void ConnectHandlers();
 
     void DriveComboBox1Change();
+    /// The selected drive answered its space query, or not: `DriveValid`; a display asked for
+    /// meanwhile runs now.
+    void DriveAnswered(bool valid);
     void MemDisp();
     void MenuHHClick();
     void MenuHVClick();
@@ -205,6 +213,7 @@ class TForm1 : public QMainWindow {
     const WindowLayout layout_;
     bool drivesListed_ = false;
     bool closeAsked_ = false;
+    bool startWhenAnswered_ = false;  // 表示 was pressed while the drive's answer was awaited
     QString lastSaveName_;
 
     std::unique_ptr<ScanState> state_;

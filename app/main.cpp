@@ -23,12 +23,14 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     qelm::SetUpApplication(application);
 
-    qelm::LinuxDrives drives;
+    // The drives and the file system live until the process ends: a query of a drive that
+    // stopped answering may return after the windows are gone, and is never waited for.
+    static auto* const drives = new qelm::LinuxDrives;
     qelm::LinuxMemoryStatus memory;
-    qelm::LinuxFileSystem files;
+    static auto* const files = new qelm::LinuxFileSystem;
     // The windows take the part of the screen that panels and task bars leave free.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    qelm::TForm1 form1({drives, memory, files, area.size(),
+    qelm::TForm1 form1({*drives, memory, *files, area.size(),
                         QCoreApplication::applicationFilePath().toStdString(),
                         QDir::currentPath().toStdString(), qelm::RunSaveDialog,
                         qelm::ListingPool::DefaultThreads(), area.topLeft()});

@@ -57,8 +57,12 @@ class BenchDrive : public qelm::Drives {
     explicit BenchDrive(const std::string& root)
         : drive_{'c', qelm::DriveItemText('c', root), root} {}
     std::vector<qelm::Drive> list() override { return {drive_}; }
-    std::int64_t totalSize(int) override { return std::int64_t{100} << 30; }
-    std::int64_t freeSpace(int) override { return std::int64_t{40} << 30; }
+    qelm::DriveSpaceQuery spaceQuery(const qelm::Drive&) override {
+        return [] {
+            return std::optional<qelm::DriveSpace>(
+                {std::int64_t{100} << 30, std::int64_t{60} << 30, std::int64_t{40} << 30});
+        };
+    }
 
   private:
     qelm::Drive drive_;

@@ -32,4 +32,12 @@ ListingOutcome FileSystem::listFolder(const FolderPlace& place, const Visitor& v
     return folder->outcome();
 }
 
+ListingOutcome FileSystem::listNames(const FolderPlace& place, const NameVisitor& visit) {
+    return listFolder(place, [&](const FolderEntry& entry) {
+        if ((entry.attributes & Attribute::VolumeLabel) == 0) {
+            visit(entry.name, (entry.attributes & Attribute::Directory) != 0);
+        }
+    });
+}
+
 }  // namespace qelm

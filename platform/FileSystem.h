@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -50,9 +52,10 @@ struct FolderEntry {
 /// Why a folder could not be read whole.
 enum class ListingFault : std::uint8_t {
     None,
-    CannotOpen,  // missing, no permission, a link, beyond a mount, ...
-    Replaced,    // not the folder its parent's listing saw
-    ReadFailed,  // reading its entries failed part way
+    CannotOpen,         // missing, no permission, a link, beyond a mount, ...
+    Replaced,           // not the folder its parent's listing saw
+    ReadFailed,         // reading its entries failed part way
+    DetailsUnreadable,  // the details of some of its entries could not be read; they are left out
 };
 
 /// How reading a folder went: whole, or not, with the system's error number where there is one.
@@ -61,6 +64,31 @@ struct ListingOutcome {
     int error = 0;
 
     bool operator==(const ListingOutcome&) const = default;
+};
+
+/// The first failure to read an entry's details in one open folder, for its outcome. Safe to
+/// note from several threads at once.
+class EntryFaults {
+  public:
+    /// Notes that an entry's details could not be read, for the reason `error`. An entry gone
+    /// since its folder was read (ENOENT) is no fault: it is simply not there any more.
+    void note(int error) {
+        int none = 0;
+        if (error != ENOENT) {
+            first_.compare_exchange_strong(none, error);
+        }
+    }
+
+    /// The outcome of a folder that was read as `read` says, with the entries noted.
+    ListingOutcome outcome(const ListingOutcome& read) const {
+        const int error = first_.load();
+        return read.fault != ListingFault::None || error == 0
+                   ? read
+                   : ListingOutcome{ListingFault::DetailsUnreadable, error};
+    }
+
+  private:
+    std::atomic<int> first_{0};
 };
 
 /// Where a folder of a drive is: the drive's root folder, the folder's own location (the root's
@@ -81,13 +109,14 @@ class OpenFolder {
     /// them.
     virtual std::size_t entryCount() const = 0;
 
-    /// The details of entry `index`; none when it vanished since the folder was read or may not
-    /// be looked at. A folder's location is built in `locationBuffer`.
+    /// The details of entry `index`; none when it vanished since the folder was read or its
+    /// details cannot be read, which outcome() then tells. A folder's location is built in
+    /// `locationBuffer`.
     virtual std::optional<FolderEntry> entry(std::size_t index,
                                              std::string& locationBuffer) const = 0;
 
-    /// Whether the folder was opened and its names read whole. What was read is listed all the
-    /// same.
+    /// Whether the folder was opened and its names and their details read whole. What was read
+    /// is listed all the same. Asked once every entry wanted has been read.
     virtual ListingOutcome outcome() const = 0;
 };
 
@@ -105,6 +134,7 @@ class DriveReader {
 class FileSystem {
   public:
     using Visitor = std::function<void(const FolderEntry&)>;
+    using NameVisitor = std::function<void(std::string_view name, bool isFolder)>;
 
     virtual ~FileSystem() = default;
 
@@ -120,6 +150,12 @@ class FileSystem {
     /// Calls `visit` for each entry of the folder at `place`, in the order the file system
     /// returns them, and tells how reading it went.
     ListingOutcome listFolder(const FolderPlace& place, const Visitor& visit);
+
+    /// Calls `visit` with the name of each entry of the folder at `place` (volume labels left
+    /// out) and whether it is a folder, in the order the file system returns them, and tells
+    /// how reading it went. Where the folder's own listing tells each entry's kind, no entry is
+    /// looked at. This one takes the kind from each entry's details.
+    virtual ListingOutcome listNames(const FolderPlace& place, const NameVisitor& visit);
 };
 
 }  // namespace qelm

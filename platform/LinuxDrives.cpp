@@ -1,5 +1,6 @@
 #include "platform/LinuxDrives.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "platform/DriveText.h"
+#include "platform/MountInfo.h"
 
 namespace qelm {
 
@@ -59,24 +61,6 @@ bool IsReal(const Mount& mount) {
     return mount.source.starts_with("/dev/") || mount.type == "zfs";
 }
 
-// The kernel writes space, tab, newline and backslash in a field as \ and three octal digits.
-std::string Unescaped(std::string_view field) {
-    std::string text;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        const auto isOctal = [&](std::size_t k) {
-            return k < field.size() && field[k] >= '0' && field[k] <= '7';
-        };
-        if (field[i] == '\\' && isOctal(i + 1) && isOctal(i + 2) && isOctal(i + 3)) {
-            text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                                      (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            text += field[i];
-        }
-    }
-    return text;
-}
-
 std::vector<Mount> ParseMounts(std::string_view table) {
     std::vector<Mount> mounts;
     std::istringstream lines{std::string(table)};
@@ -86,7 +70,8 @@ std::vector<Mount> ParseMounts(std::string_view table) {
         std::string source, point, type, options;
         if (fields >> source >> point >> type) {
             fields >> options;
-            mounts.push_back({Unescaped(source), Unescaped(point), type, options});
+            mounts.push_back(
+                {UnescapedMountField(source), UnescapedMountField(point), type, options});
         }
     }
     return mounts;
@@ -120,12 +105,15 @@ std::string ReadMountTable() {
     return {};
 }
 
-bool IsFolder(std::string_view path) {
-    struct stat st {};
-    return stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
+
+bool IsMountedFolder(std::string_view path) {
+    struct statx st {};
+    return ::statx(AT_FDCWD, std::string(path).c_str(),
+                   AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, STATX_TYPE,
+                   &st) == 0 &&
+           S_ISDIR(st.stx_mode);
+}
 
 std::vector<Drive> DrivesFromMountTable(std::string_view mountTable,
                                         const std::function<bool(std::string_view)>& isFolder,
@@ -166,30 +154,28 @@ std::vector<Drive> DrivesFromMountTable(std::string_view mountTable,
     return drives;
 }
 
+DriveSpace DriveSpaceOf(const struct statvfs& figures) {
+    const auto bytes = [&](fsblkcnt_t blocks) {
+        return static_cast<std::int64_t>(blocks * figures.f_frsize);
+    };
+    // Some network file systems count more free blocks than they have; none are used then.
+    const fsblkcnt_t used =
+        figures.f_blocks > figures.f_bfree ? figures.f_blocks - figures.f_bfree : 0;
+    return {bytes(figures.f_blocks), bytes(used), bytes(figures.f_bavail)};
+}
+
 std::vector<Drive> LinuxDrives::list() {
-    drives_ = DrivesFromMountTable(ReadMountTable(), IsFolder, letters_);
-    return drives_;
+    return DrivesFromMountTable(ReadMountTable(), IsMountedFolder, letters_);
 }
 
-std::optional<struct statvfs> LinuxDrives::query(int driveNumber) const {
-    for (const Drive& drive : drives_) {
-        struct statvfs fs {};
-        if (DriveNumberOf(drive.letter) == driveNumber &&
-            statvfs(drive.location.c_str(), &fs) == 0) {
-            return fs;
+DriveSpaceQuery LinuxDrives::spaceQuery(const Drive& drive) {
+    return [location = drive.location]() -> std::optional<DriveSpace> {
+        struct statvfs figures {};
+        if (statvfs(location.c_str(), &figures) != 0) {
+            return std::nullopt;
         }
-    }
-    return std::nullopt;
-}
-
-std::int64_t LinuxDrives::totalSize(int driveNumber) {
-    const auto fs = query(driveNumber);
-    return fs ? static_cast<std::int64_t>(fs->f_blocks * fs->f_frsize) : -1;
-}
-
-std::int64_t LinuxDrives::freeSpace(int driveNumber) {
-    const auto fs = query(driveNumber);
-    return fs ? static_cast<std::int64_t>(fs->f_bavail * fs->f_frsize) : -1;
+        return DriveSpaceOf(figures);
+    };
 }
 
 }  // namespace qelm

@@ -3,7 +3,6 @@
 #include <sys/statvfs.h>
 
 #include <functional>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -27,23 +26,27 @@ std::vector<Drive> DrivesFromMountTable(std::string_view mountTable,
                                         const std::function<bool(std::string_view)>& isFolder,
                                         DriveLetters& letters);
 
-/// The mounted file systems as drives, with their sizes from statvfs.
+/// Whether the mount point `path` is a folder, from what the system knows of it already: its
+/// file system is not asked, so one that does not answer holds nothing up.
+bool IsMountedFolder(std::string_view path);
+
+/// The space of a file system from its statvfs figures: used as df counts it (all blocks less
+/// the free ones), free what an ordinary user may still write, so that the blocks reserved for
+/// the administrator are neither.
+DriveSpace DriveSpaceOf(const struct statvfs& figures);
+
+/// The mounted file systems as drives, with their space from statvfs.
 class LinuxDrives : public Drives {
   public:
     /// Reads the mount table now: the drives mounted at this moment, each under the letter it
-    /// has had in this run (see DrivesFromMountTable). The size queries ask about these.
+    /// has had in this run (see DrivesFromMountTable).
     std::vector<Drive> list() override;
 
-    // The statvfs sizes of a drive of the last list.
-    std::int64_t totalSize(int driveNumber) override;
-    std::int64_t freeSpace(int driveNumber) override;
+    /// statvfs of the drive's mount point, which a file system that does not answer holds up.
+    DriveSpaceQuery spaceQuery(const Drive& drive) override;
 
   private:
-    /// The file system figures of the drive; nothing when it cannot be queried.
-    std::optional<struct statvfs> query(int driveNumber) const;
-
     DriveLetters letters_;
-    std::vector<Drive> drives_;
 };
 
 }  // namespace qelm

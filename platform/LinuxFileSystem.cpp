@@ -8,16 +8,20 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/LocalClock.h"
 #include "platform/LocalZone.h"
+#include "platform/MountInfo.h"
 
 namespace qelm {
 
@@ -191,6 +195,32 @@ std::uint32_t AttributesOf(const struct statx& st, const char* name) {
     return bits;
 }
 
+/// The names of the entries of the folder at `location` on which something is mounted; none
+/// when there are none.
+const std::set<std::string>* MountNamesIn(const MountPoints& points, std::string_view location) {
+    while (location.size() > 1 && location.back() == '/') {
+        location.remove_suffix(1);
+    }
+    const auto found = points.find(location);
+    return found != points.end() ? &found->second : nullptr;
+}
+
+/// An entry on which something is mounted, recorded without a look at it: a look would enter
+/// the mounted file system, which may never answer. Its type is what the folder's own listing
+/// tells (a folder where it tells none); a folder gets no location, so it is not listed. Its
+/// size is 0 and its time the earliest a listing shows, 1980-01-01 00:00.
+FolderEntry MountPointEntry(const char* name, unsigned char type) {
+    FolderEntry entry;
+    entry.name = name;
+    entry.attributes = type == DT_DIR || type == DT_UNKNOWN ? Attribute::Directory
+                       : type == DT_REG                     ? Attribute::Archive
+                                                            : Attribute::System;
+    if (name[0] == '.') {
+        entry.attributes |= Attribute::Hidden;
+    }
+    return entry;
+}
+
 class LinuxOpenFolder : public OpenFolder {
   public:
     LinuxOpenFolder(std::string_view location, MountOf mount, std::shared_ptr<const ZoneRules> zone)
@@ -206,8 +236,8 @@ class LinuxOpenFolder : public OpenFolder {
         }
     }
 
-    /// Takes the opened folder `fd` and reads its names.
-    void read(Descriptor fd) {
+    /// Takes the opened folder `fd` and reads its names; those in `mountNames` are mount points.
+    void read(Descriptor fd, const std::set<std::string>* mountNames) {
         dir_ = ::fdopendir(fd.get());
         if (dir_ == nullptr) {
             fail(ListingFault::CannotOpen, errno);
@@ -227,8 +257,31 @@ class LinuxOpenFolder : public OpenFolder {
             if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
                 continue;
             }
+            if (mountNames != nullptr && mountNames->contains(name)) {
+                mountEntries_.push_back({static_cast<std::uint32_t>(starts_.size()), d->d_type});
+            }
             starts_.push_back(static_cast<std::uint32_t>(names_.size()));
             names_.append(name).push_back('\0');
+            types_.push_back(d->d_type);
+        }
+    }
+
+    /// Calls `visit` with each entry's name and whether it is a folder, as the listing gives
+    /// its kind; an entry it gives no kind is looked at, one gone meanwhile left out.
+    void visitNames(const FileSystem::NameVisitor& visit) const {
+        for (std::size_t i = 0; i < starts_.size(); ++i) {
+            const char* name = names_.data() + starts_[i];
+            bool isFolder = types_[i] == DT_DIR;
+            if (types_[i] == DT_UNKNOWN) {
+                struct stat st {};
+                if (::fstatat(::dirfd(dir_), name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) !=
+                    0) {
+                    entryFaults_.note(errno);
+                    continue;
+                }
+                isFolder = S_ISDIR(st.st_mode);
+            }
+            visit(name, isFolder);
         }
     }
 
@@ -239,9 +292,13 @@ class LinuxOpenFolder : public OpenFolder {
     std::optional<FolderEntry> entry(std::size_t index,
                                      std::string& locationBuffer) const override {
         const char* name = names_.data() + starts_.at(index);
+        if (const std::optional<unsigned char> type = MountPointType(index)) {
+            return MountPointEntry(name, *type);
+        }
         struct statx st {};
         if (::statx(::dirfd(dir_), name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, EntryDetails,
                     &st) != 0) {
+            entryFaults_.note(errno);
             return std::nullopt;  // gone since the folder was read, or not ours to see
         }
         FolderEntry entry;
@@ -265,20 +322,43 @@ class LinuxOpenFolder : public OpenFolder {
         return entry;
     }
 
-    ListingOutcome outcome() const override { return outcome_; }
+    ListingOutcome outcome() const override { return entryFaults_.outcome(outcome_); }
 
   private:
+    /// The type the listing gave entry `index` when it is a mount point; none otherwise.
+    std::optional<unsigned char> MountPointType(std::size_t index) const {
+        if (mountEntries_.empty()) {
+            return std::nullopt;
+        }
+        const auto found =
+            std::lower_bound(mountEntries_.begin(), mountEntries_.end(), index,
+                             [](const MountEntry& e, std::size_t i) { return e.index < i; });
+        return found != mountEntries_.end() && found->index == index
+                   ? std::optional<unsigned char>(found->type)
+                   : std::nullopt;
+    }
+
+    struct MountEntry {
+        std::uint32_t index;  // in the order of the listing
+        unsigned char type;   // as the listing gave it (DT_DIR, DT_REG, ...)
+    };
+
     std::string prefix_;  // the folder's location and a "/": the start of its subfolders' locations
     MountOf mount_;
     std::shared_ptr<const ZoneRules> zone_;  // for the entries' times
     DIR* dir_ = nullptr;
     std::string names_;
     std::vector<std::uint32_t> starts_;
+    std::vector<unsigned char> types_;      // each entry's kind as the listing gives it
+    std::vector<MountEntry> mountEntries_;  // the mount points among the entries, by index
     ListingOutcome outcome_;
+    mutable EntryFaults entryFaults_;
 };
 
 /// A drive whose root is held open while its folders are read, and the time zone in which
-/// their entries' times are given.
+/// their entries' times are given. The system's mount points are read once, when it is opened:
+/// they are recorded without a look, so that a file system that stopped answering, mounted
+/// inside the drive, holds nothing up.
 class LinuxDriveReader : public DriveReader {
   public:
     LinuxDriveReader(std::string_view root, LinuxFileSystem::OpenMethod method,
@@ -286,7 +366,8 @@ class LinuxDriveReader : public DriveReader {
         : root_(root),
           method_(method),
           zone_(std::move(zone)),
-          rootFd_(::open(root_.c_str(), OpenFlags)) {
+          rootFd_(::open(root_.c_str(), OpenFlags)),
+          mountPoints_(CurrentMountPoints()) {
         if (!rootFd_.valid() || !MountOfDescriptor(rootFd_.get(), mount_)) {
             error_ = errno;
             rootFd_.reset();
@@ -294,6 +375,11 @@ class LinuxDriveReader : public DriveReader {
     }
 
     std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override {
+        return open(place);
+    }
+
+    /// Opens the folder at `place` and reads its names.
+    std::unique_ptr<LinuxOpenFolder> open(const FolderPlace& place) const {
         auto folder = std::make_unique<LinuxOpenFolder>(place.location, mount_, zone_);
         if (!rootFd_.valid()) {
             folder->fail(ListingFault::CannotOpen, error_);
@@ -333,7 +419,7 @@ class LinuxDriveReader : public DriveReader {
                 return folder;
             }
         }
-        folder->read(std::move(fd));
+        folder->read(std::move(fd), MountNamesIn(mountPoints_, location));
         return folder;
     }
 
@@ -342,6 +428,7 @@ class LinuxDriveReader : public DriveReader {
     const LinuxFileSystem::OpenMethod method_;
     const std::shared_ptr<const ZoneRules> zone_;
     Descriptor rootFd_;
+    const MountPoints mountPoints_;
     MountOf mount_;
     int error_ = 0;
 };
@@ -350,6 +437,13 @@ class LinuxDriveReader : public DriveReader {
 
 std::unique_ptr<OpenFolder> LinuxFileSystem::openFolder(const FolderPlace& place) {
     return LinuxDriveReader(place.root, method_, CurrentLocalZone()).openFolder(place);
+}
+
+ListingOutcome LinuxFileSystem::listNames(const FolderPlace& place, const NameVisitor& visit) {
+    const std::unique_ptr<LinuxOpenFolder> folder =
+        LinuxDriveReader(place.root, method_, CurrentLocalZone()).open(place);
+    folder->visitNames(visit);
+    return folder->outcome();
 }
 
 std::unique_ptr<DriveReader> LinuxFileSystem::openDrive(std::string_view root) {

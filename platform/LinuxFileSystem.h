@@ -27,6 +27,10 @@ class LinuxFileSystem : public FileSystem {
 
     std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override;
 
+    /// Each entry's kind as the folder's listing gives it; only an entry whose kind the file
+    /// system does not tell there is looked at.
+    ListingOutcome listNames(const FolderPlace& place, const NameVisitor& visit) override;
+
     /// Holds the drive's root open, so that each folder is opened beneath it in one step, and
     /// reads the time zone afresh for the times of the drive's entries. (A folder opened on
     /// its own gives its times in the zone of LocalTimeOf.)

@@ -390,6 +390,38 @@ TEST_F(DisplayCommand, AStopOfAScanOfAnotherDriveMakesTheNextDisplayScan) {
     EXPECT_EQ(form->state().LastScannedDrive, "c:");
 }
 
+TEST_F(DisplayCommand, APressBeforeTheDriveAnswersActsOnceItDoes) {
+    auto* selector = Find<QComboBox>("DriveComboBox1");
+    drives.hold();
+    selector->setCurrentIndex(1);
+    emit selector->activated(1);
+    Find<QPushButton>("BtnStart")->click();
+    EXPECT_FALSE(form->commandRunning());
+    EXPECT_EQ(files.listed, 0);
+    drives.release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->commandRunning(); }));
+    WaitForTheCommand();
+    EXPECT_EQ(form->state().LastScannedDrive, "d:");
+    EXPECT_TRUE(form->form2()->isVisible());
+}
+
+TEST_F(DisplayCommand, APressIsDroppedWhenAnotherDriveIsChosenBeforeTheAnswer) {
+    auto* selector = Find<QComboBox>("DriveComboBox1");
+    drives.hold();
+    selector->setCurrentIndex(1);
+    emit selector->activated(1);
+    Find<QPushButton>("BtnStart")->click();
+    drives.holdNoMore();
+    selector->setCurrentIndex(0);
+    emit selector->activated(0);
+    AwaitDrive();
+    drives.release();
+    EXPECT_FALSE(form->commandRunning());
+    EXPECT_EQ(files.listed, 0);
+    EXPECT_EQ(form->state().DriveValid, 1);
+    EXPECT_FALSE(form->form2()->isVisible());
+}
+
 TEST_F(DisplayCommand, DoesNothingForADriveThatDoesNotAnswer) {
     drives.totals.erase(3);
     emit Find<QComboBox>("DriveComboBox1")->activated(0);

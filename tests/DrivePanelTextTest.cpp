@@ -26,5 +26,10 @@ TEST(ByteAmountText, KeepsTheSignOfANegativeAmount) {
     EXPECT_EQ(ByteAmountText(-1), "-1 ﾊﾞｲﾄ");
 }
 
+TEST(ReservedSpaceText, TellsTheAdministratorsShareInBytes) {
+    EXPECT_EQ(ReservedSpaceText(12345678), "管理者用の予約領域: 12,345,678 バイト");
+    EXPECT_EQ(ReservedSpaceText(999), "管理者用の予約領域: 999 バイト");
+}
+
 }  // namespace
 }  // namespace qelm

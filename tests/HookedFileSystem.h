@@ -1,7 +1,8 @@
 #pragma once
 
 // The real folder listing with a hook just before each folder is opened: the moment between
-// the parent's listing and the child's opening, where tests swap, replace or hold a folder.
+// the parent's listing and the child's opening, where tests swap, replace or hold a folder (or
+// hold a look at its names).
 
 #include <atomic>
 #include <functional>
@@ -31,6 +32,15 @@ class HookedFileSystem : public FileSystem {
             beforeOpen(place.location);
         }
         return real_.openFolder(place);
+    }
+
+    /// Calls `beforeOpen` with the folder's location, then reads its names as the real
+    /// listing does.
+    ListingOutcome listNames(const FolderPlace& place, const NameVisitor& visit) override {
+        if (beforeOpen) {
+            beforeOpen(place.location);
+        }
+        return real_.listNames(place, visit);
     }
 
     // Set while no scan runs; it is called on the listing threads.

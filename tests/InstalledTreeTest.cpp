@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 #include <QXmlStreamReader>
 #include <ostream>
 
@@ -289,6 +290,7 @@ TEST(InstalledTree, ProgramFindsTheInstalledHelpFile) {
     MemoryFileSystem files;
     TForm1 form({drives, memory, files, {1024, 768}, bin + "/qelm", "/"});
     form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.driveAnswerPending(); }));
     form.findChild<QAction*>(QStringLiteral("MenuHH"))->trigger();
     QDir::setCurrent(previous);
     const auto* viewer = form.findChild<HelpViewer*>();

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <future>
 #include <string>
+
+#include "StalledMount.h"
+#include "TempFolder.h"
 
 namespace qelm {
 namespace {
@@ -164,23 +170,79 @@ TEST(DrivesFromMountTable, OfAnEmptyTableIsTheRootAlone) {
     EXPECT_EQ(Texts(FirstListing("")), "c: [/] @/\n");
 }
 
-TEST(LinuxDrives, ListsTheRootAsCWithItsSizes) {
+TEST(DriveSpaceOf, CountsUsedAsDfAndFreeAsTheUsersShare) {
+    struct Row {
+        const char* name;
+        fsblkcnt_t blocks, bfree, bavail;
+        unsigned long frsize;
+        DriveSpace space;
+    };
+    const Row rows[] = {
+        {"reserved blocks are neither used nor free",
+         1000,
+         100,
+         50,
+         4096,
+         {4096000, 3686400, 204800}},
+        {"nothing reserved", 1000, 400, 400, 1024, {1024000, 614400, 409600}},
+        {"more free than there are blocks", 10, 12, 12, 512, {5120, 0, 6144}},
+        {"beyond 32 bits",
+         fsblkcnt_t{1} << 32,
+         fsblkcnt_t{1} << 31,
+         0,
+         4096,
+         {std::int64_t{1} << 44, std::int64_t{1} << 43, 0}},
+    };
+    for (const Row& row : rows) {
+        struct statvfs figures {};
+        figures.f_blocks = row.blocks;
+        figures.f_bfree = row.bfree;
+        figures.f_bavail = row.bavail;
+        figures.f_frsize = row.frsize;
+        EXPECT_EQ(DriveSpaceOf(figures), row.space) << row.name;
+    }
+    EXPECT_EQ((DriveSpace{4096000, 3686400, 204800}.reserved()), 204800);
+}
+
+TEST(LinuxDrives, ListsTheRootAsCWithItsSpace) {
     LinuxDrives drives;
     const std::vector<Drive> list = drives.list();
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list[0].itemText, "c: [/]");
-    const std::int64_t total = drives.totalSize(3);
-    const std::int64_t free = drives.freeSpace(3);
-    EXPECT_GT(total, 0);
-    EXPECT_GE(free, 0);
-    EXPECT_LE(free, total);
+    const std::optional<DriveSpace> space = drives.spaceQuery(list[0])();
+    ASSERT_TRUE(space);
+    EXPECT_GT(space->total, 0);
+    EXPECT_GE(space->free, 0);
+    EXPECT_GE(space->reserved(), 0);
 }
 
 TEST(LinuxDrives, CannotQueryADriveThatIsNotThere) {
     LinuxDrives drives;
-    EXPECT_EQ(drives.totalSize(0), -1);
-    EXPECT_EQ(drives.freeSpace(0), -1);
-    EXPECT_EQ(drives.totalSize(1), -1);  // a: is never a mounted file system
+    const DriveSpaceQuery query = drives.spaceQuery({'x', "x: [/gone]", "/no/such/mount/point"});
+    drives.list();  // the query holds its own copy of where the drive was
+    EXPECT_EQ(query(), std::nullopt);
+}
+
+TEST(IsMountedFolder, TellsAFolderFromAFileWithoutAskingAMountThatDoesNotAnswer) {
+    testing::TempFolder folder;
+    testing::PutFile(folder / "file", "x");
+    EXPECT_TRUE(IsMountedFolder(folder.path()));
+    EXPECT_FALSE(IsMountedFolder(folder / "file"));
+    EXPECT_FALSE(IsMountedFolder(folder / "missing"));
+
+    std::filesystem::create_directory(folder / "stalled");
+    testing::StalledMount stalled(folder / "stalled");
+    if (!stalled.mounted()) {
+        GTEST_SKIP() << stalled.why();
+    }
+    auto looked =
+        std::async(std::launch::async, [&] { return IsMountedFolder(folder / "stalled"); });
+    if (looked.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        stalled.giveUp();
+        looked.wait();
+        FAIL() << "the look entered the stalled mount";
+    }
+    EXPECT_TRUE(looked.get());
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -23,6 +25,7 @@
 #include "AsOrdinaryUser.h"
 #include "HookedFileSystem.h"
 #include "ScanFixture.h"
+#include "StalledMount.h"
 #include "TempFolder.h"
 #include "TimeZoneFor.h"
 #include "engine/TotalsRollup.h"
@@ -190,6 +193,90 @@ TEST(LinuxFileSystem, AnUnreadableFolderCountsAsEmptyAndIsReportedWithItsReason)
                    ListingOutcome{ListingFault::CannotOpen, EACCES} &&
                scan.tree.unreadable.size() == 1;
     }));
+}
+
+TEST(LinuxFileSystem, AFolderWhoseEntriesCannotBeLookedAtIsReportedWithItsReason) {
+    TempTree tree;
+    tree.folder("names only");
+    for (const char* name : {"one", "two", "three"}) {
+        tree.file(std::string("names only/") + name, "abc");
+    }
+    tree.folder("open");
+    tree.file("open/visible", "abc");
+    // Its names can be read, but not one entry looked at.
+    ::chmod(tree.path("names only").c_str(), 0444);
+
+    EXPECT_TRUE(testing::AsOrdinaryUser([&] {
+        Scan scan;
+        ScanFolder(scan, tree.root());
+        return FolderPaths(scan.state) == std::vector<std::string>{"c:\\NAMES ONLY", "c:\\OPEN"} &&
+               Field(scan.state, 1, FolderField::FileCount) == "0" &&
+               Field(scan.state, 2, FolderField::FileCount) == "1" &&
+               scan.state.UnreadableFolders.size() == 1 &&
+               scan.state.UnreadableFolders[0].record == 1 &&
+               scan.state.UnreadableFolders[0].outcome ==
+                   ListingOutcome{ListingFault::DetailsUnreadable, EACCES} &&
+               scan.tree.unreadable.size() == 1;
+    }));
+}
+
+TEST(LinuxFileSystem, AnEntryGoneBeforeItIsLookedAtIsNoFault) {
+    TempTree tree;
+    tree.file("stays", "a");
+    tree.file("goes", "b");
+    LinuxFileSystem fileSystem;
+    const std::unique_ptr<OpenFolder> folder =
+        fileSystem.openFolder({tree.root(), tree.root(), {}});
+    ASSERT_EQ(folder->entryCount(), 2U);
+    fs::remove(tree.path("goes"));
+    std::string location;
+    int found = 0;
+    for (std::size_t i = 0; i < folder->entryCount(); ++i) {
+        found += folder->entry(i, location) ? 1 : 0;
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(folder->outcome(), ListingOutcome{});
+}
+
+TEST(LinuxFileSystem, ReadsAFoldersNamesAndKindsWithoutLookingAtAnyEntry) {
+    TempTree tree;
+    tree.folder("names only/Sub");
+    tree.file("names only/one", "abc");
+    tree.file("names only/.two", "abc");
+    ::chmod(tree.path("names only").c_str(), 0444);  // names can be read, entries not looked at
+
+    EXPECT_TRUE(testing::AsOrdinaryUser([&] {
+        LinuxFileSystem fileSystem;
+        std::set<std::string> names;
+        const std::string folder = tree.path("names only");
+        const ListingOutcome outcome = fileSystem.listNames(
+            {tree.root(), folder, {}}, [&](std::string_view name, bool isFolder) {
+                names.insert(std::string(name) + (isFolder ? "/" : ""));
+            });
+        return outcome == ListingOutcome{} && names == std::set<std::string>{".two", "Sub/", "one"};
+    }));
+
+    // Nor is a mount point entered to tell its kind.
+    TempTree mounts;
+    mounts.folder("stalled");
+    testing::StalledMount stalled(mounts.path("stalled"));
+    if (!stalled.mounted()) {
+        GTEST_SKIP() << stalled.why();
+    }
+    auto named = std::async(std::launch::async, [&] {
+        std::vector<std::string> names;
+        LinuxFileSystem().listNames({mounts.root(), mounts.root(), {}},
+                                    [&](std::string_view name, bool isFolder) {
+                                        names.push_back(std::string(name) + (isFolder ? "/" : ""));
+                                    });
+        return names;
+    });
+    if (named.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        stalled.giveUp();
+        named.wait();
+        FAIL() << "the names' reading entered the stalled mount";
+    }
+    EXPECT_EQ(named.get(), std::vector<std::string>{"stalled/"});
 }
 
 TEST(LinuxFileSystem, KeepsTheFullSizeOfA5GiBFile) {
@@ -424,6 +511,36 @@ TEST(LinuxFileSystem, ABindMountOfTheSameFileSystemIsRecordedButNotListed) {
         EXPECT_TRUE(scan.state.UnreadableFolders.empty());
     }
     ::umount(tree.path("bound").c_str());
+}
+
+TEST(LinuxFileSystem, AMountThatNeverAnswersIsRecordedWithoutEnteringIt) {
+    TempTree tree;
+    tree.folder("stalled");
+    tree.file("kept", "x");
+    testing::StalledMount stalled(tree.path("stalled"));
+    if (!stalled.mounted()) {
+        GTEST_SKIP() << stalled.why();
+    }
+    for (const LinuxFileSystem::OpenMethod method : OpenMethods) {
+        Scan scan;
+        // Run beside the test, so that a scan that enters the mount is seen to fail rather
+        // than hang: giving the mount up lets it end.
+        auto scanned = std::async(std::launch::async, [&] {
+            LinuxFileSystem fileSystem(method);
+            ScanDrive(scan.state, fileSystem, tree.root(), scan.tree, scan.hook);
+        });
+        if (scanned.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            stalled.giveUp();
+            scanned.wait();
+            FAIL() << "the scan entered the stalled mount";
+        }
+        EXPECT_EQ(FolderPaths(scan.state), std::vector<std::string>{"c:\\STALLED"});
+        EXPECT_TRUE(scan.state.FolderTable.location(1).empty());
+        // Nothing of it is known: the earliest time a listing shows, 1980-01-01 00:00.
+        EXPECT_EQ(Field(scan.state, 1, FolderField::FolderTime), "2162688");
+        EXPECT_EQ(FilesNamed(scan.state, "KEPT").size(), 1U);
+        EXPECT_TRUE(scan.state.UnreadableFolders.empty());
+    }
 }
 
 TEST(LinuxFileSystem, ListsFoldersWhosePathIsLongerThanTheSystemTakesInOneCall) {

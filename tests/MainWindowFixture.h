@@ -92,6 +92,12 @@ class MainWindowFixture : public ::testing::Test {
                                                            return QString::fromStdString(saveAs);
                                                        }});
         form->show();
+        AwaitDrive();
+    }
+
+    /// Waits until the drive panel shows the selected drive's answer.
+    void AwaitDrive() const {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->driveAnswerPending(); }, 60000));
     }
 
     template <typename Control>
@@ -101,8 +107,10 @@ class MainWindowFixture : public ::testing::Test {
         return control;
     }
 
-    /// Clicks the button `name`; when that starts a command, waits until the command ends.
+    /// Clicks the button `name`, once the drive panel shows its drive; when that starts a
+    /// command, waits until the command ends.
     void Click(const char* name) const {
+        AwaitDrive();
         const bool wasRunning = form->commandRunning();
         Find<QPushButton>(name)->click();
         if (!wasRunning) {

@@ -12,6 +12,9 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
 
 #include "MainWindowFixture.h"
 #include "ModalBoxCatcher.h"
@@ -73,6 +76,10 @@ class RealPlaces : public testing::MainWindowFixture {
         menu->close();
         EXPECT_EQ(texts, (QStringList{QStringLiteral("フォルダーを開く"),
                                       QStringLiteral("パスをコピー")}));
+        if (waitForTheAnswer) {
+            const auto* realPlaces = view->findChild<RealPlaceMenu*>();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return realPlaces->pending() == 0; }));
+        }
         return true;
     }
 
@@ -92,6 +99,7 @@ class RealPlaces : public testing::MainWindowFixture {
     }
 
     DesktopOpener opener;
+    bool waitForTheAnswer = true;  // Choose returns once the chosen entry has acted
 };
 
 TEST_F(RealPlaces, OpensAndCopiesAFolderOfTheTreeAsItIsOnDisk) {
@@ -171,6 +179,39 @@ TEST_F(RealPlaces, CopiesControlCharactersOfANameAsEscapes) {
     ASSERT_TRUE(Choose(form->form2()->TreeView1(), SelectedNode(), RealPlaceMenu::OpenFolderText));
     ASSERT_TRUE(OpenedUrls(1));
     EXPECT_EQ(opener.urls, std::vector<QUrl>{FolderUrl("Odd\nName")});
+}
+
+TEST_F(RealPlaces, TheWindowsGoOnWhileTheFolderIsReadAndTheEntryActsOnceItIs) {
+    Select("c:\\DOCS\\OLD LETTERS");
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    // The folder's names are read only once the test lets them.
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    const std::string held = drive / "Docs/Old Letters";
+    files.beforeOpen = [&](std::string_view location) {
+        if (location == held) {
+            std::unique_lock lock(mutex);
+            opened.wait(lock, [&] { return open; });
+        }
+    };
+    QTableView* grid = form->form3()->StringGrid1();
+    waitForTheAnswer = false;
+    ASSERT_TRUE(Choose(grid, grid->model()->index(0, 0), RealPlaceMenu::CopyPathText));
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+    {
+        const std::lock_guard lock(mutex);
+        open = true;
+    }
+    opened.notify_all();
+    const auto* realPlaces = grid->findChild<RealPlaceMenu*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return realPlaces->pending() == 0; }));
+    files.beforeOpen = nullptr;
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Local("Docs/Old Letters/Brief.odt"));
 }
 
 }  // namespace

@@ -22,14 +22,18 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <map>
 
 #include "Drawn.h"
+#include "EventCounter.h"
 #include "FakeMachine.h"
 #include "ModalBoxCatcher.h"
+#include "app/DrivePanel.h"
 #include "platform/Failure.h"
 #include "testsupport/MemoryFileSystem.h"
 #include "views/CounterCanvas.h"
+#include "views/DetachedQueries.h"
 #include "views/FileNameIconProvider.h"
 #include "views/HelpViewer.h"
 #include "views/PieChart.h"
@@ -53,6 +57,12 @@ class TForm1Test : public ::testing::Test {
         services.screenOrigin = screenOrigin;
         form = std::make_unique<TForm1>(services);
         form->show();
+        AwaitDrive();
+    }
+
+    /// Waits until the drive panel shows the selected drive's answer.
+    void AwaitDrive() const {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->driveAnswerPending(); }, 60000));
     }
 
     template <typename Control>
@@ -367,7 +377,7 @@ TEST_F(TForm1Test, SelectsTheDriveOfTheStartFolder) {
     EXPECT_EQ(Find<QComboBox>("DriveComboBox1")->currentText(), QStringLiteral("d: [/data]"));
     EXPECT_EQ(Find<QComboBox>("DriveComboBox1")->count(), 2);
     EXPECT_EQ(Text("Label1"), QStringLiteral("d: [/data]"));
-    EXPECT_EQ(drives.asked, (std::vector<std::string>{"total 4", "free 4"}));
+    EXPECT_EQ(drives.asked, std::vector<std::string>{"space 4"});
 }
 
 struct DriveRow {
@@ -379,6 +389,8 @@ struct DriveRow {
     const char* label4;
     QStringList pie;
     bool valid;
+    std::int64_t reserved = 0;  // neither used nor free
+    const char* tip = "";       // the panel's and the pie's tool tip
 };
 
 void PrintTo(const DriveRow& row, std::ostream* out) {
@@ -394,6 +406,7 @@ TEST_P(DrivePanelTable, ShowsTheDrivesSizesAndPie) {
     if (row.total != -1) {
         drives.totals[3] = row.total;
         drives.frees[3] = row.free;
+        drives.reserved[3] = row.reserved;
     }
     Start("/");
     EXPECT_EQ(Text("Label1"), QStringLiteral("c: [/]"));
@@ -401,57 +414,70 @@ TEST_P(DrivePanelTable, ShowsTheDrivesSizesAndPie) {
     EXPECT_EQ(Text("Label3"), QString::fromUtf8(row.label3));
     EXPECT_EQ(Text("Label4"), QString::fromUtf8(row.label4));
     EXPECT_EQ(SliceTexts("Chart1"), row.pie);
+    EXPECT_EQ(Find<QFrame>("Panel1")->toolTip(), QString::fromUtf8(row.tip));
+    EXPECT_EQ(Find<PieChart>("Chart1")->toolTip(), QString::fromUtf8(row.tip));
     EXPECT_EQ(form->state().DriveValid, row.valid ? 1 : 0);
     EXPECT_FALSE(Find<QPushButton>("BtnFSave")->isEnabled());
     if (row.total == -1) {
-        EXPECT_EQ(drives.asked, std::vector<std::string>{"total 3"});
+        EXPECT_EQ(drives.asked, std::vector<std::string>{"space 3"});
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drives, DrivePanelTable,
-    ::testing::Values(DriveRow{"Worked",
-                               1234567,
-                               1000000,
-                               "1,234,567 ﾊﾞｲﾄ",
-                               "234,567 ﾊﾞｲﾄ",
-                               "1,000,000 ﾊﾞｲﾄ",
-                               {QStringLiteral("使用中=234567"),
-                                QStringLiteral("使用可能=1000000")},
-                               true},
-                      DriveRow{"OneByteUsed",
-                               1000,
-                               999,
-                               "1,000 ﾊﾞｲﾄ",
-                               "1 ﾊﾞｲﾄ",
-                               "999 ﾊﾞｲﾄ",
-                               {QStringLiteral("使用中=1"), QStringLiteral("使用可能=999")},
-                               true},
-                      DriveRow{"Full",
-                               1000,
-                               0,
-                               "1,000 ﾊﾞｲﾄ",
-                               "1,000 ﾊﾞｲﾄ",
-                               "0 ﾊﾞｲﾄ",
-                               {QStringLiteral("使用中=1000")},
-                               true},
-                      DriveRow{"Empty",
-                               1000,
-                               1000,
-                               "1,000 ﾊﾞｲﾄ",
-                               "0 ﾊﾞｲﾄ",
-                               "1,000 ﾊﾞｲﾄ",
-                               {QStringLiteral("使用可能=1000")},
-                               true},
-                      DriveRow{"ZeroTotal", 0, 0, "0 ﾊﾞｲﾄ", "0 ﾊﾞｲﾄ", "0 ﾊﾞｲﾄ", {}, true},
-                      DriveRow{"QueryFailed",
-                               -1,
-                               0,
-                               "0 ﾊﾞｲﾄ",
-                               "0 ﾊﾞｲﾄ",
-                               "0 ﾊﾞｲﾄ",
-                               {QStringLiteral("使用中=100")},
-                               false}),
+    ::testing::Values(
+        DriveRow{"Worked",
+                 1234567,
+                 1000000,
+                 "1,234,567 ﾊﾞｲﾄ",
+                 "234,567 ﾊﾞｲﾄ",
+                 "1,000,000 ﾊﾞｲﾄ",
+                 {QStringLiteral("使用中=234567"), QStringLiteral("使用可能=1000000")},
+                 true},
+        DriveRow{"OneByteUsed",
+                 1000,
+                 999,
+                 "1,000 ﾊﾞｲﾄ",
+                 "1 ﾊﾞｲﾄ",
+                 "999 ﾊﾞｲﾄ",
+                 {QStringLiteral("使用中=1"), QStringLiteral("使用可能=999")},
+                 true},
+        DriveRow{"Full",
+                 1000,
+                 0,
+                 "1,000 ﾊﾞｲﾄ",
+                 "1,000 ﾊﾞｲﾄ",
+                 "0 ﾊﾞｲﾄ",
+                 {QStringLiteral("使用中=1000")},
+                 true},
+        DriveRow{"Empty",
+                 1000,
+                 1000,
+                 "1,000 ﾊﾞｲﾄ",
+                 "0 ﾊﾞｲﾄ",
+                 "1,000 ﾊﾞｲﾄ",
+                 {QStringLiteral("使用可能=1000")},
+                 true},
+        // Used as df counts it; the pie's slices leave the reserve out.
+        DriveRow{"ReservedForTheAdministrator",
+                 1234567,
+                 1000000,
+                 "1,234,567 ﾊﾞｲﾄ",
+                 "200,000 ﾊﾞｲﾄ",
+                 "1,000,000 ﾊﾞｲﾄ",
+                 {QStringLiteral("使用中=200000"), QStringLiteral("使用可能=1000000")},
+                 true,
+                 34567,
+                 "管理者用の予約領域: 34,567 バイト"},
+        DriveRow{"ZeroTotal", 0, 0, "0 ﾊﾞｲﾄ", "0 ﾊﾞｲﾄ", "0 ﾊﾞｲﾄ", {}, true},
+        DriveRow{"QueryFailed",
+                 -1,
+                 0,
+                 "0 ﾊﾞｲﾄ",
+                 "0 ﾊﾞｲﾄ",
+                 "0 ﾊﾞｲﾄ",
+                 {QStringLiteral("使用中=100")},
+                 false}),
     [](const ::testing::TestParamInfo<DriveRow>& info) { return std::string(info.param.name); });
 
 TEST_F(TForm1Test, ShowsTheDiskPiesLegendWithSharesFirst) {
@@ -468,12 +494,105 @@ TEST_F(TForm1Test, RefreshesThePanelWhenADriveIsChosenEvenTheSameOne) {
     auto* save = Find<QPushButton>("BtnFSave");
     selector->setCurrentIndex(1);
     emit selector->activated(1);
+    AwaitDrive();
     EXPECT_EQ(Text("Label1"), QStringLiteral("d: [/data]"));
     EXPECT_EQ(Text("Label3"), QStringLiteral("1 ﾊﾞｲﾄ"));
     save->setEnabled(true);
     emit selector->activated(1);
+    AwaitDrive();
     EXPECT_FALSE(save->isEnabled());
-    EXPECT_EQ(drives.asked.size(), 6u);
+    EXPECT_EQ(drives.asked.size(), 3u);
+}
+
+TEST_F(TForm1Test, KeepsHandlingEventsWhileADriveDoesNotAnswerAndShowsItsFiguresWhenItDoes) {
+    Start("/");
+    auto* selector = Find<QComboBox>("DriveComboBox1");
+    drives.hold();
+    selector->setCurrentIndex(1);
+    emit selector->activated(1);
+    EXPECT_TRUE(form->driveAnswerPending());
+    EXPECT_EQ(Text("Label1"), QStringLiteral("d: [/data]"));
+    for (const char* amount : {"Label2", "Label3", "Label4"}) {
+        EXPECT_EQ(Text(amount), QString()) << amount;  // not c:'s figures beside d:'s name
+    }
+    EXPECT_TRUE(SliceTexts("Chart1").isEmpty());
+    EXPECT_EQ(Find<QFrame>("Panel1")->toolTip(), QStringLiteral("ドライブの応答を待っています"));
+    EXPECT_EQ(form->state().DriveValid, 0);
+
+    // A timer fires and a click is handled while the query is held.
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }));
+    form->findChild<QAction*>(QStringLiteral("MenuHV"))->trigger();
+    EXPECT_TRUE(form->formV()->isVisible());
+    EXPECT_TRUE(form->driveAnswerPending());
+
+    drives.release();
+    AwaitDrive();
+    EXPECT_EQ(Text("Label2"), QStringLiteral("1,000 ﾊﾞｲﾄ"));
+    EXPECT_EQ(Text("Label3"), QStringLiteral("1 ﾊﾞｲﾄ"));
+    EXPECT_EQ(Text("Label4"), QStringLiteral("999 ﾊﾞｲﾄ"));
+    EXPECT_EQ(Find<QFrame>("Panel1")->toolTip(), QString());
+    EXPECT_EQ(form->state().DriveValid, 1);
+}
+
+TEST_F(TForm1Test, DropsTheAnswerOfADriveThatIsNoLongerSelected) {
+    Start("/");
+    auto* selector = Find<QComboBox>("DriveComboBox1");
+    // Answers reach the panel's queries as calls queued to them; counted here as they come.
+    auto* queries = form->findChild<DrivePanel*>()->findChild<DetachedQueries*>();
+    ASSERT_NE(queries, nullptr);
+    int answers = 0;
+    testing::EventCounter counter(*queries, QEvent::MetaCall, answers);
+
+    drives.hold();
+    selector->setCurrentIndex(1);
+    emit selector->activated(1);
+    drives.holdNoMore();
+    selector->setCurrentIndex(0);
+    emit selector->activated(0);
+    AwaitDrive();
+    ASSERT_EQ(answers, 1);
+    EXPECT_EQ(Text("Label2"), QStringLiteral("1,234,567 ﾊﾞｲﾄ"));
+
+    drives.release();  // d:'s answer comes after c:'s
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 2; }));
+    EXPECT_EQ(Text("Label1"), QStringLiteral("c: [/]"));
+    EXPECT_EQ(Text("Label2"), QStringLiteral("1,234,567 ﾊﾞｲﾄ"));
+    EXPECT_EQ(Text("Label4"), QStringLiteral("1,000,000 ﾊﾞｲﾄ"));
+    EXPECT_EQ(form->state().DriveValid, 1);
+    EXPECT_FALSE(form->driveAnswerPending());
+}
+
+TEST_F(TForm1Test, AsksADriveThatDoesNotAnswerOnceHoweverOftenItIsChosen) {
+    Start("/");
+    auto* selector = Find<QComboBox>("DriveComboBox1");
+    drives.hold();
+    for (int index : {1, 0, 1}) {
+        selector->setCurrentIndex(index);
+        emit selector->activated(index);
+        drives.holdNoMore();  // c: answers at once
+        if (index == 0) {
+            AwaitDrive();
+        }
+    }
+    EXPECT_EQ(drives.asked,
+              (std::vector<std::string>{"space 3", "space 4", "space 3"}));  // d: asked once
+    drives.release();
+    AwaitDrive();  // the one answer serves the last choice
+    EXPECT_EQ(Text("Label2"), QStringLiteral("1,000 ﾊﾞｲﾄ"));
+    EXPECT_EQ(form->state().DriveValid, 1);
+}
+
+TEST_F(TForm1Test, ClosesWhileADriveDoesNotAnswer) {
+    Start("/");
+    auto* selector = Find<QComboBox>("DriveComboBox1");
+    drives.hold();
+    selector->setCurrentIndex(1);
+    emit selector->activated(1);
+    EXPECT_TRUE(form->close());
+    form.reset();
+    drives.release();  // the answer comes to a window that is gone
 }
 
 TEST_F(TForm1Test, ListsTheDrivesAnewWhenTheSelectorIsAboutToOpen) {
@@ -482,6 +601,7 @@ TEST_F(TForm1Test, ListsTheDrivesAnewWhenTheSelectorIsAboutToOpen) {
     const auto press = [&] {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
         QApplication::sendEvent(selector, &key);
+        AwaitDrive();
     };
     drives.drives = {{'c', "c: [/]", "/"}, {'d', "d: [/data]", "/data"}, {'e', "e: [/a]", "/a"}};
     press();
@@ -498,6 +618,24 @@ TEST_F(TForm1Test, ListsTheDrivesAnewWhenTheSelectorIsAboutToOpen) {
     EXPECT_EQ(form->state().DriveValid, 0);
 }
 
+TEST_F(TForm1Test, OpensTheSelectorWhileTheDrivesAreListedAndTakesTheListWhenItComes) {
+    Start("/data");
+    auto* selector = Find<QComboBox>("DriveComboBox1");
+    drives.holdListing();
+    drives.drives = {{'c', "c: [/]", "/"}, {'d', "d: [/data]", "/data"}, {'e', "e: [/a]", "/a"}};
+    QTest::mouseClick(selector, Qt::LeftButton);
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }));
+    EXPECT_TRUE(form->driveAnswerPending());
+    EXPECT_EQ(selector->count(), 2);
+    drives.release();
+    AwaitDrive();
+    EXPECT_EQ(selector->count(), 3);
+    EXPECT_EQ(selector->currentText(), QStringLiteral("d: [/data]"));
+    EXPECT_EQ(form->state().DriveValid, 1);
+}
+
 TEST_F(TForm1Test, ShowsTheFailureDisplayWhenNoDriveHoldsTheStartFolder) {
     drives.drives = {{'d', "d: [/data]", "/data"}};
     Start("/usr");
@@ -505,7 +643,7 @@ TEST_F(TForm1Test, ShowsTheFailureDisplayWhenNoDriveHoldsTheStartFolder) {
     EXPECT_EQ(Text("Label1"), QString());
     EXPECT_EQ(Text("Label2"), QStringLiteral("0 ﾊﾞｲﾄ"));
     EXPECT_EQ(form->state().DriveValid, 0);
-    EXPECT_EQ(drives.asked, std::vector<std::string>{"total 0"});
+    EXPECT_TRUE(drives.asked.empty());  // no drive, nothing to ask
 }
 
 TEST_F(TForm1Test, ShowsAFailureOfTheDrivePanelInAnErrorBoxAndGoesOn) {
@@ -515,9 +653,12 @@ TEST_F(TForm1Test, ShowsAFailureOfTheDrivePanelInAnErrorBoxAndGoesOn) {
     ASSERT_EQ(catcher.boxes.size(), 1u);
     EXPECT_EQ(catcher.boxes[0].title, QStringLiteral("Qelm"));
     EXPECT_EQ(catcher.boxes[0].text, QStringLiteral("ドライブが応答しません"));
+    EXPECT_EQ(Text("Label2"), QStringLiteral("0 ﾊﾞｲﾄ"));  // shown as a drive that did not answer
+    EXPECT_EQ(form->state().DriveValid, 0);
     EXPECT_TRUE(form->isVisible());
     drives.failure = nullptr;
     emit Find<QComboBox>("DriveComboBox1")->activated(0);
+    AwaitDrive();
     EXPECT_EQ(Text("Label2"), QStringLiteral("1,234,567 ﾊﾞｲﾄ"));
 }
 

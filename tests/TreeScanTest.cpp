@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <random>
 #include <string>
@@ -98,6 +99,49 @@ MemoryFileSystem Chain(int depth) {
         fs.addFile(location, "F", 1);
     }
     return fs;
+}
+
+TEST(TreeMake, AFolderWithEntriesWhoseDetailsCannotBeReadIsUnreadableAndCountsWhatWasRead) {
+    const struct {
+        const char* name;
+        int error;                               // of the entries "locked" and "inner" of SUB
+        std::vector<ListingOutcome> unreadable;  // of SUB
+    } cases[] = {
+        {"no permission", EACCES, {{ListingFault::DetailsUnreadable, EACCES}}},
+        {"gone since the folder was read", ENOENT, {}},
+    };
+    for (const auto& c : cases) {
+        MemoryFileSystem fs;
+        fs.addFile("/", "a.txt", 10);
+        const std::string sub = fs.addFolder("/", "SUB");
+        fs.addFile(sub, "x", 5);
+        fs.addFile(sub, "locked", 7);
+        fs.addFolder(sub, "inner");
+        fs.setEntryFault(sub, "locked", c.error);
+        fs.setEntryFault(sub, "inner", c.error);
+        ScanState state;
+        RecordingTree tree;
+        LevelHook hook;
+        ScanDrive(state, fs, "/", tree, hook);
+        SubDirSum(state.FolderTable);
+
+        ASSERT_EQ(state.FolderTable.recordCount(), 2U) << c.name;  // the root and SUB
+        const auto field = [&](std::size_t record, FolderField f) {
+            return std::string(state.FolderTable.field(record, f));
+        };
+        EXPECT_EQ(field(1, FolderField::Path), "c:\\SUB") << c.name;
+        EXPECT_EQ(field(1, FolderField::FileCount), "1") << c.name;  // x alone
+        EXPECT_EQ(field(1, FolderField::ByteCount), "5") << c.name;
+        EXPECT_EQ(field(1, FolderField::FolderCount), "0") << c.name;
+        EXPECT_EQ(field(0, FolderField::FileCount), "2") << c.name;  // rolled up
+        std::vector<ListingOutcome> unreadable;
+        for (const UnreadableFolder& u : state.UnreadableFolders) {
+            EXPECT_EQ(u.record, 1U) << c.name;
+            unreadable.push_back(u.outcome);
+        }
+        EXPECT_EQ(unreadable, c.unreadable) << c.name;
+        EXPECT_EQ(tree.unreadable.size(), c.unreadable.size()) << c.name;
+    }
 }
 
 TEST(TreeMake, StopsAfterLevelTenAndRecordsButDoesNotListItsFolders) {

@@ -19,6 +19,10 @@ class MemoryOpenFolder : public OpenFolder {
 
     std::optional<FolderEntry> entry(std::size_t index, std::string&) const override {
         const MemoryFileSystem::Entry& e = entries_->at(index);
+        if (e.detailsError != 0) {
+            entryFaults_.note(e.detailsError);
+            return std::nullopt;
+        }
         FolderEntry entry{e.name, e.attributes, e.size, e.lastWrite, e.location, {}};
         if (const auto it = identities_.find(e.location); it != identities_.end()) {
             entry.identity = it->second;
@@ -34,7 +38,7 @@ class MemoryOpenFolder : public OpenFolder {
         return entry;
     }
 
-    ListingOutcome outcome() const override { return outcome_; }
+    ListingOutcome outcome() const override { return entryFaults_.outcome(outcome_); }
 
   private:
     const std::vector<MemoryFileSystem::Entry>* entries_;
@@ -42,6 +46,7 @@ class MemoryOpenFolder : public OpenFolder {
     const std::map<std::string, FolderIdentity, std::less<>>& identities_;
     ListingOutcome outcome_;
     bool noBlocks_;
+    mutable EntryFaults entryFaults_;
 };
 
 }  // namespace
@@ -87,6 +92,14 @@ void MemoryFileSystem::addEntry(std::string_view parent, Entry entry) {
 void MemoryFileSystem::setFault(std::string_view location, ListingOutcome outcome,
                                 std::size_t entriesRead) {
     faults_.insert_or_assign(std::string(location), Fault{outcome, entriesRead});
+}
+
+void MemoryFileSystem::setEntryFault(std::string_view parent, std::string_view name, int error) {
+    for (Entry& entry : folders_.at(std::string(parent))) {
+        if (entry.name == name) {
+            entry.detailsError = error;
+        }
+    }
 }
 
 void MemoryFileSystem::replaceFolder(std::string_view location) {

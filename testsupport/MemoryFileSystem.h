@@ -27,6 +27,7 @@ class MemoryFileSystem : public FileSystem {
         std::int64_t allocated = -1;  // the bytes on the disk; -1: the size rounded up to 4 KiB
         std::uint32_t links = 1;
         FolderIdentity fileId{};  // a file's device and inode; none: one of its own
+        int detailsError = 0;     // why its details cannot be read; 0: they can
     };
 
     /// Adds a subfolder to `parent` and returns its location.
@@ -48,6 +49,10 @@ class MemoryFileSystem : public FileSystem {
     /// Every file reports that it takes no space on the disk, as some network and FUSE file
     /// systems report it.
     void reportNoBlocks() { noBlocks_ = true; }
+
+    /// The details of the entry `name` of the folder `parent` cannot be read, for the reason
+    /// `error` (ENOENT: it is gone since the folder was read).
+    void setEntryFault(std::string_view parent, std::string_view name, int error);
 
     /// Gives the folder at `location` another identity than its parent's listing reports, as
     /// when a folder was replaced between the two.

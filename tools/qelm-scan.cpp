@@ -108,6 +108,9 @@ std::string ReasonOf(const qelm::ListingOutcome& outcome) {
             return "replaced after its parent was listed";
         case qelm::ListingFault::ReadFailed:
             return "reading failed part way: " + qelm::SystemErrorText(outcome.error);
+        case qelm::ListingFault::DetailsUnreadable:
+            return "some entries left out, their details cannot be read: " +
+                   qelm::SystemErrorText(outcome.error);
         case qelm::ListingFault::None:
             break;
     }

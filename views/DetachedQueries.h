@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMetaObject>
 #include <QObject>
 #include <exception>
 #include <functional>
@@ -8,31 +7,28 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace qelm {
 
 /// Runs queries that may take long or never return, such as a question to a file system that
-/// stops answering, each on a thread of its own, and hands their answers to the window thread.
-/// No thread of the listing pool is held by them and none is ever waited for: a query that
-/// never returns keeps nothing from going on, the program's end included. Once this object is
-/// gone, answers that come are dropped; so a query must own copies of all it uses, and only the
-/// answer's handler may use the receiver.
-class DetachedQueries {
+/// stops answering, each on a thread of its own, and hands their answers to the thread this
+/// object lives on. No thread of the listing pool is held by them and none is ever waited for:
+/// a query that never returns keeps nothing from going on, the program's end included. Once
+/// this object is gone, answers that come are dropped; so a query must own copies of all it
+/// uses, or use only what lives as long as the program.
+class DetachedQueries : public QObject {
+    Q_OBJECT
+
   public:
-    /// Queries whose answers are handled on the thread of `receiver`, which outlives this object.
-    explicit DetachedQueries(QObject& receiver) : gate_(std::make_shared<Gate>(&receiver)) {}
+    /// Queries owned by `parent`, whose answers are handled on the current thread.
+    explicit DetachedQueries(QObject* parent = nullptr);
 
     /// Drops the answers of the queries still running.
-    ~DetachedQueries() {
-        const std::lock_guard lock(gate_->mutex);
-        gate_->receiver = nullptr;
-    }
+    ~DetachedQueries() override;
 
-    DetachedQueries(const DetachedQueries&) = delete;
-    DetachedQueries& operator=(const DetachedQueries&) = delete;
-
-    /// Starts `query` on a thread of its own; once it returns, `answered` is called on the
-    /// receiver's thread with its result, or with a default result and the failure it raised.
+    /// Starts `query` on a thread of its own; once it returns, `answered` is called on this
+    /// object's thread with its result, or with a default result and the failure it raised.
     template <typename Result>
     void ask(std::function<Result()> query,
              std::function<void(Result result, std::exception_ptr failure)> answered) {
@@ -45,26 +41,27 @@ class DetachedQueries {
             } catch (...) {
                 failure = std::current_exception();
             }
-            // Held while posting, so that the receiver cannot go meanwhile; an answer posted
-            // to a receiver that goes before it is handled is dropped with it.
-            const std::lock_guard lock(gate->mutex);
-            if (gate->receiver != nullptr) {
-                QMetaObject::invokeMethod(
-                    gate->receiver,
-                    [answered = std::move(answered), result = std::move(result), failure] {
-                        answered(result, failure);
-                    },
-                    Qt::QueuedConnection);
-            }
+            gate->post([answered = std::move(answered), result = std::move(result), failure] {
+                answered(result, failure);
+            });
         }).detach();
     }
 
   private:
+    /// Where the query threads leave their answers. The answers pass under its lock, and the
+    /// window thread is only told that there are some, so that nothing else crosses threads.
     struct Gate {
-        explicit Gate(QObject* r) : receiver(r) {}
+        explicit Gate(DetachedQueries* o) : owner(o) {}
+        /// Leaves `answer` for the owner, unless it is gone.
+        void post(std::function<void()> answer);
+
         std::mutex mutex;
-        QObject* receiver;
+        DetachedQueries* owner;
+        std::vector<std::function<void()>> answers;
     };
+
+    /// Runs the answers that have come.
+    Q_INVOKABLE void deliver();
 
     std::shared_ptr<Gate> gate_;
 };

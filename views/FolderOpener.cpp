@@ -12,7 +12,7 @@
 namespace qelm {
 
 FolderOpener::FolderOpener(QWidget& owner, FileSystem& fileSystem)
-    : QObject(&owner), owner_(owner), fileSystem_(fileSystem), queries_(*this) {}
+    : QObject(&owner), owner_(owner), fileSystem_(fileSystem), queries_(this) {}
 
 void FolderOpener::Open(const PlaceOnDisk& place) {
     FileSystem& fileSystem = fileSystem_;

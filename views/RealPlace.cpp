@@ -1,27 +1,10 @@
 #include "views/RealPlace.h"
 
-#include <functional>
 #include <utility>
 
 #include "engine/FolderListing.h"
 
 namespace qelm {
-
-namespace {
-
-// The one place that reads folders: each entry's name and whether it is a folder, in the order
-// the folder lists them.
-void VisitEntryNames(FileSystem& fileSystem, const FolderOnDisk& folder,
-                     const std::function<void(std::string_view name, bool isFolder)>& visit) {
-    fileSystem.listFolder({folder.root, folder.location, folder.identity},
-                          [&](const FolderEntry& entry) {
-                              if ((entry.attributes & Attribute::VolumeLabel) == 0) {
-                                  visit(entry.name, (entry.attributes & Attribute::Directory) != 0);
-                              }
-                          });
-}
-
-}  // namespace
 
 FolderOnDisk FolderOnDiskOf(const FolderTable& folders, std::size_t record) {
     return {std::string(folders.location(0)), std::string(folders.location(record)),
@@ -78,12 +61,14 @@ std::optional<std::string> RealPath(FileSystem& fileSystem, const PlaceOnDisk& p
     }
     std::optional<std::string> found;
     std::uint32_t seen = 0;
-    VisitEntryNames(fileSystem, place.folder, [&](std::string_view name, bool isFolder) {
-        if (!found && isFolder == place.isFolder && UpperCased(name) == place.tableName &&
-            seen++ == place.rank) {
-            found = JoinedPath(location, name);
-        }
-    });
+    const FolderOnDisk& folder = place.folder;
+    fileSystem.listNames({folder.root, folder.location, folder.identity},
+                         [&](std::string_view name, bool isFolder) {
+                             if (!found && isFolder == place.isFolder &&
+                                 UpperCased(name) == place.tableName && seen++ == place.rank) {
+                                 found = JoinedPath(location, name);
+                             }
+                         });
     return found;
 }
 

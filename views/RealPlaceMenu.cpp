@@ -42,19 +42,36 @@ QMenu* RealPlaceMenu::Show(const QPoint& point, const QPoint& globalPoint) {
     // The place is a copy, so it stays right while a scan rebuilds the tables meanwhile.
     const PlaceOnDisk place = std::move(*found);
     FileSystem& fileSystem = fileSystem_;
-    QAbstractItemView* view = &view_;
     FolderOpener* opener = opener_;
     connect(menu->addAction(OpenFolderText), &QAction::triggered, menu,
             [=] { opener->Open(place); });
-    connect(menu->addAction(CopyPathText), &QAction::triggered, menu, [=, &fileSystem] {
-        RunGuarded(view, [&] {
-            if (const std::optional<std::string> path = RealPath(fileSystem, place)) {
-                QGuiApplication::clipboard()->setText(QString::fromStdString(VisiblePath(*path)));
-            }
-        });
+    connect(menu->addAction(CopyPathText), &QAction::triggered, this, [this, place, &fileSystem] {
+        FindThenUse(
+            [place, &fileSystem] { return RealPath(fileSystem, place); },
+            [](const std::string& path) {
+                QGuiApplication::clipboard()->setText(QString::fromStdString(VisiblePath(path)));
+            });
     });
     menu->popup(globalPoint);
     return menu;
+}
+
+void RealPlaceMenu::FindThenUse(std::function<std::optional<std::string>()> find,
+                                std::function<void(const std::string& path)> use) {
+    ++pending_;
+    queries_.ask<std::optional<std::string>>(
+        std::move(find),
+        [this, use = std::move(use)](std::optional<std::string> path, std::exception_ptr failure) {
+            --pending_;
+            RunGuarded(&view_, [&] {
+                if (failure) {
+                    std::rethrow_exception(failure);
+                }
+                if (path) {
+                    use(*path);
+                }
+            });
+        });
 }
 
 }  // namespace qelm

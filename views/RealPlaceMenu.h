@@ -4,9 +4,11 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/FileSystem.h"
+#include "views/DetachedQueries.h"
 #include "views/RealPlace.h"
 
 class QAbstractItemView;
@@ -27,7 +29,8 @@ QUrl LocalFileUrl(std::string_view path);
 /// it is found still the folder the scan listed (FolderOpener), and "パスをコピー" puts its
 /// real path, in its own case and with "/" between its parts, on the clipboard, with any
 /// control character in it written as a visible escape (VisiblePath). The real name is read back
-/// through the file system only when an entry is chosen.
+/// through the file system only when an entry is chosen, on a thread of its own, since a folder
+/// may be on a drive that does not answer; the entry acts once it comes.
 class RealPlaceMenu : public QObject {
     Q_OBJECT
 
@@ -40,18 +43,28 @@ class RealPlaceMenu : public QObject {
     static inline const QString CopyPathText = QStringLiteral("パスをコピー");
 
     /// Gives `view`'s items the menu, with their places from `placeAt`, read through
-    /// `fileSystem`.
+    /// `fileSystem`, which outlives every read it is asked for, also one that never returns.
     RealPlaceMenu(QAbstractItemView& view, FileSystem& fileSystem, PlaceAt placeAt);
 
     /// The menu for the item at `point` of the view's viewport, shown at `globalPoint`; none
     /// where no item with a place is. It deletes itself when closed.
     QMenu* Show(const QPoint& point, const QPoint& globalPoint);
 
+    /// How many chosen entries still wait for the file system.
+    int pending() const { return pending_; }
+
   private:
+    /// Runs `find` on a thread of its own and, once it returns a path, `use` with it.
+    void FindThenUse(std::function<std::optional<std::string>()> find,
+                     std::function<void(const std::string& path)> use);
+
     QAbstractItemView& view_;
     FileSystem& fileSystem_;
     PlaceAt placeAt_;
     FolderOpener* opener_;  // a child of the view
+    int pending_ = 0;
+    // Last, so that answers are dropped before the rest is gone.
+    DetachedQueries queries_{this};
 };
 
 }  // namespace qelm

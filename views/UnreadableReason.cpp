@@ -13,6 +13,9 @@ QString UnreadableReason(const ListingOutcome& outcome) {
             return QStringLiteral("このフォルダーは一覧の後で別のものに替わりました");
         case ListingFault::ReadFailed:
             return QStringLiteral("このフォルダーは途中までしか読めません: ") + system;
+        case ListingFault::DetailsUnreadable:
+            return QStringLiteral("このフォルダーには詳細を読めない項目があり、数えていません: ") +
+                   system;
         case ListingFault::None:
             break;
     }
