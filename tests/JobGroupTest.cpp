@@ -1,12 +1,15 @@
 #include "engine/JobGroup.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
+#include "AsOrdinaryUser.h"
 #include "Signal.h"
 
 namespace qelm {
@@ -107,6 +110,29 @@ TEST(ListingPool, AJobThatLetsAFailureOutLeavesThePoolWorking) {
     Signal ran;
     pool.post([&ran] { ran.raise(); });
     EXPECT_TRUE(ran.wait());
+}
+
+}  // namespace
+}  // namespace qelm
+
+namespace qelm {
+namespace {
+
+// A user who may start no more processes or threads: the pool's end of the line is a failure
+// its owner can show, not an abort.
+TEST(ListingPool, AThreadThatCannotBeStartedIsAFailure) {
+    EXPECT_TRUE(testing::AsOrdinaryUser([] {
+        const rlimit none{1, 1};
+        if (::setrlimit(RLIMIT_NPROC, &none) != 0) {
+            return false;
+        }
+        try {
+            ListingPool pool(4);
+        } catch (const std::system_error&) {
+            return true;
+        }
+        return false;
+    }));
 }
 
 }  // namespace
