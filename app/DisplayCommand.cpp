@@ -1,7 +1,6 @@
 #include "app/DisplayCommand.h"
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QTimer>
 
 #include "app/ScanDriver.h"
@@ -91,9 +90,9 @@ void DisplayCommand::scanFinished(std::exception_ptr failure) {
     // The sums are made beside the window thread from a copy of what they need; what reads
     // the tables waits until the window thread has written them.
     form_.form2()->SetTablesBusy(true);
-    auto input = std::make_shared<RollupInput>(RollupInputOf(state_.FolderTable, state_.LinkedNames));
-    const QPointer<DisplayCommand> self(this);
-    jobs_.post([self, input] {
+    auto input =
+        std::make_shared<RollupInput>(RollupInputOf(state_.FolderTable, state_.LinkedNames));
+    jobs_.post([summed = summed_.poster(), this, input] {
         auto totals = std::make_shared<std::vector<FolderCounts>>();
         std::exception_ptr failure;
         try {
@@ -101,21 +100,16 @@ void DisplayCommand::scanFinished(std::exception_ptr failure) {
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(
-            self,
-            [self, totals, failure] {
-                if (!self) {
-                    return;
-                }
-                if (failure) {
-                    self->rolledUp(failure);
-                    return;
-                }
-                self->totals_ = std::move(*totals);
-                self->totalsWritten_ = 0;
-                self->writeTotals();
-            },
-            Qt::QueuedConnection);
+        // Run on the window thread only while the command is there.
+        summed.post([this, totals, failure] {
+            if (failure) {
+                rolledUp(failure);
+                return;
+            }
+            totals_ = std::move(*totals);
+            totalsWritten_ = 0;
+            writeTotals();
+        });
     });
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "platform/FileSystem.h"
+#include "views/ThreadHandOff.h"
 
 namespace qelm {
 
@@ -50,7 +51,8 @@ class DisplayCommand : public LongCommand {
     std::unique_ptr<ScanDriver> scan_;
     std::vector<FolderCounts> totals_;  // the roll-up's sums, while they are written
     std::size_t totalsWritten_ = 0;
-    JobGroup jobs_;  // the roll-up's sums
+    ThreadHandOff summed_;  // where the roll-up's job leaves its sums
+    JobGroup jobs_;         // the roll-up's sums
 };
 
 }  // namespace qelm

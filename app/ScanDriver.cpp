@@ -1,7 +1,5 @@
 #include "app/ScanDriver.h"
 
-#include <QPointer>
-
 namespace qelm {
 
 namespace {
@@ -41,17 +39,10 @@ void ScanDriver::start() {
 
 void ScanDriver::listLevel() {
     levelAppended_ = false;
-    const QPointer<ScanDriver> self(this);
-    scan_->listLevel([self] {
-        // On a listing thread: the window thread appends when it next handles its events.
-        QMetaObject::invokeMethod(
-            self,
-            [self] {
-                if (self) {
-                    self->appendSlice();
-                }
-            },
-            Qt::QueuedConnection);
+    scan_->listLevel([ended = listingsEnded_.poster(), this] {
+        // On a listing thread: the window thread appends when it next handles its events,
+        // unless the driver is gone by then.
+        ended.post([this] { appendSlice(); });
     });
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/TreeScan.h"
+#include "views/ThreadHandOff.h"
 
 namespace qelm {
 
@@ -64,6 +65,7 @@ class ScanDriver : public QObject {
 
     ScanState& state_;
     Hooks hooks_;
+    ThreadHandOff listingsEnded_;  // where the listing threads tell that listings have ended
     std::unique_ptr<LevelScan> scan_;
     QTimer stuckCheck_;
     QElapsedTimer endWantedSince_;  // valid once an end is wanted

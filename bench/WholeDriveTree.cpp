@@ -61,11 +61,11 @@ WholeDriveTree::WholeDriveTree(std::size_t folders, std::size_t files, std::stri
         if (::mkdtemp(folder.data()) == nullptr) {
             throw std::runtime_error("cannot make a temporary folder");
         }
+        made_ = true;  // removed at the end; a folder given is kept for the next run
     } else {
         std::filesystem::create_directories(folder);
     }
     root_ = folder;
-    made_ = true;
 
     std::mt19937_64 random(20261220);
     // The folders, breadth first: each takes up to eight subfolders, fewer the deeper it is,

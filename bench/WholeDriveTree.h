@@ -11,9 +11,8 @@ namespace qelm::bench {
 /// years, most folders with a few files and some with thousands.
 class WholeDriveTree {
   public:
-    /// Builds the tree in `folder` (made anew and removed at the end) unless `folder` exists
-    /// already, when it is taken as such a tree and kept; an empty `folder` is a new temporary
-    /// one.
+    /// Builds the tree in `folder`, kept at the end, unless `folder` exists already, when it is
+    /// taken as such a tree; an empty `folder` is a new temporary one, removed at the end.
     WholeDriveTree(std::size_t folders, std::size_t files, std::string folder = {});
     ~WholeDriveTree();
     WholeDriveTree(const WholeDriveTree&) = delete;

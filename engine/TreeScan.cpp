@@ -31,6 +31,12 @@ struct LevelScan::Request {
     FolderIdentity identity;
 };
 
+/// What is left of a slot once it is appended, to be freed.
+struct LevelScan::Retired {
+    std::unique_ptr<ListedFolder> listed;
+    Request request;
+};
+
 /// One slot of a level: a folder to list, or a placeholder that lists nothing.
 struct LevelScan::Slot {
     enum class Stage { Begin, Records, Nodes };
@@ -39,7 +45,7 @@ struct LevelScan::Slot {
     Request request;
 
     // Written by the slot's listing before `ready` is set, read by the append after.
-    std::optional<ListedFolder> listed;
+    std::unique_ptr<ListedFolder> listed;
     std::exception_ptr failure;
     std::atomic<bool> ready = false;
 
@@ -121,7 +127,9 @@ struct LevelScan::Level : std::enable_shared_from_this<LevelScan::Level> {
                      std::unique_ptr<OpenFolder> folder);
 
     void finish(Slot& slot, std::optional<ListedFolder> listed, std::exception_ptr failure) {
-        slot.listed = std::move(listed);
+        if (listed) {
+            slot.listed = std::make_unique<ListedFolder>(std::move(*listed));
+        }
         slot.failure = std::move(failure);
         slot.ready = true;
         lastEnded = Ticks();
@@ -196,6 +204,9 @@ LevelScan::LevelScan(ScanState& state, FileSystem& fileSystem, const ScanRoot& r
 
 LevelScan::~LevelScan() {
     // The last level's memory is freed on the pool, as that of the others is.
+    if (pool_ != nullptr) {
+        freeRetired();
+    }
     if (current_ && pool_ != nullptr) {
         pool_->post([done = std::move(current_)] {});
     }
@@ -319,12 +330,33 @@ LevelScan::Appended LevelScan::appendSome(std::size_t budget) {
         if (!appendSlot(slot, budget)) {
             return Appended::Budget;
         }
-        // What is left of the listing was made on a listing thread; it goes with the level,
-        // freed on such a thread too (see listLevel).
         slot.append.reset();
+        retire(slot);
         ++nextSlot_;
     }
+    freeRetired();
     return Appended::Level;
+}
+
+void LevelScan::retire(Slot& slot) {
+    if (pool_ == nullptr) {
+        slot.listed.reset();
+        slot.request = {};
+        return;
+    }
+    // What is left of the listing was made on a listing thread and is freed on one, in
+    // batches: freeing it here would wait for the listing threads' allocator locks.
+    retired_.push_back({std::move(slot.listed), std::move(slot.request)});
+    if (retired_.size() == RetiredBatch) {
+        freeRetired();
+    }
+}
+
+void LevelScan::freeRetired() {
+    if (!retired_.empty()) {
+        pool_->post([batch = std::make_shared<std::vector<Retired>>(std::move(retired_))] {});
+        retired_.clear();
+    }
 }
 
 bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
@@ -339,7 +371,7 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
     if (slot.stage == Slot::Stage::Begin) {
         folders.setField(r, FolderField::FirstFile, IntToStr(state_.FileTable.entryCount()));
         if (pool_ == nullptr) {
-            slot.listed = current_->listFolder(nextSlot_);
+            slot.listed = std::make_unique<ListedFolder>(*current_->listFolder(nextSlot_));
         }
         if (slot.failure) {
             // Taken, so that the failure ends on this thread, not with the level on the pool.

@@ -118,9 +118,15 @@ class LevelScan {
     struct Request;
     struct Slot;
     struct Level;
+    struct Retired;
+
+    /// Slots appended whose rest is freed on the pool at once.
+    static constexpr std::size_t RetiredBatch = 256;
 
     void storeNodeIndex(std::size_t record, std::size_t& entry);
     bool appendSlot(Slot& slot, std::size_t& budget);
+    void retire(Slot& slot);
+    void freeRetired();
 
     ScanState& state_;
     FileSystem& fileSystem_;
@@ -148,6 +154,7 @@ class LevelScan {
     /// The folders the level found, in record order: the real slots of the next level.
     std::vector<Request> found_;
     std::shared_ptr<Level> current_;  // shared with its listings
+    std::vector<Retired> retired_;
     std::size_t nextSlot_ = 0;
     std::optional<JobGroup> jobs_;
 };

@@ -41,6 +41,7 @@
 #include "views/TForm3.h"
 #include "views/TForm4.h"
 #include "views/TFormV.h"
+#include "views/ThreadHandOff.h"
 #include "views/UpDown.h"
 
 namespace qelm {
@@ -539,11 +540,14 @@ TEST_F(TForm1Test, KeepsHandlingEventsWhileADriveDoesNotAnswerAndShowsItsFigures
 TEST_F(TForm1Test, DropsTheAnswerOfADriveThatIsNoLongerSelected) {
     Start("/");
     auto* selector = Find<QComboBox>("DriveComboBox1");
-    // Answers reach the panel's queries as calls queued to them; counted here as they come.
+    // Answers reach the panel's queries as calls queued to their hand-off; counted here as
+    // they come.
     auto* queries = form->findChild<DrivePanel*>()->findChild<DetachedQueries*>();
     ASSERT_NE(queries, nullptr);
+    auto* handOff = queries->findChild<ThreadHandOff*>();
+    ASSERT_NE(handOff, nullptr);
     int answers = 0;
-    testing::EventCounter counter(*queries, QEvent::MetaCall, answers);
+    testing::EventCounter counter(*handOff, QEvent::MetaCall, answers);
 
     drives.hold();
     selector->setCurrentIndex(1);

@@ -3,11 +3,10 @@
 #include <QObject>
 #include <exception>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <thread>
 #include <utility>
-#include <vector>
+
+#include "views/ThreadHandOff.h"
 
 namespace qelm {
 
@@ -32,7 +31,7 @@ class DetachedQueries : public QObject {
     template <typename Result>
     void ask(std::function<Result()> query,
              std::function<void(Result result, std::exception_ptr failure)> answered) {
-        std::thread([gate = gate_, query = std::move(query),
+        std::thread([answers = answers_.poster(), query = std::move(query),
                      answered = std::move(answered)]() mutable {
             Result result{};
             std::exception_ptr failure;
@@ -41,29 +40,14 @@ class DetachedQueries : public QObject {
             } catch (...) {
                 failure = std::current_exception();
             }
-            gate->post([answered = std::move(answered), result = std::move(result), failure] {
+            answers.post([answered = std::move(answered), result = std::move(result), failure] {
                 answered(result, failure);
             });
         }).detach();
     }
 
   private:
-    /// Where the query threads leave their answers. The answers pass under its lock, and the
-    /// window thread is only told that there are some, so that nothing else crosses threads.
-    struct Gate {
-        explicit Gate(DetachedQueries* o) : owner(o) {}
-        /// Leaves `answer` for the owner, unless it is gone.
-        void post(std::function<void()> answer);
-
-        std::mutex mutex;
-        DetachedQueries* owner;
-        std::vector<std::function<void()>> answers;
-    };
-
-    /// Runs the answers that have come.
-    Q_INVOKABLE void deliver();
-
-    std::shared_ptr<Gate> gate_;
+    ThreadHandOff answers_{this};  // where the query threads leave their answers
 };
 
 }  // namespace qelm

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace qelm {
+
+/// Hands work from any thread to the thread this object lives on. What is handed over passes
+/// under a lock of its own and that thread is only told that some has come, so that nothing
+/// else crosses threads (and the thread checker sees the hand-off). Work that comes once the
+/// object is gone is dropped, so it may use whatever lives as long as the object.
+class ThreadHandOff : public QObject {
+    Q_OBJECT
+
+    struct Gate;
+
+  public:
+    explicit ThreadHandOff(QObject* parent = nullptr);
+
+    /// Drops the work handed over and not yet done.
+    ~ThreadHandOff() override;
+
+    /// Hands work over to the object's thread; any thread may keep one and use it, also after
+    /// the object has gone.
+    class Poster {
+      public:
+        /// Runs `work` on the object's thread when it next handles its events, unless the
+        /// object is gone by then.
+        void post(std::function<void()> work) const;
+
+      private:
+        friend class ThreadHandOff;
+        explicit Poster(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+        std::shared_ptr<Gate> gate_;
+    };
+
+    Poster poster() const { return Poster(gate_); }
+
+  private:
+    struct Gate {
+        explicit Gate(ThreadHandOff* o) : owner(o) {}
+
+        std::mutex mutex;
+        ThreadHandOff* owner;
+        std::vector<std::function<void()>> work;
+    };
+
+    /// Does the work that has come.
+    Q_INVOKABLE void deliver();
+
+    std::shared_ptr<Gate> gate_;
+};
+
+}  // namespace qelm
