@@ -25,8 +25,8 @@ int CompleteScanPosition(const LevelScan::Found& found, std::int64_t usedBytes, 
     if (usedBytes <= 0 || !(found.bytes > 0)) {
         return 0;
     }
-    const long double share = found.bytes / static_cast<long double>(usedBytes);
-    return static_cast<int>(std::min<long double>(std::floor(share * maximum), maximum));
+    const long double position = found.bytes * maximum / static_cast<long double>(usedBytes);
+    return static_cast<int>(std::min<long double>(std::floor(position), maximum));
 }
 
 }  // namespace qelm

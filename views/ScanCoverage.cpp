@@ -16,7 +16,7 @@ std::string Amount(long double value) {
 
 // `part` of `whole` in percent with one decimal, halves rounded away from zero.
 std::string PercentText(long double part, long double whole) {
-    const long double tenths = std::round(part / whole * 1000);
+    const long double tenths = std::round(part * 1000 / whole);
     const long double units = std::trunc(tenths / 10);
     const auto decimal = static_cast<int>(std::fabs(tenths - units * 10));
     return Amount(units) + "." + std::to_string(decimal);
