@@ -91,12 +91,33 @@ TEST_F(QelmScan, CountsTheDeletedFilesARunningProcessHoldsOpenOnTheDrive) {
 }
 
 TEST_F(QelmScan, TakesTheChoicesOfTheOptionsMenu) {
-    for (const char* options : {"--all", "--dot-folders", "--links-once", "--disk-usage",
-                                "--all --dot-folders --links-once --disk-usage --letter e"}) {
-        const ToolRun run = RunShell(scanCommand(options));
-        EXPECT_EQ(run.status, 0) << options << "\n" << run.out;
-        EXPECT_NE(run.out.find(" files=2 "), std::string::npos) << options << "\n" << run.out;
+    // A chain thirteen deep with a file at its end, and a dot folder with a file.
+    std::string chain = "DOS";
+    for (char c = 'A'; c <= 'L'; ++c) {
+        chain += std::string("/") + c;
     }
+    fs::create_directories(drive_ / chain);
+    PutFile(drive_ / (chain + "/end.txt"), "1234567");
+    fs::create_directories(drive_ / ".cache");
+    PutFile(drive_ / ".cache/x", "12");
+    const struct {
+        const char* options;
+        const char* figures;
+    } cases[] = {
+        {"", "levels=10 folders=12 files=2 bytes=70398 "},
+        {"--all", "levels=13 folders=14 files=3 bytes=70405 "},
+        {"--dot-folders", "levels=10 folders=13 files=3 bytes=70400 "},
+        {"--links-once", "levels=10 folders=12 files=2 bytes=70398 "},
+        {"--all --dot-folders --links-once --letter e",
+         "levels=13 folders=15 files=4 bytes=70407 "},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunShell(scanCommand(c.options));
+        EXPECT_EQ(run.status, 0) << c.options << "\n" << run.out;
+        EXPECT_EQ(run.out.rfind(c.figures, 0), 0U) << c.options << "\n" << run.out;
+    }
+    const ToolRun onDisk = RunShell(scanCommand("--disk-usage"));
+    EXPECT_EQ(onDisk.status, 0) << onDisk.out;
     for (const char* options : {"--all=1", "--allx", "--dot-folder", "--links", "--disk"}) {
         const ToolRun run = RunShell(scanCommand(options));
         EXPECT_EQ(run.status, 2) << options;
