@@ -99,6 +99,7 @@ TEST(TForm4, GrowsByALineBelowTheFourForTheCoverageOfTheDriveRoot) {
         EXPECT_EQ(line->geometry(), QRect(16, form4.Label4()->y() + 20, form4.width() - 16, 20));
         EXPECT_EQ(line->text(), QStringLiteral("調べたファイル: 50.0 %"));
         EXPECT_EQ(line->toolTip(), QStringLiteral("数えていないもの:"));
+        EXPECT_TRUE(form4.testAttribute(Qt::WA_AlwaysShowToolTips));  // the tree is the active one
 
         // Another folder: the line stays, empty; the next coverage does not grow the window.
         form4.ShowFolder(lines, false);

@@ -46,6 +46,8 @@ TForm4::TForm4(const WindowLayout& layout, QWidget* owner)
     }
     coverageLabel_->setObjectName(QStringLiteral("Label5"));
     coverageLabel_->hide();
+    // The tip of the coverage line shows while the tree window is the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     PlaceWindow(*this, layout.capacityWindow);
 }
 
