@@ -39,7 +39,7 @@ class CoverageReport : public QObject {
     TForm4& capacity_;
     const std::shared_ptr<DeletedOpenFiles> deletedOpen_;
     std::int64_t usedBytes_ = 0;
-    std::uint64_t scan_ = 0;    // counts the scans begun, to tell a late answer
+    std::uint64_t scan_ = 0;  // counts the scans begun, to tell a late answer
     // Last, so that answers are dropped before anything they would show is gone.
     DetachedQueries queries_;
 };
