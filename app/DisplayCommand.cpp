@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "app/CompleteScanProgress.h"
+#include "app/CoverageReport.h"
 #include "app/ScanDriver.h"
 #include "app/TForm1.h"
 #include "engine/TotalsRollup.h"
@@ -18,6 +20,9 @@ namespace {
 // A scan steps the progress bar by 7, after each level and twice on completion.
 constexpr int ScanProgressStep = 7;
 
+// How often a complete scan shows what it has found, in milliseconds.
+constexpr int FoundLookMilliseconds = 250;
+
 }  // namespace
 
 // Longest time the window thread writes totals at a stretch, in milliseconds.
@@ -25,7 +30,10 @@ constexpr int TotalsSliceMilliseconds = 5;
 constexpr std::size_t TotalsPerLook = 256;
 
 DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool)
-    : LongCommand(form, false), state_(state), files_(files), pool_(pool), jobs_(pool) {}
+    : LongCommand(form, false), state_(state), files_(files), pool_(pool), jobs_(pool) {
+    foundLook_.setInterval(FoundLookMilliseconds);
+    connect(&foundLook_, &QTimer::timeout, this, &DisplayCommand::showFound);
+}
 
 DisplayCommand::~DisplayCommand() {
     // The roll-up's job holds only its own copy and reaches the command through a guarded
@@ -43,7 +51,9 @@ void DisplayCommand::begin() {
     form_.ReadOptions();
     state_.ContinueFlag = 1;
     state_.CurrentDrive = DriveOfLetter(drive->letter);
-    if (state_.CurrentDrive != state_.LastScannedDrive) {
+    // The tables hold another drive, or this one scanned with other choices.
+    if (state_.CurrentDrive != state_.LastScannedDrive ||
+        state_.Choices != state_.LastScannedChoices) {
         scanDrive();
     } else {
         showResult();
@@ -52,14 +62,24 @@ void DisplayCommand::begin() {
 
 void DisplayCommand::scanDrive() {
     form_.SetSaveEnabled(false);
-    form_.StartProgress(100, 2, QStringLiteral("ディスクを調べています"));
     // What reads the tables of the last scan ends before the scan clears them.
     form_.spaceTools()->ScanStarting();
+    form_.Coverage().ScanStarted();
+    driveRoot_ = form_.SelectedDrive()->location;
+    driveUsed_ = form_.DriveUsedBytes();
+    if (state_.Choices.allLevels) {
+        // The levels cannot be counted in advance: the bar follows the bytes found instead.
+        form_.StartProgress(CompleteScanMaximum, 0,
+                            QString::fromStdString(CompleteScanStatus(LevelScan::Found{})));
+        foundLook_.start();
+    } else {
+        form_.StartProgress(100, 2, QStringLiteral("ディスクを調べています"));
+    }
     state_.ChildCountList.clear();
     TForm2& tree = *form_.form2();
     ScanDriver::Hooks hooks;
     hooks.tablesBusy = [&tree](bool busy) { tree.SetTablesBusy(busy); };
-    hooks.levelEnded = [this] { form_.StepProgressBar(ScanProgressStep); };
+    hooks.levelEnded = [this] { stepProgress(); };
     hooks.finished = [this](std::exception_ptr failure) {
         // The scan object is released outside its own call.
         QTimer::singleShot(0, this, [this, failure] { scanFinished(failure); });
@@ -73,6 +93,10 @@ void DisplayCommand::scanDrive() {
 }
 
 void DisplayCommand::scanFinished(std::exception_ptr failure) {
+    if (foundLook_.isActive()) {
+        showFound();  // the status line keeps the last figures
+        foundLook_.stop();
+    }
     scan_.reset();
     state_.ChildCountList = {};
     if (failure) {
@@ -86,7 +110,7 @@ void DisplayCommand::scanFinished(std::exception_ptr failure) {
         afterScan();
         return;
     }
-    form_.StepProgressBar(ScanProgressStep);
+    stepProgress();
     // The sums are made beside the window thread from a copy of what they need; what reads
     // the tables waits until the window thread has written them.
     form_.form2()->SetTablesBusy(true);
@@ -141,8 +165,10 @@ void DisplayCommand::rolledUp(std::exception_ptr failure) {
         return;
     }
     state_.LastScannedDrive = state_.CurrentDrive;
+    state_.LastScannedChoices = state_.Choices;
+    form_.Coverage().ScanCompleted(driveRoot_, driveUsed_);
     form_.SetSaveEnabled(true);
-    form_.StepProgressBar(ScanProgressStep);
+    stepProgress();
     afterScan();
 }
 
@@ -156,6 +182,21 @@ void DisplayCommand::afterScan() {
     state_.LastThreshold = -1;
     form_.EndProgress();
     showResult();
+}
+
+void DisplayCommand::showFound() {
+    if (!scan_) {
+        return;
+    }
+    const LevelScan::Found& found = scan_->found();
+    form_.SetProgressPosition(CompleteScanPosition(found, driveUsed_, CompleteScanMaximum));
+    form_.SetStatus(StatusColour::Running, QString::fromStdString(CompleteScanStatus(found)));
+}
+
+void DisplayCommand::stepProgress() {
+    if (!state_.Choices.allLevels) {
+        form_.StepProgressBar(ScanProgressStep);
+    }
 }
 
 void DisplayCommand::showResult() {

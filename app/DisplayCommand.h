@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QTimer>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/LongCommand.h"
@@ -17,10 +20,10 @@ namespace qelm {
 class ScanDriver;
 
 /// The display command of the button 表示: reads the options, scans the selected drive unless
-/// the tables hold its scan already, rolls the totals up, rebuilds the capacity pie and shows
-/// the result windows. The scan and the roll-up's sums run while the windows stay live; the
-/// sums are written into the tables on the window thread, so that nothing reads the tables
-/// while they change.
+/// the tables hold its scan with the same choices already, rolls the totals up, rebuilds the
+/// capacity pie and shows the result windows. The scan and the roll-up's sums run while the windows
+/// stay live; the sums are written into the tables on the window thread, so that nothing reads the
+/// tables while they change.
 class DisplayCommand : public LongCommand {
     Q_OBJECT
 
@@ -44,11 +47,18 @@ class DisplayCommand : public LongCommand {
     void scanFailed(std::exception_ptr failure);
     void afterScan();
     void showResult();
+    /// A complete scan's progress: what it has found so far, against the drive's used space.
+    void showFound();
+    /// Steps the progress bar, which a complete scan moves by what it has found instead.
+    void stepProgress();
 
     ScanState& state_;
     FileSystem& files_;
     ListingPool& pool_;
     std::unique_ptr<ScanDriver> scan_;
+    std::string driveRoot_;             // the scanned drive's root folder
+    std::int64_t driveUsed_ = -1;       // its used space when the scan began
+    QTimer foundLook_;                  // a complete scan's look at what it has found
     std::vector<FolderCounts> totals_;  // the roll-up's sums, while they are written
     std::size_t totalsWritten_ = 0;
     ThreadHandOff summed_;  // where the roll-up's job leaves its sums

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -69,6 +70,9 @@ class DrivePanel : public QObject {
     /// Whether a listing of the drives or the selected drive's space query is still out.
     bool busy() const { return listing_ || waitingForAnswer(); }
 
+    /// The used space the panel shows for the selected drive, in bytes; -1 while it shows none.
+    std::int64_t UsedBytes() const { return usedBytes_; }
+
     /// The widths the panel's texts need: its widest amount and its widest caption.
     PanelTextWidths TextWidths() const;
 
@@ -108,6 +112,7 @@ class DrivePanel : public QObject {
     QLabel* label1_;
     QLabel* amounts_[3];   // Label2 to Label4
     QLabel* captions_[3];  // Label13 to Label15
+    std::int64_t usedBytes_ = -1;
     // Last, so that answers are dropped before anything they would show is gone.
     DetachedQueries queries_{this};
 };

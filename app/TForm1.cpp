@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/CoverageReport.h"
 #include "app/DisplayCommand.h"
 #include "app/DrivePanel.h"
 #include "app/ExeFolder.h"
@@ -96,6 +97,7 @@ TForm1::TForm1(const TForm1Services& services)
     form3_ = std::make_unique<TForm3>(*state_, layout_, this);
     form4_ = std::make_unique<TForm4>(layout_, this);
     formV_ = std::make_unique<TFormV>(screenSize_, this);
+    coverageReport_ = new CoverageReport(*state_, *form4_, services.deletedOpen);
     form2_->ShowFoldersIn(*form3_, *form4_);
     form2_->OfferRealPlaces(files_);
     form3_->OfferRealPlaces(files_);
@@ -103,7 +105,8 @@ TForm1::TForm1(const TForm1Services& services)
     spaceTools_ = std::make_unique<SpaceTools>(
         *state_, *pool_, files_, *form2_, *form3_,
         ComputeToolWindowPlaces(QRect(services.screenOrigin, screenSize_), layout_), this);
-    spaceTools_->AddMenu(*MainMenu1, MenuH->menuAction());
+    // The tools come first, then the scan's options and help.
+    spaceTools_->AddMenu(*MainMenu1, MenuO->menuAction());
     ConnectHandlers();
 }
 
@@ -195,6 +198,16 @@ void TForm1::CreateControls() {
 
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MenuO = MainMenu1->addMenu(QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"));
+    MenuO->setObjectName(QStringLiteral("MenuO"));
+    for (std::size_t i = 0; i < ScanChoiceItems.size(); ++i) {
+        const QString text = QString::fromUtf8(ScanChoiceItems[i].item);
+        QAction* item = MenuO->addAction(text);
+        // Named as the help menu's items: the menu's letter and the item's.
+        item->setObjectName(QStringLiteral("MenuO") + text.at(text.indexOf(u'&') + 1));
+        item->setCheckable(true);
+        choiceItems_[i] = item;
+    }
     MenuH = MainMenu1->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     MenuH->setObjectName(QStringLiteral("MenuH"));
     MenuHH = MenuH->addAction(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
@@ -386,6 +399,9 @@ void TForm1::SetOptionControlsEnabled(bool enabled, bool withSave) {
     for (QWidget* control : controls) {
         control->setEnabled(enabled);
     }
+    for (QAction* item : choiceItems_) {
+        item->setEnabled(enabled);
+    }
 }
 
 void TForm1::ReadOptions() {
@@ -395,6 +411,13 @@ void TForm1::ReadOptions() {
     }
     state_->AttributeMask = AttributeMaskOf(ticked);
     state_->SortColumn = SortColumnOfItem(ComboBox1->currentIndex());
+    for (std::size_t i = 0; i < choiceItems_.size(); ++i) {
+        state_->Choices.*ScanChoiceItems[i].choice = choiceItems_[i]->isChecked();
+    }
+}
+
+std::int64_t TForm1::DriveUsedBytes() const {
+    return drivePanel_->UsedBytes();
 }
 
 QString TForm1::DriveText() const {
@@ -438,8 +461,12 @@ void TForm1::StepProgressBar(int by) {
     ProgressBar1->setValue(ProgressBar1->value() + by);
 }
 
-void TForm1::ShowExportProgress(int position, const QString& counter, const QString& totalLines) {
+void TForm1::SetProgressPosition(int position) {
     ProgressBar1->setValue(position);
+}
+
+void TForm1::ShowExportProgress(int position, const QString& counter, const QString& totalLines) {
+    SetProgressPosition(position);
     if (!counter.isEmpty()) {
         setCounterText(0, counter);
     }

@@ -12,6 +12,7 @@
 
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
+#include "platform/DeletedOpenFiles.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/MemoryStatusQuery.h"
@@ -33,6 +34,7 @@ class QPushButton;
 namespace qelm {
 
 class CounterCanvas;
+class CoverageReport;
 class DrivePanel;
 class FileNameIconProvider;
 class HelpViewer;
@@ -71,10 +73,13 @@ struct TForm1Services {
     SaveFileChooser chooseSaveFile = RunSaveDialog;
     unsigned listingThreads = ListingPool::DefaultThreads();  // threads a scan lists on
     QPoint screenOrigin = {0, 0};
+    // Asked after each completed scan for the deleted files still held open on the drive.
+    std::shared_ptr<DeletedOpenFiles> deletedOpen = std::make_shared<LinuxDeletedOpenFiles>();
 };
 
 /// The main window "Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)": start-up and layout, the option controls
-/// and their small handlers, the progress display, the command buttons and the help menu. It
+/// and their small handlers, the progress display, the command buttons, the options menu of the
+/// scan's choices and the help menu. It
 /// holds the run's `ScanState` and the listing threads, creates the other four windows and its
 /// two panels (DrivePanel, MemoryPanel), and hands the display and save commands to
 /// DisplayCommand and SaveCommand, which drive it through the functions below.
@@ -133,8 +138,13 @@ class TForm1 : public QMainWindow {
     /// Enables or disables, in their order, the controls a display disables while it runs,
     /// and `BtnFSave` too `withSave`.
     void SetOptionControlsEnabled(bool enabled, bool withSave);
-    /// Reads `AttributeMask` and `SortColumn` from the option controls.
+    /// Reads `AttributeMask` and `SortColumn` from the option controls and `Choices` from the
+    /// options menu.
     void ReadOptions();
+    /// The used space of the selected drive as the drive panel shows it; -1 while it shows none.
+    std::int64_t DriveUsedBytes() const;
+    /// What the capacity window tells of the scan the tables hold.
+    CoverageReport& Coverage() const { return *coverageReport_; }
     /// The position of `UpDown1`, the percentage of the capacity pie.
     int Percentage() const;
     /// Enables or disables `BtnFSave`.
@@ -143,6 +153,8 @@ class TForm1 : public QMainWindow {
     void StartProgress(int maximum, int position, const QString& status);
     /// Moves the progress bar `by` steps on.
     void StepProgressBar(int by);
+    /// Puts the progress bar at `position`.
+    void SetProgressPosition(int position);
     /// Hides the progress bar and the stop button.
     void EndProgress();
     /// `Label12` shows `text` on the colour of `status`.
@@ -242,6 +254,8 @@ class TForm1 : public QMainWindow {
     QPushButton* BtnStop = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QMenuBar* MainMenu1 = nullptr;
+    QMenu* MenuO = nullptr;
+    std::array<QAction*, ScanChoiceItems.size()> choiceItems_{};  // the items of MenuO
     QMenu* MenuH = nullptr;
     QAction* MenuHH = nullptr;
     QAction* MenuHV = nullptr;
@@ -255,6 +269,7 @@ class TForm1 : public QMainWindow {
     WindowWarmUp* resultWarmUp_ = nullptr;  // readies the result windows for their first show
     // After the windows it chooses folders and files in, and destroyed before them.
     std::unique_ptr<SpaceTools> spaceTools_;
+    CoverageReport* coverageReport_ = nullptr;  // goes with the capacity window
 };
 
 }  // namespace qelm

@@ -3,6 +3,7 @@
 // and the longest time the window thread went without handling its events meanwhile, with a
 // warm cache and, where this process may drop the system's caches, a cold one.
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -131,6 +132,10 @@ int main(int argc, char** argv) {
         "save (name order): %.3f s, longest time without handling events "
         "%.1f ms (target at most 50)\n",
         saveSeconds, probe.longestMilliseconds());
+    // The complete scan of the options menu, whose progress shows what it has found so far.
+    form.findChild<QAction*>(QStringLiteral("MenuOA"))->setChecked(true);
+    display("warm, every level");
+    form.findChild<QAction*>(QStringLiteral("MenuOA"))->setChecked(false);
     if (DropCaches()) {
         display("cold");
     } else {

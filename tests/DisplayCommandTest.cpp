@@ -533,5 +533,115 @@ TEST_F(DisplayCommand, TheOptionButtonHidesTheResultWindows) {
     EXPECT_TRUE(form->form3()->isVisible());
 }
 
+TEST_F(DisplayCommand, AChangedChoiceOfTheOptionsMenuScansTheSameDriveAgain) {
+    Click("BtnStart");
+    for (const char* name : {"MenuOA", "MenuOH", "MenuOL", "MenuOD"}) {
+        QAction* item = Find<QAction>(name);
+        int listed = files.listed;
+        item->setChecked(true);
+        Click("BtnStart");
+        EXPECT_GT(files.listed, listed) << name;
+        EXPECT_EQ(form->state().LastScannedChoices, form->state().Choices) << name;
+        EXPECT_EQ(form->state().LastScannedDrive, "c:");
+
+        listed = files.listed;
+        Click("BtnStart");
+        EXPECT_EQ(files.listed, listed) << name;  // the same choices: nothing to scan
+
+        // Changed and changed back before the display: the tables hold these choices.
+        item->setChecked(false);
+        item->setChecked(true);
+        Click("BtnStart");
+        EXPECT_EQ(files.listed, listed) << name;
+        item->setChecked(false);
+    }
+}
+
+TEST_F(DisplayCommand, TheOptionsMenuIsDisabledWhileTheScanRuns) {
+    std::vector<std::string> disabledDuringScan;
+    const DuringPauses look([&] {
+        if (!form->commandRunning()) {
+            return false;
+        }
+        for (const char* name : {"MenuOA", "MenuOH", "MenuOL", "MenuOD"}) {
+            if (!Find<QAction>(name)->isEnabled()) {
+                disabledDuringScan.push_back(name);
+            }
+        }
+        return true;
+    });
+    Click("BtnStart");
+    EXPECT_EQ(disabledDuringScan,
+              (std::vector<std::string>{"MenuOA", "MenuOH", "MenuOL", "MenuOD"}));
+    for (const char* name : {"MenuOA", "MenuOH", "MenuOL", "MenuOD"}) {
+        EXPECT_TRUE(Find<QAction>(name)->isEnabled()) << name;
+    }
+}
+
+TEST_F(DisplayCommand, ACompleteScanShowsWhatItHasFoundAgainstTheUsedSpace) {
+    Find<QAction>("MenuOA")->setChecked(true);
+    auto* bar = Find<QProgressBar>("ProgressBar1");
+    auto* status = Find<QLabel>("Label12");
+    bool countedMeanwhile = false;
+    // Held at level 2, so that the status line is looked at while the scan runs.
+    HeldListing hold(drive / "deep/l1");
+    files.beforeOpen = [&hold](std::string_view location) { hold(location); };
+    Find<QPushButton>("BtnStart")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hold.held(); }, 10000));
+    // Levels 0 and 1 have found the five top-level folders, L1 and SUB, and the files of the
+    // root and of the top-level folders.
+    countedMeanwhile = QTest::qWaitFor(
+        [&] {
+            return status->text() ==
+                   QStringLiteral("ディスクを調べています (フォルダ 7 個、ファイル 16 個)");
+        },
+        5000);
+    EXPECT_EQ(bar->maximum(), 1000);
+    hold.release();
+    WaitForTheCommand();
+    EXPECT_TRUE(countedMeanwhile) << status->text().toStdString();
+
+    // The last figures stay; the bar went by the bytes: 3,221,226,209 of 6,000,000,000 used.
+    EXPECT_EQ(status->text(),
+              QStringLiteral("ディスクを調べています (フォルダ 11 個、ファイル 17 個)"));
+    EXPECT_EQ(bar->value(), 536);
+    EXPECT_EQ(form->state().LastScannedChoices.allLevels, true);
+    EXPECT_TRUE(form->form2()->isVisible());
+}
+
+TEST_F(DisplayCommand, TheCapacityWindowTellsForTheDriveRootWhatTheScanFoundAndMissed) {
+    Click("BtnStart");
+    const QLabel* line = form->form4()->Label5();
+    EXPECT_EQ(label(line),
+              "調べたファイル: 53.7 % (ドライブの使用領域 6,000,000,000 バイトのうち)");
+    // The deleted files held open are asked for after the scan and told when they are known.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return line->toolTip().contains(
+                QStringLiteral("開かれたままのファイル: 2 個 (300 バイト)"));
+        },
+        10000))
+        << line->toolTip().toStdString();
+    EXPECT_EQ(deletedOpen->roots(), std::vector<std::string>{drive.path()});
+    EXPECT_TRUE(form->state().Gaps.deletedOpenKnown);
+
+    Select("c:\\DOCS");
+    EXPECT_EQ(label(line), "");
+    EXPECT_EQ(line->toolTip(), QString());
+    Select(DriveItemText('c', drive.path()));
+    EXPECT_EQ(label(line).rfind("調べたファイル: 53.7 %", 0), 0U);
+
+    // A stopped scan leaves tables that are not a scan of the drive: no line.
+    const DuringPauses stop([&] {
+        Click("BtnStop");
+        return true;
+    });
+    Find<QAction>("MenuOL")->setChecked(true);
+    Click("BtnStart");
+    EXPECT_EQ(form->state().LastScannedDrive, "777");
+    EXPECT_EQ(label(line), "");
+    EXPECT_FALSE(form->state().Gaps.deletedOpenKnown);
+}
+
 }  // namespace
 }  // namespace qelm

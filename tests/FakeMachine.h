@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DeletedOpenFiles.h"
 #include "platform/Drives.h"
 #include "platform/Failure.h"
 #include "platform/MemoryStatusQuery.h"
@@ -111,6 +112,24 @@ class FakeMemory : public MemoryStatusQuery {
     }
     MemoryStatus status = {37, 67108864, 512, 0, 0};
     int queries = 0;
+};
+
+/// Deleted files held open, as the test says; asked on a thread of the program's own.
+class FakeDeletedOpenFiles : public DeletedOpenFiles {
+  public:
+    DeletedOpenCount count(const std::string& driveRoot) override {
+        const std::lock_guard lock(mutex);
+        asked.push_back(driveRoot);
+        return answer;
+    }
+    std::vector<std::string> roots() {
+        const std::lock_guard lock(mutex);
+        return asked;
+    }
+
+    std::mutex mutex;
+    DeletedOpenCount answer = {2, 300};
+    std::vector<std::string> asked;
 };
 
 }  // namespace qelm::testing

@@ -24,6 +24,7 @@
 #include "app/AppIcon.h"
 #include "app/HelpFile.h"
 #include "app/TForm1.h"
+#include "engine/ScanOptions.h"
 #include "platform/Version.h"
 #include "testsupport/MemoryFileSystem.h"
 #include "views/HelpViewer.h"
@@ -238,6 +239,20 @@ TEST(InstalledTree, ToolsManualPageTellsOfEveryOptionOfItsHelp) {
     }
     EXPECT_GT(options, 0);
     EXPECT_TRUE(QString::fromUtf8(FileBytes(QelmPage)).contains(QStringLiteral("\\-\\-version")));
+}
+
+TEST(InstalledTree, ToolsHelpAndManualPageTellOfTheChoicesOfTheOptionsMenu) {
+    const ProgramRun help = RunProgram(Installed(QStringLiteral("bin/qelm-scan")), {"--help"});
+    const QString page = QString::fromUtf8(FileBytes(ScanPage)).replace(QStringLiteral("\\-"), "-");
+    for (const ScanChoiceItem& item : ScanChoiceItems) {
+        const QString option = QString::fromLatin1(item.option);
+        EXPECT_TRUE(help.out.contains(QStringLiteral("  ") + option + QStringLiteral(" ")))
+            << item.option;
+        EXPECT_TRUE(page.contains(QStringLiteral(".B ") + option + QStringLiteral("\n")))
+            << item.option;
+    }
+    EXPECT_TRUE(help.out.contains(QStringLiteral("seen=BYTES used=BYTES deleted_open=BYTES")));
+    EXPECT_TRUE(page.contains(QStringLiteral(".BI deleted_open= BYTES")));
 }
 
 TEST(InstalledTree, ProgramsPrintTheVersionOfTheVersionWindow) {

@@ -78,19 +78,21 @@ class MainWindowFixture : public ::testing::Test {
     }
 
     void Start() {
-        form = std::make_unique<TForm1>(TForm1Services{drives,
-                                                       memory,
-                                                       files,
-                                                       {1024, 768},
-                                                       "/opt/qelm/qelm",
-                                                       drive.path(),
-                                                       [this](QFileDialog& dialog) {
-                                                           ++dialogsShown;
-                                                           if (inspectDialog) {
-                                                               inspectDialog(dialog);
-                                                           }
-                                                           return QString::fromStdString(saveAs);
-                                                       }});
+        TForm1Services services{drives,
+                                memory,
+                                files,
+                                {1024, 768},
+                                "/opt/qelm/qelm",
+                                drive.path(),
+                                [this](QFileDialog& dialog) {
+                                    ++dialogsShown;
+                                    if (inspectDialog) {
+                                        inspectDialog(dialog);
+                                    }
+                                    return QString::fromStdString(saveAs);
+                                }};
+        services.deletedOpen = deletedOpen;
+        form = std::make_unique<TForm1>(services);
         form->show();
         AwaitDrive();
     }
@@ -197,6 +199,7 @@ class MainWindowFixture : public ::testing::Test {
     TempFolder other;
     FakeDrives drives;
     FakeMemory memory;
+    std::shared_ptr<FakeDeletedOpenFiles> deletedOpen = std::make_shared<FakeDeletedOpenFiles>();
     CountingFileSystem files;
     std::string saveAs;  // what the save dialog answers; empty: cancelled
     int dialogsShown = 0;

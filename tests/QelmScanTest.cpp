@@ -65,15 +65,64 @@ class QelmScan : public ::testing::Test {
     qelm::testing::ScopedEnvironment locale_{"LC_ALL", "C.UTF-8"};
 };
 
-TEST_F(QelmScan, PrintsTheRolledUpTotalsOnOneLine) {
+TEST_F(QelmScan, PrintsTheRolledUpTotalsThenWhatItSawOfTheUsedSpace) {
     fs::create_directories(drive_ / "WINDOWS/SYSTEM");
     PutFile(drive_ / "WINDOWS/SYSTEM/deep.txt", "1234567890");
     const ToolRun run = RunShell(scanCommand("--letter D"));
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(std::regex_match(
-        run.out,
-        std::regex("levels=2 folders=3 files=3 bytes=70408 seconds=[0-9.]+ unreadable=0\n")))
+        run.out, std::regex("levels=2 folders=3 files=3 bytes=70408 seconds=[0-9.]+ unreadable=0\n"
+                            "seen=70408 used=[1-9][0-9]* deleted_open=[0-9]+ in [0-9]+ files\n")))
         << run.out;
+}
+
+TEST_F(QelmScan, CountsTheDeletedFilesARunningProcessHoldsOpenOnTheDrive) {
+    // A child of the shell holds a deleted file of 3 MiB open while the tool runs.
+    const std::string held = drive_ / "held";
+    const ToolRun run = RunShell("exec 3<>'" + held + "' && head -c 3145728 /dev/zero >&3 && rm '" +
+                                 held + "' && " + scanCommand(""));
+    EXPECT_EQ(run.status, 0) << run.out;
+    std::smatch figures;
+    ASSERT_TRUE(std::regex_search(run.out, figures,
+                                  std::regex("deleted_open=([0-9]+) in ([0-9]+) files\n")))
+        << run.out;
+    EXPECT_GE(std::stoll(figures[1]), 3145728);
+    EXPECT_GE(std::stoll(figures[2]), 1);
+}
+
+TEST_F(QelmScan, TakesTheChoicesOfTheOptionsMenu) {
+    // A chain thirteen deep with a file at its end, and a dot folder with a file.
+    std::string chain = "DOS";
+    for (char c = 'A'; c <= 'L'; ++c) {
+        chain += std::string("/") + c;
+    }
+    fs::create_directories(drive_ / chain);
+    PutFile(drive_ / (chain + "/end.txt"), "1234567");
+    fs::create_directories(drive_ / ".cache");
+    PutFile(drive_ / ".cache/x", "12");
+    const struct {
+        const char* options;
+        const char* figures;
+    } cases[] = {
+        {"", "levels=10 folders=12 files=2 bytes=70398 "},
+        {"--all", "levels=13 folders=14 files=3 bytes=70405 "},
+        {"--dot-folders", "levels=10 folders=13 files=3 bytes=70400 "},
+        {"--links-once", "levels=10 folders=12 files=2 bytes=70398 "},
+        {"--all --dot-folders --links-once --letter e",
+         "levels=13 folders=15 files=4 bytes=70407 "},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunShell(scanCommand(c.options));
+        EXPECT_EQ(run.status, 0) << c.options << "\n" << run.out;
+        EXPECT_EQ(run.out.rfind(c.figures, 0), 0U) << c.options << "\n" << run.out;
+    }
+    const ToolRun onDisk = RunShell(scanCommand("--disk-usage"));
+    EXPECT_EQ(onDisk.status, 0) << onDisk.out;
+    for (const char* options : {"--all=1", "--allx", "--dot-folder", "--links", "--disk"}) {
+        const ToolRun run = RunShell(scanCommand(options));
+        EXPECT_EQ(run.status, 2) << options;
+        EXPECT_NE(run.out.find("usage: qelm-scan"), std::string::npos) << options;
+    }
 }
 
 TEST_F(QelmScan, ListsOnAnyNumberOfThreadsWithTheSameListing) {

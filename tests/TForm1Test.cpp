@@ -255,14 +255,15 @@ INSTANTIATE_TEST_SUITE_P(Areas, WindowsOnScreen,
                                     std::to_string(info.param.y());
                          });
 
-TEST_F(TForm1Test, HasTheHelpMenuAndTheSaveDialog) {
+TEST_F(TForm1Test, HasTheOptionsAndHelpMenusAndTheSaveDialog) {
     Start();
     const auto* menu = form->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
     ASSERT_NE(menu, nullptr);
-    // The tool menu, then the help menu last.
-    ASSERT_EQ(menu->actions().size(), 2);
+    // The tool menu, the options menu, then the help menu last.
+    ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("ﾂｰﾙ(&T)"));
-    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"));
+    EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     const auto* help = form->findChild<QAction*>(QStringLiteral("MenuHH"));
     const auto* version = form->findChild<QAction*>(QStringLiteral("MenuHV"));
     ASSERT_TRUE(help && version);
@@ -326,6 +327,54 @@ TEST_F(TForm1Test, PressesAFocusedButtonWithEnterReturnOrSpace) {
     EXPECT_TRUE(Find<QCheckBox>("CheckBox1")->isChecked());
     for (const char* name : {"CheckBox1", "CheckBox4", "ComboBox1", "Edit1", "DriveComboBox1"}) {
         EXPECT_FALSE(Find<QWidget>(name)->focusPolicy() & Qt::TabFocus) << name;
+    }
+}
+
+TEST_F(TForm1Test, OffersTheScansFourChoicesUncheckedAndReadsThemWithTheOptions) {
+    Start();
+    const auto* options = form->findChild<QMenu*>(QStringLiteral("MenuO"));
+    ASSERT_NE(options, nullptr);
+    const struct {
+        const char* name;
+        QString text;
+        bool ScanChoices::*choice;
+    } items[] = {
+        {"MenuOA", QStringLiteral("全階層を調べる(&A)"), &ScanChoices::allLevels},
+        {"MenuOH", QStringLiteral("ドットで始まるフォルダも調べる(&H)"), &ScanChoices::dotFolders},
+        {"MenuOL", QStringLiteral("ハードリンクは一度だけ数える(&L)"), &ScanChoices::linksOnce},
+        {"MenuOD", QStringLiteral("ディスク上のサイズ(&D)"), &ScanChoices::diskUsage},
+    };
+    const auto action = [this](const char* name) {
+        return form->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    ASSERT_EQ(options->actions().size(), 4);
+    for (std::size_t i = 0; i < std::size(items); ++i) {
+        QAction* item = options->actions()[static_cast<int>(i)];
+        EXPECT_EQ(item->objectName(), QString::fromLatin1(items[i].name));
+        EXPECT_EQ(item->text(), items[i].text);
+        EXPECT_TRUE(item->isCheckable());
+        EXPECT_FALSE(item->isChecked());
+        EXPECT_TRUE(item->isEnabled());
+    }
+    form->ReadOptions();
+    EXPECT_EQ(form->state().Choices, ScanChoices{});
+    // Each item sets its own choice alone.
+    for (const auto& item : items) {
+        action(item.name)->setChecked(true);
+        form->ReadOptions();
+        ScanChoices expected;
+        expected.*item.choice = true;
+        EXPECT_EQ(form->state().Choices, expected) << item.name;
+        action(item.name)->setChecked(false);
+    }
+    // The items go with the option controls.
+    form->SetOptionControlsEnabled(false, false);
+    for (const auto& item : items) {
+        EXPECT_FALSE(action(item.name)->isEnabled()) << item.name;
+    }
+    form->SetOptionControlsEnabled(true, false);
+    for (const auto& item : items) {
+        EXPECT_TRUE(action(item.name)->isEnabled()) << item.name;
     }
 }
 

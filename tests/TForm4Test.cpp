@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <array>
+#include <string>
+#include <vector>
 
 #include "views/PieChart.h"
 
@@ -58,6 +61,64 @@ TEST(TForm4, FillsAResizedOrMaximisedWindowWithItsPieAboveTheFourLines) {
     form4.resize(300, 200);
     QCoreApplication::processEvents();
     EXPECT_EQ(pie->height(), 180);  // never lower than its design
+}
+
+TEST(TForm4, GrowsByALineBelowTheFourForTheCoverageOfTheDriveRoot) {
+    const struct {
+        QSize screen;
+        QRect placed;
+    } screens[] = {{{640, 480}, QRect(220, 134, 422, 320)},
+                   {{1024, 768}, QRect(340, 378, 450, 350)}};
+    const std::array<std::string, 4> lines = {"c: [/]", "3 個のﾌｫｰﾙﾀﾞ", "9 個のﾌｧｲﾙ",
+                                              "1,234 ﾊﾞｲﾄのﾌｧｲﾙがあります"};
+    for (const auto& c : screens) {
+        QWidget owner;
+        TForm4 form4(ComputeWindowLayout(c.screen), &owner);
+        form4.show();
+        form4.ShowFolder(lines, true);
+        EXPECT_FALSE(form4.Label5()->isVisible());  // no completed scan yet
+        const QRect pie = form4.Chart1()->geometry();
+        std::vector<int> tops;
+        for (const QLabel* label :
+             {form4.Label1(), form4.Label2(), form4.Label3(), form4.Label4()}) {
+            tops.push_back(label->y());
+        }
+
+        form4.SetScanCoverage(ScanCoverage{"調べたファイル: 50.0 %", "数えていないもの:"});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form4.frameGeometry(), c.placed.adjusted(0, 0, 0, 20)) << c.screen.width();
+        EXPECT_EQ(form4.Chart1()->geometry(), pie);
+        int i = 0;
+        for (const QLabel* label :
+             {form4.Label1(), form4.Label2(), form4.Label3(), form4.Label4()}) {
+            EXPECT_EQ(label->y(), tops[static_cast<std::size_t>(i++)]);
+        }
+        const QLabel* line = form4.Label5();
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_EQ(line->objectName(), QStringLiteral("Label5"));
+        EXPECT_EQ(line->geometry(), QRect(16, form4.Label4()->y() + 20, form4.width() - 16, 20));
+        EXPECT_EQ(line->text(), QStringLiteral("調べたファイル: 50.0 %"));
+        EXPECT_EQ(line->toolTip(), QStringLiteral("数えていないもの:"));
+        EXPECT_TRUE(form4.testAttribute(Qt::WA_AlwaysShowToolTips));  // the tree is the active one
+
+        // Another folder: the line stays, empty; the next coverage does not grow the window.
+        form4.ShowFolder(lines, false);
+        EXPECT_EQ(line->text(), QString());
+        EXPECT_EQ(line->toolTip(), QString());
+        form4.SetScanCoverage(ScanCoverage{"調べたファイル: 10.0 %", ""});
+        EXPECT_EQ(line->text(), QString());
+        form4.ShowFolder(lines, true);
+        EXPECT_EQ(line->text(), QStringLiteral("調べたファイル: 10.0 %"));
+        form4.SetScanCoverage(std::nullopt);
+        EXPECT_EQ(line->text(), QString());
+        EXPECT_EQ(form4.frameGeometry().height(), c.placed.height() + 20);
+
+        // Resized, the line keeps to the bottom with the four lines above it.
+        form4.resize(700, 600);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(line->y(), form4.height() - 20);
+        EXPECT_EQ(form4.Label4()->y(), form4.height() - 40);
+    }
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
-// qelm-scan DIR [--letter X] [--threads N] [--export FILE [--sort name|date|size|ext]
-// [--attr MASK]]: scans DIR as Qelm scans a drive mounted there, rolls the totals up and prints
-// one line of figures, and a line on stderr for each folder it could not read whole; with
-// --export it also writes the listing file that the save button writes for that scan.
+// qelm-scan DIR [--letter X] [--threads N] [--all] [--dot-folders] [--links-once]
+// [--disk-usage] [--export FILE [--sort name|date|size|ext] [--attr MASK]]: scans DIR as Qelm
+// scans a drive mounted there, with the choices of its options menu, rolls the totals up and
+// prints a line of figures and a line of what the scan saw of the file system's used space,
+// and a line on stderr for each folder it could not read whole; with --export it also writes
+// the listing file that the save button writes for that scan.
 
+#include <sys/statvfs.h>
+
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
@@ -20,6 +26,7 @@
 #include "engine/TotalsRollup.h"
 #include "engine/TreeScan.h"
 #include "listing/ListingExport.h"
+#include "platform/DeletedOpenFiles.h"
 #include "platform/DriveText.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/SystemError.h"
@@ -36,8 +43,48 @@ struct NoExportPause : qelm::ExportObserver {
 };
 
 constexpr const char* UsageLine =
-    "usage: qelm-scan DIR [--letter X] [--threads N] [--export FILE [--sort name|date|size|ext] "
-    "[--attr MASK]]\n";
+    "usage: qelm-scan DIR [--letter X] [--threads N] [--all] [--dot-folders] [--links-once]\n"
+    "                 [--disk-usage] [--export FILE [--sort name|date|size|ext] [--attr MASK]]\n";
+
+// What each choice of the options menu does, in the order of ScanChoiceItems.
+constexpr const char* ChoiceHelp[] = {
+    "list every level, beyond 11 levels and 16000 folders",
+    "also folders whose names begin with \".\"",
+    "count a file with several names once in the totals",
+    "sizes are the space the files take on the disk",
+};
+static_assert(std::size(ChoiceHelp) == qelm::ScanChoiceItems.size());
+
+/// The choice of the options menu that `option` sets, or none.
+const qelm::ScanChoiceItem* ChoiceOf(std::string_view option) {
+    for (const qelm::ScanChoiceItem& item : qelm::ScanChoiceItems) {
+        if (option == item.option) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+/// The help's lines of the options menu's choices.
+std::string ChoiceLines() {
+    std::string lines;
+    for (std::size_t i = 0; i < qelm::ScanChoiceItems.size(); ++i) {
+        std::string option = qelm::ScanChoiceItems[i].option;
+        option.resize(std::max<std::size_t>(option.size() + 1, 15), ' ');
+        lines += "  " + option + ChoiceHelp[i] + "\n";
+    }
+    return lines;
+}
+
+/// The used space of the file system that holds `folder`, as df counts it: all blocks less the
+/// free ones; -1 when it cannot be asked.
+std::int64_t UsedBytesOf(const std::string& folder) {
+    struct statvfs st {};
+    if (::statvfs(folder.c_str(), &st) != 0) {
+        return -1;
+    }
+    return static_cast<std::int64_t>((st.f_blocks - st.f_bfree) * st.f_frsize);
+}
 
 int Usage(const char* message) {
     std::fprintf(stderr, "qelm-scan: %s\n%s", message, UsageLine);
@@ -50,10 +97,14 @@ int Help() {
         "%s"
         "Scans DIR as Qelm scans a drive mounted there, rolls the totals up and prints\n"
         "levels=L folders=F files=N bytes=B seconds=S unreadable=U, with a line\n"
-        "\"unreadable: PATH: reason\" on stderr for each folder it could not read whole.\n"
+        "\"unreadable: PATH: reason\" on stderr for each folder it could not read whole,\n"
+        "then seen=BYTES used=BYTES deleted_open=BYTES in N files: the bytes the scan\n"
+        "found, the used space of DIR's file system, and the deleted files that running\n"
+        "processes still hold open there.\n"
         "  --letter X     scan DIR as drive X (a to z; default c)\n"
         "  --threads N    list each level on N threads, 1 to 256 (default: the machine's\n"
         "                 hardware threads, at most 16)\n"
+        "%s"
         "  --export FILE  also write the listing that Qelm's save button writes\n"
         "  --sort ORDER   the listing's file order: name, date, size or ext (default name)\n"
         "  --attr MASK    the listing's files: a sum of 32 normal, 4 system, 2 hidden,\n"
@@ -63,7 +114,7 @@ int Help() {
         "Exit status: 0 done; 1 the scan, the roll-up or the listing failed (a listing that\n"
         "could not be written, memory that ran out), with a message on stderr; 2 a bad\n"
         "folder or option.\n",
-        UsageLine);
+        UsageLine, ChoiceLines().c_str());
     return 0;
 }
 
@@ -125,6 +176,7 @@ struct ScanRequest {
     std::int32_t sortColumn = 0;
     std::int32_t attributeMask = qelm::AllAttributeBoxes;
     unsigned threads = qelm::ListingPool::DefaultThreads();
+    qelm::ScanChoices choices;
 };
 
 /// Scans, rolls up, prints the figures and writes the listing that `request` asks for;
@@ -146,6 +198,7 @@ int Scan(const ScanRequest& request) {
     qelm::ScanState& state = *kept;
     state.CurrentDrive = qelm::DriveOfLetter(request.letter);
     state.ContinueFlag = 1;
+    state.Choices = request.choices;
     const std::string driveText = qelm::DriveItemText(request.letter, root);
     qelm::LinuxFileSystem fileSystem;
     qelm::DiscardedTree tree;
@@ -173,6 +226,12 @@ int Scan(const ScanRequest& request) {
                 static_cast<int>(folders.field(0, qelm::FolderField::ByteCount).size()),
                 folders.field(0, qelm::FolderField::ByteCount).data(), seconds.count(),
                 state.UnreadableFolders.size());
+    const qelm::DeletedOpenCount deleted = qelm::LinuxDeletedOpenFiles().count(root);
+    std::printf("seen=%.*s used=%lld deleted_open=%lld in %lld files\n",
+                static_cast<int>(folders.field(0, qelm::FolderField::ByteCount).size()),
+                folders.field(0, qelm::FolderField::ByteCount).data(),
+                static_cast<long long>(UsedBytesOf(root)), static_cast<long long>(deleted.bytes),
+                static_cast<long long>(deleted.files));
     std::fflush(stdout);
 
     if (!request.exportFile.empty()) {
@@ -242,6 +301,8 @@ int main(int argc, char** argv) {
                 return Usage("--attr takes a sum of 32, 4, 2 and 1");
             }
             listingOption = true;
+        } else if (const qelm::ScanChoiceItem* choice = ChoiceOf(arg)) {
+            request.choices.*choice->choice = true;
         } else if (arg.starts_with("--") || !request.dir.empty()) {
             return Usage(("unexpected argument: " + std::string(arg)).c_str());
         } else {

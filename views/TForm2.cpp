@@ -160,7 +160,7 @@ void TForm2::TreeView1Change() {
     }
     const auto record = static_cast<std::size_t>(treeModel_->recordOf(selected.first()));
     FolderView view = BuildFolderView(state_, record);
-    capacity_->ShowFolder(view.capacityLabels);
+    capacity_->ShowFolder(view.capacityLabels, record == 0);
     files_->ShowFolder(view);
     emit folderShown(record);
 }

@@ -1,0 +1,32 @@
+#include "app/CompleteScanProgress.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/TextFormat.h"
+
+namespace qelm {
+
+namespace {
+
+std::string Count(std::int64_t count) {
+    const std::string text = FormatThousands(static_cast<long double>(count));
+    return text.empty() ? "0" : text;
+}
+
+}  // namespace
+
+std::string CompleteScanStatus(const LevelScan::Found& found) {
+    return "ディスクを調べています (フォルダ " + Count(found.folders) + " 個、ファイル " +
+           Count(found.files) + " 個)";
+}
+
+int CompleteScanPosition(const LevelScan::Found& found, std::int64_t usedBytes, int maximum) {
+    if (usedBytes <= 0 || !(found.bytes > 0)) {
+        return 0;
+    }
+    const long double position = found.bytes * maximum / static_cast<long double>(usedBytes);
+    return static_cast<int>(std::min<long double>(std::floor(position), maximum));
+}
+
+}  // namespace qelm

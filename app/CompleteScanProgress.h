@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/TreeScan.h"
+
+namespace qelm {
+
+/// The progress bar's maximum during a complete scan, which cannot count its levels in advance.
+inline constexpr int CompleteScanMaximum = 1000;
+
+/// The status line of a complete scan: what it has found so far, grouped as every amount.
+std::string CompleteScanStatus(const LevelScan::Found& found);
+
+/// The progress bar's position during a complete scan, out of `maximum`: the bytes found so far
+/// against the drive's `usedBytes`, never past the end; 0 while the used space is unknown.
+int CompleteScanPosition(const LevelScan::Found& found, std::int64_t usedBytes, int maximum);
+
+}  // namespace qelm

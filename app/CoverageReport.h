@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/ScanState.h"
+#include "platform/DeletedOpenFiles.h"
+#include "views/DetachedQueries.h"
+
+namespace qelm {
+
+class TForm4;
+
+/// What the capacity window tells of the scan the tables hold: the share of the drive's used
+/// space the scan found and what it did not count. The deleted files still held open on the
+/// drive are asked for after the scan on a thread of their own, since looking into every
+/// process can take long; their answer is dropped when another scan has begun meanwhile.
+class CoverageReport : public QObject {
+    Q_OBJECT
+
+  public:
+    /// Reports `state`'s scans in `capacity`, asking `deletedOpen` for the deleted files.
+    CoverageReport(ScanState& state, TForm4& capacity,
+                   std::shared_ptr<DeletedOpenFiles> deletedOpen);
+
+    /// A scan begins: the tables no longer hold the scan reported.
+    void ScanStarted();
+
+    /// The scan of the drive whose root is `driveRoot`, with `usedBytes` in use as the drive
+    /// panel showed when it began, has completed and its totals are rolled up.
+    void ScanCompleted(const std::string& driveRoot, std::int64_t usedBytes);
+
+  private:
+    void Show();
+
+    ScanState& state_;
+    TForm4& capacity_;
+    const std::shared_ptr<DeletedOpenFiles> deletedOpen_;
+    std::int64_t usedBytes_ = 0;
+    std::uint64_t scan_ = 0;  // counts the scans begun, to tell a late answer
+    // Last, so that answers are dropped before anything they would show is gone.
+    DetachedQueries queries_;
+};
+
+}  // namespace qelm

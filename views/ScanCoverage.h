@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/ScanState.h"
+
+namespace qelm {
+
+/// What the capacity window says under its labels for the drive root after a completed scan:
+/// the share of the drive's used space that the scan found, and a tip with what it knows it
+/// did not count.
+struct ScanCoverage {
+    std::string line;
+    std::string tip;
+};
+
+/// "調べたファイル: 34.9 % (ドライブの使用領域 186,032,455,680 バイトのうち)": `seenBytes` as a
+/// share of `usedBytes` with one decimal (more than 100 % where the files' sizes exceed the
+/// blocks they take), the amounts grouped as every amount; with nothing in use the bytes seen
+/// stand in for the share.
+std::string CoverageLine(long double seenBytes, std::int64_t usedBytes);
+
+/// The tip's lines, each with its number: the folders a limited scan did not list, the dot
+/// folders skipped (when they were), the folders that could not be read, the mount points not
+/// crossed, and, once they are known, the deleted files still held open.
+std::string GapsTip(const ScanGaps& gaps, const ScanChoices& choices,
+                    std::size_t unreadableFolders);
+
+/// The coverage of the scan the tables hold, whose drive had `usedBytes` in use.
+ScanCoverage ScanCoverageOf(const ScanState& state, std::int64_t usedBytes);
+
+}  // namespace qelm
