@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "app/TForm1.h"
+#include "bench/BenchDrive.h"
 #include "bench/BenchTree.h"
 #include "engine/ListingPool.h"
 #include "platform/DriveText.h"
@@ -26,22 +27,7 @@
 
 namespace {
 
-// The benchmark tree as drive c:, the only drive.
-class BenchDrive : public qelm::Drives {
-  public:
-    explicit BenchDrive(const std::string& root)
-        : drive_{'c', qelm::DriveItemText('c', root), root} {}
-    std::vector<qelm::Drive> list() override { return {drive_}; }
-    qelm::DriveSpaceQuery spaceQuery(const qelm::Drive&) override {
-        return [] {
-            return std::optional<qelm::DriveSpace>(
-                {std::int64_t{100} << 30, std::int64_t{60} << 30, std::int64_t{40} << 30});
-        };
-    }
-
-  private:
-    qelm::Drive drive_;
-};
+using qelm::bench::BenchDrive;
 
 // Measures the gaps between the turns of the window thread's event loop.
 class EventProbe {

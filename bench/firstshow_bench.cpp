@@ -35,6 +35,7 @@
 
 #include "app/ApplicationSetup.h"
 #include "app/TForm1.h"
+#include "bench/BenchDrive.h"
 #include "bench/BenchTree.h"
 #include "platform/DriveText.h"
 #include "platform/LinuxFileSystem.h"
@@ -51,22 +52,7 @@ double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// The benchmark tree as drive c:, the only drive.
-class BenchDrive : public qelm::Drives {
-  public:
-    explicit BenchDrive(const std::string& root)
-        : drive_{'c', qelm::DriveItemText('c', root), root} {}
-    std::vector<qelm::Drive> list() override { return {drive_}; }
-    qelm::DriveSpaceQuery spaceQuery(const qelm::Drive&) override {
-        return [] {
-            return std::optional<qelm::DriveSpace>(
-                {std::int64_t{100} << 30, std::int64_t{60} << 30, std::int64_t{40} << 30});
-        };
-    }
-
-  private:
-    qelm::Drive drive_;
-};
+using qelm::bench::BenchDrive;
 
 // One wait of the window thread: when the probe was posted and how long it waited.
 struct Wait {

@@ -1,4 +1,5 @@
 #include "platform/LinuxFileSystem.h"
+#include "platform/Descriptor.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -35,38 +36,6 @@ constexpr std::size_t LongestPath = PATH_MAX - 1;
 
 // Set once a kernel without openat2 has been met; from then on folders are opened name by name.
 std::atomic<bool> NoOpenat2{false};
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            reset(other.release());
-        }
-        return *this;
-    }
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = fd;
-    }
-
-  private:
-    int fd_;
-};
 
 /// Which mount a folder lies on: its mount id where the kernel tells it, its device otherwise.
 struct MountOf {

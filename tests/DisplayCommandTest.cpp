@@ -61,6 +61,33 @@ class DisplayCommand : public testing::MainWindowFixture {
     }
 
     std::string label(const QLabel* label) const { return label->text().toStdString(); }
+
+    /// Presses 表示 and, once the last level's folder is listed, holds every thread of the pool,
+    /// so that the roll-up's sums wait until the signal returned is raised; none when the
+    /// scan did not get there.
+    std::shared_ptr<testing::Signal> StartWithTheSumsHeld() {
+        ListingPool& pool = form->pool();
+        auto release = std::make_shared<testing::Signal>();
+        auto blocked = std::make_shared<std::atomic<unsigned>>(0);
+        files.beforeOpen = [&pool, release, blocked,
+                            last = drive / "deep/l1/l2/l3/l4/l5"](std::string_view location) {
+            if (location == last) {
+                for (unsigned t = 0; t < pool.threads(); ++t) {
+                    pool.post([release, blocked] {
+                        ++*blocked;
+                        release->wait();
+                    });
+                }
+            }
+        };
+        Find<QPushButton>("BtnStart")->click();
+        if (!QTest::qWaitFor([&] { return *blocked == pool.threads(); }, 10000) ||
+            !QTest::qWaitFor([&] { return form->state().LastLevel == 6; }, 10000)) {
+            release->raise();
+            return nullptr;
+        }
+        return release;
+    }
 };
 
 TEST_F(DisplayCommand, ScansAndShowsTheDriveRootInEveryWindow) {
@@ -300,25 +327,8 @@ TEST_F(DisplayCommand, TheWindowTornDownDuringAScanLeavesItsListingsBehind) {
 // The roll-up's sums are made on the pool while the window thread reads the tables, as the
 // tree's menu does for a folder; the sums reach the tables on the window thread only.
 TEST_F(DisplayCommand, TheTablesAreReadWhileTheTotalsAreSummed) {
-    ListingPool& pool = form->pool();
-    auto release = std::make_shared<testing::Signal>();
-    auto blocked = std::make_shared<std::atomic<unsigned>>(0);
-    // Once the last level's folder is listed, every thread of the pool is held, so the sums
-    // wait until the test lets them go.
-    files.beforeOpen = [&pool, release, blocked,
-                        last = drive / "deep/l1/l2/l3/l4/l5"](std::string_view location) {
-        if (location == last) {
-            for (unsigned t = 0; t < pool.threads(); ++t) {
-                pool.post([release, blocked] {
-                    ++*blocked;
-                    release->wait();
-                });
-            }
-        }
-    };
-    Find<QPushButton>("BtnStart")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *blocked == pool.threads(); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->state().LastLevel == 6; }, 10000));
+    const std::shared_ptr<testing::Signal> release = StartWithTheSumsHeld();
+    ASSERT_TRUE(release);
     const FolderTable& folders = form->state().FolderTable;
     const std::vector<std::size_t> topLevel = {1, 2, 3, 4, 5};
     const PlaceOnDisk before = FolderNodePlace(folders, 2, 0, topLevel);
@@ -332,23 +342,8 @@ TEST_F(DisplayCommand, TheTablesAreReadWhileTheTotalsAreSummed) {
 }
 
 TEST_F(DisplayCommand, TheWindowTornDownWhileTheTotalsAreSummedGivesTheSumsUp) {
-    ListingPool& pool = form->pool();
-    auto release = std::make_shared<testing::Signal>();
-    auto blocked = std::make_shared<std::atomic<unsigned>>(0);
-    files.beforeOpen = [&pool, release, blocked,
-                        last = drive / "deep/l1/l2/l3/l4/l5"](std::string_view location) {
-        if (location == last) {
-            for (unsigned t = 0; t < pool.threads(); ++t) {
-                pool.post([release, blocked] {
-                    ++*blocked;
-                    release->wait();
-                });
-            }
-        }
-    };
-    Find<QPushButton>("BtnStart")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *blocked == pool.threads(); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->state().LastLevel == 6; }, 10000));
+    const std::shared_ptr<testing::Signal> release = StartWithTheSumsHeld();
+    ASSERT_TRUE(release);
     std::thread releaser([release] { release->raise(); });
     form.reset();
     releaser.join();
