@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <utility>
 
 #include "app/CompleteScanProgress.h"
 #include "app/CoverageReport.h"
@@ -114,8 +115,8 @@ void DisplayCommand::scanFinished(std::exception_ptr failure) {
     // The sums are made beside the window thread from a copy of what they need; what reads
     // the tables waits until the window thread has written them.
     form_.form2()->SetTablesBusy(true);
-    auto input =
-        std::make_shared<RollupInput>(RollupInputOf(state_.FolderTable, state_.LinkedNames));
+    auto input = std::make_shared<RollupInput>(
+        RollupInputOf(state_.FolderTable, std::move(state_.LinkedNames)));
     jobs_.post([summed = summed_.poster(), this, input] {
         auto totals = std::make_shared<std::vector<FolderCounts>>();
         std::exception_ptr failure;

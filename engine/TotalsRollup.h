@@ -18,7 +18,8 @@ struct RollupInput {
     std::vector<LinkedName> linked;
 };
 
-RollupInput RollupInputOf(const FolderTable& table, const std::vector<LinkedName>& linked = {});
+/// `linked` is taken as it is: a caller that needs its list no more moves it in.
+RollupInput RollupInputOf(const FolderTable& table, std::vector<LinkedName> linked = {});
 
 /// The counts of each folder's whole subtree: its own counts plus those of every folder below
 /// it (a folder's `FolderCount` so counts every folder below it). A file of several names in
