@@ -105,8 +105,8 @@ TForm1::TForm1(const TForm1Services& services)
     spaceTools_ = std::make_unique<SpaceTools>(
         *state_, *pool_, files_, *form2_, *form3_,
         ComputeToolWindowPlaces(QRect(services.screenOrigin, screenSize_), layout_), this);
-    // The tools come first, then the scan's options and help.
-    spaceTools_->AddMenu(*MainMenu1, MenuO->menuAction());
+    // The tools between the scan's options and help.
+    spaceTools_->AddMenu(*MainMenu1, MenuH->menuAction());
     ConnectHandlers();
 }
 
