@@ -92,7 +92,8 @@ class FileTable {
     void clear();
 
   private:
-    struct Layout {
+    // Packed: ten bytes a record instead of twelve, on every record of a drive.
+    struct [[gnu::packed]] Layout {
         std::uint32_t folder = 0;  // entry of folders_
         std::uint16_t nameSize = 0;
         std::uint16_t extSize = 0;
