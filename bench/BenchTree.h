@@ -60,6 +60,10 @@ void ScanAsDriveC(ScanState& state, const std::string& root,
                   unsigned threads = ListingPool::DefaultThreads(),
                   double* rollupSeconds = nullptr);
 
+/// Writes the file system's dirty pages and drops the page cache, for a cold run (root only);
+/// false when the system refused.
+bool DropCaches();
+
 /// Seconds of wall time since some fixed moment.
 double Now();
 

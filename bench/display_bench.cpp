@@ -53,14 +53,6 @@ class EventProbe {
     qint64 longest_ = 0;
 };
 
-bool DropCaches() {
-    ::sync();
-    std::ofstream drop("/proc/sys/vm/drop_caches");
-    drop << "3\n";
-    drop.flush();
-    return static_cast<bool>(drop);
-}
-
 // Clicks `button` and handles events until the command it started has ended; the seconds.
 double RunCommand(qelm::TForm1& form, const char* button, EventProbe& probe) {
     probe.reset();
@@ -122,7 +114,7 @@ int main(int argc, char** argv) {
     form.findChild<QAction*>(QStringLiteral("MenuOA"))->setChecked(true);
     display("warm, every level");
     form.findChild<QAction*>(QStringLiteral("MenuOA"))->setChecked(false);
-    if (DropCaches()) {
+    if (qelm::bench::DropCaches()) {
         display("cold");
     } else {
         std::printf("display (cold cache): not measured, the system's caches cannot be dropped\n");

@@ -205,14 +205,6 @@ struct TrialResult {
     double showWait = 0;
 };
 
-bool DropCaches() {
-    ::sync();
-    std::ofstream drop("/proc/sys/vm/drop_caches");
-    drop << "3\n";
-    drop.flush();
-    return static_cast<bool>(drop);
-}
-
 // Starts `arguments` with DISPLAY set to `display` (or unchanged when empty); its process id.
 pid_t Start(const std::vector<std::string>& arguments, const std::string& display) {
     const pid_t child = ::fork();
@@ -342,7 +334,7 @@ int main(int argc, char** argv) {
     const auto runTrials = [&](bool cold, int count) {
         std::vector<TrialResult> results;
         for (int i = 0; i < count; ++i) {
-            if (cold && !DropCaches()) {
+            if (cold && !qelm::bench::DropCaches()) {
                 break;
             }
             TrialResult result;
