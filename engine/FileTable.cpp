@@ -1,9 +1,20 @@
 #include "engine/FileTable.h"
 
+#include <charconv>
 #include <stdexcept>
 #include <string>
 
 namespace qelm {
+
+std::uint64_t FileBytes(std::string_view sizeKey) {
+    const std::string_view digits = sizeKey.size() > 2 ? sizeKey.substr(2) : std::string_view{};
+    std::int64_t size = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), size);
+    if (size < 0) {
+        return static_cast<std::uint32_t>(size);
+    }
+    return static_cast<std::uint64_t>(size);
+}
 
 namespace {
 

@@ -22,6 +22,11 @@ enum class FileField : std::size_t {
     FileExt,
 };
 
+/// The bytes of a file with the size key `sizeKey` (two digits counting the digits that
+/// follow). A negative size, the low 32 bits of a large file as older tables keep it, is read
+/// as those 32 bits unsigned.
+std::uint64_t FileBytes(std::string_view sizeKey);
+
 /// The texts of file records built away from the table, in blocks that the table adopts
 /// whole: for each record its name, date, size key and attribute texts one after the other.
 struct StoredFileTexts {

@@ -37,6 +37,8 @@ struct ScanGaps {
     bool deletedOpenKnown = false;
     std::int64_t deletedOpenFiles = 0;
     std::int64_t deletedOpenBytes = 0;
+
+    bool operator==(const ScanGaps&) const = default;
 };
 
 /// Room the node store has at start; it grows when a level finds more folders.

@@ -72,4 +72,16 @@ std::int64_t StartOfYear(std::int64_t year) {
     return ((year - 1970) * 365 + leapDays) * SecondsPerDay;
 }
 
+std::int64_t SecondsOfCivilTime(const LocalTime& time) {
+    // Days of the months before each month of a year that is not a leap year.
+    static constexpr int DaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const std::int64_t month0 = time.month - 1;
+    const std::int64_t year = time.year + FloorDiv(month0, 12);
+    const auto month = static_cast<int>(month0 - FloorDiv(month0, 12) * 12);
+    std::int64_t days = DaysBefore[month] + (month >= 2 && IsLeapYear(year) ? 1 : 0);
+    days += time.day - 1;
+    return StartOfYear(year) + days * SecondsPerDay + std::int64_t{time.hour} * 3600 +
+           std::int64_t{time.minute} * 60 + time.second;
+}
+
 }  // namespace qelm

@@ -22,6 +22,10 @@ std::int64_t CivilYearOf(std::int64_t seconds);
 /// The seconds from 1970-01-01 00:00:00 to January 1st, 00:00:00, of `year`.
 std::int64_t StartOfYear(std::int64_t year);
 
+/// The seconds from 1970-01-01 00:00:00 to `time`, read with no zone in the proleptic Gregorian
+/// calendar; the inverse of CivilTimeOf. Months and days out of their range carry over.
+std::int64_t SecondsOfCivilTime(const LocalTime& time);
+
 /// Whether `year` has a February 29th.
 constexpr bool IsLeapYear(std::int64_t year) {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);

@@ -104,6 +104,21 @@ std::int32_t ZoneRules::offsetAt(std::int64_t seconds) const {
     return offsetFrom_[static_cast<std::size_t>(after - changeAt_.begin()) - 1];
 }
 
+std::int64_t ZoneRules::secondsOf(const LocalTime& local) const {
+    const std::int64_t wanted = SecondsOfCivilTime(local);
+    // The earlier of the two offsets around the moment decides first; a few corrections settle
+    // on the moment whose local time is the one wanted (leap seconds shift it by one or two).
+    std::int64_t seconds = wanted - std::max(offsetAt(wanted - 86400), offsetAt(wanted + 86400));
+    for (int round = 0; round < 4; ++round) {
+        const std::int64_t shown = SecondsOfCivilTime(localTimeOf(seconds));
+        if (shown == wanted) {
+            break;
+        }
+        seconds += wanted - shown;
+    }
+    return seconds;
+}
+
 LocalTime ZoneRules::localTimeOf(std::int64_t seconds) const {
     std::int64_t correction = 0;
     int inserted = 0;  // leap seconds being inserted at this very second: it shows as :60

@@ -31,6 +31,11 @@ class ZoneRules {
     /// The offset from UTC, in seconds east, at `seconds` (UTC), leap seconds not counted.
     std::int32_t offsetAt(std::int64_t seconds) const;
 
+    /// The seconds since 1970 UTC at which the local time is `local`: of two such moments (a
+    /// clock turned back) the earlier, and for a local time that never was (a clock turned on)
+    /// the moment the same distance past the change.
+    std::int64_t secondsOf(const LocalTime& local) const;
+
     /// The local time at `seconds` since 1970 UTC. A time whose year does not fit an int is
     /// the nearest of EarliestDosTime and LatestDosTime.
     LocalTime localTimeOf(std::int64_t seconds) const;

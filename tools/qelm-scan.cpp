@@ -1,9 +1,10 @@
 // qelm-scan DIR [--letter X] [--threads N] [--all] [--dot-folders] [--links-once]
-// [--disk-usage] [--export FILE [--sort name|date|size|ext] [--attr MASK]]: scans DIR as Qelm
-// scans a drive mounted there, with the choices of its options menu, rolls the totals up and
-// prints a line of figures and a line of what the scan saw of the file system's used space,
-// and a line on stderr for each folder it could not read whole; with --export it also writes
-// the listing file that the save button writes for that scan.
+// [--disk-usage] [--save FILE] [--export FILE [--sort name|date|size|ext] [--attr MASK]]:
+// scans DIR as Qelm scans a drive mounted there, with the choices of its options menu, rolls
+// the totals up and prints a line of figures and a line of what the scan saw of the file
+// system's used space, and a line on stderr for each folder it could not read whole; with
+// --save it also writes the scan as a saved scan, with --export the listing file that the save
+// button writes for that scan. qelm-scan --open FILE reads a saved scan instead of a folder.
 
 #include <sys/statvfs.h>
 
@@ -29,9 +30,12 @@
 #include "platform/DeletedOpenFiles.h"
 #include "platform/DriveText.h"
 #include "platform/LinuxFileSystem.h"
+#include "platform/LocalClock.h"
 #include "platform/SystemError.h"
 #include "platform/UserLocale.h"
 #include "platform/Version.h"
+#include "scanfile/SavedScanFileSystem.h"
+#include "scanfile/ScanFiles.h"
 
 namespace {
 
@@ -44,7 +48,10 @@ struct NoExportPause : qelm::ExportObserver {
 
 constexpr const char* UsageLine =
     "usage: qelm-scan DIR [--letter X] [--threads N] [--all] [--dot-folders] [--links-once]\n"
-    "                 [--disk-usage] [--export FILE [--sort name|date|size|ext] [--attr MASK]]\n";
+    "                 [--disk-usage] [--save FILE]\n"
+    "                 [--export FILE [--sort name|date|size|ext] [--attr MASK]]\n"
+    "       qelm-scan --open FILE [--threads N] [--save FILE]\n"
+    "                 [--export FILE [--sort name|date|size|ext] [--attr MASK]]\n";
 
 // What each choice of the options menu does, in the order of ScanChoiceItems.
 constexpr const char* ChoiceHelp[] = {
@@ -76,14 +83,17 @@ std::string ChoiceLines() {
     return lines;
 }
 
-/// The used space of the file system that holds `folder`, as df counts it: all blocks less the
-/// free ones; -1 when it cannot be asked.
-std::int64_t UsedBytesOf(const std::string& folder) {
+/// Notes in `facts` the space of the file system that holds `folder` as the drive panel counts
+/// it: used is all blocks less the free ones, as df counts it, free what an ordinary user may
+/// still write; -1 each when it cannot be asked.
+void NoteSpaceOf(const std::string& folder, qelm::SavedScanFacts& facts) {
     struct statvfs st {};
     if (::statvfs(folder.c_str(), &st) != 0) {
-        return -1;
+        return;
     }
-    return static_cast<std::int64_t>((st.f_blocks - st.f_bfree) * st.f_frsize);
+    facts.totalBytes = static_cast<std::int64_t>(st.f_blocks * st.f_frsize);
+    facts.usedBytes = static_cast<std::int64_t>((st.f_blocks - st.f_bfree) * st.f_frsize);
+    facts.freeBytes = static_cast<std::int64_t>(st.f_bavail * st.f_frsize);
 }
 
 int Usage(const char* message) {
@@ -105,6 +115,9 @@ int Help() {
         "  --threads N    list each level on N threads, 1 to 256 (default: the machine's\n"
         "                 hardware threads, at most 16)\n"
         "%s"
+        "  --save FILE    also save the scan, in the JSON format of ncdu and gdu\n"
+        "                 (compressed with zstd when FILE ends in .zst)\n"
+        "  --open FILE    read a saved scan instead of scanning a folder\n"
         "  --export FILE  also write the listing that Qelm's save button writes\n"
         "  --sort ORDER   the listing's file order: name, date, size or ext (default name)\n"
         "  --attr MASK    the listing's files: a sum of 32 normal, 4 system, 2 hidden,\n"
@@ -171,6 +184,8 @@ std::string ReasonOf(const qelm::ListingOutcome& outcome) {
 /// What the command line asks for.
 struct ScanRequest {
     std::string dir;
+    std::string openFile;
+    std::string saveFile;
     char letter = 'c';
     std::string exportFile;
     std::int32_t sortColumn = 0;
@@ -179,14 +194,9 @@ struct ScanRequest {
     qelm::ScanChoices choices;
 };
 
-/// Scans, rolls up, prints the figures and writes the listing that `request` asks for;
-/// raises whatever fails.
+/// Scans, rolls up, prints the figures and writes the files that `request` asks for; raises
+/// whatever fails.
 int Scan(const ScanRequest& request) {
-    std::string root = std::filesystem::absolute(request.dir).lexically_normal().string();
-    if (root.size() > 1 && root.back() == '/') {
-        root.pop_back();
-    }
-
     // The system's messages in the user's language, as the program gives them; numbers keep
     // the C locale.
     std::setlocale(LC_MESSAGES, "");
@@ -196,20 +206,54 @@ int Scan(const ScanRequest& request) {
     // one would only hold up the end.
     static qelm::ScanState* const kept = new qelm::ScanState;
     qelm::ScanState& state = *kept;
-    state.CurrentDrive = qelm::DriveOfLetter(request.letter);
     state.ContinueFlag = 1;
-    state.Choices = request.choices;
-    const std::string driveText = qelm::DriveItemText(request.letter, root);
-    qelm::LinuxFileSystem fileSystem;
+
+    const std::shared_ptr<const qelm::ZoneRules> zone = qelm::CurrentLocalZone();
+    qelm::SavedScanFacts facts;
+    std::unique_ptr<qelm::FileSystem> fileSystem;
+    const auto start = std::chrono::steady_clock::now();
+    if (!request.openFile.empty()) {
+        std::shared_ptr<const qelm::SavedScan> saved = qelm::LoadScanFile(request.openFile);
+        facts = saved->facts;
+        fileSystem = std::make_unique<qelm::SavedScanFileSystem>(saved, zone);
+    } else {
+        std::string root = std::filesystem::absolute(request.dir).lexically_normal().string();
+        if (root.size() > 1 && root.back() == '/') {
+            root.pop_back();
+        }
+        facts.letter = request.letter;
+        facts.root = root;
+        facts.driveText = qelm::DriveItemText(request.letter, root);
+        facts.choices = request.choices;
+        fileSystem = std::make_unique<qelm::LinuxFileSystem>();
+    }
+    state.CurrentDrive = qelm::DriveOfLetter(facts.letter);
+    state.Choices = facts.choices;
+    const std::string driveText = qelm::DriveTextOf(facts);
     qelm::DiscardedTree tree;
     qelm::NoLevelPause pause;
 
     // One pool lists the folders and then helps the export.
     qelm::ListingPool pool(request.threads);
-    const auto start = std::chrono::steady_clock::now();
-    qelm::TreeMake(state, fileSystem, {driveText, root}, tree, pause, &pool);
+    if (request.openFile.empty()) {
+        facts.scannedAt = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    }
+    qelm::TreeMake(state, *fileSystem, {driveText, facts.root}, tree, pause, &pool);
     qelm::SubDirSum(state.FolderTable, state.LinkedNames);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    if (request.openFile.empty()) {
+        NoteSpaceOf(facts.root, facts);
+        const qelm::DeletedOpenCount deleted = qelm::LinuxDeletedOpenFiles().count(facts.root);
+        state.Gaps.deletedOpenKnown = true;
+        state.Gaps.deletedOpenFiles = deleted.files;
+        state.Gaps.deletedOpenBytes = deleted.bytes;
+    } else {
+        qelm::TakeSavedGaps(state, facts);
+    }
+    facts.lastLevel = state.LastLevel;
+    facts.gaps = state.Gaps;
 
     const auto& folders = state.FolderTable;
     for (const qelm::UnreadableFolder& folder : state.UnreadableFolders) {
@@ -217,23 +261,25 @@ int Scan(const ScanRequest& request) {
         std::fprintf(stderr, "unreadable: %.*s: %s\n", static_cast<int>(path.size()), path.data(),
                      ReasonOf(folder.outcome).c_str());
     }
+    const std::string_view bytes = folders.field(0, qelm::FolderField::ByteCount);
     std::printf("levels=%d folders=%.*s files=%.*s bytes=%.*s seconds=%.3f unreadable=%zu\n",
                 state.LastLevel,
                 static_cast<int>(folders.field(0, qelm::FolderField::FolderCount).size()),
                 folders.field(0, qelm::FolderField::FolderCount).data(),
                 static_cast<int>(folders.field(0, qelm::FolderField::FileCount).size()),
                 folders.field(0, qelm::FolderField::FileCount).data(),
-                static_cast<int>(folders.field(0, qelm::FolderField::ByteCount).size()),
-                folders.field(0, qelm::FolderField::ByteCount).data(), seconds.count(),
+                static_cast<int>(bytes.size()), bytes.data(), seconds.count(),
                 state.UnreadableFolders.size());
-    const qelm::DeletedOpenCount deleted = qelm::LinuxDeletedOpenFiles().count(root);
     std::printf("seen=%.*s used=%lld deleted_open=%lld in %lld files\n",
-                static_cast<int>(folders.field(0, qelm::FolderField::ByteCount).size()),
-                folders.field(0, qelm::FolderField::ByteCount).data(),
-                static_cast<long long>(UsedBytesOf(root)), static_cast<long long>(deleted.bytes),
-                static_cast<long long>(deleted.files));
+                static_cast<int>(bytes.size()), bytes.data(),
+                static_cast<long long>(facts.usedBytes),
+                static_cast<long long>(state.Gaps.deletedOpenBytes),
+                static_cast<long long>(state.Gaps.deletedOpenFiles));
     std::fflush(stdout);
 
+    if (!request.saveFile.empty()) {
+        qelm::SaveScanFile(request.saveFile, state, facts, *zone, request.threads);
+    }
     if (!request.exportFile.empty()) {
         state.AttributeMask = request.attributeMask;
         state.SortColumn = request.sortColumn;
@@ -258,6 +304,7 @@ int Failed(const char* message) {
 int main(int argc, char** argv) {
     ScanRequest request;
     bool listingOption = false;
+    bool scanOption = false;  // an option of a scan of a folder, which a saved scan has already
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
@@ -268,7 +315,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         const bool takesValue = arg == "--letter" || arg == "--threads" || arg == "--export" ||
-                                arg == "--sort" || arg == "--attr";
+                                arg == "--sort" || arg == "--attr" || arg == "--save" ||
+                                arg == "--open";
         if (takesValue && i + 1 >= argc) {
             return Usage((std::string(arg) + " needs a value").c_str());
         }
@@ -279,6 +327,7 @@ int main(int argc, char** argv) {
                 return Usage("the drive letter must be one of a to z");
             }
             request.letter = c;
+            scanOption = true;
         } else if (arg == "--threads") {
             request.threads = ThreadsOf(argv[++i]);
             if (request.threads == 0) {
@@ -288,6 +337,12 @@ int main(int argc, char** argv) {
             request.exportFile = argv[++i];
             if (request.exportFile.empty()) {
                 return Usage("--export needs a file name");
+            }
+        } else if (arg == "--save" || arg == "--open") {
+            std::string& file = arg == "--save" ? request.saveFile : request.openFile;
+            file = argv[++i];
+            if (file.empty()) {
+                return Usage((std::string(arg) + " needs a file name").c_str());
             }
         } else if (arg == "--sort") {
             request.sortColumn = SortColumnOf(argv[++i]);
@@ -303,21 +358,31 @@ int main(int argc, char** argv) {
             listingOption = true;
         } else if (const qelm::ScanChoiceItem* choice = ChoiceOf(arg)) {
             request.choices.*choice->choice = true;
+            scanOption = true;
         } else if (arg.starts_with("--") || !request.dir.empty()) {
             return Usage(("unexpected argument: " + std::string(arg)).c_str());
         } else {
             request.dir = arg;
         }
     }
-    if (request.dir.empty()) {
-        return Usage("no folder given");
-    }
     if (listingOption && request.exportFile.empty()) {
         return Usage("--sort and --attr need --export");
     }
-    std::error_code error;
-    if (!std::filesystem::is_directory(request.dir, error)) {
-        return Usage(("not a folder: " + request.dir).c_str());
+    if (!request.openFile.empty()) {
+        if (!request.dir.empty()) {
+            return Usage("--open reads a saved scan instead of a folder");
+        }
+        if (scanOption) {
+            return Usage("--letter and the choices belong to a scan of a folder, not to --open");
+        }
+    } else {
+        if (request.dir.empty()) {
+            return Usage("no folder given");
+        }
+        std::error_code error;
+        if (!std::filesystem::is_directory(request.dir, error)) {
+            return Usage(("not a folder: " + request.dir).c_str());
+        }
     }
     try {
         return Scan(request);

@@ -6,16 +6,6 @@
 
 namespace qelm {
 
-std::uint64_t FileBytes(std::string_view sizeKey) {
-    const std::string_view digits = sizeKey.size() > 2 ? sizeKey.substr(2) : std::string_view{};
-    std::int64_t size = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), size);
-    if (size < 0) {
-        return static_cast<std::uint32_t>(size);
-    }
-    return static_cast<std::uint64_t>(size);
-}
-
 SubtreeTotals SubtreeTotalsOf(const ScanState& state, std::size_t record) {
     const FolderCounts& counts = state.FolderTable.counts(record);
     const auto count = [](std::int64_t n) { return n > 0 ? static_cast<std::uint64_t>(n) : 0; };

@@ -12,11 +12,6 @@
 
 namespace qelm {
 
-/// The bytes of a file with the size key `sizeKey` (two digits counting the digits that
-/// follow). A negative size, the low 32 bits of a large file as older tables keep it, is read
-/// as those 32 bits unsigned.
-std::uint64_t FileBytes(std::string_view sizeKey);
-
 /// The totals of a folder's subtree.
 struct SubtreeTotals {
     std::uint64_t bytes = 0;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "scanfile/SavedScanFacts.h"
+
+// What the writer and the reader of saved scans agree on beyond the common format: the keys of
+// this program's own facts, which other programs pass over.
+
+namespace qelm {
+
+/// Why a folder could not be read whole, as the number of its ListingFault.
+inline constexpr const char* FaultKey = "qelm_fault";
+/// The system's error number of that fault.
+inline constexpr const char* ErrorKey = "qelm_errno";
+/// A file's attribute bits where they are not those FileAttributesOf gives.
+inline constexpr const char* AttributesKey = "qelm_attr";
+
+/// The attribute bits a file named `name` has unless the file says otherwise: a regular file
+/// (32) or anything else (4), hidden (2) when its name begins with ".".
+std::uint32_t FileAttributesOf(std::string_view name, bool regular);
+
+/// A JSON value of a saved scan's metadata, which is small enough to read whole.
+struct JsonValue {
+    using Object = std::map<std::string, JsonValue, std::less<>>;
+    using Array = std::vector<JsonValue>;
+    std::variant<std::nullptr_t, bool, std::int64_t, std::string, std::shared_ptr<Object>,
+                 std::shared_ptr<Array>>
+        value;
+
+    /// The member `key` of an object; none for anything else or a member that is not there.
+    const JsonValue* member(std::string_view key) const;
+    /// The value as a number, a flag or a text; `fallback` when it is something else.
+    std::int64_t number(std::int64_t fallback) const;
+    bool flag(bool fallback) const;
+    std::string text() const;
+};
+
+/// Appends `facts` as the object that stands under "qelm" in the metadata.
+void AppendFactsObject(std::string& out, const SavedScanFacts& facts);
+
+/// The facts of a saved scan's metadata object `metadata`: those under "qelm" where this program
+/// wrote it, else what a scan of the other program would have been (every level, dot folders
+/// listed, sizes as lengths) with its name and time.
+SavedScanFacts FactsOfMetadata(const JsonValue& metadata);
+
+}  // namespace qelm

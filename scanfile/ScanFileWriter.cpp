@@ -1,0 +1,235 @@
+#include "scanfile/ScanFileWriter.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/TextFormat.h"
+#include "platform/Version.h"
+#include "scanfile/ScanFileFormat.h"
+
+namespace qelm {
+
+namespace {
+
+// A piece is handed on once it holds this many bytes.
+constexpr std::size_t PieceSize = std::size_t{1} << 20;
+
+constexpr std::uint32_t NoChild = 0;
+
+/// The number a table text of digits holds; 0 for anything else.
+std::uint64_t NumberOf(std::string_view text) {
+    std::uint64_t number = 0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+}
+
+/// The local time a file's date text "yy-mm-dd hh:nn" shows (the separator between the hour
+/// and the minute is the locale's, of any length). Two-digit years from 80 on are 1980 to 1999.
+LocalTime TimeOfDateText(std::string_view text) {
+    LocalTime time;
+    if (text.size() < 13) {
+        return time;
+    }
+    const auto two = [&text](std::size_t at) {
+        return (text[at] - '0') * 10 + (text[at + 1] - '0');
+    };
+    const int year = two(0);
+    time.year = year >= 80 ? 1900 + year : 2000 + year;
+    time.month = two(3);
+    time.day = two(6);
+    time.hour = two(9);
+    time.minute = two(text.size() - 2);
+    return time;
+}
+
+void AppendKey(std::string& out, const char* key) {
+    out += ",\"";
+    out += key;
+    out += "\":";
+}
+
+void AppendNumberField(std::string& out, const char* key, std::int64_t value) {
+    AppendKey(out, key);
+    AppendInt(out, value);
+}
+
+void AppendUnsignedField(std::string& out, const char* key, std::uint64_t value) {
+    AppendKey(out, key);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+void AppendBoolField(std::string& out, const char* key, bool value) {
+    AppendKey(out, key);
+    out += value ? "true" : "false";
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view bytes) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\u00";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+ScanFileWriter::ScanFileWriter(const ScanState& state, SavedScanFacts facts, const ZoneRules& zone)
+    : state_(state), facts_(std::move(facts)), zone_(zone) {
+    const FolderTable& folders = state_.FolderTable;
+    const std::size_t count = folders.recordCount();
+    firstChild_.assign(count, NoChild);
+    childCount_.assign(count, 0);
+    // The subfolders of a folder stand together in the table, the groups in their parents' order.
+    for (std::size_t r = 1; r < count; ++r) {
+        const std::size_t parent = folders.parentOf(r);
+        if (childCount_[parent]++ == 0) {
+            firstChild_[parent] = static_cast<std::uint32_t>(r);
+        }
+    }
+    piece_.reserve(PieceSize + 4096);
+}
+
+std::string_view ScanFileWriter::next() {
+    piece_.clear();
+    if (!ended_) {
+        fill();
+    }
+    return piece_;
+}
+
+void ScanFileWriter::fill() {
+    if (!started_) {
+        started_ = true;
+        writeHeader();
+        if (state_.FolderTable.recordCount() == 0) {
+            piece_ += "[{\"name\":\"\"}]]\n";
+            ended_ = true;
+            return;
+        }
+        openFolder(0);
+    }
+    while (!stack_.empty() && piece_.size() < PieceSize) {
+        Frame& frame = stack_.back();
+        if (frame.nextFile < frame.endFile) {
+            writeFile(frame.nextFile++);
+            continue;
+        }
+        if (frame.nextChild < childCount_[frame.record]) {
+            const std::size_t child = firstChild_[frame.record] + frame.nextChild++;
+            openFolder(child);
+            continue;
+        }
+        piece_ += ']';
+        stack_.pop_back();
+    }
+    if (stack_.empty()) {
+        piece_ += "]\n";
+        ended_ = true;
+    }
+}
+
+void ScanFileWriter::writeHeader() {
+    piece_ += "[1,2,{\"progname\":\"qelm\",\"progver\":";
+    AppendJsonString(piece_, ProgramVersion);
+    AppendNumberField(piece_, "timestamp", facts_.scannedAt);
+    piece_ += ",\"qelm\":";
+    AppendFactsObject(piece_, facts_);
+    piece_ += "},\n";
+}
+
+const ListingOutcome* ScanFileWriter::outcomeOf(std::size_t record) const {
+    const std::vector<UnreadableFolder>& unreadable = state_.UnreadableFolders;
+    const auto found = std::lower_bound(
+        unreadable.begin(), unreadable.end(), record,
+        [](const UnreadableFolder& folder, std::size_t r) { return folder.record < r; });
+    return found != unreadable.end() && found->record == record ? &found->outcome : nullptr;
+}
+
+std::string_view ScanFileWriter::folderName(std::size_t record) const {
+    const FolderTable& folders = state_.FolderTable;
+    const std::string_view location = folders.location(record);
+    if (record == 0) {
+        return location;
+    }
+    if (location.empty()) {
+        // A mount point is recorded without a look: its name is known upper-cased only.
+        return folders.field(record, FolderField::FolderName);
+    }
+    return location.substr(location.rfind('/') + 1);
+}
+
+void ScanFileWriter::openFolder(std::size_t record) {
+    const FolderTable& folders = state_.FolderTable;
+    piece_ += record == 0 ? "[{\"name\":" : ",\n[{\"name\":";
+    AppendJsonString(piece_, folderName(record));
+    const FolderIdentity& identity = folders.identity(record);
+    if (identity.known()) {
+        const FolderIdentity& parent = folders.identity(folders.parentOf(record));
+        if (record == 0 || identity.device != parent.device) {
+            AppendUnsignedField(piece_, "dev", identity.device);
+        }
+        AppendUnsignedField(piece_, "ino", identity.inode);
+    }
+    if (record != 0) {
+        const auto packed = static_cast<std::int32_t>(
+            static_cast<std::int64_t>(NumberOf(folders.field(record, FolderField::FolderTime))));
+        if (packed != 0 && !folders.location(record).empty()) {
+            AppendNumberField(piece_, "mtime", zone_.secondsOf(UnpackDosDateTime(packed)));
+        }
+    }
+    if (record != 0 && folders.location(record).empty()) {
+        piece_ += ",\"excluded\":\"otherfs\"";
+    }
+    if (const ListingOutcome* outcome = outcomeOf(record)) {
+        AppendBoolField(piece_, "read_error", true);
+        AppendNumberField(piece_, FaultKey, static_cast<std::int64_t>(outcome->fault));
+        if (outcome->error != 0) {
+            AppendNumberField(piece_, ErrorKey, outcome->error);
+        }
+    }
+    piece_ += '}';
+    const std::size_t first = NumberOf(folders.field(record, FolderField::FirstFile));
+    const std::size_t end = NumberOf(folders.field(record, FolderField::EndFile));
+    stack_.push_back({record, first / FileTable::RecordSize, end / FileTable::RecordSize, 0});
+}
+
+void ScanFileWriter::writeFile(std::size_t file) {
+    const FileTable::RecordTexts texts = state_.FileTable.record(file);
+    piece_ += ",\n{\"name\":";
+    AppendJsonString(piece_, texts.fileName);
+    const std::uint64_t bytes = FileBytes(texts.sizeKey);
+    if (bytes != 0) {
+        AppendUnsignedField(piece_, facts_.choices.diskUsage ? "dsize" : "asize", bytes);
+    }
+    AppendNumberField(piece_, "mtime", zone_.secondsOf(TimeOfDateText(texts.fileDate)));
+    const auto attributes = static_cast<std::uint32_t>(NumberOf(texts.fileAttr));
+    const bool regular = (attributes & Attribute::System) == 0;
+    if (!regular) {
+        AppendBoolField(piece_, "notreg", true);
+    }
+    if (attributes != FileAttributesOf(texts.fileName, regular)) {
+        AppendNumberField(piece_, AttributesKey, attributes);
+    }
+    piece_ += '}';
+}
+
+}  // namespace qelm

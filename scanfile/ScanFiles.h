@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/ScanState.h"
+#include "platform/ZoneRules.h"
+#include "scanfile/SavedScan.h"
+
+namespace qelm {
+
+/// Reads the saved scan in the file `fileName`, uncompressed on the way where its name ends in
+/// ".zst". A file that cannot be opened or read raises its message; one that is not a saved
+/// scan raises "ﾌｧｲﾙ %s はスキャンのファイルではありません" with the name, a line break, the
+/// offset and what is wrong there.
+std::shared_ptr<SavedScan> LoadScanFile(std::string_view fileName);
+
+/// Writes the completed scan of `state`'s tables with `facts` into the file `fileName` as the
+/// listing file is written (see WriteTextFileBytes), compressed with zstd on up to `threads`
+/// threads where its name ends in ".zst"; local times are read in `zone`.
+void SaveScanFile(std::string_view fileName, const ScanState& state, const SavedScanFacts& facts,
+                  const ZoneRules& zone, unsigned threads);
+
+/// The drive text a saved scan's root record is named with: the one it was saved with, or for
+/// a scan of another program the text of a drive c: at its root folder.
+std::string DriveTextOf(const SavedScanFacts& facts);
+
+/// After a scan of a saved scan's folders into `state`: what the saved scan knew that such a
+/// scan cannot find again (the folders skipped for their dot, the files deleted but held open),
+/// where this program saved it.
+void TakeSavedGaps(ScanState& state, const SavedScanFacts& facts);
+
+}  // namespace qelm
