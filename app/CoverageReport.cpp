@@ -42,6 +42,11 @@ void CoverageReport::ScanCompleted(const std::string& driveRoot, std::int64_t us
         });
 }
 
+void CoverageReport::ScanOpened(std::int64_t usedBytes) {
+    usedBytes_ = usedBytes;
+    Show();
+}
+
 void CoverageReport::Show() {
     capacity_.SetScanCoverage(ScanCoverageOf(state_, usedBytes_));
 }

@@ -32,6 +32,10 @@ class CoverageReport : public QObject {
     /// panel showed when it began, has completed and its totals are rolled up.
     void ScanCompleted(const std::string& driveRoot, std::int64_t usedBytes);
 
+    /// A saved scan has been shown, its gaps as it saved them, with `usedBytes` in use on its
+    /// drive when it was made; no drive is asked.
+    void ScanOpened(std::int64_t usedBytes);
+
   private:
     void Show();
 

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <chrono>
 #include <utility>
 
 #include "app/CompleteScanProgress.h"
@@ -10,6 +11,9 @@
 #include "app/TForm1.h"
 #include "engine/TotalsRollup.h"
 #include "platform/DriveText.h"
+#include "platform/LocalClock.h"
+#include "scanfile/SavedScanFileSystem.h"
+#include "scanfile/ScanFiles.h"
 #include "views/FolderTreeModel.h"
 #include "views/SpaceTools.h"
 #include "views/TForm2.h"
@@ -36,6 +40,20 @@ DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files
     connect(&foundLook_, &QTimer::timeout, this, &DisplayCommand::showFound);
 }
 
+DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, ListingPool& pool,
+                               std::shared_ptr<const SavedScan> saved, std::string fileName)
+    : LongCommand(form, false),
+      state_(state),
+      saved_(std::move(saved)),
+      savedFile_(std::move(fileName)),
+      savedFiles_(std::make_unique<SavedScanFileSystem>(saved_, CurrentLocalZone())),
+      files_(*savedFiles_),
+      pool_(pool),
+      jobs_(pool) {
+    foundLook_.setInterval(FoundLookMilliseconds);
+    connect(&foundLook_, &QTimer::timeout, this, &DisplayCommand::showFound);
+}
+
 DisplayCommand::~DisplayCommand() {
     // The roll-up's job holds only its own copy and reaches the command through a guarded
     // pointer: one that has not begun is skipped, one under way is not waited for.
@@ -43,6 +61,16 @@ DisplayCommand::~DisplayCommand() {
 }
 
 void DisplayCommand::begin() {
+    if (saved_) {
+        setControlsEnabled(false);
+        form_.ReadOptions();
+        state_.ContinueFlag = 1;
+        origin_ = saved_->facts.origin;
+        state_.Choices = saved_->facts.choices;
+        state_.CurrentDrive = DriveOfLetter(origin_.letter);
+        scan();
+        return;
+    }
     const Drive* drive = form_.SelectedDrive();
     if (state_.DriveValid == 0 || drive == nullptr) {
         end(nullptr);
@@ -62,12 +90,28 @@ void DisplayCommand::begin() {
 }
 
 void DisplayCommand::scanDrive() {
+    const Drive& drive = *form_.SelectedDrive();
+    origin_ = {};
+    origin_.letter = drive.letter;
+    origin_.root = drive.location;
+    origin_.driveText = form_.DriveText().toStdString();
+    origin_.scannedAt = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    if (const std::optional<DriveSpace> space = form_.DriveSpaceShown()) {
+        origin_.totalBytes = space->total;
+        origin_.usedBytes = space->used;
+        origin_.freeBytes = space->free;
+    }
+    scan();
+}
+
+void DisplayCommand::scan() {
     form_.SetSaveEnabled(false);
     // What reads the tables of the last scan ends before the scan clears them.
     form_.spaceTools()->ScanStarting();
     form_.Coverage().ScanStarted();
-    driveRoot_ = form_.SelectedDrive()->location;
-    driveUsed_ = form_.DriveUsedBytes();
+    form_.ShowScanOrigin(QString());
     if (state_.Choices.allLevels) {
         // The levels cannot be counted in advance: the bar follows the bytes found instead.
         form_.StartProgress(CompleteScanMaximum, 0,
@@ -86,9 +130,8 @@ void DisplayCommand::scanDrive() {
         QTimer::singleShot(0, this, [this, failure] { scanFinished(failure); });
     };
     hooks.endWanted = [this] { return state_.ContinueFlag != 1 || form_.CloseAsked(); };
-    const std::string driveText = form_.DriveText().toStdString();
     scan_ = std::make_unique<ScanDriver>(state_, files_,
-                                         ScanRoot{driveText, form_.SelectedDrive()->location},
+                                         ScanRoot{origin_.driveText, origin_.root},
                                          *tree.TreeModel(), pool_, std::move(hooks));
     scan_->start();
 }
@@ -165,9 +208,20 @@ void DisplayCommand::rolledUp(std::exception_ptr failure) {
         scanFailed(failure);
         return;
     }
-    state_.LastScannedDrive = state_.CurrentDrive;
+    // A saved scan is no drive's scan: the next display of a drive scans it.
+    state_.LastScannedDrive = saved_ ? "777" : state_.CurrentDrive;
     state_.LastScannedChoices = state_.Choices;
-    form_.Coverage().ScanCompleted(driveRoot_, driveUsed_);
+    state_.Origin = origin_;
+    if (saved_) {
+        TakeSavedGaps(state_, saved_->facts);
+        form_.Coverage().ScanOpened(origin_.usedBytes);
+        form_.ShowScanOrigin(QStringLiteral("保存したスキャン: %1 (%2)")
+                                 .arg(QString::fromStdString(savedFile_),
+                                      QString::fromStdString(ScanTimeText(
+                                          origin_.scannedAt, *CurrentLocalZone()))));
+    } else {
+        form_.Coverage().ScanCompleted(origin_.root, origin_.usedBytes);
+    }
     form_.SetSaveEnabled(true);
     stepProgress();
     afterScan();
@@ -190,7 +244,7 @@ void DisplayCommand::showFound() {
         return;
     }
     const LevelScan::Found& found = scan_->found();
-    form_.SetProgressPosition(CompleteScanPosition(found, driveUsed_, CompleteScanMaximum));
+    form_.SetProgressPosition(CompleteScanPosition(found, origin_.usedBytes, CompleteScanMaximum));
     form_.SetStatus(StatusColour::Running, QString::fromStdString(CompleteScanStatus(found)));
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "platform/FileSystem.h"
+#include "scanfile/SavedScan.h"
 #include "views/ThreadHandOff.h"
 
 namespace qelm {
@@ -23,13 +24,18 @@ class ScanDriver;
 /// the tables hold its scan with the same choices already, rolls the totals up, rebuilds the
 /// capacity pie and shows the result windows. The scan and the roll-up's sums run while the windows
 /// stay live; the sums are written into the tables on the window thread, so that nothing reads the
-/// tables while they change.
+/// tables while they change. The display of a saved scan scans the saved scan's folders instead,
+/// with the choices it was made with, and touches no drive.
 class DisplayCommand : public LongCommand {
     Q_OBJECT
 
   public:
     /// The display of `form`'s selected drive into `state`, listing through `files` on `pool`.
     DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool);
+
+    /// The display of the saved scan `saved`, read from the file `fileName`.
+    DisplayCommand(TForm1& form, ScanState& state, ListingPool& pool,
+                   std::shared_ptr<const SavedScan> saved, std::string fileName);
 
     /// Gives up a scan or a roll-up under way; neither waits for the pool.
     ~DisplayCommand() override;
@@ -38,6 +44,8 @@ class DisplayCommand : public LongCommand {
     /// Reads the options and starts the scan, unless the tables hold the drive's scan already.
     void begin() override;
     void scanDrive();
+    /// Scans the folders of `origin_`'s drive.
+    void scan();
     void scanFinished(std::exception_ptr failure);
     /// Writes the next slice of the rolled-up totals into the tables; on the window thread.
     void writeTotals();
@@ -53,11 +61,15 @@ class DisplayCommand : public LongCommand {
     void stepProgress();
 
     ScanState& state_;
+    // A saved scan shown instead of the selected drive, and the file it was read from.
+    const std::shared_ptr<const SavedScan> saved_;
+    const std::string savedFile_;
+    // The folders a scan lists: the drive's, or those of the saved scan seen as a drive.
+    std::unique_ptr<FileSystem> savedFiles_;
     FileSystem& files_;
     ListingPool& pool_;
     std::unique_ptr<ScanDriver> scan_;
-    std::string driveRoot_;             // the scanned drive's root folder
-    std::int64_t driveUsed_ = -1;       // its used space when the scan began
+    ScanOrigin origin_;  // the drive being scanned, and its space when the scan began
     QTimer foundLook_;                  // a complete scan's look at what it has found
     std::vector<FolderCounts> totals_;  // the roll-up's sums, while they are written
     std::size_t totalsWritten_ = 0;

@@ -150,7 +150,7 @@ void DrivePanel::takeAnswer(const Drive& asked, const std::optional<DriveSpace>&
 void DrivePanel::ShowSpace(const std::optional<DriveSpace>& space) {
     std::int64_t used = 0;
     std::int64_t free = 0;
-    usedBytes_ = -1;
+    space_ = space;
     if (!space) {
         for (QLabel* amount : amounts_) {
             SetLabelText(*amount, ByteAmountText(0));
@@ -159,7 +159,6 @@ void DrivePanel::ShowSpace(const std::optional<DriveSpace>& space) {
     } else {
         used = space->used;
         free = space->free;
-        usedBytes_ = used;
         SetLabelText(*amounts_[0], ByteAmountText(space->total));
         SetLabelText(*amounts_[1], ByteAmountText(used));
         SetLabelText(*amounts_[2], ByteAmountText(free));
@@ -172,7 +171,7 @@ void DrivePanel::ShowSpace(const std::optional<DriveSpace>& space) {
 }
 
 void DrivePanel::ShowWaiting() {
-    usedBytes_ = -1;
+    space_.reset();
     for (QLabel* amount : amounts_) {
         SetLabelText(*amount, QString());
     }

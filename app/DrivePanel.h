@@ -71,7 +71,10 @@ class DrivePanel : public QObject {
     bool busy() const { return listing_ || waitingForAnswer(); }
 
     /// The used space the panel shows for the selected drive, in bytes; -1 while it shows none.
-    std::int64_t UsedBytes() const { return usedBytes_; }
+    std::int64_t UsedBytes() const { return space_ ? space_->used : -1; }
+
+    /// The space the panel shows for the selected drive; none while it shows none.
+    const std::optional<DriveSpace>& Space() const { return space_; }
 
     /// The widths the panel's texts need: its widest amount and its widest caption.
     PanelTextWidths TextWidths() const;
@@ -112,7 +115,7 @@ class DrivePanel : public QObject {
     QLabel* label1_;
     QLabel* amounts_[3];   // Label2 to Label4
     QLabel* captions_[3];  // Label13 to Label15
-    std::int64_t usedBytes_ = -1;
+    std::optional<DriveSpace> space_;
     // Last, so that answers are dropped before anything they would show is gone.
     DetachedQueries queries_{this};
 };

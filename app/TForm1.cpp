@@ -26,6 +26,8 @@
 #include "app/MemoryPanel.h"
 #include "app/PanelFit.h"
 #include "app/SaveCommand.h"
+#include "app/OpenScanCommand.h"
+#include "app/SaveScanCommand.h"
 #include "engine/ColourValues.h"
 #include "engine/ScanOptions.h"
 #include "views/CapacityPie.h"
@@ -114,8 +116,9 @@ TForm1::~TForm1() {
     // A command still running uses the result windows and the pool: it gives its work up and
     // waits for what cannot be given up before they go.
     command_.reset();
-    // The save dialog asks its icons of the provider, which goes with the members.
+    // The save dialogs ask their icons of the provider, which goes with the members.
     delete SaveDialog1;
+    delete ScanDialog;
 }
 
 void TForm1::CreateControls() {
@@ -172,6 +175,10 @@ void TForm1::CreateControls() {
 
     Label12 = MakeLabel(client, "Label12", {80, 330});
     SetBackgroundColour(*Label12, QApplication::palette("QMenu").color(QPalette::Window));
+    ScanOriginLabel = MakeLabel(client, "ScanOriginLabel", {8, 350});
+    // A file's name is shown as it is, never read as markup.
+    ScanOriginLabel->setTextFormat(Qt::PlainText);
+    ScanOriginLabel->hide();
 
     ProgressBar1 = MakeControl<QProgressBar>(client, "ProgressBar1", RectOf(Design::ProgressBar1));
     ProgressBar1->setRange(0, 100);
@@ -196,8 +203,23 @@ void TForm1::CreateControls() {
     SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
     SaveDialog1->setNameFilter(QStringLiteral("txt (*.txt)"));
 
+    // The saved scans' dialog, made as safe as the listing's.
+    ScanDialog = new QFileDialog(this, DialogFlags());
+    ScanDialog->setObjectName(QStringLiteral("ScanDialog"));
+    ScanDialog->setIconProvider(saveDialogIcons_.get());
+    ScanDialog->setOption(QFileDialog::DontUseNativeDialog);
+    ScanDialog->setNameFilters({QStringLiteral("スキャン (*.json *.json.zst)"),
+                                QStringLiteral("すべてのファイル (*)")});
+
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MenuF = MainMenu1->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    MenuF->setObjectName(QStringLiteral("MenuF"));
+    MenuFS = MenuF->addAction(QStringLiteral("スキャンを保存(&S)..."));
+    MenuFS->setObjectName(QStringLiteral("MenuFS"));
+    MenuFS->setEnabled(false);
+    MenuFO = MenuF->addAction(QStringLiteral("スキャンを開く(&O)..."));
+    MenuFO->setObjectName(QStringLiteral("MenuFO"));
     MenuO = MainMenu1->addMenu(QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"));
     MenuO->setObjectName(QStringLiteral("MenuO"));
     for (std::size_t i = 0; i < ScanChoiceItems.size(); ++i) {
@@ -269,6 +291,10 @@ void TForm1::ConnectHandlers() {
     connect(drivePanel_, &DrivePanel::answered, this, &TForm1::DriveAnswered);
     ConnectGuarded(MenuHH, &QAction::triggered, this, &TForm1::MenuHHClick);
     ConnectGuarded(MenuHV, &QAction::triggered, this, &TForm1::MenuHVClick);
+    ConnectGuarded(MenuFS, &QAction::triggered, this, &TForm1::MenuFSClick);
+    ConnectGuarded(MenuFO, &QAction::triggered, this, &TForm1::MenuFOClick);
+    BtnFSave->installEventFilter(this);
+    BtnStart->installEventFilter(this);
     ConnectGuarded(BtnStart, &QPushButton::clicked, this, &TForm1::BtnStartClick);
     ConnectGuarded(BtnStop, &QPushButton::clicked, this, &TForm1::BtnStopClick);
     ConnectGuarded(BtnOption, &QPushButton::clicked, this, &TForm1::BtnOptionClick);
@@ -352,6 +378,17 @@ QString RunSaveDialog(QFileDialog& dialog) {
                : QString();
 }
 
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        if (watched == BtnFSave) {
+            MenuFS->setEnabled(BtnFSave->isEnabled());
+        } else if (watched == BtnStart) {
+            MenuFO->setEnabled(BtnStart->isEnabled());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     if (commandRunning()) {
         closeAsked_ = true;
@@ -420,6 +457,16 @@ std::int64_t TForm1::DriveUsedBytes() const {
     return drivePanel_->UsedBytes();
 }
 
+std::optional<DriveSpace> TForm1::DriveSpaceShown() const {
+    return drivePanel_->Space();
+}
+
+void TForm1::ShowScanOrigin(const QString& caption) {
+    ScanOriginLabel->setText(caption);
+    ScanOriginLabel->adjustSize();
+    ScanOriginLabel->setVisible(!caption.isEmpty());
+}
+
 QString TForm1::DriveText() const {
     return drivePanel_->DriveText();
 }
@@ -482,6 +529,22 @@ QString TForm1::ChooseSaveFile() {
     const QString fileName = chooseSaveFile_(*SaveDialog1);
     if (!fileName.isEmpty()) {
         lastSaveName_ = fileName;
+    }
+    return fileName;
+}
+
+QString TForm1::ChooseScanFile(bool forSaving) {
+    ScanDialog->setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    ScanDialog->setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    ScanDialog->setDefaultSuffix(forSaving ? QStringLiteral("json") : QString());
+    ScanDialog->setWindowTitle(forSaving ? QStringLiteral("スキャンを保存")
+                                         : QStringLiteral("スキャンを開く"));
+    if (!lastScanName_.isEmpty()) {
+        ScanDialog->selectFile(lastScanName_);
+    }
+    const QString fileName = chooseSaveFile_(*ScanDialog);
+    if (!fileName.isEmpty()) {
+        lastScanName_ = fileName;
     }
     return fileName;
 }
@@ -565,6 +628,15 @@ void TForm1::UpDown1Changing() {
 
 void TForm1::BtnFSaveClick() {
     RunLongCommand(std::make_unique<SaveCommand>(*this, *state_, *pool_));
+}
+
+void TForm1::MenuFSClick() {
+    RunLongCommand(std::make_unique<SaveScanCommand>(*this, *state_, *pool_));
+}
+
+void TForm1::MenuFOClick() {
+    resultWarmUp_->start();
+    RunLongCommand(std::make_unique<OpenScanCommand>(*this, *state_, *pool_));
 }
 
 }  // namespace qelm

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/ListingPool.h"
@@ -143,6 +144,11 @@ class TForm1 : public QMainWindow {
     void ReadOptions();
     /// The used space of the selected drive as the drive panel shows it; -1 while it shows none.
     std::int64_t DriveUsedBytes() const;
+    /// The space of the selected drive as the drive panel shows it; none while it shows none.
+    std::optional<DriveSpace> DriveSpaceShown() const;
+    /// Shows under the buttons which saved scan the tables hold, `caption`; the empty text
+    /// hides it (the tables hold a scan of a drive).
+    void ShowScanOrigin(const QString& caption);
     /// What the capacity window tells of the scan the tables hold.
     CoverageReport& Coverage() const { return *coverageReport_; }
     /// The position of `UpDown1`, the percentage of the capacity pie.
@@ -166,6 +172,9 @@ class TForm1 : public QMainWindow {
     /// Asks in the save dialog for the file to save the listing in, offering the name chosen
     /// last; the empty text when the user cancels.
     QString ChooseSaveFile();
+    /// Asks in the scan dialog for the file to save the scan in (`forSaving`) or to open one
+    /// from; the empty text when the user cancels.
+    QString ChooseScanFile(bool forSaving);
     /// Builds the capacity pie anew for `Threshold`, which becomes `LastThreshold`.
     void RebuildCapacityPie();
     /// Brings the tree, file list and capacity windows up, the capacity window on top when the
@@ -180,6 +189,10 @@ class TForm1 : public QMainWindow {
 
     /// Closing during a scan or an export ends the program once that command has returned.
     void closeEvent(QCloseEvent* event) override;
+
+    /// The file menu's items follow the buttons of the same work: saving a scan can be asked
+    /// for when the listing can be saved, opening one when a display can start.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateControls();
@@ -196,6 +209,8 @@ class TForm1 : public QMainWindow {
     void MemDisp();
     void MenuHHClick();
     void MenuHVClick();
+    void MenuFSClick();
+    void MenuFOClick();
 
     void BtnStartClick();
     void BtnStopClick();
@@ -227,6 +242,7 @@ class TForm1 : public QMainWindow {
     bool closeAsked_ = false;
     bool startWhenAnswered_ = false;  // 表示 was pressed while the drive's answer was awaited
     QString lastSaveName_;
+    QString lastScanName_;
 
     std::unique_ptr<ScanState> state_;
     // After the state, which its jobs use, and before the command, whose scan waits for them.
@@ -253,7 +269,12 @@ class TForm1 : public QMainWindow {
     QPushButton* BtnFSave = nullptr;
     QPushButton* BtnStop = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* ScanDialog = nullptr;  // the saved scans' files
+    QLabel* ScanOriginLabel = nullptr;
     QMenuBar* MainMenu1 = nullptr;
+    QMenu* MenuF = nullptr;
+    QAction* MenuFS = nullptr;
+    QAction* MenuFO = nullptr;
     QMenu* MenuO = nullptr;
     std::array<QAction*, ScanChoiceItems.size()> choiceItems_{};  // the items of MenuO
     QMenu* MenuH = nullptr;

@@ -41,6 +41,22 @@ struct ScanGaps {
     bool operator==(const ScanGaps&) const = default;
 };
 
+/// Where the scan the tables hold came from: the drive, and when it was scanned.
+struct ScanOrigin {
+    char letter = 'c';
+    std::string root;            // the drive's root folder, as the scan opened it
+    std::string driveText;       // the drive selector's text, which names the root record
+    std::int64_t scannedAt = 0;  // seconds since 1970 UTC
+    // The drive's space when it was scanned; -1 where it was not known.
+    std::int64_t totalBytes = -1;
+    std::int64_t usedBytes = -1;
+    std::int64_t freeBytes = -1;
+    // The program that saved the scan where it was not this one (its figures are its own).
+    std::string program;
+
+    bool operator==(const ScanOrigin&) const = default;
+};
+
 /// Room the node store has at start; it grows when a level finds more folders.
 inline constexpr std::size_t NodeIndexStoreSize = 16000;
 
@@ -64,6 +80,9 @@ struct ScanState {
 
     /// What the last scan did not count.
     ScanGaps Gaps;
+
+    /// The drive the last scan was made of.
+    ScanOrigin Origin;
 
     /// The names of files with several names that the last scan found, when hard links are
     /// counted once, in record order: the roll-up counts each file once per folder.

@@ -69,7 +69,7 @@ class SavedFolder : public OpenFolder {
 
 SavedScanFileSystem::SavedScanFileSystem(std::shared_ptr<const SavedScan> scan,
                                          std::shared_ptr<const ZoneRules> zone)
-    : scan_(std::move(scan)), zone_(std::move(zone)), root_(scan_->facts.root) {}
+    : scan_(std::move(scan)), zone_(std::move(zone)), root_(scan_->facts.origin.root) {}
 
 std::unique_ptr<OpenFolder> SavedScanFileSystem::openFolder(const FolderPlace& place) {
     const std::uint32_t folder =

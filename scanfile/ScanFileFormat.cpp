@@ -60,12 +60,12 @@ void AppendFactsObject(std::string& out, const SavedScanFacts& facts) {
     bool first = true;
     out += '{';
     AppendMember(out, first, "letter");
-    AppendJsonString(out, std::string_view(&facts.letter, 1));
+    AppendJsonString(out, std::string_view(&facts.origin.letter, 1));
     AppendMember(out, first, "root");
-    AppendJsonString(out, facts.root);
+    AppendJsonString(out, facts.origin.root);
     AppendMember(out, first, "drive");
-    AppendJsonString(out, facts.driveText);
-    AppendNumberMember(out, first, "scanned", facts.scannedAt);
+    AppendJsonString(out, facts.origin.driveText);
+    AppendNumberMember(out, first, "scanned", facts.origin.scannedAt);
     AppendMember(out, first, "choices");
     bool inner = true;
     out += '{';
@@ -78,9 +78,9 @@ void AppendFactsObject(std::string& out, const SavedScanFacts& facts) {
     AppendMember(out, first, "space");
     inner = true;
     out += '{';
-    AppendNumberMember(out, inner, "total", facts.totalBytes);
-    AppendNumberMember(out, inner, "used", facts.usedBytes);
-    AppendNumberMember(out, inner, "free", facts.freeBytes);
+    AppendNumberMember(out, inner, "total", facts.origin.totalBytes);
+    AppendNumberMember(out, inner, "used", facts.origin.usedBytes);
+    AppendNumberMember(out, inner, "free", facts.origin.freeBytes);
     out += '}';
     AppendMember(out, first, "gaps");
     inner = true;
@@ -97,17 +97,18 @@ void AppendFactsObject(std::string& out, const SavedScanFacts& facts) {
 
 SavedScanFacts FactsOfMetadata(const JsonValue& metadata) {
     SavedScanFacts facts;
+    ScanOrigin& origin = facts.origin;
     const JsonValue none;
     const auto at = [&none](const JsonValue* object, std::string_view key) -> const JsonValue& {
         const JsonValue* found = object != nullptr ? object->member(key) : nullptr;
         return found != nullptr ? *found : none;
     };
-    facts.scannedAt = at(&metadata, "timestamp").number(0);
+    origin.scannedAt = at(&metadata, "timestamp").number(0);
     const JsonValue* own = metadata.member("qelm");
     if (own == nullptr) {
-        facts.program = at(&metadata, "progname").text();
-        if (facts.program.empty()) {
-            facts.program = "?";
+        origin.program = at(&metadata, "progname").text();
+        if (origin.program.empty()) {
+            origin.program = "?";
         }
         // What the other programs list: every level and every folder.
         facts.choices.allLevels = true;
@@ -115,10 +116,10 @@ SavedScanFacts FactsOfMetadata(const JsonValue& metadata) {
         return facts;
     }
     const std::string letter = at(own, "letter").text();
-    facts.letter = letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'z' ? letter[0] : 'c';
-    facts.root = at(own, "root").text();
-    facts.driveText = at(own, "drive").text();
-    facts.scannedAt = at(own, "scanned").number(facts.scannedAt);
+    origin.letter = letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'z' ? letter[0] : 'c';
+    origin.root = at(own, "root").text();
+    origin.driveText = at(own, "drive").text();
+    origin.scannedAt = at(own, "scanned").number(origin.scannedAt);
     const JsonValue* choices = own->member("choices");
     facts.choices.allLevels = at(choices, "all_levels").flag(false);
     facts.choices.dotFolders = at(choices, "dot_folders").flag(false);
@@ -126,9 +127,9 @@ SavedScanFacts FactsOfMetadata(const JsonValue& metadata) {
     facts.choices.diskUsage = at(choices, "disk_usage").flag(false);
     facts.lastLevel = static_cast<std::int32_t>(at(own, "last_level").number(0));
     const JsonValue* space = own->member("space");
-    facts.totalBytes = at(space, "total").number(-1);
-    facts.usedBytes = at(space, "used").number(-1);
-    facts.freeBytes = at(space, "free").number(-1);
+    origin.totalBytes = at(space, "total").number(-1);
+    origin.usedBytes = at(space, "used").number(-1);
+    origin.freeBytes = at(space, "free").number(-1);
     const JsonValue* gaps = own->member("gaps");
     facts.gaps.foldersNotListed = at(gaps, "folders_not_listed").number(0);
     facts.gaps.dotFoldersSkipped = at(gaps, "dot_folders_skipped").number(0);

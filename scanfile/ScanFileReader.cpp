@@ -482,7 +482,7 @@ class ScanFileParser {
             in_.failAt(metadataAt, "メタデータが大きすぎます");
         }
         scan_.facts = FactsOfMetadata(metadata);
-        gdu_ = scan_.facts.program == "gdu";
+        gdu_ = scan_.facts.origin.program == "gdu";
         in_.expect(',');
         in_.skipSpace();
         if (in_.peek() != '[') {
@@ -500,9 +500,9 @@ class ScanFileParser {
         if (!in_.atEnd()) {
             in_.fail("ファイルの終わりの後に続きがあります");
         }
-        SavedScanFacts& facts = scan_.facts;
-        if (facts.root.empty()) {
-            facts.root = std::string(scan_.nameOf(scan_.entries[0]));
+        ScanOrigin& origin = scan_.facts.origin;
+        if (origin.root.empty()) {
+            origin.root = std::string(scan_.nameOf(scan_.entries[0]));
         }
         scan_.indexFolders();
         return std::move(scan_);

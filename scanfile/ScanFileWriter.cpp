@@ -150,7 +150,7 @@ void ScanFileWriter::fill() {
 void ScanFileWriter::writeHeader() {
     piece_ += "[1,2,{\"progname\":\"qelm\",\"progver\":";
     AppendJsonString(piece_, ProgramVersion);
-    AppendNumberField(piece_, "timestamp", facts_.scannedAt);
+    AppendNumberField(piece_, "timestamp", facts_.origin.scannedAt);
     piece_ += ",\"qelm\":";
     AppendFactsObject(piece_, facts_);
     piece_ += "},\n";

@@ -1,5 +1,7 @@
 #include "scanfile/ScanFiles.h"
 
+#include <cstdio>
+
 #include "platform/DriveText.h"
 #include "platform/Failure.h"
 #include "platform/InputFile.h"
@@ -10,9 +12,11 @@
 
 namespace qelm {
 
-std::shared_ptr<SavedScan> LoadScanFile(std::string_view fileName) {
+std::shared_ptr<SavedScan> LoadScanFile(std::string_view fileName,
+                                        const std::function<void()>& between) {
     InputFile file(fileName);
-    ByteSource source = [&file](char* buffer, std::size_t size) {
+    ByteSource source = [&file, &between](char* buffer, std::size_t size) {
+        between();
         return file.read(buffer, size);
     };
     if (NamesCompressedFile(fileName)) {
@@ -27,9 +31,12 @@ std::shared_ptr<SavedScan> LoadScanFile(std::string_view fileName) {
 }
 
 void SaveScanFile(std::string_view fileName, const ScanState& state, const SavedScanFacts& facts,
-                  const ZoneRules& zone, unsigned threads) {
+                  const ZoneRules& zone, unsigned threads, const std::function<void()>& between) {
     auto writer = std::make_shared<ScanFileWriter>(state, facts, zone);
-    TextPieces pieces = [writer] { return writer->next(); };
+    TextPieces pieces = [writer, &between] {
+        between();
+        return writer->next();
+    };
     if (NamesCompressedFile(fileName)) {
         pieces = CompressedPieces(std::move(pieces), threads);
     }
@@ -37,11 +44,20 @@ void SaveScanFile(std::string_view fileName, const ScanState& state, const Saved
 }
 
 std::string DriveTextOf(const SavedScanFacts& facts) {
-    return facts.driveText.empty() ? DriveItemText(facts.letter, facts.root) : facts.driveText;
+    const ScanOrigin& origin = facts.origin;
+    return origin.driveText.empty() ? DriveItemText(origin.letter, origin.root) : origin.driveText;
+}
+
+std::string ScanTimeText(std::int64_t seconds, const ZoneRules& zone) {
+    const LocalTime time = zone.localTimeOf(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", time.year, time.month, time.day,
+                  time.hour, time.minute);
+    return text;
 }
 
 void TakeSavedGaps(ScanState& state, const SavedScanFacts& facts) {
-    if (facts.program.empty()) {
+    if (facts.origin.program.empty()) {
         state.Gaps.dotFoldersSkipped = facts.gaps.dotFoldersSkipped;
         state.Gaps.deletedOpenKnown = facts.gaps.deletedOpenKnown;
         state.Gaps.deletedOpenFiles = facts.gaps.deletedOpenFiles;

@@ -259,11 +259,13 @@ TEST_F(TForm1Test, HasTheOptionsAndHelpMenusAndTheSaveDialog) {
     Start();
     const auto* menu = form->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
     ASSERT_NE(menu, nullptr);
-    // The options menu, the tool menu between it and the help menu, the help menu last.
-    ASSERT_EQ(menu->actions().size(), 3);
-    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"));
-    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("ﾂｰﾙ(&T)"));
-    EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    // The file menu first, the options menu, the tool menu between it and the help menu, the
+    // help menu last.
+    ASSERT_EQ(menu->actions().size(), 4);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("ﾌｧｲﾙ(&F)"));
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"));
+    EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("ﾂｰﾙ(&T)"));
+    EXPECT_EQ(menu->actions()[3]->text(), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     const auto* help = form->findChild<QAction*>(QStringLiteral("MenuHH"));
     const auto* version = form->findChild<QAction*>(QStringLiteral("MenuHV"));
     ASSERT_TRUE(help && version);

@@ -83,17 +83,17 @@ std::string ChoiceLines() {
     return lines;
 }
 
-/// Notes in `facts` the space of the file system that holds `folder` as the drive panel counts
+/// Notes in `origin` the space of the file system that holds `folder` as the drive panel counts
 /// it: used is all blocks less the free ones, as df counts it, free what an ordinary user may
 /// still write; -1 each when it cannot be asked.
-void NoteSpaceOf(const std::string& folder, qelm::SavedScanFacts& facts) {
+void NoteSpaceOf(const std::string& folder, qelm::ScanOrigin& origin) {
     struct statvfs st {};
     if (::statvfs(folder.c_str(), &st) != 0) {
         return;
     }
-    facts.totalBytes = static_cast<std::int64_t>(st.f_blocks * st.f_frsize);
-    facts.usedBytes = static_cast<std::int64_t>((st.f_blocks - st.f_bfree) * st.f_frsize);
-    facts.freeBytes = static_cast<std::int64_t>(st.f_bavail * st.f_frsize);
+    origin.totalBytes = static_cast<std::int64_t>(st.f_blocks * st.f_frsize);
+    origin.usedBytes = static_cast<std::int64_t>((st.f_blocks - st.f_bfree) * st.f_frsize);
+    origin.freeBytes = static_cast<std::int64_t>(st.f_bavail * st.f_frsize);
 }
 
 int Usage(const char* message) {
@@ -221,13 +221,13 @@ int Scan(const ScanRequest& request) {
         if (root.size() > 1 && root.back() == '/') {
             root.pop_back();
         }
-        facts.letter = request.letter;
-        facts.root = root;
-        facts.driveText = qelm::DriveItemText(request.letter, root);
+        facts.origin.letter = request.letter;
+        facts.origin.root = root;
+        facts.origin.driveText = qelm::DriveItemText(request.letter, root);
         facts.choices = request.choices;
         fileSystem = std::make_unique<qelm::LinuxFileSystem>();
     }
-    state.CurrentDrive = qelm::DriveOfLetter(facts.letter);
+    state.CurrentDrive = qelm::DriveOfLetter(facts.origin.letter);
     state.Choices = facts.choices;
     const std::string driveText = qelm::DriveTextOf(facts);
     qelm::DiscardedTree tree;
@@ -236,16 +236,17 @@ int Scan(const ScanRequest& request) {
     // One pool lists the folders and then helps the export.
     qelm::ListingPool pool(request.threads);
     if (request.openFile.empty()) {
-        facts.scannedAt = std::chrono::duration_cast<std::chrono::seconds>(
+        facts.origin.scannedAt = std::chrono::duration_cast<std::chrono::seconds>(
                               std::chrono::system_clock::now().time_since_epoch())
                               .count();
     }
-    qelm::TreeMake(state, *fileSystem, {driveText, facts.root}, tree, pause, &pool);
+    qelm::TreeMake(state, *fileSystem, {driveText, facts.origin.root}, tree, pause, &pool);
     qelm::SubDirSum(state.FolderTable, state.LinkedNames);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     if (request.openFile.empty()) {
-        NoteSpaceOf(facts.root, facts);
-        const qelm::DeletedOpenCount deleted = qelm::LinuxDeletedOpenFiles().count(facts.root);
+        NoteSpaceOf(facts.origin.root, facts.origin);
+        const qelm::DeletedOpenCount deleted =
+            qelm::LinuxDeletedOpenFiles().count(facts.origin.root);
         state.Gaps.deletedOpenKnown = true;
         state.Gaps.deletedOpenFiles = deleted.files;
         state.Gaps.deletedOpenBytes = deleted.bytes;
@@ -272,7 +273,7 @@ int Scan(const ScanRequest& request) {
                 state.UnreadableFolders.size());
     std::printf("seen=%.*s used=%lld deleted_open=%lld in %lld files\n",
                 static_cast<int>(bytes.size()), bytes.data(),
-                static_cast<long long>(facts.usedBytes),
+                static_cast<long long>(facts.origin.usedBytes),
                 static_cast<long long>(state.Gaps.deletedOpenBytes),
                 static_cast<long long>(state.Gaps.deletedOpenFiles));
     std::fflush(stdout);

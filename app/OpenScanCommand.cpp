@@ -1,0 +1,84 @@
+#include "app/OpenScanCommand.h"
+
+#include <QFile>
+#include <atomic>
+
+#include "app/TForm1.h"
+#include "scanfile/ScanFiles.h"
+
+namespace qelm {
+
+namespace {
+
+/// Raised on the reading thread when the stop button was pressed.
+struct ReadStopped {};
+
+}  // namespace
+
+// How often the stop button and a close are looked for while the file is read, in milliseconds.
+constexpr int StopLookMilliseconds = 50;
+
+OpenScanCommand::OpenScanCommand(TForm1& form, ScanState& state, ListingPool& pool)
+    : LongCommand(form, true), state_(state), pool_(pool), jobs_(pool) {
+    stopLook_.setInterval(StopLookMilliseconds);
+    connect(&stopLook_, &QTimer::timeout, this, [this] {
+        if (state_.ContinueFlag != 1 || form_.CloseAsked()) {
+            *stop_ = true;
+        }
+    });
+}
+
+OpenScanCommand::~OpenScanCommand() {
+    *stop_ = true;
+    display_.reset();
+    jobs_.abandon();
+}
+
+void OpenScanCommand::begin() {
+    setControlsEnabled(false);
+    fileName_ = form_.ChooseScanFile(false);
+    if (fileName_.isEmpty()) {
+        end(nullptr);
+        return;
+    }
+    form_.StartProgress(0, 0, QStringLiteral("スキャンを読んでいます"));
+    state_.ContinueFlag = 1;
+    stopLook_.start();
+    jobs_.post([this, done = done_.poster(), stop = stop_,
+                name = QFile::encodeName(fileName_).toStdString()] {
+        std::shared_ptr<const SavedScan> scan;
+        bool stopped = false;
+        std::exception_ptr failure;
+        try {
+            scan = LoadScanFile(name, [stop] {
+                if (*stop) {
+                    throw ReadStopped{};
+                }
+            });
+        } catch (const ReadStopped&) {
+            stopped = true;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // The command is there while the hand-off is: `this` is used on the window thread only.
+        done.post([this, scan, stopped, failure] { read(scan, stopped, failure); });
+    });
+}
+
+void OpenScanCommand::read(std::shared_ptr<const SavedScan> scan, bool stopped,
+                           std::exception_ptr failure) {
+    stopLook_.stop();
+    form_.EndProgress();
+    if (failure || stopped) {
+        if (stopped) {
+            form_.SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
+        }
+        end(failure);
+        return;
+    }
+    display_ = std::make_unique<DisplayCommand>(form_, state_, pool_, std::move(scan),
+                                                QFile::encodeName(fileName_).toStdString());
+    display_->start([this](std::exception_ptr displayed) { end(displayed); });
+}
+
+}  // namespace qelm
