@@ -463,7 +463,14 @@ std::optional<DriveSpace> TForm1::DriveSpaceShown() const {
 
 void TForm1::ShowScanOrigin(const QString& caption) {
     ScanOriginLabel->setText(caption);
+    ScanOriginLabel->setToolTip(caption);
     ScanOriginLabel->adjustSize();
+    // Under the buttons, the part of the main window the result windows leave free; above
+    // them where the window has no room below.
+    const int below = BtnClose->geometry().bottom() + 4;
+    const bool room = below + ScanOriginLabel->height() <= canvas_->height();
+    ScanOriginLabel->move(BtnClose->x(),
+                          room ? below : BtnClose->y() - ScanOriginLabel->height() - 4);
     ScanOriginLabel->setVisible(!caption.isEmpty());
 }
 
