@@ -23,19 +23,44 @@ struct SavedEntry {
     std::int64_t diskSize = -1;  // -1: not given
     std::int64_t mtime = 0;
     FolderIdentity identity;  // a folder's own or, where the file gives none, one of its own
-    std::uint32_t parent = None;
     std::uint32_t firstChild = None;
     std::uint32_t nextSibling = None;
     std::uint32_t nameBlock = 0;
     std::uint32_t nameOffset = 0;
-    std::uint16_t nameSize = 0;
     std::uint32_t links = 1;
-    std::int32_t error = 0;       // the system's error number of a folder not read whole
-    std::uint32_t attributes = 0;  // the attribute bits it is listed with
+    std::int32_t error = 0;  // the system's error number of a folder not read whole
+    std::uint16_t nameSize = 0;
+    std::uint8_t attributes = 0;  // the attribute bits it is listed with
     bool folder = false;
     bool hasMtime = false;
     ListingFault fault = ListingFault::None;
     Excluded excluded = Excluded::None;
+};
+
+/// The entries of a saved scan, in blocks that are never moved: a drive's millions of entries
+/// grow without a copy of them all.
+class SavedEntries {
+  public:
+    std::size_t size() const { return size_; }
+
+    SavedEntry& operator[](std::size_t i) { return blocks_[i >> BlockBits][i & BlockMask]; }
+    const SavedEntry& operator[](std::size_t i) const {
+        return blocks_[i >> BlockBits][i & BlockMask];
+    }
+
+    void push_back(const SavedEntry& entry) {
+        if ((size_ & BlockMask) == 0) {
+            blocks_.push_back(std::make_unique<SavedEntry[]>(std::size_t{1} << BlockBits));
+        }
+        (*this)[size_++] = entry;
+    }
+
+  private:
+    static constexpr unsigned BlockBits = 16;
+    static constexpr std::size_t BlockMask = (std::size_t{1} << BlockBits) - 1;
+
+    std::vector<std::unique_ptr<SavedEntry[]>> blocks_;
+    std::size_t size_ = 0;
 };
 
 /// A saved scan read into memory: its facts and its entries, each folder's children linked in
@@ -44,7 +69,7 @@ struct SavedEntry {
 class SavedScan {
   public:
     SavedScanFacts facts;
-    std::vector<SavedEntry> entries;
+    SavedEntries entries;
 
     /// The name bytes of `entry`; the whole path of the root folder.
     std::string_view nameOf(const SavedEntry& entry) const {

@@ -591,15 +591,16 @@ class ScanFileParser {
                 entry.apparentSize = 0;
                 entry.diskSize = -1;
             }
-            entry.attributes = Attribute::Directory;
+            entry.attributes = static_cast<std::uint8_t>(Attribute::Directory);
         } else {
             const bool regular =
                 !fields.notRegular && (!fields.hasMode || S_ISREG(fields.mode));
             if (!fields.hasAttributes) {
-                entry.attributes = FileAttributesOf(fields.name, regular);
+                std::uint32_t attributes = FileAttributesOf(fields.name, regular);
                 if (fields.hasMode && (fields.mode & S_IWUSR) == 0) {
-                    entry.attributes |= Attribute::ReadOnly;
+                    attributes |= Attribute::ReadOnly;
                 }
+                entry.attributes = static_cast<std::uint8_t>(attributes);
             }
             entry.links = fields.nlink > 0 ? static_cast<std::uint32_t>(std::min<std::int64_t>(
                                                  fields.nlink, std::numeric_limits<std::uint32_t>::max()))
@@ -620,7 +621,6 @@ class ScanFileParser {
             in_.failAt(at, "エントリが多すぎます");
         }
         const auto index = static_cast<std::uint32_t>(scan_.entries.size());
-        entry.parent = parent;
         scan_.storeName(entry, fields.name);
         scan_.entries.push_back(entry);
         if (!root) {
@@ -638,7 +638,8 @@ class ScanFileParser {
     /// A name of an entry inside a folder: not empty, no "/" or NUL, not "." or "..".
     static bool IsEntryName(std::string_view name) {
         return !name.empty() && name != "." && name != ".." &&
-               name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+               name.find('/') == std::string_view::npos &&
+               name.find('\0') == std::string_view::npos;
     }
 
     void readFields(SavedEntry& entry, EntryFields& fields) {
@@ -700,7 +701,7 @@ class ScanFileParser {
             entry.error = static_cast<std::int32_t>(
                 std::min<std::int64_t>(in_.readInteger(0), std::numeric_limits<std::int32_t>::max()));
         } else if (key == AttributesKey) {
-            entry.attributes = static_cast<std::uint32_t>(
+            entry.attributes = static_cast<std::uint8_t>(
                 std::min<std::int64_t>(in_.readInteger(0), 0xFF) & ~Attribute::Directory);
             fields.hasAttributes = true;
         } else {
