@@ -443,7 +443,51 @@ struct EntryFields {
     bool hasAttributes = false;
     bool readError = false;
     std::int64_t nlink = 0;
+
+    /// Back to no fields, keeping the room the name took.
+    void reset() {
+        std::string kept = std::move(name);
+        kept.clear();
+        *this = {};
+        name = std::move(kept);
+    }
 };
+
+/// The keys of an entry's object that the reader takes.
+enum class Key {
+    Other,
+    Name,
+    ApparentSize,
+    DiskSize,
+    Mtime,
+    Inode,
+    Device,
+    Links,
+    Mode,
+    LinkCounted,
+    NotRegular,
+    ReadError,
+    Excluded,
+    Fault,
+    Error,
+    Attributes,
+};
+
+Key KeyOf(std::string_view key) {
+    static const std::pair<std::string_view, Key> Keys[] = {
+        {"name", Key::Name},        {"asize", Key::ApparentSize},  {"dsize", Key::DiskSize},
+        {"mtime", Key::Mtime},      {"ino", Key::Inode},           {"dev", Key::Device},
+        {"nlink", Key::Links},      {"mode", Key::Mode},           {"hlnkc", Key::LinkCounted},
+        {"notreg", Key::NotRegular}, {"read_error", Key::ReadError}, {"excluded", Key::Excluded},
+        {FaultKey, Key::Fault},     {ErrorKey, Key::Error},        {AttributesKey, Key::Attributes},
+    };
+    for (const auto& [text, value] : Keys) {
+        if (key.size() == text.size() && key[0] == text[0] && key == text) {
+            return value;
+        }
+    }
+    return Key::Other;
+}
 
 Excluded ExcludedOf(const std::string& reason) {
     if (reason == "otherfs" || reason == "othfs") {
@@ -561,7 +605,8 @@ class ScanFileParser {
     std::uint32_t readEntry(std::uint32_t parent, bool folderArray) {
         const std::uint64_t at = in_.offset();
         SavedEntry entry;
-        EntryFields fields;
+        EntryFields& fields = fields_;
+        fields.reset();
         readFields(entry, fields);
         if (!fields.hasName) {
             in_.failAt(at, "名前のないエントリがあります");
@@ -657,55 +702,73 @@ class ScanFileParser {
     }
 
     void readField(SavedEntry& entry, EntryFields& fields) {
-        const std::string& key = key_;
-        if (key == "name") {
-            in_.readString(fields.name, LongestName);
-            fields.hasName = true;
-        } else if (key == "asize") {
-            entry.apparentSize = in_.readInteger(0);
-        } else if (key == "dsize") {
-            entry.diskSize = in_.readInteger(0);
-        } else if (key == "mtime") {
-            entry.mtime = in_.readInteger(std::numeric_limits<std::int64_t>::min());
-            entry.hasMtime = true;
-        } else if (key == "ino") {
-            entry.identity.inode = static_cast<std::uint64_t>(in_.readInteger(0));
-            fields.hasIno = true;
-        } else if (key == "dev") {
-            fields.device = static_cast<std::uint64_t>(in_.readInteger(0));
-            fields.hasDevice = true;
-        } else if (key == "nlink") {
-            fields.nlink = in_.readInteger(0);
-        } else if (key == "mode") {
-            fields.mode = static_cast<std::uint32_t>(
-                std::min<std::int64_t>(in_.readInteger(0), std::numeric_limits<std::uint32_t>::max()));
-            fields.hasMode = true;
-        } else if (key == "hlnkc") {
-            fields.linked = in_.readBool();
-        } else if (key == "notreg") {
-            fields.notRegular = in_.readBool();
-        } else if (key == "read_error") {
-            fields.readError = in_.readBool();
-        } else if (key == "excluded") {
-            std::string reason;
-            in_.readString(reason, LongestName);
-            entry.excluded = ExcludedOf(reason);
-        } else if (key == FaultKey) {
-            const std::uint64_t at = (in_.skipSpace(), in_.offset());
-            const std::int64_t fault = in_.readInteger(0);
-            if (fault > static_cast<std::int64_t>(ListingFault::DetailsUnreadable)) {
-                in_.failAt(at, "フォルダの読めなかった理由が正しくありません");
+        switch (KeyOf(key_)) {
+            case Key::Name:
+                in_.readString(fields.name, LongestName);
+                fields.hasName = true;
+                break;
+            case Key::ApparentSize:
+                entry.apparentSize = in_.readInteger(0);
+                break;
+            case Key::DiskSize:
+                entry.diskSize = in_.readInteger(0);
+                break;
+            case Key::Mtime:
+                entry.mtime = in_.readInteger(std::numeric_limits<std::int64_t>::min());
+                entry.hasMtime = true;
+                break;
+            case Key::Inode:
+                entry.identity.inode = static_cast<std::uint64_t>(in_.readInteger(0));
+                fields.hasIno = true;
+                break;
+            case Key::Device:
+                fields.device = static_cast<std::uint64_t>(in_.readInteger(0));
+                fields.hasDevice = true;
+                break;
+            case Key::Links:
+                fields.nlink = in_.readInteger(0);
+                break;
+            case Key::Mode:
+                fields.mode = static_cast<std::uint32_t>(std::min<std::int64_t>(
+                    in_.readInteger(0), std::numeric_limits<std::uint32_t>::max()));
+                fields.hasMode = true;
+                break;
+            case Key::LinkCounted:
+                fields.linked = in_.readBool();
+                break;
+            case Key::NotRegular:
+                fields.notRegular = in_.readBool();
+                break;
+            case Key::ReadError:
+                fields.readError = in_.readBool();
+                break;
+            case Key::Excluded: {
+                std::string reason;
+                in_.readString(reason, LongestName);
+                entry.excluded = ExcludedOf(reason);
+                break;
             }
-            entry.fault = static_cast<ListingFault>(fault);
-        } else if (key == ErrorKey) {
-            entry.error = static_cast<std::int32_t>(
-                std::min<std::int64_t>(in_.readInteger(0), std::numeric_limits<std::int32_t>::max()));
-        } else if (key == AttributesKey) {
-            entry.attributes = static_cast<std::uint8_t>(
-                std::min<std::int64_t>(in_.readInteger(0), 0xFF) & ~Attribute::Directory);
-            fields.hasAttributes = true;
-        } else {
-            in_.skipValue();
+            case Key::Fault: {
+                const std::uint64_t at = (in_.skipSpace(), in_.offset());
+                const std::int64_t fault = in_.readInteger(0);
+                if (fault > static_cast<std::int64_t>(ListingFault::DetailsUnreadable)) {
+                    in_.failAt(at, "フォルダの読めなかった理由が正しくありません");
+                }
+                entry.fault = static_cast<ListingFault>(fault);
+                break;
+            }
+            case Key::Error:
+                entry.error = static_cast<std::int32_t>(std::min<std::int64_t>(
+                    in_.readInteger(0), std::numeric_limits<std::int32_t>::max()));
+                break;
+            case Key::Attributes:
+                entry.attributes = static_cast<std::uint8_t>(
+                    std::min<std::int64_t>(in_.readInteger(0), 0xFF) & ~Attribute::Directory);
+                fields.hasAttributes = true;
+                break;
+            case Key::Other:
+                in_.skipValue();
+                break;
         }
     }
 
@@ -713,6 +776,7 @@ class ScanFileParser {
     SavedScan scan_;
     std::vector<Open> open_;
     std::string key_;
+    EntryFields fields_;
     bool gdu_ = false;
 };
 
