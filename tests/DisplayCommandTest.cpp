@@ -387,6 +387,29 @@ TEST_F(DisplayCommand, AStopOfAScanOfAnotherDriveMakesTheNextDisplayScan) {
     EXPECT_EQ(form->state().LastScannedDrive, "c:");
 }
 
+TEST_F(DisplayCommand, ADisplayOfTheScanTheTablesHoldEnablesTheSaveAfterTheSelectorWasTouched) {
+    Click("BtnStart");
+    auto* selector = Find<QComboBox>("DriveComboBox1");
+    auto* save = Find<QPushButton>("BtnFSave");
+    const struct {
+        const char* name;
+        std::vector<int> chosen;  // the selector's items chosen, in order
+    } cases[] = {{"the same drive again", {0}}, {"another drive and back", {1, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int item : c.chosen) {
+            selector->setCurrentIndex(item);
+            emit selector->activated(item);
+            AwaitDrive();
+        }
+        EXPECT_FALSE(save->isEnabled());
+        const int listed = files.listed;
+        Click("BtnStart");
+        EXPECT_EQ(files.listed, listed);  // the scan held is shown
+        EXPECT_TRUE(save->isEnabled());
+    }
+}
+
 TEST_F(DisplayCommand, APressBeforeTheDriveAnswersActsOnceItDoes) {
     auto* selector = Find<QComboBox>("DriveComboBox1");
     drives.hold();
