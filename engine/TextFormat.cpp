@@ -211,6 +211,11 @@ std::string FormatThousands(long double value) {
     return result;
 }
 
+std::string FormatThousandsOrZero(long double value) {
+    std::string text = FormatThousands(value);
+    return text.empty() ? "0" : text;
+}
+
 std::int32_t PackDosDateTime(const LocalTime& t) {
     if (t.year < 1980) {
         return PackDosDateTime(LocalTime{1980, 1, 1, 0, 0, 0});

@@ -43,6 +43,10 @@ std::string FloatToStr(long double value);
 /// with the locale's thousands separator; the empty text for anything that rounds to zero.
 std::string FormatThousands(long double value);
 
+/// An amount as the program shows amounts: FormatThousands(value), and "0" where that is
+/// empty.
+std::string FormatThousandsOrZero(long double value);
+
 /// The packed DOS date and time, read as a signed 32-bit integer (1997-06-19 22:05:00 is
 /// 584298656). Moments a packed time cannot hold are clamped to 1980-01-01 00:00:00 or
 /// 2107-12-31 23:59:58.

@@ -141,6 +141,30 @@ TEST(FormatThousands, RoundsHalvesAwayFromZeroAndGroups) {
     }
 }
 
+TEST(FormatThousandsOrZero, WritesZeroWhereThePatternWritesNothing) {
+    const LocaleGuard pinned({",", ":"});
+    const struct {
+        long double value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {0.4L, "0"},
+        {-0.4L, "0"},
+        {0.5L, "1"},
+        {999, "999"},
+        {1000, "1,000"},
+        {1234567, "1,234,567"},
+        {-1234.5L, "-1,235"},
+        {-1, "-1"},
+        {3e9L, "3,000,000,000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatThousandsOrZero(c.value), c.text) << static_cast<double>(c.value);
+        const std::string pattern = FormatThousands(c.value);
+        EXPECT_EQ(FormatThousandsOrZero(c.value), pattern.empty() ? "0" : pattern);
+    }
+}
+
 TEST(FormatThousands, UsesTheLocaleSeparator) {
     const LocaleGuard pinned({".", ":"});
     EXPECT_EQ(FormatThousands(1234567), "1.234.567");

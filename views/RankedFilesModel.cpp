@@ -32,12 +32,13 @@ std::vector<RankedFileRow> RankedFileRows(const ScanState& state,
         const std::size_t folder = folders.folderOf(file.record);
         const auto firstFile = static_cast<std::size_t>(
             StrToInt(state.FolderTable.field(folder, FolderField::FirstFile)));
-        rows.push_back({info.InfoName, GroupedText(file.bytes), info.InfoDate, info.InfoAttr,
-                        std::string(state.FileTable.field(file.record, FileField::FileFolder)),
-                        file.bytes, file.record, folder,
-                        FilePlace(FolderOnDiskOf(state.FolderTable, folder), info.InfoName,
-                                  SameNameRank(state.FileTable, firstFile / FileTable::RecordSize,
-                                               file.record))});
+        rows.push_back(
+            {info.InfoName, FormatThousandsOrZero(file.bytes), info.InfoDate, info.InfoAttr,
+             std::string(state.FileTable.field(file.record, FileField::FileFolder)), file.bytes,
+             file.record, folder,
+             FilePlace(
+                 FolderOnDiskOf(state.FolderTable, folder), info.InfoName,
+                 SameNameRank(state.FileTable, firstFile / FileTable::RecordSize, file.record))});
     }
     return rows;
 }

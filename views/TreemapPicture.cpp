@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/ColourValues.h"
+#include "engine/TextFormat.h"
 #include "views/ColorValue.h"
 #include "views/Fonts.h"
 #include "views/SpaceTotals.h"
@@ -177,7 +178,7 @@ TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
             continue;
         }
         const QString name = Utf8Text(MapNodeName(state, node));
-        const QString bytes = Utf8Text(GroupedText(node.bytes));
+        const QString bytes = Utf8Text(FormatThousandsOrZero(node.bytes));
         // A folder drawn with what it holds is named in its band; one drawn whole, as a file.
         const bool holdsTiles = tile.end > t + 1;
         if (node.folder && (tile.named || holdsTiles)) {
