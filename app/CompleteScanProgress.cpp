@@ -7,18 +7,10 @@
 
 namespace qelm {
 
-namespace {
-
-std::string Count(std::int64_t count) {
-    const std::string text = FormatThousands(static_cast<long double>(count));
-    return text.empty() ? "0" : text;
-}
-
-}  // namespace
-
 std::string CompleteScanStatus(const LevelScan::Found& found) {
-    return "ディスクを調べています (フォルダ " + Count(found.folders) + " 個、ファイル " +
-           Count(found.files) + " 個)";
+    return "ディスクを調べています (フォルダ " +
+           FormatThousandsOrZero(static_cast<long double>(found.folders)) + " 個、ファイル " +
+           FormatThousandsOrZero(static_cast<long double>(found.files)) + " 個)";
 }
 
 int CompleteScanPosition(const LevelScan::Found& found, std::int64_t usedBytes, int maximum) {

@@ -85,6 +85,9 @@ void DisplayCommand::begin() {
         state_.Choices != state_.LastScannedChoices) {
         scanDrive();
     } else {
+        // The tables hold a completed scan of the drive shown, whatever the selector did
+        // meanwhile: it can be saved.
+        form_.SetSaveEnabled(true);
         showResult();
     }
 }

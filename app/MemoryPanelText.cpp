@@ -1,5 +1,7 @@
 #include "app/MemoryPanelText.h"
 
+#include <algorithm>
+
 #include "engine/TextFormat.h"
 
 namespace qelm {
@@ -15,9 +17,10 @@ std::string Kilobytes(std::uint64_t bytes) {
 std::string KetaAdjust(std::string_view numberText, std::string_view pad, std::int32_t width) {
     const auto length = static_cast<std::int32_t>(numberText.size());
     const std::string prefix(width > length ? pad.substr(0, width - length) : std::string_view());
-    // Read wider than 32 bits: memory and swap sizes in kilobytes can pass 2^31.
+    // Read wider than 32 bits: memory and swap sizes in kilobytes can pass 2^31. A number not
+    // above zero is written as zero.
     const long double value = StrToFloat(numberText);
-    return prefix + (value > 0 ? FormatThousands(value) : "0");
+    return prefix + FormatThousandsOrZero(std::max(value, 0.0L));
 }
 
 std::array<std::string, 5> MemoryLines(const MemoryStatus& status) {

@@ -211,6 +211,11 @@ std::string FormatThousands(long double value) {
     return result;
 }
 
+std::string FormatThousandsOrZero(long double value) {
+    std::string text = FormatThousands(value);
+    return text.empty() ? "0" : text;
+}
+
 std::int32_t PackDosDateTime(const LocalTime& t) {
     if (t.year < 1980) {
         return PackDosDateTime(LocalTime{1980, 1, 1, 0, 0, 0});
@@ -250,6 +255,20 @@ std::string FormatFileDate(const LocalTime& t) {
     std::string date;
     AppendFileDate(date, t);
     return date;
+}
+
+std::int64_t FileDateOrder(std::string_view fileDate) {
+    // "yy-mm-dd hh", the time separator, "nn".
+    const auto twoDigits = [fileDate](std::size_t at) -> std::int64_t {
+        if (at + 2 > fileDate.size()) {
+            return 0;
+        }
+        return (fileDate[at] - '0') * 10 + (fileDate[at + 1] - '0');
+    };
+    const std::int64_t yy = twoDigits(0);
+    const std::int64_t year = yy >= 80 ? 1900 + yy : 2000 + yy;
+    const std::int64_t minute = fileDate.size() >= 2 ? twoDigits(fileDate.size() - 2) : 0;
+    return (((year * 100 + twoDigits(3)) * 100 + twoDigits(6)) * 100 + twoDigits(9)) * 100 + minute;
 }
 
 }  // namespace qelm

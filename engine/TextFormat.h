@@ -43,6 +43,10 @@ std::string FloatToStr(long double value);
 /// with the locale's thousands separator; the empty text for anything that rounds to zero.
 std::string FormatThousands(long double value);
 
+/// An amount as the program shows amounts: FormatThousands(value), and "0" where that is
+/// empty.
+std::string FormatThousandsOrZero(long double value);
+
 /// The packed DOS date and time, read as a signed 32-bit integer (1997-06-19 22:05:00 is
 /// 584298656). Moments a packed time cannot hold are clamped to 1980-01-01 00:00:00 or
 /// 2107-12-31 23:59:58.
@@ -56,5 +60,10 @@ std::string FormatFileDate(const LocalTime& time);
 
 /// Appends FormatFileDate(time) to `out`.
 void AppendFileDate(std::string& out, const LocalTime& time);
+
+/// A number that orders texts of FormatFileDate as their moments do, whatever the time
+/// separator: yyyymmddhhnn. The dates come from packed times, which begin in 1980, so the
+/// two-digit years 80 to 99 are read as 1980 to 1999 and 00 to 79 as 2000 to 2079.
+std::int64_t FileDateOrder(std::string_view fileDate);
 
 }  // namespace qelm

@@ -1,5 +1,6 @@
 #include "listing/ListingExport.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -33,7 +34,8 @@ std::string CountLine(std::size_t count, std::string_view what) {
 }
 
 std::string ByteTotalLine(long double byteTotal) {
-    return byteTotal >= 1 ? Quoted(FormatThousands(byteTotal) + " バイト") : Quoted("0 バイト");
+    // A total not above zero is written as zero.
+    return Quoted(FormatThousandsOrZero(std::max(byteTotal, 0.0L)) + " バイト");
 }
 
 /// Appends the file line of `info` to `line`.

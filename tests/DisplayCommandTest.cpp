@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QWindow>
 #include <new>
 #include <string>
 #include <string_view>
@@ -385,6 +387,29 @@ TEST_F(DisplayCommand, AStopOfAScanOfAnotherDriveMakesTheNextDisplayScan) {
     EXPECT_EQ(form->state().LastScannedDrive, "c:");
 }
 
+TEST_F(DisplayCommand, ADisplayOfTheScanTheTablesHoldEnablesTheSaveAfterTheSelectorWasTouched) {
+    Click("BtnStart");
+    auto* selector = Find<QComboBox>("DriveComboBox1");
+    auto* save = Find<QPushButton>("BtnFSave");
+    const struct {
+        const char* name;
+        std::vector<int> chosen;  // the selector's items chosen, in order
+    } cases[] = {{"the same drive again", {0}}, {"another drive and back", {1, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int item : c.chosen) {
+            selector->setCurrentIndex(item);
+            emit selector->activated(item);
+            AwaitDrive();
+        }
+        EXPECT_FALSE(save->isEnabled());
+        const int listed = files.listed;
+        Click("BtnStart");
+        EXPECT_EQ(files.listed, listed);  // the scan held is shown
+        EXPECT_TRUE(save->isEnabled());
+    }
+}
+
 TEST_F(DisplayCommand, APressBeforeTheDriveAnswersActsOnceItDoes) {
     auto* selector = Find<QComboBox>("DriveComboBox1");
     drives.hold();
@@ -526,6 +551,27 @@ TEST_F(DisplayCommand, TheOptionButtonHidesTheResultWindows) {
     Click("BtnStart");
     EXPECT_EQ(files.listed, listed);
     EXPECT_TRUE(form->form3()->isVisible());
+}
+
+TEST_F(DisplayCommand, AResultWindowClosedByItsBoxComesBackAsItWentWithTheNextDisplay) {
+    Click("BtnStart");
+    const std::vector<QWidget*> windows = {form->form2(), form->form3(), form->form4()};
+    for (QWidget* closed : windows) {
+        SCOPED_TRACE(closed->objectName().toStdString());
+        const WId native = closed->winId();
+        // The close box: the window system asks the window to close.
+        QCloseEvent closeBox;
+        QApplication::sendEvent(closed->windowHandle(), &closeBox);
+        EXPECT_FALSE(closed->isVisible());
+        Click("BtnOption");
+        Click("BtnStart");
+        for (QWidget* window : windows) {
+            EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+        }
+        // The same window: one made anew is placed and stacked by the window manager as a new
+        // one, out of sight on some desktops.
+        EXPECT_EQ(closed->internalWinId(), native);
+    }
 }
 
 TEST_F(DisplayCommand, AChangedChoiceOfTheOptionsMenuScansTheSameDriveAgain) {

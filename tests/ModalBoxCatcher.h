@@ -14,6 +14,7 @@ struct CaughtBox {
     QString title;
     QString text;
     bool onTop = false;  // above the windows that stay on top
+    bool plainText = false;
 };
 
 class ModalBoxCatcher {
@@ -23,7 +24,8 @@ class ModalBoxCatcher {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 boxes.push_back({box->windowTitle(), box->text(),
-                                 box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
+                                 box->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+                                 box->textFormat() == Qt::PlainText});
                 box->done(QMessageBox::Ok);
             }
         });

@@ -50,6 +50,7 @@ class RealPlaces : public testing::MainWindowFixture {
         File("Docs/Old Letters/Brief.odt", 30);
         Folder("Odd\nName");
         File("Odd\nName/x\x1b[2J.txt", 1);
+        Folder("Mark <i>Up");
         Start();
         Click("BtnStart");
     }
@@ -167,6 +168,24 @@ TEST_F(RealPlaces, RefusesToOpenWhatTookTheScannedFoldersPlace) {
         EXPECT_EQ(box.text, message);
     }
     EXPECT_TRUE(opener.urls.empty());
+}
+
+// Where the desktop has no program to open folders with, the error box says so, the folder's
+// name as it is, though it reads as markup.
+TEST_F(RealPlaces, SaysSoWhenNoProgramOpensFolders) {
+    // A handler that cannot take the URL: the desktop answers that nothing opened it, as it
+    // does where no program is set to open folders.
+    QObject noOpener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &noOpener, "open");
+    Select("c:\\MARK <I>UP");
+    testing::ModalBoxCatcher boxes;
+    ASSERT_TRUE(Choose(form->form2()->TreeView1(), SelectedNode(), RealPlaceMenu::OpenFolderText));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.size() == 1; }, 60000));
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Qelm"));
+    EXPECT_EQ(boxes.boxes[0].text,
+              QStringLiteral("フォルダー ") + Local("Mark <i>Up") +
+                  QStringLiteral(" を開けません: フォルダーを開くプログラムが見つかりません"));
+    EXPECT_TRUE(boxes.boxes[0].plainText);
 }
 
 // A name with a line feed or a terminal's escape in it is copied with visible escapes, so that

@@ -237,6 +237,29 @@ TEST_F(SpaceToolsTest, LargestFilesListsThePassingFilesAndChoosesTheirFolder) {
     EXPECT_EQ(files.rowCount(), 8);
 }
 
+TEST_F(SpaceToolsTest, LargestFilesOrdersItsDatesByTheirMomentsAcrossTheCentury) {
+    // Beside the fixture's files, all of 1980-01-01 00:00.
+    const std::string dated = drive.addFolder("/", "dated");
+    drive.addFile(dated, "y2024", 1, Attribute::Archive, {2024, 5, 6, 7, 8, 0});
+    drive.addFile(dated, "y1999", 1, Attribute::Archive, {1999, 12, 31, 23, 59, 0});
+    drive.addFile(dated, "y2003", 1, Attribute::Archive, {2003, 1, 2, 3, 4, 0});
+    drive.addFile(dated, "y1985", 1, Attribute::Archive, {1985, 7, 8, 9, 10, 0});
+    Display();
+    tools.LargestFilesItem()->trigger();
+    Settle();
+    RankedFilesTable& table = *tools.LargestFiles()->Table();
+    const RankedFilesModel& files = *table.Files();
+    table.horizontalHeader()->setSortIndicator(RankedFilesModel::Date, Qt::AscendingOrder);
+    const QStringList oldestFirst = Column(files, RankedFilesModel::Name);
+    EXPECT_EQ(oldestFirst.mid(oldestFirst.size() - 4),
+              (QStringList{"Y1985", "Y1999", "Y2003", "Y2024"}));
+    table.horizontalHeader()->setSortIndicator(RankedFilesModel::Date, Qt::DescendingOrder);
+    EXPECT_EQ(Column(files, RankedFilesModel::Name).mid(0, 4),
+              (QStringList{"Y2024", "Y2003", "Y1999", "Y1985"}));
+    EXPECT_EQ(files.index(0, RankedFilesModel::Date).data().toString(),
+              QStringLiteral("24-05-06 07:08"));
+}
+
 TEST_F(SpaceToolsTest, FileTypesTotalEachTypeAndListItsLargestFiles) {
     Display();
     tools.FileTypesItem()->trigger();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HandMadeTables.h"
+#include "engine/FolderListing.h"
 #include "engine/TextFormat.h"
 
 namespace qelm {
@@ -207,6 +208,97 @@ TEST(BuildMapTree, HoldsTheSubtreesFoldersAndFilesLargestFirst) {
     const MapTree docsTree = BuildMapTree(tables.state, docs);
     EXPECT_EQ(docsTree.nodes.size(), 7u);  // DOCS, DEEP, two files, DEEP's three
     EXPECT_EQ(docsTree.nodes[0].bytes, 50u);
+}
+
+// A stop that counts how often a layout asks it, and ends the layout from look `endAt` on
+// (never for 0).
+struct CountedStop {
+    LayoutStop stop() {
+        return LayoutStop([this] { return ++looks == endAt && endAt != 0; });
+    }
+    std::size_t looks = 0;
+    std::size_t endAt = 0;
+};
+
+// A drive whose root holds one folder of Files files of 0 to 999 bytes, each size many times
+// over: its tree's work is all in that one folder's files and their sort.
+class HugeFolder : public ::testing::Test {
+  protected:
+    static constexpr std::size_t Files = 16 * LayoutStop::ItemsPerLook;
+    static constexpr std::size_t PerLook = LayoutStop::ItemsPerLook;
+
+    HugeFolder() {
+        const std::size_t huge = tables.folder(0, "HUGE");
+        FileTable& table = tables.state.FileTable;
+        FolderTable& folders = tables.state.FolderTable;
+        folders.setField(huge, FolderField::FirstFile, IntToStr(table.entryCount()));
+        long double bytes = 0;
+        for (std::size_t i = 0; i < Files; ++i) {
+            const std::string name = "F" + std::to_string(i);
+            table.appendRecord({name, "80-01-01 00:00",
+                                SizeKeyOf(static_cast<std::int64_t>(i % 1000)), "32", "c:\\HUGE",
+                                ""});
+            bytes += static_cast<long double>(i % 1000);
+        }
+        folders.setField(huge, FolderField::EndFile, IntToStr(table.entryCount()));
+        folders.setCounts(0, {static_cast<std::int64_t>(Files), 1, bytes});
+        folders.setCounts(huge, {static_cast<std::int64_t>(Files), 0, bytes});
+    }
+
+    testing::HandMadeTables tables;
+};
+
+// The work on the files of one folder, gathering them and sorting them, is looked at all along,
+// so a stop is seen within ItemsPerLook items of work wherever it comes.
+TEST_F(HugeFolder, BuildingTheTreeLooksAtTheStopAllThroughTheFilesAndTheirSort) {
+    CountedStop whole;
+    const MapTree tree = BuildMapTree(tables.state, 0, whole.stop());
+    ASSERT_EQ(tree.nodes.size(), Files + 2);
+    const MapNode& huge = tree.nodes[tree.nodes[0].firstChild];
+    ASSERT_EQ(huge.childCount, Files);
+    // Largest first, equal sizes in table order.
+    for (std::size_t c = huge.firstChild + 1; c < huge.firstChild + Files; ++c) {
+        const MapNode& before = tree.nodes[c - 1];
+        const MapNode& after = tree.nodes[c];
+        ASSERT_TRUE(before.bytes > after.bytes ||
+                    (before.bytes == after.bytes && before.id < after.id))
+            << c;
+    }
+    // At least a look per ItemsPerLook files gathered, and again in the sort.
+    EXPECT_GE(whole.looks, 2 * Files / PerLook);
+
+    for (const std::size_t endAt : {std::size_t{2}, whole.looks / 2}) {
+        SCOPED_TRACE(endAt);
+        CountedStop ended{0, endAt};
+        const MapTree given = BuildMapTree(tables.state, 0, ended.stop());
+        EXPECT_EQ(ended.looks, endAt);  // it asks no more once told to end
+        // HUGE is in the tree without its files, which were being gathered or sorted.
+        ASSERT_EQ(given.nodes.size(), 2u);
+        EXPECT_EQ(given.nodes[1].childCount, 0u);
+    }
+}
+
+TEST_F(HugeFolder, LayingOutTheMapLooksAtTheStopAllThroughTheFiles) {
+    const MapTree tree = BuildMapTree(tables.state, 0);
+    const MapRect bounds{0, 0, 1920, 1080};
+    const MapStyle style{1, 15, 1};
+    CountedStop whole;
+    const std::vector<MapTile> tiles = LayOutMap(tree, bounds, style, whole.stop());
+    ASSERT_GT(tiles.size(), Files / 2);  // most files have room for a tile
+    // At least a look per ItemsPerLook files in taking their sizes, placing them and making
+    // their tiles.
+    EXPECT_GE(whole.looks, 3 * Files / PerLook);
+
+    for (const std::size_t endAt : {std::size_t{2}, whole.looks / 2}) {
+        SCOPED_TRACE(endAt);
+        CountedStop ended{0, endAt};
+        const std::vector<MapTile> given = LayOutMap(tree, bounds, style, ended.stop());
+        EXPECT_EQ(ended.looks, endAt);
+        EXPECT_LT(given.size(), tiles.size());
+        for (const MapTile& tile : given) {
+            EXPECT_LE(tile.end, given.size());
+        }
+    }
 }
 
 }  // namespace

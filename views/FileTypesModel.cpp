@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 
+#include "engine/TextFormat.h"
 #include "views/ShareBarDelegate.h"
 #include "views/SpaceTotals.h"
 #include "views/Utf8Text.h"
@@ -68,9 +69,9 @@ QVariant FileTypesModel::data(const QModelIndex& index, int role) const {
         case Type:
             return Utf8Text(FileTypeText(row.fileExt));
         case Files:
-            return Utf8Text(GroupedText(row.files));
+            return Utf8Text(FormatThousandsOrZero(row.files));
         case Bytes:
-            return Utf8Text(GroupedText(row.bytes));
+            return Utf8Text(FormatThousandsOrZero(row.bytes));
         case Share:
             return Utf8Text(ShareText(row.bytes, allBytes_));
         default:

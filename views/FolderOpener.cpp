@@ -4,12 +4,29 @@
 #include <QWidget>
 #include <exception>
 #include <string>
+#include <string_view>
 
+#include "platform/Failure.h"
 #include "views/FolderToOpen.h"
 #include "views/GuardedHandler.h"
 #include "views/RealPlaceMenu.h"
+#include "views/VisiblePath.h"
 
 namespace qelm {
+
+namespace {
+
+// What the error box says when the desktop opened nothing at `address`, a folder's path with
+// a trailing "/".
+std::string NoProgramToOpen(std::string_view address) {
+    const std::string_view folder = address.size() > 1 && address.back() == '/'
+                                        ? address.substr(0, address.size() - 1)
+                                        : address;
+    return "フォルダー " + VisiblePath(folder) +
+           " を開けません: フォルダーを開くプログラムが見つかりません";
+}
+
+}  // namespace
 
 FolderOpener::FolderOpener(QWidget& owner, FileSystem& fileSystem)
     : QObject(&owner), owner_(owner), fileSystem_(fileSystem), queries_(this) {}
@@ -22,7 +39,11 @@ void FolderOpener::Open(const PlaceOnDisk& place) {
                                       if (failure) {
                                           std::rethrow_exception(failure);
                                       }
-                                      QDesktopServices::openUrl(LocalFileUrl(address));
+                                      // Where no program is set to open folders, the
+                                      // desktop only says so on standard error.
+                                      if (!QDesktopServices::openUrl(LocalFileUrl(address))) {
+                                          throw Failure(NoProgramToOpen(address));
+                                      }
                                   });
                               });
 }

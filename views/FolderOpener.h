@@ -12,8 +12,9 @@ namespace qelm {
 
 /// Opens the folder of a place in the desktop's file manager once FolderToOpen has found it
 /// still the folder the scan listed, which it asks on a thread of its own, so that a drive
-/// that does not answer never holds the windows. Where it is not, the reason is shown in the
-/// program's error box over the owner. An answer that comes after the owner is gone is dropped.
+/// that does not answer never holds the windows. Where it is not, or where the desktop has no
+/// program to open it with, the reason is shown in the program's error box over the owner. An
+/// answer that comes after the owner is gone is dropped.
 class FolderOpener : public QObject {
     Q_OBJECT
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/TextFormat.h"
 #include "views/ShareBarDelegate.h"
 
 #include "views/UnreadableReason.h"
@@ -255,11 +256,11 @@ QVariant FolderTreeModel::totalsData(int node, int column, int role) const {
     }
     switch (column) {
         case SizeColumn:
-            return Utf8Text(GroupedText(totals.bytes));
+            return Utf8Text(FormatThousandsOrZero(totals.bytes));
         case ShareColumn:
             return Utf8Text(ShareText(totals.bytes, whole));
         case FilesColumn:
-            return Utf8Text(GroupedText(totals.files));
+            return Utf8Text(FormatThousandsOrZero(totals.files));
         default:
             return {};
     }

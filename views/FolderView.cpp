@@ -1,5 +1,7 @@
 #include "views/FolderView.h"
 
+#include <algorithm>
+
 #include "engine/TextFormat.h"
 #include "listing/FilePairs.h"
 #include "listing/FileRow.h"
@@ -9,12 +11,13 @@ namespace qelm {
 
 namespace {
 
+// A total not above zero is written as zero.
+std::string BytesText(long double bytes) {
+    return FormatThousandsOrZero(std::max(bytes, 0.0L));
+}
+
 std::string CapacityBytesText(std::string_view byteCount) {
-    const long double bytes = StrToFloat(byteCount);
-    if (bytes <= 0) {
-        return "0 ﾊﾞｲﾄのﾌｧｲﾙがあります";
-    }
-    return FormatThousands(bytes) + " ﾊﾞｲﾄのﾌｧｲﾙがあります";
+    return BytesText(StrToFloat(byteCount)) + " ﾊﾞｲﾄのﾌｧｲﾙがあります";
 }
 
 void AppendRow(StringTable& rows, std::string_view first = {}) {
@@ -65,8 +68,7 @@ FolderView BuildFolderView(const ScanState& state, std::size_t record) {
     view.files = pairs.size();
 
     AppendRow(view.rows);
-    AppendRow(view.rows, byteTotal > 0 ? "    " + FormatThousands(byteTotal) + " バイト"
-                                       : std::string("    0 バイト"));
+    AppendRow(view.rows, "    " + BytesText(byteTotal) + " バイト");
     AppendRow(view.rows, "    " + IntToStr(static_cast<std::int64_t>(view.files)) +
                              " 個のファイルがあります  ");
     AppendRow(view.rows);

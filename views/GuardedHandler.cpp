@@ -6,7 +6,10 @@
 namespace qelm {
 
 void ShowErrorBox(QWidget* owner, const QString& message) {
-    QMessageBox::critical(owner, ProgramTitle, message);
+    // As plain text: a message may quote names that read as markup.
+    QMessageBox box(QMessageBox::Critical, ProgramTitle, message, QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 QString FailureMessage(const std::exception& failure) {

@@ -11,7 +11,8 @@ namespace qelm {
 /// The program's title, the title of its error boxes.
 inline const QString ProgramTitle = QStringLiteral("Qelm");
 
-/// Shows `message` in a modal error box titled with the program's title over `owner`.
+/// Shows `message` as plain text in a modal error box titled with the program's title over
+/// `owner`.
 void ShowErrorBox(QWidget* owner, const QString& message);
 
 /// What an error box says of `failure`: its own message, or "メモリが足りません" when memory ran

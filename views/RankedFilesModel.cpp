@@ -32,12 +32,13 @@ std::vector<RankedFileRow> RankedFileRows(const ScanState& state,
         const std::size_t folder = folders.folderOf(file.record);
         const auto firstFile = static_cast<std::size_t>(
             StrToInt(state.FolderTable.field(folder, FolderField::FirstFile)));
-        rows.push_back({info.InfoName, GroupedText(file.bytes), info.InfoDate, info.InfoAttr,
-                        std::string(state.FileTable.field(file.record, FileField::FileFolder)),
-                        file.bytes, file.record, folder,
-                        FilePlace(FolderOnDiskOf(state.FolderTable, folder), info.InfoName,
-                                  SameNameRank(state.FileTable, firstFile / FileTable::RecordSize,
-                                               file.record))});
+        rows.push_back(
+            {info.InfoName, FormatThousandsOrZero(file.bytes), info.InfoDate, info.InfoAttr,
+             std::string(state.FileTable.field(file.record, FileField::FileFolder)), file.bytes,
+             file.record, folder,
+             FilePlace(
+                 FolderOnDiskOf(state.FolderTable, folder), info.InfoName,
+                 SameNameRank(state.FileTable, firstFile / FileTable::RecordSize, file.record))});
     }
     return rows;
 }
@@ -107,14 +108,21 @@ void RankedFilesModel::sort(int column, Qt::SortOrder order) {
         switch (column) {
             case Name:
                 return row.name;
-            case Date:
-                return row.date;
             case Attr:
                 return row.attr;
             default:
                 return row.folder;
         }
     };
+    // The date texts have two-digit years: the moments they stand for decide.
+    std::vector<std::int64_t> moments;
+    if (column == Date) {
+        moments.reserve(rows_.size());
+        for (const RankedFileRow& row : rows_) {
+            moments.push_back(FileDateOrder(row.date));
+        }
+    }
+    const auto threeWay = [](auto a, auto b) { return a < b ? -1 : a > b ? 1 : 0; };
     std::vector<std::size_t> shown(rows_.size());
     std::iota(shown.begin(), shown.end(), std::size_t{0});
     const bool descending = order == Qt::DescendingOrder;
@@ -123,7 +131,9 @@ void RankedFilesModel::sort(int column, Qt::SortOrder order) {
         const RankedFileRow& rb = rows_[b];
         int compare = 0;
         if (column == Size) {
-            compare = ra.bytes < rb.bytes ? -1 : ra.bytes > rb.bytes ? 1 : 0;
+            compare = threeWay(ra.bytes, rb.bytes);
+        } else if (column == Date) {
+            compare = threeWay(moments[a], moments[b]);
         } else {
             compare = text(ra).compare(text(rb));
         }

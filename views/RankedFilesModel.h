@@ -53,8 +53,8 @@ class RankedFilesModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    /// Orders the rows by `column`: sizes by their bytes, the other columns by their texts'
-    /// bytes; equal ones keep the order they were given in.
+    /// Orders the rows by `column`: sizes by their bytes, dates by their moments, the other
+    /// columns by their texts' bytes; equal ones keep the order they were given in.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
   private:

@@ -8,22 +8,17 @@ namespace qelm {
 
 namespace {
 
-// An amount as the program shows amounts, with "0" for nothing.
-std::string Amount(long double value) {
-    const std::string text = FormatThousands(value);
-    return text.empty() ? "0" : text;
-}
-
 // `part` of `whole` in percent with one decimal, halves rounded away from zero.
 std::string PercentText(long double part, long double whole) {
     const long double tenths = std::round(part * 1000 / whole);
     const long double units = std::trunc(tenths / 10);
     const auto decimal = static_cast<int>(std::fabs(tenths - units * 10));
-    return Amount(units) + "." + std::to_string(decimal);
+    return FormatThousandsOrZero(units) + "." + std::to_string(decimal);
 }
 
 std::string CountLine(const char* what, std::int64_t count) {
-    return std::string(what) + ": " + Amount(static_cast<long double>(count)) + " 個";
+    return std::string(what) + ": " + FormatThousandsOrZero(static_cast<long double>(count)) +
+           " 個";
 }
 
 }  // namespace
@@ -31,9 +26,9 @@ std::string CountLine(const char* what, std::int64_t count) {
 std::string CoverageLine(long double seenBytes, std::int64_t usedBytes) {
     const std::string share =
         usedBytes > 0 ? PercentText(seenBytes, static_cast<long double>(usedBytes)) + " %"
-                      : Amount(seenBytes) + " バイト";
+                      : FormatThousandsOrZero(seenBytes) + " バイト";
     return "調べたファイル: " + share + " (ドライブの使用領域 " +
-           Amount(static_cast<long double>(usedBytes)) + " バイトのうち)";
+           FormatThousandsOrZero(static_cast<long double>(usedBytes)) + " バイトのうち)";
 }
 
 std::string GapsTip(const ScanGaps& gaps, const ScanChoices& choices,
@@ -50,7 +45,7 @@ std::string GapsTip(const ScanGaps& gaps, const ScanChoices& choices,
     add(CountLine("越えなかったマウントポイント", gaps.mountPointsNotCrossed));
     if (gaps.deletedOpenKnown) {
         add(CountLine("削除されたが開かれたままのファイル", gaps.deletedOpenFiles) + " (" +
-            Amount(static_cast<long double>(gaps.deletedOpenBytes)) + " バイト)");
+            FormatThousandsOrZero(static_cast<long double>(gaps.deletedOpenBytes)) + " バイト)");
     }
     return tip;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/TextFormat.h"
 #include "views/FileTypesModel.h"
 #include "views/FileTypesWindow.h"
 #include "views/FolderTreeModel.h"
@@ -347,7 +348,7 @@ void SpaceTools::TreeShowed(std::size_t record) {
 }
 
 QString SpaceTools::DescribeMapNode(const MapNode& node) const {
-    const QString bytes = Utf8Text(GroupedText(node.bytes)) + QStringLiteral(" バイト");
+    const QString bytes = Utf8Text(FormatThousandsOrZero(node.bytes)) + QStringLiteral(" バイト");
     if (node.folder) {
         return Utf8Text(state_.FolderTable.field(node.id, FolderField::Path)) + QChar('\n') + bytes;
     }

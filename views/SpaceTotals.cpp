@@ -27,9 +27,4 @@ std::string ShareText(std::uint64_t part, std::uint64_t whole) {
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
 }
 
-std::string GroupedText(std::uint64_t number) {
-    const std::string grouped = FormatThousands(static_cast<long double>(number));
-    return grouped.empty() ? "0" : grouped;
-}
-
 }  // namespace qelm

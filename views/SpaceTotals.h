@@ -33,7 +33,4 @@ std::string ShareText(std::uint64_t part, std::uint64_t whole);
 /// `part` / `whole`, 0 of nothing.
 double ShareOf(std::uint64_t part, std::uint64_t whole);
 
-/// `number` with its digits grouped as the program's amounts are; "0" for nothing.
-std::string GroupedText(std::uint64_t number);
-
 }  // namespace qelm

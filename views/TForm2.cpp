@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "views/CloseBoxHides.h"
 #include "views/FolderTreeModel.h"
 #include "views/FolderTreeView.h"
 #include "views/FolderView.h"
@@ -29,6 +30,7 @@ TForm2::TForm2(const ScanState& state, const WindowLayout& layout, QWidget* owne
     setWindowTitle(QStringLiteral("フォールダ構造"));
     UseWindowFont(*this);
     PlaceWindow(*this, layout.treeWindow);
+    new CloseBoxHides(*this);
 
     treeView1_->setObjectName(QStringLiteral("TreeView1"));
     treeView1_->setModel(treeModel_);

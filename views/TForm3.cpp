@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "views/CloseBoxHides.h"
 #include "views/ColorValue.h"
 #include "views/FileListModel.h"
 #include "views/FolderView.h"
@@ -29,6 +30,7 @@ TForm3::TForm3(ScanState& state, const WindowLayout& layout, QWidget* owner)
     setWindowTitle(QStringLiteral("ファイル"));
     UseWindowFont(*this);
     PlaceWindow(*this, layout.fileListWindow);
+    new CloseBoxHides(*this);
 
     stringGrid1_->setObjectName(QStringLiteral("StringGrid1"));
     stringGrid1_->setModel(gridCells_);

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "engine/ColourValues.h"
+#include "views/CloseBoxHides.h"
 #include "views/ColorValue.h"
 #include "views/Fonts.h"
 #include "views/PieChart.h"
@@ -49,6 +50,7 @@ TForm4::TForm4(const WindowLayout& layout, QWidget* owner)
     // The tip of the coverage line shows while the tree window is the active one.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     PlaceWindow(*this, layout.capacityWindow);
+    new CloseBoxHides(*this);
 }
 
 void TForm4::ShowFolder(const std::array<std::string, 4>& lines, bool driveRoot) {

@@ -10,11 +10,9 @@ namespace qelm {
 
 namespace {
 
-// Items handled between two looks at the stop flag.
-constexpr std::size_t ItemsPerLook = 4096;
-
-bool Stopped(const std::atomic<bool>* stop) {
-    return stop != nullptr && stop->load(std::memory_order_relaxed);
+// Counts one item of work in `stop`, when given; whether the work is to end.
+bool Stop(LayoutStop* stop) {
+    return stop != nullptr && stop->after();
 }
 
 // The worst aspect ratio of a row of items of total `rowArea`, with the largest and smallest
@@ -25,13 +23,55 @@ double WorstAspect(double rowArea, double largest, double smallest, double side)
     return std::max(side2 * largest / row2, row2 / (side2 * smallest));
 }
 
+// Orders `items` largest first, equal ones in the order they came, with `spare` as room to
+// merge in; false when `stop` ended the sort first, `items` then in no useful order. Runs of
+// ItemsPerLook items are sorted whole, then merged pass after pass, an item at a time, so that
+// no step of the sort of a huge folder does more than a look's worth of work.
+bool SortLargestFirst(std::vector<MapNode>& items, std::vector<MapNode>& spare, LayoutStop& stop) {
+    const auto larger = [](const MapNode& a, const MapNode& b) { return a.bytes > b.bytes; };
+    constexpr std::size_t Run = LayoutStop::ItemsPerLook;
+    const std::size_t count = items.size();
+    for (std::size_t first = 0; first < count; first += Run) {
+        const std::size_t end = std::min(count, first + Run);
+        const auto begin = items.begin() + static_cast<std::ptrdiff_t>(first);
+        std::stable_sort(begin, begin + static_cast<std::ptrdiff_t>(end - first), larger);
+        if (stop.after(end - first)) {
+            return false;
+        }
+    }
+    for (std::size_t width = Run; width < count; width *= 2) {
+        spare.resize(count);
+        for (std::size_t first = 0; first < count; first += 2 * width) {
+            const std::size_t middle = std::min(count, first + width);
+            const std::size_t end = std::min(count, first + 2 * width);
+            std::size_t left = first;
+            std::size_t right = middle;
+            for (std::size_t out = first; out < end; ++out) {
+                // The right run's item goes first only when larger, so equal ones keep their order.
+                const bool takeRight =
+                    right < end && (left == middle || larger(items[right], items[left]));
+                spare[out] = takeRight ? items[right++] : items[left++];
+                if (stop.after()) {
+                    return false;
+                }
+            }
+        }
+        items.swap(spare);
+    }
+    return true;
+}
+
 }  // namespace
 
-std::vector<MapRect> SquarifiedLayout(std::span<const std::uint64_t> sizes, const MapRect& bounds) {
+std::vector<MapRect> SquarifiedLayout(std::span<const std::uint64_t> sizes, const MapRect& bounds,
+                                      LayoutStop* stop) {
     std::vector<MapRect> rects(sizes.size(), MapRect{bounds.x, bounds.y, 0, 0});
     long double remaining = 0;
     for (const std::uint64_t size : sizes) {
         remaining += static_cast<long double>(size);
+        if (Stop(stop)) {
+            return rects;
+        }
     }
     MapRect free = bounds;
     std::size_t i = 0;
@@ -45,10 +85,17 @@ std::vector<MapRect> SquarifiedLayout(std::span<const std::uint64_t> sizes, cons
         double smallest = std::numeric_limits<double>::infinity();
         double worst = std::numeric_limits<double>::infinity();
         std::size_t end = i;
+        std::size_t lastPlaced = sizes.size();  // the row's last item with a size
         long double rowBytes = 0;
         while (end < sizes.size()) {
+            if (Stop(stop)) {
+                return rects;
+            }
             const double area = static_cast<double>(sizes[end]) * scale;
             if (area <= 0) {
+                if (sizes[end] > 0) {
+                    lastPlaced = end;
+                }
                 ++end;  // an empty item takes no room and changes no aspect
                 continue;
             }
@@ -63,6 +110,7 @@ std::vector<MapRect> SquarifiedLayout(std::span<const std::uint64_t> sizes, cons
             smallest = std::min(smallest, area);
             worst = grownWorst;
             rowBytes += static_cast<long double>(sizes[end]);
+            lastPlaced = end;
             ++end;
         }
         remaining -= rowBytes;
@@ -71,13 +119,10 @@ std::vector<MapRect> SquarifiedLayout(std::span<const std::uint64_t> sizes, cons
         const double thickness = last ? (columns ? free.w : free.h) : rowArea / side;
         double along = columns ? free.y : free.x;
         const double alongEnd = along + side;
-        std::size_t lastPlaced = end;
         for (std::size_t k = i; k < end; ++k) {
-            if (sizes[k] > 0) {
-                lastPlaced = k;
+            if (Stop(stop)) {
+                return rects;
             }
-        }
-        for (std::size_t k = i; k < end; ++k) {
             if (sizes[k] == 0) {
                 continue;
             }
@@ -96,6 +141,9 @@ std::vector<MapRect> SquarifiedLayout(std::span<const std::uint64_t> sizes, cons
             free.h = last ? 0 : free.h - thickness;
         }
         for (std::size_t k = i; k < end; ++k) {
+            if (Stop(stop)) {
+                return rects;
+            }
             if (sizes[k] == 0) {
                 rects[k] = MapRect{free.x, free.y, 0, 0};
             }
@@ -103,17 +151,23 @@ std::vector<MapRect> SquarifiedLayout(std::span<const std::uint64_t> sizes, cons
         i = end;
     }
     for (; i < sizes.size(); ++i) {
+        if (Stop(stop)) {
+            return rects;
+        }
         rects[i] = MapRect{free.x, free.y, 0, 0};
     }
     return rects;
 }
 
-SubfolderRanges SubfoldersOf(const FolderTable& folders) {
+SubfolderRanges SubfoldersOf(const FolderTable& folders, LayoutStop* stop) {
     const std::size_t count = folders.recordCount();
     SubfolderRanges ranges{std::vector<std::size_t>(count, 0), std::vector<std::size_t>(count, 0)};
     // The records of one folder's subfolders follow each other (the scan appends a folder's
     // finds together).
     for (std::size_t r = 1; r < count; ++r) {
+        if (Stop(stop)) {
+            return ranges;
+        }
         const std::size_t parent = folders.parentOf(r);
         if (ranges.first[parent] == ranges.end[parent]) {
             ranges.first[parent] = r;
@@ -123,25 +177,27 @@ SubfolderRanges SubfoldersOf(const FolderTable& folders) {
     return ranges;
 }
 
-MapTree BuildMapTree(const ScanState& state, std::size_t root, const std::atomic<bool>* stop) {
+MapTree BuildMapTree(const ScanState& state, std::size_t root, LayoutStop stop) {
     const FolderTable& folders = state.FolderTable;
     const FileTable& files = state.FileTable;
-    const SubfolderRanges subfolders = SubfoldersOf(folders);
+    const SubfolderRanges subfolders = SubfoldersOf(folders, &stop);
     MapTree tree;
     tree.nodes.push_back({SubtreeTotalsOf(state, root).bytes, root, true, 0, 0});
     std::vector<MapNode> children;
-    for (std::size_t n = 0; n < tree.nodes.size(); ++n) {
+    std::vector<MapNode> spare;
+    // A folder's children are put in the tree only whole, after their sort.
+    for (std::size_t n = 0; n < tree.nodes.size() && !stop.after(); ++n) {
         if (!tree.nodes[n].folder) {
             continue;
-        }
-        if (n % ItemsPerLook == 0 && Stopped(stop)) {
-            break;
         }
         const std::size_t record = tree.nodes[n].id;
         children.clear();
         for (std::size_t c = subfolders.first[record]; c < subfolders.end[record]; ++c) {
             children.push_back(
                 {SubtreeTotalsOf(state, c).bytes, c, true, 0, 0, static_cast<std::uint32_t>(n)});
+            if (stop.after()) {
+                return tree;
+            }
         }
         const auto firstFile =
             static_cast<std::size_t>(StrToInt(folders.field(record, FolderField::FirstFile)));
@@ -151,18 +207,23 @@ MapTree BuildMapTree(const ScanState& state, std::size_t root, const std::atomic
              ++f) {
             children.push_back({FileBytes(files.field(f, FileField::SizeKey)), f, false, 0, 0,
                                 static_cast<std::uint32_t>(n)});
+            if (stop.after()) {
+                return tree;
+            }
         }
-        std::stable_sort(children.begin(), children.end(),
-                         [](const MapNode& a, const MapNode& b) { return a.bytes > b.bytes; });
+        if (!SortLargestFirst(children, spare, stop)) {
+            return tree;
+        }
         tree.nodes[n].firstChild = static_cast<std::uint32_t>(tree.nodes.size());
         tree.nodes[n].childCount = static_cast<std::uint32_t>(children.size());
         tree.nodes.insert(tree.nodes.end(), children.begin(), children.end());
+        stop.after(children.size());
     }
     return tree;
 }
 
 std::vector<MapTile> LayOutMap(const MapTree& tree, const MapRect& bounds, const MapStyle& style,
-                               const std::atomic<bool>* stop) {
+                               LayoutStop stop) {
     std::vector<MapTile> tiles;
     if (tree.nodes.empty() || bounds.w <= 0 || bounds.h <= 0) {
         return tiles;
@@ -177,15 +238,11 @@ std::vector<MapTile> LayOutMap(const MapTree& tree, const MapRect& bounds, const
     constexpr std::size_t Entering = std::numeric_limits<std::size_t>::max();
     std::vector<Step> steps = {{0, bounds, 0, Entering}};
     std::vector<std::uint64_t> sizes;
-    while (!steps.empty()) {
-        const Step step = steps.back();
-        steps.pop_back();
-        if (step.tile != Entering) {
-            tiles[step.tile].end = static_cast<std::uint32_t>(tiles.size());
-            continue;
-        }
-        if (tiles.size() % ItemsPerLook == 0 && Stopped(stop)) {
-            break;
+    // Makes the tile of `step` and puts the steps of its children's tiles after it; false
+    // once the layout is to end.
+    const auto enter = [&](const Step& step) {
+        if (stop.after()) {
+            return false;
         }
         const std::size_t tile = tiles.size();
         tiles.push_back(
@@ -193,7 +250,7 @@ std::vector<MapTile> LayOutMap(const MapTree& tree, const MapRect& bounds, const
         steps.push_back({step.node, step.rect, step.depth, tile});
         const MapNode& node = tree.nodes[step.node];
         if (!node.folder || node.childCount == 0) {
-            continue;
+            return true;
         }
         MapRect inner{step.rect.x + style.frame, step.rect.y + style.frame,
                       step.rect.w - 2 * style.frame, step.rect.h - 2 * style.frame};
@@ -203,18 +260,33 @@ std::vector<MapTile> LayOutMap(const MapTree& tree, const MapRect& bounds, const
             inner.h -= style.header;
         }
         if (inner.w < style.minSide || inner.h < style.minSide) {
-            continue;
+            return true;
         }
         sizes.clear();
         for (std::uint32_t c = 0; c < node.childCount; ++c) {
             sizes.push_back(tree.nodes[node.firstChild + c].bytes);
+            if (stop.after()) {
+                return false;
+            }
         }
-        const std::vector<MapRect> rects = SquarifiedLayout(sizes, inner);
-        for (std::size_t c = rects.size(); c-- > 0;) {
+        const std::vector<MapRect> rects = SquarifiedLayout(sizes, inner, &stop);
+        for (std::size_t c = rects.size(); c-- > 0 && !stop.after();) {
             if (rects[c].w >= style.minSide && rects[c].h >= style.minSide) {
                 steps.push_back({static_cast<std::uint32_t>(node.firstChild + c), rects[c],
                                  step.depth + 1, Entering});
             }
+        }
+        return !stop.stopped();
+    };
+    while (!steps.empty()) {
+        const Step step = steps.back();
+        steps.pop_back();
+        if (step.tile != Entering) {
+            tiles[step.tile].end = static_cast<std::uint32_t>(tiles.size());
+            continue;
+        }
+        if (!enter(step)) {
+            break;
         }
     }
     // A stopped layout leaves tiles open; they end with the tiles made.

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "engine/ScanState.h"
+#include "views/LayoutStop.h"
 
 // The treemap of a folder's subtree, as pure layout: the tree of folders and files with their
 // sizes, and the rectangles a squarified layout gives them.
@@ -29,8 +29,11 @@ struct MapRect {
 /// Rectangles for `sizes` in their order, filling `bounds` without overlapping, each of an
 /// area proportional to its size (the squarified layout: rows along the shorter side, each
 /// row grown while that makes its rectangles squarer). Sizes in descending order give the
-/// squarest tiles. Zero sizes get empty rectangles; when all are zero, all are empty.
-std::vector<MapRect> SquarifiedLayout(std::span<const std::uint64_t> sizes, const MapRect& bounds);
+/// squarest tiles. Zero sizes get empty rectangles; when all are zero, all are empty. Counts
+/// its work in `stop`, when given, and ends early once that is to end, with rectangles that
+/// count for nothing.
+std::vector<MapRect> SquarifiedLayout(std::span<const std::uint64_t> sizes, const MapRect& bounds,
+                                      LayoutStop* stop = nullptr);
 
 /// A folder or file of the map.
 struct MapNode {
@@ -49,18 +52,18 @@ struct MapTree {
 
 /// The subtree of folder record `root` of `state`'s last completed scan: its subfolders (by
 /// their subtree bytes) and its own files (by their bytes), each folder's children largest
-/// first, equal sizes in table order, folders before files. Looks at `stop` now and then and
-/// returns what it has when it is set.
-MapTree BuildMapTree(const ScanState& state, std::size_t root,
-                     const std::atomic<bool>* stop = nullptr);
+/// first, equal sizes in table order, folders before files. Once `stop` is to end, returns what
+/// it has: every folder either with all its children or with none.
+MapTree BuildMapTree(const ScanState& state, std::size_t root, LayoutStop stop = {});
 
 /// The folder records of `state`'s last completed scan that are the subfolders of each
-/// folder record: they lie side by side, from `first[r]` up to `end[r]`.
+/// folder record: they lie side by side, from `first[r]` up to `end[r]`. Counts its work in
+/// `stop`, when given, and ends early once that is to end, with ranges that count for nothing.
 struct SubfolderRanges {
     std::vector<std::size_t> first;
     std::vector<std::size_t> end;
 };
-SubfolderRanges SubfoldersOf(const FolderTable& folders);
+SubfolderRanges SubfoldersOf(const FolderTable& folders, LayoutStop* stop = nullptr);
 
 /// How folder tiles are drawn: a frame around what they hold, a band at the top for their
 /// name where there is room, and no tile for what is smaller than `minSide`.
@@ -83,9 +86,10 @@ struct MapTile {
 /// The tiles of `tree` in `bounds`: the root's tile first, each tile followed by the tiles
 /// inside it. A folder's children share what is left inside its frame and band; a folder too
 /// small to hold any is drawn as one tile, and a child whose rectangle is thinner than
-/// `minSide` gets no tile of its own.
+/// `minSide` gets no tile of its own. Once `stop` is to end, returns the tiles made, each
+/// ending with them.
 std::vector<MapTile> LayOutMap(const MapTree& tree, const MapRect& bounds, const MapStyle& style,
-                               const std::atomic<bool>* stop = nullptr);
+                               LayoutStop stop = {});
 
 /// The innermost tile of `tiles` at (`x`, `y`); none (tiles.size()) outside the map.
 std::size_t TileAt(const std::vector<MapTile>& tiles, double x, double y);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/ColourValues.h"
+#include "engine/TextFormat.h"
 #include "views/ColorValue.h"
 #include "views/Fonts.h"
 #include "views/SpaceTotals.h"
@@ -16,6 +17,9 @@ namespace qelm {
 namespace {
 
 constexpr std::size_t LegendTypes = 10;
+
+// The pixels a tile's shading counts as one item of the drawing's work.
+constexpr std::size_t PixelsPerItem = 256;
 
 // The narrowest tile that shows a name shortened to fit.
 constexpr double ElidedNameWidth = 60;
@@ -130,19 +134,23 @@ TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
     if (size.isEmpty()) {
         return picture;
     }
-    picture.tree = BuildMapTree(state, root, stop);
+    picture.tree = BuildMapTree(state, root, LayoutStop(stop));
     const MapStyle style = TreemapStyle();
     picture.tiles = LayOutMap(
         picture.tree, {0, 0, static_cast<double>(size.width()), static_cast<double>(size.height())},
-        style, stop);
+        style, LayoutStop(stop));
+    LayoutStop drawing(stop);
 
     // The cushion of each depth on the way to the tile being drawn.
     std::vector<Cushion> cushions;
     for (std::size_t t = 0; t < picture.tiles.size(); ++t) {
-        if (t % 4096 == 0 && stop != nullptr && stop->load(std::memory_order_relaxed)) {
+        const MapTile& tile = picture.tiles[t];
+        const PixelSpan pixels = PixelsOf(tile.rect, size);
+        const auto area = static_cast<std::size_t>(pixels.x1 - pixels.x0) *
+                          static_cast<std::size_t>(pixels.y1 - pixels.y0);
+        if (drawing.after(1 + area / PixelsPerItem)) {
             return picture;
         }
-        const MapTile& tile = picture.tiles[t];
         const MapNode& node = picture.tree.nodes[tile.node];
         cushions.resize(tile.depth + 1);
         const Cushion above = tile.depth == 0 ? Cushion{} : cushions[tile.depth - 1];
@@ -151,7 +159,7 @@ TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
         const QColor colour = node.folder
                                   ? FolderColour
                                   : colours.of(state.FileTable.field(node.id, FileField::FileExt));
-        Shade(picture.image, PixelsOf(tile.rect, size), cushions[tile.depth], colour);
+        Shade(picture.image, pixels, cushions[tile.depth], colour);
     }
 
     QPainter painter(&picture.image);
@@ -160,7 +168,7 @@ TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
     const QFontMetrics metrics(font);
     const int line = metrics.height();
     for (std::size_t t = 0; t < picture.tiles.size(); ++t) {
-        if (t % 4096 == 0 && stop != nullptr && stop->load(std::memory_order_relaxed)) {
+        if (drawing.after()) {
             return picture;
         }
         const MapTile& tile = picture.tiles[t];
@@ -170,7 +178,7 @@ TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
             continue;
         }
         const QString name = Utf8Text(MapNodeName(state, node));
-        const QString bytes = Utf8Text(GroupedText(node.bytes));
+        const QString bytes = Utf8Text(FormatThousandsOrZero(node.bytes));
         // A folder drawn with what it holds is named in its band; one drawn whole, as a file.
         const bool holdsTiles = tile.end > t + 1;
         if (node.folder && (tile.named || holdsTiles)) {
