@@ -115,23 +115,22 @@ void DisplayCommand::scanFinished(std::exception_ptr failure) {
     // The sums are made beside the window thread from a copy of what they need; what reads
     // the tables waits until the window thread has written them.
     form_.form2()->SetTablesBusy(true);
-    auto input = std::make_shared<RollupInput>(
-        RollupInputOf(state_.FolderTable, std::move(state_.LinkedNames)));
+    auto input = std::make_shared<RollupInput>(RollupInputOf(state_));
     jobs_.post([summed = summed_.poster(), this, input] {
-        auto totals = std::make_shared<std::vector<FolderCounts>>();
+        auto sums = std::make_shared<RolledUp>();
         std::exception_ptr failure;
         try {
-            *totals = SumSubtrees(std::move(*input));
+            *sums = SumSubtrees(std::move(*input));
         } catch (...) {
             failure = std::current_exception();
         }
         // Run on the window thread only while the command is there.
-        summed.post([this, totals, failure] {
+        summed.post([this, sums, failure] {
             if (failure) {
                 rolledUp(failure);
                 return;
             }
-            totals_ = std::move(*totals);
+            sums_ = std::move(*sums);
             totalsWritten_ = 0;
             writeTotals();
         });
@@ -142,20 +141,22 @@ void DisplayCommand::writeTotals() {
     QElapsedTimer clock;
     clock.start();
     std::exception_ptr failure;
+    const std::vector<FolderCounts>& totals = sums_.totals;
     try {
-        while (totalsWritten_ < totals_.size()) {
-            const std::size_t end = std::min(totals_.size(), totalsWritten_ + TotalsPerLook);
-            WriteTotals(state_.FolderTable, totals_, totalsWritten_, end);
+        while (totalsWritten_ < totals.size()) {
+            const std::size_t end = std::min(totals.size(), totalsWritten_ + TotalsPerLook);
+            WriteTotals(state_.FolderTable, totals, totalsWritten_, end);
             totalsWritten_ = end;
-            if (totalsWritten_ < totals_.size() && clock.elapsed() >= TotalsSliceMilliseconds) {
+            if (totalsWritten_ < totals.size() && clock.elapsed() >= TotalsSliceMilliseconds) {
                 QTimer::singleShot(0, this, &DisplayCommand::writeTotals);
                 return;
             }
         }
+        NoteLinkedFiles(state_, sums_);
     } catch (...) {
         failure = std::current_exception();
     }
-    totals_ = {};
+    sums_ = {};
     rolledUp(failure);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/JobGroup.h"
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
+#include "engine/TotalsRollup.h"
 #include "platform/FileSystem.h"
 #include "views/ThreadHandOff.h"
 
@@ -56,10 +57,10 @@ class DisplayCommand : public LongCommand {
     FileSystem& files_;
     ListingPool& pool_;
     std::unique_ptr<ScanDriver> scan_;
-    std::string driveRoot_;             // the scanned drive's root folder
-    std::int64_t driveUsed_ = -1;       // its used space when the scan began
-    QTimer foundLook_;                  // a complete scan's look at what it has found
-    std::vector<FolderCounts> totals_;  // the roll-up's sums, while they are written
+    std::string driveRoot_;        // the scanned drive's root folder
+    std::int64_t driveUsed_ = -1;  // its used space when the scan began
+    QTimer foundLook_;             // a complete scan's look at what it has found
+    RolledUp sums_;                // the roll-up's sums, while they are written
     std::size_t totalsWritten_ = 0;
     ThreadHandOff summed_;  // where the roll-up's job leaves its sums
     JobGroup jobs_;         // the roll-up's sums

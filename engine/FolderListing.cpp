@@ -353,13 +353,24 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
             const auto returnIndex = static_cast<std::int32_t>(part.folders.size());
             part.folders.push_back({std::move(path), IntToStr(PackDosDateTime(entry->lastWrite)),
                                     std::move(name), std::string(entry->location), entry->identity,
-                                    returnIndex});
+                                    entry->allocated, returnIndex});
             continue;
         }
-        const std::int64_t size =
-            request.allocatedSizes && entry->allocated >= 0 ? entry->allocated : entry->size;
-        if (request.noteLinkedFiles && entry->links > 1) {
-            part.linkedNames.push_back({0, entry->identity, size});
+        const bool sizeOnDisk = request.allocatedSizes && entry->allocated >= 0;
+        const std::int64_t size = sizeOnDisk ? entry->allocated : entry->size;
+        const std::uint32_t links = std::max<std::uint32_t>(entry->links, 1);
+        part.blocks.blocks +=
+            static_cast<long double>(entry->allocated >= 0 ? entry->allocated : entry->size) /
+            links;
+        const std::int64_t beyondBlocks =
+            !sizeOnDisk && entry->allocated >= 0 && size > entry->allocated
+                ? size - entry->allocated
+                : 0;
+        if (links > 1) {
+            part.linkedNames.push_back({0, entry->identity, size, beyondBlocks});
+        } else if (beyondBlocks > 0) {
+            ++part.blocks.longerFiles;
+            part.blocks.beyondBlocks += static_cast<long double>(beyondBlocks);
         }
         std::string& texts = files.begin();
         const std::size_t start = texts.size();
@@ -386,12 +397,16 @@ void OrderPart(ListingPart& part) {
 }
 
 ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> parts,
-                       ListingOutcome outcome, const ListingPool::Poster* poster) {
+                       const OpenFolder* folder, const ListingPool::Poster* poster) {
     ListedFolder listed;
     listed.levelText = IntToStr(request.level);
     listed.parentId = request.parentId;
     listed.folderPath = request.folderPath;
-    listed.outcome = outcome;
+    if (folder != nullptr) {
+        listed.outcome = folder->outcome();
+    }
+    listed.ownAllocated =
+        request.ownAllocated >= 0 || folder == nullptr ? request.ownAllocated : folder->allocated();
     StoredFileTexts& files = listed.files;
     std::vector<std::vector<FoundFolder>> folderRuns;
     std::vector<std::vector<StoredFileTexts::Record>> fileRuns;
@@ -416,6 +431,9 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
         files.blockSizes.insert(files.blockSizes.end(), part.files.blockSizes.begin(),
                                 part.files.blockSizes.end());
         listed.counters.ListedBytes += part.bytes;
+        listed.blocks.blocks += part.blocks.blocks;
+        listed.blocks.longerFiles += part.blocks.longerFiles;
+        listed.blocks.beyondBlocks += part.blocks.beyondBlocks;
         listed.dotFoldersSkipped += part.dotFoldersSkipped;
         listed.linkedNames.insert(listed.linkedNames.end(), part.linkedNames.begin(),
                                   part.linkedNames.end());
@@ -437,7 +455,7 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
 ListedFolder ListFolder(const OpenFolder& folder, const ListingRequest& request) {
     std::vector<ListingPart> parts;
     parts.push_back(ReadEntries(folder, request, 0, folder.entryCount()));
-    return JoinParts(request, std::move(parts), folder.outcome());
+    return JoinParts(request, std::move(parts), &folder);
 }
 
 bool ReportsAllocation(DriveReader& drive, std::string_view root) {

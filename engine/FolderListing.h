@@ -34,12 +34,13 @@ struct ListingRequest {
     std::string_view parentId;
     std::string_view folderPath;
     FolderPlace place;
-    /// How entries are taken: folders whose names begin with "." recorded too, sizes as the
-    /// space taken on the disk (where the drive reports it), and the files of several names
-    /// noted for the roll-up.
+    /// How entries are taken: folders whose names begin with "." recorded too, and sizes as
+    /// the space taken on the disk (where the drive reports it).
     bool dotFolders = false;
     bool allocatedSizes = false;
-    bool noteLinkedFiles = false;
+    /// The space the folder itself takes on the disk as its parent's listing saw it; -1 when
+    /// that is not known (the root), and the folder is asked.
+    std::int64_t ownAllocated = -1;
 };
 
 /// A subfolder a listing found: the texts of its record but the id, and where it is.
@@ -49,7 +50,19 @@ struct FoundFolder {
     std::string name;
     std::string location;
     FolderIdentity identity;
+    std::int64_t allocated = -1;   // the space it takes itself on the disk; -1 when not known
     std::int32_t returnIndex = 0;  // its place among the folders as the file system returned them
+};
+
+/// What a listing's files take on the disk beside their sizes.
+struct ListedBlocks {
+    /// The space they take, each file's shared among its names (its length where the drive
+    /// does not tell it): what a scan has found of the drive's used space.
+    long double blocks = 0;
+    /// The files of one name whose recorded sizes (their lengths) pass the space they take,
+    /// such as sparse ones, and by how much. A file of several names is noted with its names.
+    std::int64_t longerFiles = 0;
+    long double beyondBlocks = 0;
 };
 
 /// What listing one folder found, ready to be appended: its new folder and file records in
@@ -65,6 +78,10 @@ struct ListedFolder {
     ListingOutcome outcome;
     std::int32_t dotFoldersSkipped = 0;
     std::vector<LinkedName> linkedNames;  // their folder not yet known: 0
+    ListedBlocks blocks;
+    /// The space the folder itself takes on the disk (see ListingRequest::ownAllocated); -1
+    /// when not known.
+    std::int64_t ownAllocated = -1;
 };
 
 /// What some of an open folder's entries give: a record's texts for each subfolder and file,
@@ -75,6 +92,7 @@ struct ListingPart {
     long double bytes = 0;
     std::int32_t dotFoldersSkipped = 0;
     std::vector<LinkedName> linkedNames;
+    ListedBlocks blocks;
 };
 
 /// Reads the entries `begin` to `end` of `folder`: a record's texts for each subfolder (but
@@ -89,9 +107,11 @@ void OrderPart(ListingPart& part);
 
 /// Joins the ordered parts of one folder's entries, given in entry order, into its listing:
 /// the folders numbered in return order across the parts, folders and files merged by name
-/// (equal names in entry order). With a pool, large folders are merged on its threads.
+/// (equal names in entry order). `folder` is the folder they were read from, which tells how
+/// reading it went; none for a folder not listed. With a pool, large folders are merged on its
+/// threads.
 ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> parts,
-                       ListingOutcome outcome, const ListingPool::Poster* poster = nullptr);
+                       const OpenFolder* folder, const ListingPool::Poster* poster = nullptr);
 
 /// Reads all of `folder`, opened as `request` says, and builds its listing. Safe on any thread.
 ListedFolder ListFolder(const OpenFolder& folder, const ListingRequest& request);

@@ -7,9 +7,12 @@
 
 namespace qelm {
 
-RollupInput RollupInputOf(const FolderTable& table, std::vector<LinkedName> linked) {
+namespace {
+
+RollupInput InputOf(const FolderTable& table, std::vector<LinkedName> linked, bool linksOnce) {
     RollupInput input;
     input.linked = std::move(linked);
+    input.linksOnce = linksOnce;
     const std::size_t records = table.recordCount();
     input.counts.reserve(records);
     input.parents.reserve(records);
@@ -19,8 +22,6 @@ RollupInput RollupInputOf(const FolderTable& table, std::vector<LinkedName> link
     }
     return input;
 }
-
-namespace {
 
 /// Puts the names of each file next to each other, in no order otherwise: the names are dealt
 /// into small buckets by a hash of their file, and each bucket is sorted on its own, which
@@ -63,7 +64,13 @@ void GroupByFile(std::vector<LinkedName>& linked) {
 
 }  // namespace
 
-std::vector<FolderCounts> SumSubtrees(RollupInput input) {
+RollupInput RollupInputOf(ScanState& state) {
+    return InputOf(state.FolderTable, std::exchange(state.LinkedNames, {}),
+                   state.Choices.linksOnce);
+}
+
+RolledUp SumSubtrees(RollupInput input) {
+    RolledUp sums;
     std::vector<FolderCounts>& totals = input.counts;
     std::vector<LinkedName>& linked = input.linked;
     GroupByFile(linked);
@@ -84,7 +91,14 @@ std::vector<FolderCounts> SumSubtrees(RollupInput input) {
             ++end;
         }
         const auto bytes = static_cast<long double>(linked[first].bytes);
-        if (oneFolder) {
+        if (linked[first].beyondBlocks > 0) {
+            ++sums.longerFiles;
+            sums.beyondBlocks += static_cast<long double>(linked[first].beyondBlocks);
+        }
+        if (!input.linksOnce) {
+            sums.repeatedNames += static_cast<std::int64_t>(end - first - 1);
+            sums.repeatedBytes += bytes * static_cast<long double>(end - first - 1);
+        } else if (oneFolder) {
             totals[linked[first].folder].bytes -= bytes * static_cast<long double>(end - first - 1);
         } else {
             for (std::size_t n = first; n < end; ++n) {
@@ -102,25 +116,26 @@ std::vector<FolderCounts> SumSubtrees(RollupInput input) {
         parent.folders += totals[r].folders;
         parent.bytes += totals[r].bytes;
     }
+    sums.totals = std::move(totals);
     if (spread.empty()) {
-        return std::move(totals);
+        return sums;
     }
     // A folder marked with a file's group holds it already, and so do the folders above it.
     constexpr std::size_t Unmarked = std::numeric_limits<std::size_t>::max();
-    std::vector<std::size_t> markedWith(totals.size(), Unmarked);
+    std::vector<std::size_t> markedWith(sums.totals.size(), Unmarked);
     for (std::size_t g = 0; g < spread.size(); ++g) {
         const auto bytes = static_cast<long double>(linked[spread[g].first].bytes);
         for (std::size_t n = spread[g].first; n < spread[g].end; ++n) {
             for (std::size_t f = linked[n].folder; markedWith[f] != g; f = input.parents[f]) {
                 markedWith[f] = g;
-                totals[f].bytes += bytes;
+                sums.totals[f].bytes += bytes;
                 if (f == 0) {
                     break;
                 }
             }
         }
     }
-    return std::move(totals);
+    return sums;
 }
 
 void WriteTotals(FolderTable& table, const std::vector<FolderCounts>& totals, std::size_t begin,
@@ -132,9 +147,23 @@ void WriteTotals(FolderTable& table, const std::vector<FolderCounts>& totals, st
     }
 }
 
+void NoteLinkedFiles(ScanState& state, const RolledUp& sums) {
+    ScanGaps& gaps = state.Gaps;
+    gaps.repeatedNames = sums.repeatedNames;
+    gaps.repeatedBytes = sums.repeatedBytes;
+    gaps.longerFiles += sums.longerFiles;
+    gaps.beyondBlocks += sums.beyondBlocks;
+}
+
 void SubDirSum(FolderTable& table, const std::vector<LinkedName>& linked) {
-    const std::vector<FolderCounts> totals = SumSubtrees(RollupInputOf(table, linked));
-    WriteTotals(table, totals, 0, totals.size());
+    const RolledUp sums = SumSubtrees(InputOf(table, linked, true));
+    WriteTotals(table, sums.totals, 0, sums.totals.size());
+}
+
+void RollUpScan(ScanState& state) {
+    const RolledUp sums = SumSubtrees(RollupInputOf(state));
+    WriteTotals(state.FolderTable, sums.totals, 0, sums.totals.size());
+    NoteLinkedFiles(state, sums);
 }
 
 }  // namespace qelm

@@ -193,7 +193,7 @@ TEST(SubDirSum, CountsAFileOfSeveralNamesOncePerFolderWhenAsked) {
                 }
                 return keys;
             }();
-            SubDirSum(state.FolderTable, state.LinkedNames);
+            RollUpScan(state);
             for (const auto& [path, expected] : c.bytes) {
                 const std::size_t r = testing::FolderRecordOf(state, path);
                 EXPECT_EQ(state.FolderTable.field(r, FolderField::ByteCount),
@@ -208,6 +208,111 @@ TEST(SubDirSum, CountsAFileOfSeveralNamesOncePerFolderWhenAsked) {
                       std::to_string(c.names.size() + 1))
                 << c.what;
         }
+    }
+}
+
+// With sizes on disk a folder's own blocks count in its total and its parents', as du counts
+// them; with lengths, or on a drive that tells no blocks, they are only noted. A mount point's
+// blocks are another file system's.
+TEST(RollUpScan, CountsTheFoldersOwnBlocksWithSizesOnDisk) {
+    const auto drive = [](bool reportsBlocks) {
+        MemoryFileSystem fs;
+        fs.setFolderAllocated("/", 4096);  // the root tells its own, no listing shows it
+        MemoryFileSystem::Entry a{"A", Attribute::Directory, 0, {}, "/A"};
+        a.allocated = 8192;
+        fs.addEntry("/", a);
+        MemoryFileSystem::Entry b{"B", Attribute::Directory, 0, {}, "/A/B"};
+        b.allocated = 4096;
+        fs.addEntry("/A", b);
+        fs.addFile("/A/B", "F", 10);  // one block of 4 KiB
+        fs.addFile("/", "R", 5000);   // two
+        MemoryFileSystem::Entry mount{"MNT", Attribute::Directory, 0, {}, {}};
+        mount.allocated = 4096;
+        fs.addEntry("/", mount);
+        if (!reportsBlocks) {
+            fs.reportNoBlocks();
+        }
+        return fs;
+    };
+    const struct {
+        bool onDisk;
+        bool reportsBlocks;
+        const char* root;
+        const char* a;
+        const char* b;
+        long double folderBytes;
+    } cases[] = {
+        {true, true, "28672", "16384", "8192", 16384},
+        {false, true, "5010", "10", "10", 16384},
+        {true, false, "5010", "10", "10", 0},
+    };
+    for (const auto& c : cases) {
+        MemoryFileSystem fs = drive(c.reportsBlocks);
+        ScanState state;
+        state.Choices.diskUsage = c.onDisk;
+        RecordingTree tree;
+        LevelHook hook;
+        ScanDrive(state, fs, "/", tree, hook);
+        RollUpScan(state);
+        const std::string what = std::string(c.onDisk ? "on disk" : "lengths") +
+                                 (c.reportsBlocks ? "" : ", no blocks told");
+        EXPECT_EQ(Totals(state, 0), std::string("2, ") + c.root + ", 3") << what;
+        EXPECT_EQ(Totals(state, testing::FolderRecordOf(state, "c:\\A")),
+                  std::string("1, ") + c.a + ", 1")
+            << what;
+        EXPECT_EQ(Totals(state, testing::FolderRecordOf(state, "c:\\A\\B")),
+                  std::string("1, ") + c.b + ", 0")
+            << what;
+        EXPECT_EQ(state.Gaps.folderBytes, c.folderBytes) << what;
+        EXPECT_TRUE(state.Gaps.folderBytesKnown) << what;
+        EXPECT_EQ(state.Gaps.blocksReported, c.reportsBlocks) << what;
+    }
+}
+
+// What makes the totals pass the space the files take: a sparse file counted by its length,
+// and a file of two names counted at each; a sparse file of two names passes its blocks once.
+TEST(RollUpScan, NotesWhatTheTotalsCountBeyondTheSpaceTheFilesTake) {
+    MemoryFileSystem fs;
+    MemoryFileSystem::Entry sparse{"IMAGE.RAW", Attribute::Archive, 1LL << 30, {}, {}};
+    sparse.allocated = 4096;
+    fs.addEntry("/", sparse);
+    fs.addFile("/", "PLAIN", 100);  // within its block
+    for (const char* folder : {"A", "B"}) {
+        MemoryFileSystem::Entry name{"X", Attribute::Archive, 10000, {}, {}};
+        name.allocated = 4096;
+        name.links = 2;
+        name.fileId = {1, 77};
+        fs.addEntry(fs.addFolder("/", folder), name);
+    }
+    const struct {
+        bool once;
+        bool onDisk;
+        std::int64_t longerFiles;
+        long double beyondBlocks;
+        std::int64_t repeatedNames;
+        long double repeatedBytes;
+    } cases[] = {
+        {false, false, 2, (1LL << 30) - 4096 + 5904, 1, 10000},
+        {true, false, 2, (1LL << 30) - 4096 + 5904, 0, 0},
+        {false, true, 0, 0, 1, 4096},
+        {true, true, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        ScanState state;
+        state.Choices.linksOnce = c.once;
+        state.Choices.diskUsage = c.onDisk;
+        RecordingTree tree;
+        LevelHook hook;
+        ScanDrive(state, fs, "/", tree, hook);
+        RollUpScan(state);
+        const std::string what =
+            std::string(c.once ? "once" : "per name") + (c.onDisk ? ", on disk" : ", lengths");
+        const ScanGaps& gaps = state.Gaps;
+        EXPECT_EQ(gaps.longerFiles, c.longerFiles) << what;
+        EXPECT_EQ(gaps.beyondBlocks, c.beyondBlocks) << what;
+        EXPECT_EQ(gaps.repeatedNames, c.repeatedNames) << what;
+        EXPECT_EQ(gaps.repeatedBytes, c.repeatedBytes) << what;
+        EXPECT_TRUE(gaps.blocksReported) << what;
     }
 }
 

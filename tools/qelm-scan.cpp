@@ -208,7 +208,7 @@ int Scan(const ScanRequest& request) {
     qelm::ListingPool pool(request.threads);
     const auto start = std::chrono::steady_clock::now();
     qelm::TreeMake(state, fileSystem, {driveText, root}, tree, pause, &pool);
-    qelm::SubDirSum(state.FolderTable, state.LinkedNames);
+    qelm::RollUpScan(state);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     const auto& folders = state.FolderTable;
