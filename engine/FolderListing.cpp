@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/TextFormat.h"
 #include "platform/ShiftJis.h"
@@ -366,9 +367,7 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
             !sizeOnDisk && entry->allocated >= 0 && size > entry->allocated
                 ? size - entry->allocated
                 : 0;
-        if (links > 1) {
-            part.linkedNames.push_back({0, entry->identity, size, beyondBlocks});
-        } else if (beyondBlocks > 0) {
+        if (links == 1 && beyondBlocks > 0) {
             ++part.blocks.longerFiles;
             part.blocks.beyondBlocks += static_cast<long double>(beyondBlocks);
         }
@@ -383,6 +382,12 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
         AppendInt(texts, entry->attributes == 0 ? Attribute::Archive : entry->attributes);
         files.end(nameSize, FileExtension(entry->name).size(), dateSize, sizeKeySize);
         part.bytes += static_cast<long double>(size);
+        if (links > 1) {
+            // Where its texts lie tells its record apart once the records are ordered.
+            const StoredFileTexts::Record& record = part.files.records.back();
+            part.linkedFiles.push_back(
+                {record.block, record.offset, {0, 0, entry->identity, size, beyondBlocks}});
+        }
     }
     files.finish();
     OrderPart(part);
@@ -425,6 +430,9 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
             for (StoredFileTexts::Record& record : part.files.records) {
                 record.block += firstBlock;
             }
+            for (LinkedFile& linked : part.linkedFiles) {
+                linked.block += firstBlock;
+            }
         }
         std::move(part.files.blocks.begin(), part.files.blocks.end(),
                   std::back_inserter(files.blocks));
@@ -435,8 +443,8 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
         listed.blocks.longerFiles += part.blocks.longerFiles;
         listed.blocks.beyondBlocks += part.blocks.beyondBlocks;
         listed.dotFoldersSkipped += part.dotFoldersSkipped;
-        listed.linkedNames.insert(listed.linkedNames.end(), part.linkedNames.begin(),
-                                  part.linkedNames.end());
+        listed.linkedFiles.insert(listed.linkedFiles.end(), part.linkedFiles.begin(),
+                                  part.linkedFiles.end());
         folderRuns.push_back(std::move(part.folders));
         fileRuns.push_back(std::move(part.files.records));
     }
@@ -503,9 +511,26 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
              f.path, f.time, "0", "0", "0", "0", "0", f.name},
             f.location, f.identity, parentRecord_);
     }
+    const std::vector<LinkedFile>& linked = listed_.linkedFiles;
     for (; budget > 0 && nextFile_ < files.records.size(); ++nextFile_, --budget) {
-        state.FileTable.appendStored(files.records[nextFile_], firstBlock_, listed_.folderPath,
-                                     folderEntry_);
+        const StoredFileTexts::Record& record = files.records[nextFile_];
+        const std::size_t fileRecord = state.FileTable.recordCount();
+        state.FileTable.appendStored(record, firstBlock_, listed_.folderPath, folderEntry_);
+        if (linked.empty()) {
+            continue;
+        }
+        // The linked files lie in the order of their texts, the records in name order.
+        const auto found = std::lower_bound(
+            linked.begin(), linked.end(), record, [](const LinkedFile& l, const auto& r) {
+                return std::tie(l.block, l.offset) < std::tie(r.block, r.offset);
+            });
+        if (found != linked.end() && found->block == record.block &&
+            found->offset == record.offset) {
+            LinkedName name = found->name;
+            name.fileRecord = fileRecord;
+            name.folder = static_cast<std::uint32_t>(parentRecord_);
+            state.LinkedNames.push_back(name);
+        }
     }
     if (nextFolder_ < listed_.folders.size() || nextFile_ < files.records.size()) {
         return false;

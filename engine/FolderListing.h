@@ -65,6 +65,14 @@ struct ListedBlocks {
     long double beyondBlocks = 0;
 };
 
+/// A file of several names as a listing found it: where its record's texts lie among the
+/// listing's, which finds its record once the records are ordered, and what is known of it.
+struct LinkedFile {
+    std::uint32_t block = 0;
+    std::uint32_t offset = 0;
+    LinkedName name;  // its records not yet known
+};
+
 /// What listing one folder found, ready to be appended: its new folder and file records in
 /// table order, its counts and how reading it went. The parent id and folder path are those of
 /// the request, whose texts must outlive the append.
@@ -77,7 +85,7 @@ struct ListedFolder {
     ListingCounters counters;
     ListingOutcome outcome;
     std::int32_t dotFoldersSkipped = 0;
-    std::vector<LinkedName> linkedNames;  // their folder not yet known: 0
+    std::vector<LinkedFile> linkedFiles;  // in the order of their texts
     ListedBlocks blocks;
     /// The space the folder itself takes on the disk (see ListingRequest::ownAllocated); -1
     /// when not known.
@@ -91,7 +99,7 @@ struct ListingPart {
     StoredFileTexts files;
     long double bytes = 0;
     std::int32_t dotFoldersSkipped = 0;
-    std::vector<LinkedName> linkedNames;
+    std::vector<LinkedFile> linkedFiles;  // in the order of their texts
     ListedBlocks blocks;
 };
 
@@ -129,8 +137,8 @@ class ListingAppend {
         : listed_(listed), firstId_(firstId), parentRecord_(parentRecord) {}
 
     /// Appends records until all are appended or `budget` is used up, each record taking one
-    /// from it. When all are appended, `ListingCounters` holds the listing's counts and this
-    /// returns true.
+    /// from it, and notes the names of files of several names in `LinkedNames`. When all are
+    /// appended, `ListingCounters` holds the listing's counts and this returns true.
     bool appendSome(ScanState& state, std::size_t& budget);
 
   private:

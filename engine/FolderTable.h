@@ -41,7 +41,8 @@ struct FolderCounts {
 /// and by how much that size passes the space the file takes on the disk (a sparse file
 /// counted by its length).
 struct LinkedName {
-    std::uint32_t folder = 0;  // the record of the folder the name is in
+    std::uint64_t fileRecord = 0;  // the record of the name
+    std::uint32_t folder = 0;      // the record of the folder the name is in
     FolderIdentity file;
     std::int64_t bytes = 0;
     std::int64_t beyondBlocks = 0;

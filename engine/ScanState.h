@@ -84,7 +84,7 @@ struct ScanState {
     ScanGaps Gaps;
 
     /// The names of files with several names that the last scan found, in record order, for
-    /// the roll-up: when hard links are counted once, it counts each file once per folder.
+    /// the roll-up: when hard links are counted once, each file counts at its first name.
     std::vector<LinkedName> LinkedNames;
 
     /// The scan's choices of the options menu, read when a display command starts, and those

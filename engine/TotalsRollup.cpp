@@ -1,7 +1,6 @@
 #include "engine/TotalsRollup.h"
 
 #include <algorithm>
-#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -23,9 +22,9 @@ RollupInput InputOf(const FolderTable& table, std::vector<LinkedName> linked, bo
     return input;
 }
 
-/// Puts the names of each file next to each other, in no order otherwise: the names are dealt
-/// into small buckets by a hash of their file, and each bucket is sorted on its own, which
-/// stays within the processor's caches where one sort of all of them would not.
+/// Puts the names of each file next to each other, each file's in table order: the names are
+/// dealt into small buckets by a hash of their file, and each bucket is sorted on its own,
+/// which stays within the processor's caches where one sort of all of them would not.
 void GroupByFile(std::vector<LinkedName>& linked) {
     if (linked.size() < 2) {
         return;
@@ -55,8 +54,8 @@ void GroupByFile(std::vector<LinkedName>& linked) {
         std::sort(dealt.begin() + static_cast<std::ptrdiff_t>(starts[b]),
                   dealt.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]),
                   [](const LinkedName& x, const LinkedName& y) {
-                      return std::tie(x.file.device, x.file.inode) <
-                             std::tie(y.file.device, y.file.inode);
+                      return std::tie(x.file.device, x.file.inode, x.fileRecord) <
+                             std::tie(y.file.device, y.file.inode, y.fileRecord);
                   });
     }
     linked = std::move(dealt);
@@ -74,37 +73,28 @@ RolledUp SumSubtrees(RollupInput input) {
     std::vector<FolderCounts>& totals = input.counts;
     std::vector<LinkedName>& linked = input.linked;
     GroupByFile(linked);
-    // A file whose names all lie in one folder counts once there and so in every folder above:
-    // its other names are taken out of that folder's bytes. The names of a file spread over
-    // several folders are all taken out, and the file is added back once to every folder that
-    // holds one of them below it, once the sums are made.
-    struct Group {
-        std::size_t first;
-        std::size_t end;
-    };
-    std::vector<Group> spread;
     for (std::size_t first = 0; first < linked.size();) {
         std::size_t end = first + 1;
-        bool oneFolder = true;
         while (end < linked.size() && linked[end].file == linked[first].file) {
-            oneFolder = oneFolder && linked[end].folder == linked[first].folder;
             ++end;
         }
-        const auto bytes = static_cast<long double>(linked[first].bytes);
         if (linked[first].beyondBlocks > 0) {
             ++sums.longerFiles;
             sums.beyondBlocks += static_cast<long double>(linked[first].beyondBlocks);
         }
-        if (!input.linksOnce) {
-            sums.repeatedNames += static_cast<std::int64_t>(end - first - 1);
-            sums.repeatedBytes += bytes * static_cast<long double>(end - first - 1);
-        } else if (oneFolder) {
-            totals[linked[first].folder].bytes -= bytes * static_cast<long double>(end - first - 1);
-        } else {
-            for (std::size_t n = first; n < end; ++n) {
-                totals[linked[n].folder].bytes -= bytes;
+        // The file stands at its first name in table order; its other names count again only
+        // when each name counts.
+        for (std::size_t n = first + 1; n < end; ++n) {
+            const auto bytes = static_cast<long double>(linked[n].bytes);
+            if (input.linksOnce) {
+                FolderCounts& folder = totals[linked[n].folder];
+                --folder.files;
+                folder.bytes -= bytes;
+                sums.uncounted.insert(linked[n].fileRecord);
+            } else {
+                ++sums.repeatedNames;
+                sums.repeatedBytes += bytes;
             }
-            spread.push_back({first, end});
         }
         first = end;
     }
@@ -117,24 +107,6 @@ RolledUp SumSubtrees(RollupInput input) {
         parent.bytes += totals[r].bytes;
     }
     sums.totals = std::move(totals);
-    if (spread.empty()) {
-        return sums;
-    }
-    // A folder marked with a file's group holds it already, and so do the folders above it.
-    constexpr std::size_t Unmarked = std::numeric_limits<std::size_t>::max();
-    std::vector<std::size_t> markedWith(sums.totals.size(), Unmarked);
-    for (std::size_t g = 0; g < spread.size(); ++g) {
-        const auto bytes = static_cast<long double>(linked[spread[g].first].bytes);
-        for (std::size_t n = spread[g].first; n < spread[g].end; ++n) {
-            for (std::size_t f = linked[n].folder; markedWith[f] != g; f = input.parents[f]) {
-                markedWith[f] = g;
-                sums.totals[f].bytes += bytes;
-                if (f == 0) {
-                    break;
-                }
-            }
-        }
-    }
     return sums;
 }
 
@@ -147,7 +119,8 @@ void WriteTotals(FolderTable& table, const std::vector<FolderCounts>& totals, st
     }
 }
 
-void NoteLinkedFiles(ScanState& state, const RolledUp& sums) {
+void NoteLinkedFiles(ScanState& state, RolledUp& sums) {
+    state.FileTable.setUncounted(std::move(sums.uncounted));
     ScanGaps& gaps = state.Gaps;
     gaps.repeatedNames = sums.repeatedNames;
     gaps.repeatedBytes = sums.repeatedBytes;
@@ -155,13 +128,13 @@ void NoteLinkedFiles(ScanState& state, const RolledUp& sums) {
     gaps.beyondBlocks += sums.beyondBlocks;
 }
 
-void SubDirSum(FolderTable& table, const std::vector<LinkedName>& linked) {
-    const RolledUp sums = SumSubtrees(InputOf(table, linked, true));
+void SubDirSum(FolderTable& table) {
+    const RolledUp sums = SumSubtrees(InputOf(table, {}, false));
     WriteTotals(table, sums.totals, 0, sums.totals.size());
 }
 
 void RollUpScan(ScanState& state) {
-    const RolledUp sums = SumSubtrees(RollupInputOf(state));
+    RolledUp sums = SumSubtrees(RollupInputOf(state));
     WriteTotals(state.FolderTable, sums.totals, 0, sums.totals.size());
     NoteLinkedFiles(state, sums);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/FolderTable.h"
+#include "engine/RecordSet.h"
 #include "engine/ScanState.h"
 
 namespace qelm {
@@ -28,6 +29,8 @@ RollupInput RollupInputOf(ScanState& state);
 /// files of several names.
 struct RolledUp {
     std::vector<FolderCounts> totals;
+    /// The file records not counted: the further names of each file, when it is counted once.
+    RecordSet uncounted;
     /// The names counted besides each file's first, when each name counts, and their bytes.
     std::int64_t repeatedNames = 0;
     long double repeatedBytes = 0;
@@ -38,21 +41,21 @@ struct RolledUp {
 
 /// The counts of each folder's whole subtree: its own counts plus those of every folder below
 /// it (a folder's `FolderCount` so counts every folder below it). When `linksOnce`, a file of
-/// several names in `linked` adds its bytes to a folder once when any of its names lies in the
-/// folder's subtree, however many do. Touches no table.
+/// several names in `linked` counts at its first name in table order alone, in its folder and
+/// those above; its other names count nowhere. Touches no table.
 RolledUp SumSubtrees(RollupInput input);
 
 /// Writes `totals` of the records [begin, end) into the table, numbers and texts.
 void WriteTotals(FolderTable& table, const std::vector<FolderCounts>& totals, std::size_t begin,
                  std::size_t end);
 
-/// Notes in `state`'s gaps what `sums` found of the files of several names.
-void NoteLinkedFiles(ScanState& state, const RolledUp& sums);
+/// Gives `state` what `sums` found of the files of several names: the names not counted to its
+/// file table, the names counted again to its gaps.
+void NoteLinkedFiles(ScanState& state, RolledUp& sums);
 
 /// Turns each folder's own counts into the counts of its whole subtree, so that the root ends
-/// with the drive's totals, each file of several names in `linked` counted once per folder.
-/// Run once after a completed scan.
-void SubDirSum(FolderTable& table, const std::vector<LinkedName>& linked = {});
+/// with the drive's totals. Run once after a completed scan.
+void SubDirSum(FolderTable& table);
 
 /// Rolls up `state`'s scan as its choices say, and notes what it found of the files of several
 /// names. Run once after a completed scan.

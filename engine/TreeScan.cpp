@@ -417,10 +417,6 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
             tree_.MarkUnreadable(r, slot.listed->outcome);
         }
         state_.Gaps.dotFoldersSkipped += slot.listed->dotFoldersSkipped;
-        for (LinkedName& name : slot.listed->linkedNames) {
-            name.folder = static_cast<std::uint32_t>(r);
-            state_.LinkedNames.push_back(name);
-        }
         // What the next level lists; the last level lists nothing more.
         const bool lastLevel = !choices_.allLevels && level_ >= LastScanLevel;
         std::size_t k = slot.firstRecord;

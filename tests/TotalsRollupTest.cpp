@@ -132,9 +132,10 @@ TEST(SubDirSum, EveryFolderHoldsItsSubtreeTotals) {
     }
 }
 
-// Files of several names, each (device, inode) counted once per folder when the choice is on,
-// once per name when it is off; the totals checked at every level.
-TEST(SubDirSum, CountsAFileOfSeveralNamesOncePerFolderWhenAsked) {
+// Files of several names, each (device, inode) counted at its first name in table order when
+// the choice is on, in its folder and those above, at every name when it is off; the totals
+// checked at every level, and the names not counted are those after each file's first.
+TEST(RollUpScan, CountsAFileOfSeveralNamesAtItsFirstNameWhenAsked) {
     struct Name {
         const char* folder;
         const char* file;
@@ -143,32 +144,57 @@ TEST(SubDirSum, CountsAFileOfSeveralNamesOncePerFolderWhenAsked) {
     struct Case {
         const char* what;
         std::vector<Name> names;
-        // Byte totals by folder path, counted once per file and counted per name.
-        std::map<std::string, std::pair<long long, long long>> bytes;
+        // Totals by folder path, files and bytes, counted at the first name and at each name.
+        std::map<std::string, std::pair<std::string, std::string>> totals;
+        std::vector<std::string> uncounted;  // "folder path|name" of the names not counted
     };
     const FolderIdentity first{1, 5};
     const Case cases[] = {
         {"two names in one folder",
          {{"/A", "X", first}, {"/A", "Y", first}},
-         {{"c: [data]", {100, 200}}, {"c:\\A", {100, 200}}, {"c:\\B", {0, 0}}}},
+         {{"c: [data]", {"2, 100", "3, 200"}},
+          {"c:\\A", {"2, 100", "3, 200"}},
+          {"c:\\B", {"0, 0", "0, 0"}}},
+         {"c:\\A|Y"}},
         {"names in two sibling folders",
          {{"/A", "X", first}, {"/B", "X", first}},
-         {{"c: [data]", {100, 200}}, {"c:\\A", {100, 100}}, {"c:\\B", {100, 100}}}},
+         {{"c: [data]", {"2, 100", "3, 200"}},
+          {"c:\\A", {"2, 100", "2, 100"}},
+          {"c:\\B", {"0, 0", "1, 100"}}},
+         {"c:\\B|X"}},
         {"a name in a folder and one below it",
          {{"/A", "X", first}, {"/A/C", "X", first}},
-         {{"c: [data]", {100, 200}}, {"c:\\A", {100, 200}}, {"c:\\A\\C", {100, 100}}}},
+         {{"c: [data]", {"2, 100", "3, 200"}},
+          {"c:\\A", {"2, 100", "3, 200"}},
+          {"c:\\A\\C", {"1, 0", "2, 100"}}},
+         {"c:\\A\\C|X"}},
+        // Breadth first: B is listed before A\C, which is deeper.
+        {"a name deep below, the other in a folder listed before it",
+         {{"/A/C", "X", first}, {"/B", "X", first}},
+         {{"c: [data]", {"2, 100", "3, 200"}},
+          {"c:\\A", {"1, 0", "2, 100"}},
+          {"c:\\B", {"1, 100", "1, 100"}},
+          {"c:\\A\\C", {"1, 0", "2, 100"}}},
+         {"c:\\A\\C|X"}},
         {"one name inside the drive, the other outside",
          {{"/A", "X", first}},
-         {{"c: [data]", {100, 100}}, {"c:\\A", {100, 100}}, {"c:\\B", {0, 0}}}},
+         {{"c: [data]", {"2, 100", "2, 100"}},
+          {"c:\\A", {"2, 100", "2, 100"}},
+          {"c:\\B", {"0, 0", "0, 0"}}},
+         {}},
         {"equal inode numbers on two file systems",
          {{"/A", "X", first}, {"/B", "X", {2, 5}}},
-         {{"c: [data]", {200, 200}}, {"c:\\A", {100, 100}}, {"c:\\B", {100, 100}}}},
+         {{"c: [data]", {"3, 200", "3, 200"}},
+          {"c:\\A", {"2, 100", "2, 100"}},
+          {"c:\\B", {"1, 100", "1, 100"}}},
+         {}},
         {"two files of two names each",
          {{"/A", "X", first}, {"/B", "X", first}, {"/B", "Y", {1, 6}}, {"/A/C", "Y", {1, 6}}},
-         {{"c: [data]", {200, 400}},
-          {"c:\\A", {200, 200}},
-          {"c:\\B", {200, 200}},
-          {"c:\\A\\C", {100, 100}}}},
+         {{"c: [data]", {"3, 200", "5, 400"}},
+          {"c:\\A", {"2, 100", "3, 200"}},
+          {"c:\\B", {"1, 100", "2, 200"}},
+          {"c:\\A\\C", {"1, 0", "2, 100"}}},
+         {"c:\\B|X", "c:\\A\\C|Y"}},
     };
     for (const Case& c : cases) {
         for (const bool once : {true, false}) {
@@ -186,27 +212,28 @@ TEST(SubDirSum, CountsAFileOfSeveralNamesOncePerFolderWhenAsked) {
             RecordingTree tree;
             LevelHook hook;
             ScanDrive(state, fs, "/", tree, hook);
-            const std::vector<std::string> sizeKeys = [&] {
-                std::vector<std::string> keys;
-                for (std::size_t r = 0; r < state.FileTable.recordCount(); ++r) {
-                    keys.emplace_back(state.FileTable.field(r, FileField::SizeKey));
-                }
-                return keys;
-            }();
             RollUpScan(state);
-            for (const auto& [path, expected] : c.bytes) {
+            const std::string how = once ? ", once" : ", per name";
+            for (const auto& [path, expected] : c.totals) {
                 const std::size_t r = testing::FolderRecordOf(state, path);
-                EXPECT_EQ(state.FolderTable.field(r, FolderField::ByteCount),
-                          std::to_string(once ? expected.first : expected.second))
-                    << c.what << ", " << path << (once ? ", once" : ", per name");
+                EXPECT_EQ(std::string(state.FolderTable.field(r, FolderField::FileCount)) + ", " +
+                              std::string(state.FolderTable.field(r, FolderField::ByteCount)),
+                          once ? expected.first : expected.second)
+                    << c.what << ", " << path << how;
             }
-            // The files themselves keep their sizes, whatever the folders count.
-            for (const std::string& key : sizeKeys) {
+            // The files themselves keep their sizes and are all listed, whatever counts.
+            std::vector<std::string> uncounted;
+            ASSERT_EQ(state.FileTable.recordCount(), c.names.size() + 1) << c.what;
+            for (std::size_t r = 0; r < state.FileTable.recordCount(); ++r) {
+                const std::string_view key = state.FileTable.field(r, FileField::SizeKey);
                 EXPECT_TRUE(key == "03100" || key == "010") << key;
+                if (!state.FileTable.counted(r)) {
+                    uncounted.push_back(
+                        std::string(state.FileTable.field(r, FileField::FileFolder)) + "|" +
+                        std::string(state.FileTable.field(r, FileField::FileName)));
+                }
             }
-            EXPECT_EQ(state.FolderTable.field(0, FolderField::FileCount),
-                      std::to_string(c.names.size() + 1))
-                << c.what;
+            EXPECT_EQ(uncounted, once ? c.uncounted : std::vector<std::string>{}) << c.what << how;
         }
     }
 }

@@ -48,7 +48,8 @@ struct MapTree {
 };
 
 /// The subtree of folder record `root` of `state`'s last completed scan: its subfolders (by
-/// their subtree bytes) and its own files (by their bytes), each folder's children largest
+/// their subtree bytes) and its own files (by their bytes; the further names of a file counted
+/// once are left out), each folder's children largest
 /// first, equal sizes in table order, folders before files. Looks at `stop` now and then and
 /// returns what it has when it is set.
 MapTree BuildMapTree(const ScanState& state, std::size_t root,
