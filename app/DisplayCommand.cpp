@@ -63,6 +63,7 @@ void DisplayCommand::begin() {
 
 void DisplayCommand::scanDrive() {
     form_.SetSaveEnabled(false);
+    state_.StoppedScanRolledUp = false;
     // What reads the tables of the last scan ends before the scan clears them.
     form_.spaceTools()->ScanStarting();
     form_.Coverage().ScanStarted();
@@ -104,12 +105,17 @@ void DisplayCommand::scanFinished(std::exception_ptr failure) {
         scanFailed(failure);
         return;
     }
-    if (state_.ContinueFlag != 1) {
+    stopped_ = state_.ContinueFlag != 1;
+    if (stopped_) {
         form_.SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
         // The tables hold part of this drive now, whatever drive was scanned last.
         state_.LastScannedDrive = "777";
-        afterScan();
-        return;
+        // A limited scan stopped shows nothing; a complete one shows what it listed, unless the
+        // program is closing.
+        if (!state_.Choices.allLevels || form_.CloseAsked()) {
+            afterScan();
+            return;
+        }
     }
     stepProgress();
     // The sums are made beside the window thread from a copy of what they need; what reads
@@ -166,10 +172,15 @@ void DisplayCommand::rolledUp(std::exception_ptr failure) {
         scanFailed(failure);
         return;
     }
-    state_.LastScannedDrive = state_.CurrentDrive;
     state_.LastScannedChoices = state_.Choices;
+    if (stopped_) {
+        // Shown, but not kept: the next display scans the drive again.
+        state_.StoppedScanRolledUp = true;
+    } else {
+        state_.LastScannedDrive = state_.CurrentDrive;
+        form_.SetSaveEnabled(true);
+    }
     form_.Coverage().ScanCompleted(driveRoot_, driveUsed_);
-    form_.SetSaveEnabled(true);
     stepProgress();
     afterScan();
 }
@@ -206,10 +217,11 @@ void DisplayCommand::showResult() {
     state_.Threshold = form_.Percentage();
     std::exception_ptr failure;
     try {
-        if (state_.ContinueFlag == 1 && state_.LastThreshold != state_.Threshold) {
+        const bool shown = state_.ContinueFlag == 1 || state_.StoppedScanRolledUp;
+        if (shown && state_.LastThreshold != state_.Threshold) {
             form_.RebuildCapacityPie();
         }
-        if (state_.ContinueFlag == 1) {
+        if (shown) {
             form_.ShowResultWindows();
             form_.spaceTools()->ScanShown();
         }

@@ -22,9 +22,10 @@ class ScanDriver;
 
 /// The display command of the button 表示: reads the options, scans the selected drive unless
 /// the tables hold its scan with the same choices already, rolls the totals up, rebuilds the
-/// capacity pie and shows the result windows. The scan and the roll-up's sums run while the windows
-/// stay live; the sums are written into the tables on the window thread, so that nothing reads the
-/// tables while they change.
+/// capacity pie and shows the result windows. A complete scan that is stopped shows what it
+/// listed, its totals rolled up over that; a limited one shows nothing. The scan and the roll-up's
+/// sums run while the windows stay live; the sums are written into the tables on the window thread,
+/// so that nothing reads the tables while they change.
 class DisplayCommand : public LongCommand {
     Q_OBJECT
 
@@ -62,6 +63,7 @@ class DisplayCommand : public LongCommand {
     QTimer foundLook_;             // a complete scan's look at what it has found
     RolledUp sums_;                // the roll-up's sums, while they are written
     std::size_t totalsWritten_ = 0;
+    bool stopped_ = false;  // the scan rolled up was stopped
     ThreadHandOff summed_;  // where the roll-up's job leaves its sums
     JobGroup jobs_;         // the roll-up's sums
 };

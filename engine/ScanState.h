@@ -92,6 +92,10 @@ struct ScanState {
     ScanChoices Choices;
     ScanChoices LastScannedChoices;
 
+    /// The tables hold a complete scan that was stopped, its totals rolled up over what it
+    /// listed: shown as a completed one is, but not kept for the next display.
+    bool StoppedScanRolledUp = false;
+
     // 1 while long work may go on; 0 by the stop button. Work on other threads reads it.
     std::atomic<std::uint8_t> ContinueFlag = 0;
     std::uint8_t CapacityFirstFlag = 1;  // the next display raises the capacity window last

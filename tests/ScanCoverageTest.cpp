@@ -149,6 +149,27 @@ TEST(ScanCoverage, TipsTheFoldersOwnSpaceAndWhatPassesTheBlocks) {
     }
 }
 
+// A complete scan that was stopped names the folders it found but did not list, and from
+// which depth on.
+TEST(ScanCoverage, TipsWhatAStoppedScanDidNotList) {
+    const testing::LocaleGuard comma({",", ":"});
+    ScanChoices complete;
+    complete.allLevels = true;
+    complete.dotFolders = true;
+    ScanGaps stopped;
+    stopped.stopped = true;
+    stopped.foldersNotListed = 12345;
+    stopped.firstDepthNotListed = 4;
+    ScanGaps nothingLeft = stopped;
+    nothingLeft.foldersNotListed = 0;
+    EXPECT_EQ(GapsTip(stopped, complete, 1),
+              "数えていないもの:\n中止したため調べなかったフォルダ: 12,345 個 (4 階層目から下)\n"
+              "読めなかったフォルダ: 1 個\n越えなかったマウントポイント: 0 個");
+    EXPECT_EQ(GapsTip(nothingLeft, complete, 0),
+              "数えていないもの:\n中止したため調べなかったフォルダ: 0 個\n"
+              "読めなかったフォルダ: 0 個\n越えなかったマウントポイント: 0 個");
+}
+
 TEST(ScanCoverage, ReadsTheRootsTotalAndTheChoicesTheTablesWereScannedWith) {
     ScanState state;
     EXPECT_EQ(ScanCoverageOf(state, 10).line,
