@@ -360,9 +360,9 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
         const bool sizeOnDisk = request.allocatedSizes && entry->allocated >= 0;
         const std::int64_t size = sizeOnDisk ? entry->allocated : entry->size;
         const std::uint32_t links = std::max<std::uint32_t>(entry->links, 1);
-        part.blocks.blocks +=
-            static_cast<long double>(entry->allocated >= 0 ? entry->allocated : entry->size) /
-            links;
+        const auto blocks =
+            static_cast<long double>(entry->allocated >= 0 ? entry->allocated : entry->size);
+        part.blocks.blocks += links == 1 ? blocks : blocks / links;
         const std::int64_t beyondBlocks =
             !sizeOnDisk && entry->allocated >= 0 && size > entry->allocated
                 ? size - entry->allocated
