@@ -14,10 +14,13 @@ std::string CompleteScanStatus(const LevelScan::Found& found) {
 }
 
 int CompleteScanPosition(const LevelScan::Found& found, std::int64_t usedBytes, int maximum) {
-    if (usedBytes <= 0 || !(found.bytes > 0)) {
+    // Lengths run ahead of the used space where files are sparse or have several names; a
+    // drive that tells no blocks at all leaves only them.
+    const long double done = found.blocks > 0 ? found.blocks : found.bytes;
+    if (usedBytes <= 0 || !(done > 0)) {
         return 0;
     }
-    const long double position = found.bytes * maximum / static_cast<long double>(usedBytes);
+    const long double position = done * maximum / static_cast<long double>(usedBytes);
     return static_cast<int>(std::min<long double>(std::floor(position), maximum));
 }
 

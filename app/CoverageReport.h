@@ -29,7 +29,8 @@ class CoverageReport : public QObject {
     void ScanStarted();
 
     /// The scan of the drive whose root is `driveRoot`, with `usedBytes` in use as the drive
-    /// panel showed when it began, has completed and its totals are rolled up.
+    /// panel showed when it began, has completed (or, a complete scan, was stopped) and its
+    /// totals are rolled up.
     void ScanCompleted(const std::string& driveRoot, std::int64_t usedBytes);
 
     /// A saved scan has been shown, its gaps as it saved them, with `usedBytes` in use on its

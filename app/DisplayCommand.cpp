@@ -111,6 +111,7 @@ void DisplayCommand::scanDrive() {
 
 void DisplayCommand::scan() {
     form_.SetSaveEnabled(false);
+    state_.StoppedScanRolledUp = false;
     // What reads the tables of the last scan ends before the scan clears them.
     form_.spaceTools()->ScanStarting();
     form_.Coverage().ScanStarted();
@@ -150,34 +151,38 @@ void DisplayCommand::scanFinished(std::exception_ptr failure) {
         scanFailed(failure);
         return;
     }
-    if (state_.ContinueFlag != 1) {
+    stopped_ = state_.ContinueFlag != 1;
+    if (stopped_) {
         form_.SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
         // The tables hold part of this drive now, whatever drive was scanned last.
         state_.LastScannedDrive = "777";
-        afterScan();
-        return;
+        // A limited scan stopped shows nothing; a complete one shows what it listed, unless the
+        // program is closing.
+        if (!state_.Choices.allLevels || form_.CloseAsked()) {
+            afterScan();
+            return;
+        }
     }
     stepProgress();
     // The sums are made beside the window thread from a copy of what they need; what reads
     // the tables waits until the window thread has written them.
     form_.form2()->SetTablesBusy(true);
-    auto input = std::make_shared<RollupInput>(
-        RollupInputOf(state_.FolderTable, std::move(state_.LinkedNames)));
+    auto input = std::make_shared<RollupInput>(RollupInputOf(state_));
     jobs_.post([summed = summed_.poster(), this, input] {
-        auto totals = std::make_shared<std::vector<FolderCounts>>();
+        auto sums = std::make_shared<RolledUp>();
         std::exception_ptr failure;
         try {
-            *totals = SumSubtrees(std::move(*input));
+            *sums = SumSubtrees(std::move(*input));
         } catch (...) {
             failure = std::current_exception();
         }
         // Run on the window thread only while the command is there.
-        summed.post([this, totals, failure] {
+        summed.post([this, sums, failure] {
             if (failure) {
                 rolledUp(failure);
                 return;
             }
-            totals_ = std::move(*totals);
+            sums_ = std::move(*sums);
             totalsWritten_ = 0;
             writeTotals();
         });
@@ -188,20 +193,22 @@ void DisplayCommand::writeTotals() {
     QElapsedTimer clock;
     clock.start();
     std::exception_ptr failure;
+    const std::vector<FolderCounts>& totals = sums_.totals;
     try {
-        while (totalsWritten_ < totals_.size()) {
-            const std::size_t end = std::min(totals_.size(), totalsWritten_ + TotalsPerLook);
-            WriteTotals(state_.FolderTable, totals_, totalsWritten_, end);
+        while (totalsWritten_ < totals.size()) {
+            const std::size_t end = std::min(totals.size(), totalsWritten_ + TotalsPerLook);
+            WriteTotals(state_.FolderTable, totals, totalsWritten_, end);
             totalsWritten_ = end;
-            if (totalsWritten_ < totals_.size() && clock.elapsed() >= TotalsSliceMilliseconds) {
+            if (totalsWritten_ < totals.size() && clock.elapsed() >= TotalsSliceMilliseconds) {
                 QTimer::singleShot(0, this, &DisplayCommand::writeTotals);
                 return;
             }
         }
+        NoteLinkedFiles(state_, sums_);
     } catch (...) {
         failure = std::current_exception();
     }
-    totals_ = {};
+    sums_ = {};
     rolledUp(failure);
 }
 
@@ -211,10 +218,16 @@ void DisplayCommand::rolledUp(std::exception_ptr failure) {
         scanFailed(failure);
         return;
     }
-    // A saved scan is no drive's scan: the next display of a drive scans it.
-    state_.LastScannedDrive = saved_ ? "777" : state_.CurrentDrive;
     state_.LastScannedChoices = state_.Choices;
     state_.Origin = origin_;
+    if (stopped_) {
+        // Shown, but not kept: the next display scans the drive again.
+        state_.StoppedScanRolledUp = true;
+    } else {
+        // A saved scan is no drive's scan: the next display of a drive scans it.
+        state_.LastScannedDrive = saved_ ? "777" : state_.CurrentDrive;
+        form_.SetSaveEnabled(true);
+    }
     if (saved_) {
         TakeSavedGaps(state_, saved_->facts);
         form_.Coverage().ScanOpened(origin_.usedBytes);
@@ -225,7 +238,6 @@ void DisplayCommand::rolledUp(std::exception_ptr failure) {
     } else {
         form_.Coverage().ScanCompleted(origin_.root, origin_.usedBytes);
     }
-    form_.SetSaveEnabled(true);
     stepProgress();
     afterScan();
 }
@@ -262,10 +274,11 @@ void DisplayCommand::showResult() {
     state_.Threshold = form_.Percentage();
     std::exception_ptr failure;
     try {
-        if (state_.ContinueFlag == 1 && state_.LastThreshold != state_.Threshold) {
+        const bool shown = state_.ContinueFlag == 1 || state_.StoppedScanRolledUp;
+        if (shown && state_.LastThreshold != state_.Threshold) {
             form_.RebuildCapacityPie();
         }
-        if (state_.ContinueFlag == 1) {
+        if (shown) {
             form_.ShowResultWindows();
             form_.spaceTools()->ScanShown();
         }

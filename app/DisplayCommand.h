@@ -12,6 +12,7 @@
 #include "engine/JobGroup.h"
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
+#include "engine/TotalsRollup.h"
 #include "platform/FileSystem.h"
 #include "scanfile/SavedScan.h"
 #include "views/ThreadHandOff.h"
@@ -22,10 +23,11 @@ class ScanDriver;
 
 /// The display command of the button 表示: reads the options, scans the selected drive unless
 /// the tables hold its scan with the same choices already, rolls the totals up, rebuilds the
-/// capacity pie and shows the result windows. The scan and the roll-up's sums run while the windows
-/// stay live; the sums are written into the tables on the window thread, so that nothing reads the
-/// tables while they change. The display of a saved scan scans the saved scan's folders instead,
-/// with the choices it was made with, and touches no drive.
+/// capacity pie and shows the result windows. A complete scan that is stopped shows what it
+/// listed, its totals rolled up over that; a limited one shows nothing. The scan and the roll-up's
+/// sums run while the windows stay live; the sums are written into the tables on the window thread,
+/// so that nothing reads the tables while they change. The display of a saved scan scans the saved
+/// scan's folders instead, with the choices it was made with, and touches no drive.
 class DisplayCommand : public LongCommand {
     Q_OBJECT
 
@@ -70,9 +72,10 @@ class DisplayCommand : public LongCommand {
     ListingPool& pool_;
     std::unique_ptr<ScanDriver> scan_;
     ScanOrigin origin_;  // the drive being scanned, and its space when the scan began
-    QTimer foundLook_;                  // a complete scan's look at what it has found
-    std::vector<FolderCounts> totals_;  // the roll-up's sums, while they are written
+    QTimer foundLook_;   // a complete scan's look at what it has found
+    RolledUp sums_;      // the roll-up's sums, while they are written
     std::size_t totalsWritten_ = 0;
+    bool stopped_ = false;  // the scan rolled up was stopped
     ThreadHandOff summed_;  // where the roll-up's job leaves its sums
     JobGroup jobs_;         // the roll-up's sums
 };

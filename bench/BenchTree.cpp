@@ -140,7 +140,7 @@ void ScanAsDriveC(ScanState& state, const std::string& root, unsigned threads,
     NoLevelPause pause;
     TreeMake(state, fileSystem, {"c: [bench]", root}, tree, pause, threads);
     const double start = Now();
-    SubDirSum(state.FolderTable, state.LinkedNames);
+    RollUpScan(state);
     if (rollupSeconds != nullptr) {
         *rollupSeconds = Now() - start;
     }

@@ -103,7 +103,7 @@ Run Open(const std::string& file) {
     qelm::NoLevelPause pause;
     qelm::TreeMake(state, files, {qelm::DriveTextOf(saved->facts), files.rootLocation()}, tree,
                    pause, qelm::ListingPool::DefaultThreads());
-    qelm::SubDirSum(state.FolderTable, state.LinkedNames);
+    qelm::RollUpScan(state);
     run.rebuildSeconds = qelm::bench::Now() - rebuildStart;
     run.files = state.FileTable.recordCount();
     run.folders = state.FolderTable.recordCount();

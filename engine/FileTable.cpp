@@ -144,6 +144,7 @@ void FileTable::clear() {
     folders_.clear();
     layouts_.clear();
     layouts_.shrink_to_fit();
+    uncounted_ = {};
 }
 
 }  // namespace qelm

@@ -6,8 +6,10 @@
 #include <limits>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "engine/RecordSet.h"
 #include "engine/StringTable.h"
 
 namespace qelm {
@@ -94,6 +96,14 @@ class FileTable {
 
     static constexpr std::size_t NoEntry = std::numeric_limits<std::size_t>::max();
 
+    /// Whether record `record` counts in the figures: every record but the further names of a
+    /// file of several names that counts at its first, when hard links are counted once. The
+    /// names not counted are listed all the same.
+    bool counted(std::size_t record) const { return !uncounted_.contains(record); }
+
+    /// The records that do not count, as the roll-up finds them.
+    void setUncounted(RecordSet records) { uncounted_ = std::move(records); }
+
     void clear();
 
   private:
@@ -117,6 +127,7 @@ class FileTable {
     StringTable texts_;    // a record's name, date, size key and attribute texts joined
     StringTable folders_;  // each folder text once
     std::deque<Layout> layouts_;
+    RecordSet uncounted_;
 };
 
 }  // namespace qelm

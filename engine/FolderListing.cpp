@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/TextFormat.h"
 #include "platform/ShiftJis.h"
@@ -353,13 +354,22 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
             const auto returnIndex = static_cast<std::int32_t>(part.folders.size());
             part.folders.push_back({std::move(path), IntToStr(PackDosDateTime(entry->lastWrite)),
                                     std::move(name), std::string(entry->location), entry->identity,
-                                    returnIndex});
+                                    entry->allocated, returnIndex});
             continue;
         }
-        const std::int64_t size =
-            request.allocatedSizes && entry->allocated >= 0 ? entry->allocated : entry->size;
-        if (request.noteLinkedFiles && entry->links > 1) {
-            part.linkedNames.push_back({0, entry->identity, size});
+        const bool sizeOnDisk = request.allocatedSizes && entry->allocated >= 0;
+        const std::int64_t size = sizeOnDisk ? entry->allocated : entry->size;
+        const std::uint32_t links = std::max<std::uint32_t>(entry->links, 1);
+        const auto blocks =
+            static_cast<long double>(entry->allocated >= 0 ? entry->allocated : entry->size);
+        part.blocks.blocks += links == 1 ? blocks : blocks / links;
+        const std::int64_t beyondBlocks =
+            !sizeOnDisk && entry->allocated >= 0 && size > entry->allocated
+                ? size - entry->allocated
+                : 0;
+        if (links == 1 && beyondBlocks > 0) {
+            ++part.blocks.longerFiles;
+            part.blocks.beyondBlocks += static_cast<long double>(beyondBlocks);
         }
         std::string& texts = files.begin();
         const std::size_t start = texts.size();
@@ -372,6 +382,12 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
         AppendInt(texts, entry->attributes == 0 ? Attribute::Archive : entry->attributes);
         files.end(nameSize, FileExtension(entry->name).size(), dateSize, sizeKeySize);
         part.bytes += static_cast<long double>(size);
+        if (links > 1) {
+            // Where its texts lie tells its record apart once the records are ordered.
+            const StoredFileTexts::Record& record = part.files.records.back();
+            part.linkedFiles.push_back(
+                {record.block, record.offset, {0, 0, entry->identity, size, beyondBlocks}});
+        }
     }
     files.finish();
     OrderPart(part);
@@ -386,12 +402,16 @@ void OrderPart(ListingPart& part) {
 }
 
 ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> parts,
-                       ListingOutcome outcome, const ListingPool::Poster* poster) {
+                       const OpenFolder* folder, const ListingPool::Poster* poster) {
     ListedFolder listed;
     listed.levelText = IntToStr(request.level);
     listed.parentId = request.parentId;
     listed.folderPath = request.folderPath;
-    listed.outcome = outcome;
+    if (folder != nullptr) {
+        listed.outcome = folder->outcome();
+    }
+    listed.ownAllocated =
+        request.ownAllocated >= 0 || folder == nullptr ? request.ownAllocated : folder->allocated();
     StoredFileTexts& files = listed.files;
     std::vector<std::vector<FoundFolder>> folderRuns;
     std::vector<std::vector<StoredFileTexts::Record>> fileRuns;
@@ -410,15 +430,21 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
             for (StoredFileTexts::Record& record : part.files.records) {
                 record.block += firstBlock;
             }
+            for (LinkedFile& linked : part.linkedFiles) {
+                linked.block += firstBlock;
+            }
         }
         std::move(part.files.blocks.begin(), part.files.blocks.end(),
                   std::back_inserter(files.blocks));
         files.blockSizes.insert(files.blockSizes.end(), part.files.blockSizes.begin(),
                                 part.files.blockSizes.end());
         listed.counters.ListedBytes += part.bytes;
+        listed.blocks.blocks += part.blocks.blocks;
+        listed.blocks.longerFiles += part.blocks.longerFiles;
+        listed.blocks.beyondBlocks += part.blocks.beyondBlocks;
         listed.dotFoldersSkipped += part.dotFoldersSkipped;
-        listed.linkedNames.insert(listed.linkedNames.end(), part.linkedNames.begin(),
-                                  part.linkedNames.end());
+        listed.linkedFiles.insert(listed.linkedFiles.end(), part.linkedFiles.begin(),
+                                  part.linkedFiles.end());
         folderRuns.push_back(std::move(part.folders));
         fileRuns.push_back(std::move(part.files.records));
     }
@@ -437,7 +463,7 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
 ListedFolder ListFolder(const OpenFolder& folder, const ListingRequest& request) {
     std::vector<ListingPart> parts;
     parts.push_back(ReadEntries(folder, request, 0, folder.entryCount()));
-    return JoinParts(request, std::move(parts), folder.outcome());
+    return JoinParts(request, std::move(parts), &folder);
 }
 
 bool ReportsAllocation(DriveReader& drive, std::string_view root) {
@@ -485,9 +511,26 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
              f.path, f.time, "0", "0", "0", "0", "0", f.name},
             f.location, f.identity, parentRecord_);
     }
+    const std::vector<LinkedFile>& linked = listed_.linkedFiles;
     for (; budget > 0 && nextFile_ < files.records.size(); ++nextFile_, --budget) {
-        state.FileTable.appendStored(files.records[nextFile_], firstBlock_, listed_.folderPath,
-                                     folderEntry_);
+        const StoredFileTexts::Record& record = files.records[nextFile_];
+        const std::size_t fileRecord = state.FileTable.recordCount();
+        state.FileTable.appendStored(record, firstBlock_, listed_.folderPath, folderEntry_);
+        if (linked.empty()) {
+            continue;
+        }
+        // The linked files lie in the order of their texts, the records in name order.
+        const auto found = std::lower_bound(
+            linked.begin(), linked.end(), record, [](const LinkedFile& l, const auto& r) {
+                return std::tie(l.block, l.offset) < std::tie(r.block, r.offset);
+            });
+        if (found != linked.end() && found->block == record.block &&
+            found->offset == record.offset) {
+            LinkedName name = found->name;
+            name.fileRecord = fileRecord;
+            name.folder = static_cast<std::uint32_t>(parentRecord_);
+            state.LinkedNames.push_back(name);
+        }
     }
     if (nextFolder_ < listed_.folders.size() || nextFile_ < files.records.size()) {
         return false;

@@ -34,12 +34,13 @@ struct ListingRequest {
     std::string_view parentId;
     std::string_view folderPath;
     FolderPlace place;
-    /// How entries are taken: folders whose names begin with "." recorded too, sizes as the
-    /// space taken on the disk (where the drive reports it), and the files of several names
-    /// noted for the roll-up.
+    /// How entries are taken: folders whose names begin with "." recorded too, and sizes as
+    /// the space taken on the disk (where the drive reports it).
     bool dotFolders = false;
     bool allocatedSizes = false;
-    bool noteLinkedFiles = false;
+    /// The space the folder itself takes on the disk as its parent's listing saw it; -1 when
+    /// that is not known (the root), and the folder is asked.
+    std::int64_t ownAllocated = -1;
 };
 
 /// A subfolder a listing found: the texts of its record but the id, and where it is.
@@ -49,7 +50,27 @@ struct FoundFolder {
     std::string name;
     std::string location;
     FolderIdentity identity;
+    std::int64_t allocated = -1;   // the space it takes itself on the disk; -1 when not known
     std::int32_t returnIndex = 0;  // its place among the folders as the file system returned them
+};
+
+/// What a listing's files take on the disk beside their sizes.
+struct ListedBlocks {
+    /// The space they take, each file's shared among its names (its length where the drive
+    /// does not tell it): what a scan has found of the drive's used space.
+    long double blocks = 0;
+    /// The files of one name whose recorded sizes (their lengths) pass the space they take,
+    /// such as sparse ones, and by how much. A file of several names is noted with its names.
+    std::int64_t longerFiles = 0;
+    long double beyondBlocks = 0;
+};
+
+/// A file of several names as a listing found it: where its record's texts lie among the
+/// listing's, which finds its record once the records are ordered, and what is known of it.
+struct LinkedFile {
+    std::uint32_t block = 0;
+    std::uint32_t offset = 0;
+    LinkedName name;  // its records not yet known
 };
 
 /// What listing one folder found, ready to be appended: its new folder and file records in
@@ -64,7 +85,11 @@ struct ListedFolder {
     ListingCounters counters;
     ListingOutcome outcome;
     std::int32_t dotFoldersSkipped = 0;
-    std::vector<LinkedName> linkedNames;  // their folder not yet known: 0
+    std::vector<LinkedFile> linkedFiles;  // in the order of their texts
+    ListedBlocks blocks;
+    /// The space the folder itself takes on the disk (see ListingRequest::ownAllocated); -1
+    /// when not known.
+    std::int64_t ownAllocated = -1;
 };
 
 /// What some of an open folder's entries give: a record's texts for each subfolder and file,
@@ -74,7 +99,8 @@ struct ListingPart {
     StoredFileTexts files;
     long double bytes = 0;
     std::int32_t dotFoldersSkipped = 0;
-    std::vector<LinkedName> linkedNames;
+    std::vector<LinkedFile> linkedFiles;  // in the order of their texts
+    ListedBlocks blocks;
 };
 
 /// Reads the entries `begin` to `end` of `folder`: a record's texts for each subfolder (but
@@ -89,9 +115,11 @@ void OrderPart(ListingPart& part);
 
 /// Joins the ordered parts of one folder's entries, given in entry order, into its listing:
 /// the folders numbered in return order across the parts, folders and files merged by name
-/// (equal names in entry order). With a pool, large folders are merged on its threads.
+/// (equal names in entry order). `folder` is the folder they were read from, which tells how
+/// reading it went; none for a folder not listed. With a pool, large folders are merged on its
+/// threads.
 ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> parts,
-                       ListingOutcome outcome, const ListingPool::Poster* poster = nullptr);
+                       const OpenFolder* folder, const ListingPool::Poster* poster = nullptr);
 
 /// Reads all of `folder`, opened as `request` says, and builds its listing. Safe on any thread.
 ListedFolder ListFolder(const OpenFolder& folder, const ListingRequest& request);
@@ -109,8 +137,8 @@ class ListingAppend {
         : listed_(listed), firstId_(firstId), parentRecord_(parentRecord) {}
 
     /// Appends records until all are appended or `budget` is used up, each record taking one
-    /// from it. When all are appended, `ListingCounters` holds the listing's counts and this
-    /// returns true.
+    /// from it, and notes the names of files of several names in `LinkedNames`. When all are
+    /// appended, `ListingCounters` holds the listing's counts and this returns true.
     bool appendSome(ScanState& state, std::size_t& budget);
 
   private:

@@ -37,11 +37,15 @@ struct FolderCounts {
     bool operator==(const FolderCounts&) const = default;
 };
 
-/// A file of several names, one of which a listing found, with the size it was recorded with.
+/// A file of several names, one of which a listing found, with the size it was recorded with
+/// and by how much that size passes the space the file takes on the disk (a sparse file
+/// counted by its length).
 struct LinkedName {
-    std::uint32_t folder = 0;  // the record of the folder the name is in
+    std::uint64_t fileRecord = 0;  // the record of the name
+    std::uint32_t folder = 0;      // the record of the folder the name is in
     FolderIdentity file;
     std::int64_t bytes = 0;
+    std::int64_t beyondBlocks = 0;
 };
 
 /// One record of 11 texts per folder, record 0 the drive root. Beside each record the table

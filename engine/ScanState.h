@@ -27,11 +27,31 @@ struct UnreadableFolder {
     ListingOutcome outcome;
 };
 
-/// What the last scan knows it did not count, each with its number.
+/// What the last scan knows it did not count, each with its number, and what it counts beyond
+/// the space its files take on the disk.
 struct ScanGaps {
-    std::int64_t foldersNotListed = 0;   // found by the last level of a limited scan
+    std::int64_t foldersNotListed = 0;   // found by the last level it listed, or by a stop
     std::int64_t dotFoldersSkipped = 0;  // folders whose names begin with "." (when skipped)
     std::int64_t mountPointsNotCrossed = 0;
+    // Stopped before it had listed every folder it found: those from this depth below the root
+    // on (1 for the folders in the root) were not all listed.
+    bool stopped = false;
+    std::int32_t firstDepthNotListed = 0;
+    // The space the folders it found (but mount points) take themselves on the disk, which the
+    // totals count with sizes on disk only; not known in whole when a folder did not tell it.
+    long double folderBytes = 0;
+    bool folderBytesKnown = true;
+    // Whether the drive told the space any of its files take; where it tells none, a length
+    // cannot be set against it.
+    bool blocksReported = false;
+    // Files whose lengths, their recorded sizes, pass the space they take (sparse files), each
+    // file once, and by how much.
+    std::int64_t longerFiles = 0;
+    long double beyondBlocks = 0;
+    // The names of files of several names counted besides each file's first (when each name
+    // counts), and their bytes.
+    std::int64_t repeatedNames = 0;
+    long double repeatedBytes = 0;
     // Files deleted but still held open by a running process the user may see: their space is
     // still in use. Known once the drive has been asked, after the scan.
     bool deletedOpenKnown = false;
@@ -84,14 +104,18 @@ struct ScanState {
     /// The drive the last scan was made of.
     ScanOrigin Origin;
 
-    /// The names of files with several names that the last scan found, when hard links are
-    /// counted once, in record order: the roll-up counts each file once per folder.
+    /// The names of files with several names that the last scan found, in record order, for
+    /// the roll-up: when hard links are counted once, each file counts at its first name.
     std::vector<LinkedName> LinkedNames;
 
     /// The scan's choices of the options menu, read when a display command starts, and those
     /// the tables were scanned with: a change of them makes the next display scan again.
     ScanChoices Choices;
     ScanChoices LastScannedChoices;
+
+    /// The tables hold a complete scan that was stopped, its totals rolled up over what it
+    /// listed: shown as a completed one is, but not kept for the next display.
+    bool StoppedScanRolledUp = false;
 
     // 1 while long work may go on; 0 by the stop button. Work on other threads reads it.
     std::atomic<std::uint8_t> ContinueFlag = 0;

@@ -1,15 +1,17 @@
 #include "engine/TotalsRollup.h"
 
 #include <algorithm>
-#include <limits>
 #include <tuple>
 #include <utility>
 
 namespace qelm {
 
-RollupInput RollupInputOf(const FolderTable& table, std::vector<LinkedName> linked) {
+namespace {
+
+RollupInput InputOf(const FolderTable& table, std::vector<LinkedName> linked, bool linksOnce) {
     RollupInput input;
     input.linked = std::move(linked);
+    input.linksOnce = linksOnce;
     const std::size_t records = table.recordCount();
     input.counts.reserve(records);
     input.parents.reserve(records);
@@ -20,11 +22,9 @@ RollupInput RollupInputOf(const FolderTable& table, std::vector<LinkedName> link
     return input;
 }
 
-namespace {
-
-/// Puts the names of each file next to each other, in no order otherwise: the names are dealt
-/// into small buckets by a hash of their file, and each bucket is sorted on its own, which
-/// stays within the processor's caches where one sort of all of them would not.
+/// Puts the names of each file next to each other, each file's in table order: the names are
+/// dealt into small buckets by a hash of their file, and each bucket is sorted on its own,
+/// which stays within the processor's caches where one sort of all of them would not.
 void GroupByFile(std::vector<LinkedName>& linked) {
     if (linked.size() < 2) {
         return;
@@ -54,8 +54,8 @@ void GroupByFile(std::vector<LinkedName>& linked) {
         std::sort(dealt.begin() + static_cast<std::ptrdiff_t>(starts[b]),
                   dealt.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]),
                   [](const LinkedName& x, const LinkedName& y) {
-                      return std::tie(x.file.device, x.file.inode) <
-                             std::tie(y.file.device, y.file.inode);
+                      return std::tie(x.file.device, x.file.inode, x.fileRecord) <
+                             std::tie(y.file.device, y.file.inode, y.fileRecord);
                   });
     }
     linked = std::move(dealt);
@@ -63,34 +63,38 @@ void GroupByFile(std::vector<LinkedName>& linked) {
 
 }  // namespace
 
-std::vector<FolderCounts> SumSubtrees(RollupInput input) {
+RollupInput RollupInputOf(ScanState& state) {
+    return InputOf(state.FolderTable, std::exchange(state.LinkedNames, {}),
+                   state.Choices.linksOnce);
+}
+
+RolledUp SumSubtrees(RollupInput input) {
+    RolledUp sums;
     std::vector<FolderCounts>& totals = input.counts;
     std::vector<LinkedName>& linked = input.linked;
     GroupByFile(linked);
-    // A file whose names all lie in one folder counts once there and so in every folder above:
-    // its other names are taken out of that folder's bytes. The names of a file spread over
-    // several folders are all taken out, and the file is added back once to every folder that
-    // holds one of them below it, once the sums are made.
-    struct Group {
-        std::size_t first;
-        std::size_t end;
-    };
-    std::vector<Group> spread;
     for (std::size_t first = 0; first < linked.size();) {
         std::size_t end = first + 1;
-        bool oneFolder = true;
         while (end < linked.size() && linked[end].file == linked[first].file) {
-            oneFolder = oneFolder && linked[end].folder == linked[first].folder;
             ++end;
         }
-        const auto bytes = static_cast<long double>(linked[first].bytes);
-        if (oneFolder) {
-            totals[linked[first].folder].bytes -= bytes * static_cast<long double>(end - first - 1);
-        } else {
-            for (std::size_t n = first; n < end; ++n) {
-                totals[linked[n].folder].bytes -= bytes;
+        if (linked[first].beyondBlocks > 0) {
+            ++sums.longerFiles;
+            sums.beyondBlocks += static_cast<long double>(linked[first].beyondBlocks);
+        }
+        // The file stands at its first name in table order; its other names count again only
+        // when each name counts.
+        for (std::size_t n = first + 1; n < end; ++n) {
+            const auto bytes = static_cast<long double>(linked[n].bytes);
+            if (input.linksOnce) {
+                FolderCounts& folder = totals[linked[n].folder];
+                --folder.files;
+                folder.bytes -= bytes;
+                sums.uncounted.insert(linked[n].fileRecord);
+            } else {
+                ++sums.repeatedNames;
+                sums.repeatedBytes += bytes;
             }
-            spread.push_back({first, end});
         }
         first = end;
     }
@@ -102,25 +106,8 @@ std::vector<FolderCounts> SumSubtrees(RollupInput input) {
         parent.folders += totals[r].folders;
         parent.bytes += totals[r].bytes;
     }
-    if (spread.empty()) {
-        return std::move(totals);
-    }
-    // A folder marked with a file's group holds it already, and so do the folders above it.
-    constexpr std::size_t Unmarked = std::numeric_limits<std::size_t>::max();
-    std::vector<std::size_t> markedWith(totals.size(), Unmarked);
-    for (std::size_t g = 0; g < spread.size(); ++g) {
-        const auto bytes = static_cast<long double>(linked[spread[g].first].bytes);
-        for (std::size_t n = spread[g].first; n < spread[g].end; ++n) {
-            for (std::size_t f = linked[n].folder; markedWith[f] != g; f = input.parents[f]) {
-                markedWith[f] = g;
-                totals[f].bytes += bytes;
-                if (f == 0) {
-                    break;
-                }
-            }
-        }
-    }
-    return std::move(totals);
+    sums.totals = std::move(totals);
+    return sums;
 }
 
 void WriteTotals(FolderTable& table, const std::vector<FolderCounts>& totals, std::size_t begin,
@@ -132,9 +119,24 @@ void WriteTotals(FolderTable& table, const std::vector<FolderCounts>& totals, st
     }
 }
 
-void SubDirSum(FolderTable& table, const std::vector<LinkedName>& linked) {
-    const std::vector<FolderCounts> totals = SumSubtrees(RollupInputOf(table, linked));
-    WriteTotals(table, totals, 0, totals.size());
+void NoteLinkedFiles(ScanState& state, RolledUp& sums) {
+    state.FileTable.setUncounted(std::move(sums.uncounted));
+    ScanGaps& gaps = state.Gaps;
+    gaps.repeatedNames = sums.repeatedNames;
+    gaps.repeatedBytes = sums.repeatedBytes;
+    gaps.longerFiles += sums.longerFiles;
+    gaps.beyondBlocks += sums.beyondBlocks;
+}
+
+void SubDirSum(FolderTable& table) {
+    const RolledUp sums = SumSubtrees(InputOf(table, {}, false));
+    WriteTotals(table, sums.totals, 0, sums.totals.size());
+}
+
+void RollUpScan(ScanState& state) {
+    RolledUp sums = SumSubtrees(RollupInputOf(state));
+    WriteTotals(state.FolderTable, sums.totals, 0, sums.totals.size());
+    NoteLinkedFiles(state, sums);
 }
 
 }  // namespace qelm

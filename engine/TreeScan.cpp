@@ -29,6 +29,7 @@ struct LevelScan::Request {
     std::string path;      // its listing path
     std::string location;
     FolderIdentity identity;
+    std::int64_t ownAllocated = -1;  // the space it takes itself, as the level before saw it
 };
 
 /// What is left of a slot once it is appended, to be freed.
@@ -78,14 +79,17 @@ struct LevelScan::Level : std::enable_shared_from_this<LevelScan::Level> {
     std::atomic<bool> wakePending = false;
     std::atomic<std::int64_t> lastEnded = 0;
 
+    /// Whether sizes are the space files take on the disk.
+    bool sizesOnDisk() const { return choices.diskUsage && allocationReported->load(); }
+
     ListingRequest requestOf(const Slot& slot) const {
         return {index,
                 slot.request.parentId,
                 slot.request.path,
                 {root, slot.request.location, slot.request.identity},
                 choices.dotFolders,
-                choices.diskUsage && allocationReported->load(),
-                choices.linksOnce};
+                sizesOnDisk(),
+                slot.request.ownAllocated};
     }
 
     /// Lists real slots in slot order, as many as this job gets to; on a listing thread.
@@ -113,7 +117,7 @@ struct LevelScan::Level : std::enable_shared_from_this<LevelScan::Level> {
         }
         const ListingRequest request = requestOf(slots[s]);
         if (request.place.location.empty()) {
-            return JoinParts(request, {}, {});  // a mount point: not listed
+            return JoinParts(request, {}, nullptr);  // a mount point: not listed
         }
         std::unique_ptr<OpenFolder> folder = drive->openFolder(request.place);
         if (splitLarge && folder->entryCount() > EntriesPerPart) {
@@ -176,8 +180,8 @@ void LevelScan::Level::listInParts(std::size_t s, const ListingRequest& request,
         }
         try {
             level->finish(slot,
-                          JoinParts(split->request, std::move(split->parts),
-                                    split->folder->outcome(), &*level->poster),
+                          JoinParts(split->request, std::move(split->parts), split->folder.get(),
+                                    &*level->poster),
                           nullptr);
         } catch (...) {
             level->finish(slot, std::nullopt, std::current_exception());
@@ -234,7 +238,8 @@ void LevelScan::start() {
     previousBegin_ = previousEnd_ = 0;
     foundCounts_ = {};
     found_.clear();
-    found_.push_back({0, "0", state_.CurrentDrive, rootLocation_, {}});
+    found_.push_back({0, "0", state_.CurrentDrive, rootLocation_, {}, -1});
+    listedFolders_ = 0;
 }
 
 void LevelScan::storeNodeIndex(std::size_t record, std::size_t& entry) {
@@ -257,7 +262,6 @@ void LevelScan::listLevel(std::function<void()> listed) {
     level->choices = choices_;
     level->allocationReported = allocationReported_;
     level->probeAllocation = choices_.diskUsage && level_ == 0;
-    foundThisLevel_ = 0;
     // The real slots of a level are the records the level before found, in record order; a
     // folder of an earlier level without subfolders goes on as a placeholder, but in a scan of
     // every level, whose walk would then grow with its folders times its levels.
@@ -387,10 +391,24 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
             return false;
         }
         const ListingCounters& counted = state_.ListingCounters;
-        folders.setCounts(r, {counted.ListedFiles, counted.ListedFolders, counted.ListedBytes});
+        const ListedFolder& listed = *slot.listed;
+        // The folder's own blocks count as du counts them, where sizes are sizes on disk; a
+        // mount point is not the drive's.
+        long double ownBytes = 0;
+        if (!slot.request.location.empty()) {
+            ownBytes = static_cast<long double>(std::max<std::int64_t>(listed.ownAllocated, 0));
+            state_.Gaps.folderBytes += ownBytes;
+            state_.Gaps.folderBytesKnown = state_.Gaps.folderBytesKnown && listed.ownAllocated >= 0;
+        }
+        const long double bytes = counted.ListedBytes + (current_->sizesOnDisk() ? ownBytes : 0);
+        folders.setCounts(r, {counted.ListedFiles, counted.ListedFolders, bytes});
+        ++listedFolders_;
         foundCounts_.folders += counted.ListedFolders;
         foundCounts_.files += counted.ListedFiles;
         foundCounts_.bytes += counted.ListedBytes;
+        foundCounts_.blocks += listed.blocks.blocks + ownBytes;
+        state_.Gaps.longerFiles += listed.blocks.longerFiles;
+        state_.Gaps.beyondBlocks += listed.blocks.beyondBlocks;
         folders.setField(r, FolderField::EndFile, IntToStr(state_.FileTable.entryCount()));
         const std::int32_t n = counted.ListedFolders;
         counts.push_back(n);
@@ -399,10 +417,6 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
             tree_.MarkUnreadable(r, slot.listed->outcome);
         }
         state_.Gaps.dotFoldersSkipped += slot.listed->dotFoldersSkipped;
-        for (LinkedName& name : slot.listed->linkedNames) {
-            name.folder = static_cast<std::uint32_t>(r);
-            state_.LinkedNames.push_back(name);
-        }
         // What the next level lists; the last level lists nothing more.
         const bool lastLevel = !choices_.allLevels && level_ >= LastScanLevel;
         std::size_t k = slot.firstRecord;
@@ -412,7 +426,8 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
             }
             if (!lastLevel) {
                 found_.push_back({k++, IntToStr(std::int64_t{slot.firstId} + f.returnIndex),
-                                  std::move(f.path), std::move(f.location), f.identity});
+                                  std::move(f.path), std::move(f.location), f.identity,
+                                  f.allocated});
             }
         }
         slot.stage = Slot::Stage::Nodes;
@@ -420,7 +435,6 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
         if (n > 0 && continueAtStart_) {
             foundSubfolder_ = true;
             FolderTotal += n;
-            foundThisLevel_ += n;
             slot.nodesLeft = n;
         }
     }
@@ -442,7 +456,7 @@ bool LevelScan::nextLevel() {
         !choices_.allLevels && (FolderTotal >= FolderLimit || level_ >= LastScanLevel);
     if (abandoned_ || state_.ContinueFlag != 1 || !foundSubfolder_ || limited) {
         // The folders the last level found are recorded but not listed.
-        state_.Gaps.foldersNotListed = foundThisLevel_;
+        endGaps(level_ + 1);
         return false;
     }
     previousBegin_ = levelBegin_;
@@ -464,6 +478,18 @@ void LevelScan::abandon() {
     if (jobs_) {
         jobs_->abandon();
     }
+    // Some folders of this level may not be listed.
+    endGaps(level_);
+}
+
+void LevelScan::endGaps(std::int32_t depthNotListed) {
+    ScanGaps& gaps = state_.Gaps;
+    // Every record but the root is a folder found; those not listed hold nothing of their own.
+    gaps.foldersNotListed =
+        static_cast<std::int64_t>(state_.FolderTable.recordCount()) - listedFolders_;
+    gaps.stopped = abandoned_ || state_.ContinueFlag != 1;
+    gaps.firstDepthNotListed = depthNotListed;
+    gaps.blocksReported = foundCounts_.blocks > 0;
 }
 
 void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,

@@ -98,11 +98,13 @@ class LevelScan {
     bool nextLevel();
 
     /// What the scan has appended so far: its folders (the root not counted), files and the
-    /// bytes of those files.
+    /// bytes of those files, and the space the files and the folders listed take on the disk,
+    /// each file's once however many names it has.
     struct Found {
         std::int64_t folders = 0;
         std::int64_t files = 0;
         long double bytes = 0;
+        long double blocks = 0;
     };
     const Found& found() const { return foundCounts_; }
 
@@ -124,6 +126,8 @@ class LevelScan {
     static constexpr std::size_t RetiredBatch = 256;
 
     void storeNodeIndex(std::size_t record, std::size_t& entry);
+    /// Notes at the scan's end what it did not list, from `depthNotListed` on when stopped.
+    void endGaps(std::int32_t depthNotListed);
     bool appendSlot(Slot& slot, std::size_t& budget);
     void retire(Slot& slot);
     void freeRetired();
@@ -144,7 +148,7 @@ class LevelScan {
     bool abandoned_ = false;
     ScanChoices choices_;  // as they were when the scan started
     std::shared_ptr<std::atomic<bool>> allocationReported_;
-    std::int64_t foundThisLevel_ = 0;
+    std::int64_t listedFolders_ = 0;  // the root and the folders whose listings are appended
     Found foundCounts_;
     // Entries [previousBegin_, previousEnd_) of ChildCountList belong to the level before.
     std::size_t previousBegin_ = 0;

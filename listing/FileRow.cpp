@@ -34,7 +34,9 @@ void DirFileDisp(const FileTable& files, std::size_t index, std::string_view fil
     info.InfoDate.assign(record.fileDate);
 
     const std::string_view digits = record.sizeKey.substr(2);
-    byteTotal += SizeOf(digits);
+    if (files.counted(index / FileTable::RecordSize)) {
+        byteTotal += SizeOf(digits);
+    }
     info.InfoSize.assign(digits.size() < SizeWidth ? fill.substr(0, SizeWidth - digits.size())
                                                    : std::string_view{});
     info.InfoSize.append(digits);

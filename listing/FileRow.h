@@ -23,7 +23,8 @@ inline constexpr std::string_view GridFill = "----------------------------------
 inline constexpr std::string_view ExportFill = "                                              ";
 
 /// Fills `info` from the file record whose first field is entry `index` of `files` (6 × its
-/// record number) and adds the file's size to `byteTotal`. The first (12 − digit count)
+/// record number) and adds the file's size to `byteTotal` when the record counts (a further
+/// name of a file counted at its first adds nothing). The first (12 − digit count)
 /// characters of `fill` go in front of the size digits; a digit text of 12 characters or more
 /// stands alone. A malformed `SizeKey` or `FileAttr` raises the conversion's failure.
 void DirFileDisp(const FileTable& files, std::size_t index, std::string_view fill,

@@ -68,17 +68,24 @@ void AppendFolderLines(OutputLines& lines, const PairList& pairs, const ExportPa
                        });
 }
 
-/// Appends a file line for each pair, in pair order, and returns the sum of their sizes. The
-/// pieces sum their own sizes and the sums are added in piece order; sizes are whole numbers,
-/// which the extended precision adds exactly, so the total is the one-by-one sum.
-long double AppendFileLines(OutputLines& lines, const PairList& pairs, const FileTable& files,
-                            const ExportPaths& paths, ListingPool* pool) {
-    std::vector<long double> pieceTotals((pairs.size() + LinePiece - 1) / LinePiece);
+/// What the file lines count: their files and the sum of their sizes, each file of several
+/// names at its first name alone when it is so counted.
+struct FileLineTotals {
+    long double bytes = 0;
+    std::size_t files = 0;
+};
+
+/// Appends a file line for each pair, in pair order, and returns what they count. The pieces
+/// sum their own sizes and the sums are added in piece order; sizes are whole numbers, which
+/// the extended precision adds exactly, so the total is the one-by-one sum.
+FileLineTotals AppendFileLines(OutputLines& lines, const PairList& pairs, const FileTable& files,
+                               const ExportPaths& paths, ListingPool* pool) {
+    std::vector<FileLineTotals> pieceTotals((pairs.size() + LinePiece - 1) / LinePiece);
     lines.appendPieces(
         pairs.size(), LinePiece, pool,
         [&](std::size_t begin, std::size_t end, OutputLines::Block& block) {
             RecFileInfo info;
-            long double total = 0;
+            FileLineTotals total;
             block.text().reserve((end - begin) * 100);
             for (std::size_t i = begin; i < end; ++i) {
                 const Pair& pair = pairs[i];
@@ -88,17 +95,20 @@ long double AppendFileLines(OutputLines& lines, const PairList& pairs, const Fil
                     __builtin_prefetch(
                         files.field(pairs[i + LookAhead].number, FileField::FileName).data());
                 }
-                DirFileDisp(files, pair.number * FileTable::RecordSize, ExportFill, info, total);
+                DirFileDisp(files, pair.number * FileTable::RecordSize, ExportFill, info,
+                            total.bytes);
+                total.files += files.counted(pair.number) ? 1 : 0;
                 AppendFileLine(block.text(), info, paths.fileFolder(pair.number));
                 block.endLine();
             }
             pieceTotals[begin / LinePiece] = total;
         });
-    long double byteTotal = 0;
-    for (const long double total : pieceTotals) {
-        byteTotal += total;
+    FileLineTotals totals;
+    for (const FileLineTotals& piece : pieceTotals) {
+        totals.bytes += piece.bytes;
+        totals.files += piece.files;
     }
-    return byteTotal;
+    return totals;
 }
 
 }  // namespace
@@ -134,12 +144,12 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
     }
     observer.PairsCounted(pairs.size());
 
-    long double byteTotal = 0;
+    FileLineTotals totals{0, pairs.size()};
     if (SortFileSort(pairs, PassMode::Counter, state.ContinueFlag, observer, pool)) {
-        byteTotal = AppendFileLines(lines, pairs, files, paths, pool);
+        totals = AppendFileLines(lines, pairs, files, paths, pool);
     }
-    lines.push_back(ByteTotalLine(byteTotal));
-    lines.push_back(CountLine(pairs.size(), " 個のファイルがあります"));
+    lines.push_back(ByteTotalLine(totals.bytes));
+    lines.push_back(CountLine(totals.files, " 個のファイルがあります"));
     return state.ContinueFlag != 0 ? ExportOutcome::Completed : ExportOutcome::Stopped;
 }
 

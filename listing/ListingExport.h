@@ -30,7 +30,8 @@ enum class ExportOutcome { Completed, Stopped };
 /// Builds the listing of the last scan into `lines` (emptied first): every folder but the root
 /// in path order, the folder count, two empty lines, the files that pass `AttributeMask` in the
 /// order of `SortColumn` (0 name, 1 date, 2 size, 5 extension), the byte total and the file
-/// count. Both sorts run through `observer` and end early when `ContinueFlag` is 0 after a
+/// count (which count a file of several names at its first name alone, when the scan counts
+/// it once). Both sorts run through `observer` and end early when `ContinueFlag` is 0 after a
 /// pass; the caller sets it to 1 before and writes `lines` only when this returns Completed.
 /// The tables must not change while it runs. With a `pool` the pairs, the sorts and the lines
 /// are made on its threads as well (ParallelFor), with the same lines; the observer is called

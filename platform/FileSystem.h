@@ -118,6 +118,10 @@ class OpenFolder {
     /// Whether the folder was opened and its names and their details read whole. What was read
     /// is listed all the same. Asked once every entry wanted has been read.
     virtual ListingOutcome outcome() const = 0;
+
+    /// The bytes the folder itself takes on the disk; -1 when not known. Its parent's listing
+    /// tells it for every other folder: the scan asks only where there is none, at the root.
+    virtual std::int64_t allocated() const { return -1; }
 };
 
 /// The folders of one drive, opened for reading many of them, as a scan does. Safe to use from

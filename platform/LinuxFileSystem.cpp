@@ -293,6 +293,15 @@ class LinuxOpenFolder : public OpenFolder {
 
     ListingOutcome outcome() const override { return entryFaults_.outcome(outcome_); }
 
+    std::int64_t allocated() const override {
+        struct statx st {};
+        if (dir_ == nullptr || ::statx(::dirfd(dir_), "", AT_EMPTY_PATH, STATX_BLOCKS, &st) != 0 ||
+            (st.stx_mask & STATX_BLOCKS) == 0) {
+            return -1;
+        }
+        return static_cast<std::int64_t>(st.stx_blocks) * 512;
+    }
+
   private:
     /// The type the listing gave entry `index` when it is a mount point; none otherwise.
     std::optional<unsigned char> MountPointType(std::size_t index) const {

@@ -45,5 +45,30 @@ TEST(CompleteScanProgress, MovesTheBarByTheBytesFoundAgainstTheUsedSpace) {
     }
 }
 
+// Sparse files and files of several names count by their blocks, each file's once, whatever
+// sizes the scan shows: the bar is not full before the end. A drive that tells no blocks at all
+// leaves the bytes.
+TEST(CompleteScanProgress, MovesTheBarByTheBlocksFoundWhateverTheSizesShown) {
+    const struct {
+        long double bytes;
+        long double blocks;
+        std::int64_t used;
+        int position;
+    } cases[] = {
+        {3221226209.0L, 110592, 400000, 276},
+        {3221226209.0L, 400000, 400000, 1000},
+        {5000, 2500, 10000, 250},
+        {100, 0, 1000, 100},
+        {0, 0, 1000, 0},
+    };
+    for (const auto& c : cases) {
+        LevelScan::Found found;
+        found.bytes = c.bytes;
+        found.blocks = c.blocks;
+        EXPECT_EQ(CompleteScanPosition(found, c.used, CompleteScanMaximum), c.position)
+            << static_cast<double>(c.blocks) << " of " << c.used;
+    }
+}
+
 }  // namespace
 }  // namespace qelm

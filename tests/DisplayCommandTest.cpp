@@ -2,6 +2,7 @@
 // and capacity windows, the options and the stop button.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QWindow>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@
 #include "views/ColorValue.h"
 #include "views/PieChart.h"
 #include "views/RealPlace.h"
+#include "views/SpaceTools.h"
 #include "views/TForm4.h"
 #include "views/UpDown.h"
 
@@ -28,6 +31,19 @@ namespace qelm {
 namespace {
 
 using testing::DuringPauses;
+
+// The space the tree at `root` takes on the disk, its folders' own with its files': what a
+// complete scan finds of the used space where no file has a second name.
+long long BlocksOf(const std::string& root) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(root.c_str(), &st), 0);
+    long long blocks = st.st_blocks;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        EXPECT_EQ(::lstat(entry.path().c_str(), &st), 0);
+        blocks += st.st_blocks;
+    }
+    return blocks * 512;
+}
 
 std::string Slices(const PieChart& chart) {
     std::string text;
@@ -642,12 +658,71 @@ TEST_F(DisplayCommand, ACompleteScanShowsWhatItHasFoundAgainstTheUsedSpace) {
     WaitForTheCommand();
     EXPECT_TRUE(countedMeanwhile) << status->text().toStdString();
 
-    // The last figures stay; the bar went by the bytes: 3,221,226,209 of 6,000,000,000 used.
+    // The last figures stay; the bar went by the blocks found of the 6,000,000,000 used, not by
+    // the 3,221,226,209 bytes that the sparse file's length makes.
     EXPECT_EQ(status->text(),
               QStringLiteral("ディスクを調べています (フォルダ 11 個、ファイル 17 個)"));
-    EXPECT_EQ(bar->value(), 536);
+    EXPECT_EQ(bar->value(), static_cast<int>(BlocksOf(drive.path()) * 1000 / 6000000000));
     EXPECT_EQ(form->state().LastScannedChoices.allLevels, true);
     EXPECT_TRUE(form->form2()->isVisible());
+}
+
+// A complete scan stopped shows what it listed, rolled up, and tells what it did not list; it
+// is not kept: the next display scans again. Stopped at the end of level 2, or with level 2
+// given up while DEEP\L1 does not answer.
+TEST_F(DisplayCommand, AStoppedCompleteScanShowsWhatItListed) {
+    const struct {
+        bool hangs;
+        const char* folders;  // the root's FolderCount: what was found
+        const char* files;    // what was listed
+        const char* notListed;
+    } cases[] = {
+        {false, "8", "17", "中止したため調べなかったフォルダ: 1 個 (3 階層目から下)"},
+        {true, "7", "16", "中止したため調べなかったフォルダ: 2 個 (2 階層目から下)"},
+    };
+    Find<QAction>("MenuOA")->setChecked(true);
+    for (const auto& c : cases) {
+        auto hold = std::make_shared<HeldListing>(drive / "deep/l1");
+        files.beforeOpen = [hold](std::string_view location) { (*hold)(location); };
+        Find<QPushButton>("BtnStart")->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hold->held(); }, 10000));
+        Click("BtnStop");
+        if (!c.hangs) {
+            hold->release();
+        }
+        WaitForTheCommand();
+
+        const ScanState& state = form->state();
+        EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("中止しました...."));
+        for (QWidget* window :
+             {static_cast<QWidget*>(form->form2()), static_cast<QWidget*>(form->form3()),
+              static_cast<QWidget*>(form->form4())}) {
+            EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+        }
+        EXPECT_EQ(SelectedRecord(), 0);
+        EXPECT_EQ(state.FolderTable.field(0, FolderField::FolderCount), c.folders);
+        EXPECT_EQ(state.FolderTable.field(0, FolderField::FileCount), c.files);
+        EXPECT_EQ(label(form->form4()->Label3()), std::string(c.files) + " 個のﾌｧｲﾙ");
+        EXPECT_NE(Slices(*form->form4()->Chart1()).find("BIG "), std::string::npos);
+        EXPECT_EQ(label(form->form4()->Label5()).rfind("調べたファイル: ", 0), 0U);
+        EXPECT_TRUE(form->form4()->Label5()->toolTip().contains(QString::fromUtf8(c.notListed)))
+            << form->form4()->Label5()->toolTip().toStdString();
+        EXPECT_TRUE(form->spaceTools()->LargestFilesItem()->isEnabled());
+        EXPECT_FALSE(Find<QPushButton>("BtnFSave")->isEnabled());
+        EXPECT_EQ(state.LastScannedDrive, "777");
+
+        hold->release();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return files.opening == 0; }, 60000));
+    }
+    // Not kept: the next display scans the drive again, and whole.
+    files.beforeOpen = nullptr;
+    const int listed = files.listed;
+    Click("BtnStart");
+    EXPECT_GT(files.listed, listed);
+    EXPECT_EQ(form->state().LastScannedDrive, "c:");
+    EXPECT_EQ(form->state().FolderTable.field(0, FolderField::FolderCount), "11");
+    EXPECT_FALSE(form->state().StoppedScanRolledUp);
+    EXPECT_TRUE(Find<QPushButton>("BtnFSave")->isEnabled());
 }
 
 TEST_F(DisplayCommand, TheCapacityWindowTellsForTheDriveRootWhatTheScanFoundAndMissed) {

@@ -603,7 +603,7 @@ struct Walked {
     std::size_t files = 0;
     long long lengths = 0;
     long long lengthsOnce = 0;  // each (device, inode) once
-    long long allocated = 0;    // blocks of 512 bytes
+    long long allocated = 0;    // blocks of 512 bytes, the folders' own with the files'
 };
 
 Walked WalkTree(const std::string& root) {
@@ -623,6 +623,7 @@ Walked WalkTree(const std::string& root) {
                     }
                     const std::string child = path + "\\" + UpperCased(name);
                     walked.folders.insert(child);
+                    walked.allocated += static_cast<long long>(st.st_blocks) * 512;
                     walk(entry.path().string(), child);
                     continue;
                 }
@@ -636,6 +637,7 @@ Walked WalkTree(const std::string& root) {
                 }
             }
         };
+    walked.allocated += static_cast<long long>(top.st_blocks) * 512;
     walk(root, "c:");
     return walked;
 }
@@ -673,7 +675,7 @@ TEST(LinuxFileSystem, AScanOfEveryLevelFindsWhatAWalkOfTheWholeTreeFinds) {
         scan.state.Choices.linksOnce = once;
         scan.state.Choices.diskUsage = onDisk;
         ScanFolder(scan, tree.root());
-        SubDirSum(scan.state.FolderTable, scan.state.LinkedNames);
+        RollUpScan(scan.state);
 
         const std::vector<std::string> paths = FolderPaths(scan.state);
         EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()), walked.folders);
@@ -706,6 +708,35 @@ TEST(LinuxFileSystem, SizesOnDiskAreTheBlocksAFileTakes) {
     EXPECT_EQ(FileFacts(scan.state, "SMALL"),
               SizeKeyOf(static_cast<std::int64_t>(small.st_blocks) * 512) + "|32|c:|");
     EXPECT_GT(small.st_blocks, 0);
+}
+
+// A folder's own blocks: its parent's listing tells them for its subfolders, the folder itself
+// for the root; with sizes on disk they count in the totals as du counts them.
+TEST(LinuxFileSystem, FoldersTellTheSpaceTheyTakeThemselves) {
+    TempTree tree;
+    tree.folder("sub");
+    // Names enough for the folder to take more than the least it can.
+    for (int i = 0; i < 300; ++i) {
+        tree.file("sub/a-rather-long-name-of-an-empty-file-" + std::to_string(i));
+    }
+    struct stat root {};
+    struct stat sub {};
+    ASSERT_EQ(::stat(tree.root().c_str(), &root), 0);
+    ASSERT_EQ(::stat(tree.path("sub").c_str(), &sub), 0);
+    LinuxFileSystem fileSystem;
+    EXPECT_EQ(fileSystem.openFolder({tree.root(), tree.root(), {}})->allocated(),
+              static_cast<std::int64_t>(root.st_blocks) * 512);
+    const long long folders = static_cast<long long>(root.st_blocks + sub.st_blocks) * 512;
+    for (const bool onDisk : {true, false}) {
+        Scan scan;
+        scan.state.Choices.diskUsage = onDisk;
+        ScanFolder(scan, tree.root());
+        RollUpScan(scan.state);
+        EXPECT_EQ(Field(scan.state, 0, FolderField::ByteCount),
+                  std::to_string(onDisk ? folders : 0));
+        EXPECT_EQ(scan.state.Gaps.folderBytes, static_cast<long double>(folders));
+        EXPECT_TRUE(scan.state.Gaps.folderBytesKnown);
+    }
 }
 
 TEST(LinuxFileSystem, WithTheChoiceListsFoldersWhoseNamesBeginWithADot) {

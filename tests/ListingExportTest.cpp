@@ -520,6 +520,39 @@ TEST(ListingExport, EdgeCasesOfCountsAndTotals) {
     }
 }
 
+// Every name of a file of several names has its line; when hard links count once, the total
+// and the count take the file at its first name alone.
+TEST(ListingExport, ListsEveryNameAndCountsAFileOfSeveralNamesOnceWhenAsked) {
+    const testing::LocaleGuard separators(JapaneseSeparators);
+    MemoryFileSystem fs;
+    for (const char* folder : {"A", "B"}) {
+        MemoryFileSystem::Entry name{"X", Attribute::Archive, 1000, {}, {}};
+        name.links = 2;
+        name.fileId = {3, 3};
+        fs.addEntry(fs.addFolder("/", folder), name);
+    }
+    fs.addFile("/", "C", 5);
+    for (const bool once : {true, false}) {
+        ScanState state;
+        state.Choices.linksOnce = once;
+        testing::RecordingTree tree;
+        testing::LevelHook hook;
+        testing::ScanDrive(state, fs, "/", tree, hook);
+        RollUpScan(state);
+        state.AttributeMask = 39;
+        state.ContinueFlag = 1;
+        RecordingExport observer(state);
+        OutputLines lines;
+        ASSERT_EQ(SortFile(state, lines, observer), ExportOutcome::Completed);
+        const std::vector<std::string> texts = Texts(lines);
+        EXPECT_EQ(FilePaths(texts), (std::vector<std::string>{"c:\\C", "c:\\A\\X", "c:\\B\\X"}));
+        ASSERT_GE(texts.size(), 2U);
+        EXPECT_EQ(texts[texts.size() - 2], once ? "\"1,005 バイト\"" : "\"2,005 バイト\"");
+        EXPECT_EQ(texts.back(),
+                  once ? "\"2 個のファイルがあります\"" : "\"3 個のファイルがあります\"");
+    }
+}
+
 TEST(ListingExport, AStopDuringTheFolderSortBuildsNoFilePairs) {
     Drive drive({"A", "B", "C"}, {{"A/X"}, {"Y"}});
     drive.state.ContinueFlag = 1;

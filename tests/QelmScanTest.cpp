@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -123,6 +124,35 @@ TEST_F(QelmScan, TakesTheChoicesOfTheOptionsMenu) {
         EXPECT_EQ(run.status, 2) << options;
         EXPECT_NE(run.out.find("usage: qelm-scan"), std::string::npos) << options;
     }
+}
+
+// With every folder, files of several names once and sizes on disk, the scan sees what du sees:
+// the files' blocks, each file's once, and every folder's own blocks, the root's too.
+TEST_F(QelmScan, WithSizesOnDiskAndLinksOnceSeesWhatDuSees) {
+    for (int i = 0; i < 300; ++i) {
+        PutFile(drive_ / ("WINDOWS/a-long-name-that-makes-the-folder-grow-" + std::to_string(i)),
+                std::string(static_cast<std::size_t>(i), 'w'));
+    }
+    fs::create_directories(drive_ / "DOS/DEEP/DEEPER/.cache/more");
+    PutFile(drive_ / "DOS/DEEP/DEEPER/.cache/more/blob", std::string(20000, 'b'));
+    PutFile(drive_ / "DOS/DEEP/notes.txt", std::string(9000, 'n'));
+    fs::create_hard_link(drive_ / "DOS/DEEP/notes.txt", drive_ / "WINDOWS/notes.txt");
+    fs::create_hard_link(drive_ / "DOS/DEEP/notes.txt", drive_ / "DOS/DEEP/again.txt");
+    fs::create_symlink("DOS/DEEP", drive_ / "shortcut");
+    {
+        std::ofstream sparse(drive_ / "image.raw", std::ios::binary);
+        sparse << "start";
+        sparse.seekp(64 << 20);
+        sparse << "end";
+    }
+    const ToolRun run =
+        RunShell(scanCommand("--all --dot-folders --links-once --disk-usage --threads 4"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::smatch seen;
+    ASSERT_TRUE(std::regex_search(run.out, seen, std::regex("\nseen=([0-9]+) "))) << run.out;
+    const ToolRun du = RunShell("du -s -B1 '" + drive_.path() + "'");
+    ASSERT_EQ(du.status, 0) << du.out;
+    EXPECT_EQ(seen[1].str(), du.out.substr(0, du.out.find('\t'))) << run.out << du.out;
 }
 
 TEST_F(QelmScan, ListsOnAnyNumberOfThreadsWithTheSameListing) {

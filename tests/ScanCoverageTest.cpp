@@ -84,6 +84,92 @@ TEST(ScanCoverage, TipsWhatTheScanKnowsItDidNotCountForItsChoices) {
     }
 }
 
+// The folders' own space is named as not counted where sizes are lengths, with its amount
+// where every folder told it; what the totals count beyond the space the files take is named
+// with its cause.
+TEST(ScanCoverage, TipsTheFoldersOwnSpaceAndWhatPassesTheBlocks) {
+    const testing::LocaleGuard comma({",", ":"});
+    ScanChoices complete;
+    complete.allLevels = true;
+    complete.dotFolders = true;
+    ScanChoices onDisk = complete;
+    onDisk.diskUsage = true;
+    const std::string start =
+        "数えていないもの:\n読めなかったフォルダ: 0 個\n"
+        "越えなかったマウントポイント: 0 個";
+    const auto gapsWith = [](auto change) {
+        ScanGaps gaps;
+        gaps.blocksReported = true;
+        change(gaps);
+        return gaps;
+    };
+    const ScanGaps folders = gapsWith([](ScanGaps& g) { g.folderBytes = 1813000000; });
+    const ScanGaps someUnknown = gapsWith([](ScanGaps& g) {
+        g.folderBytes = 4096;
+        g.folderBytesKnown = false;
+    });
+    const ScanGaps unknown = gapsWith([](ScanGaps& g) { g.folderBytesKnown = false; });
+    const ScanGaps sparse = gapsWith([](ScanGaps& g) {
+        g.longerFiles = 3;
+        g.beyondBlocks = 5368709120.0L;
+    });
+    const ScanGaps linked = gapsWith([](ScanGaps& g) {
+        g.repeatedNames = 1200;
+        g.repeatedBytes = 987654321;
+    });
+    ScanGaps noBlocks = sparse;
+    noBlocks.blocksReported = false;
+    ScanGaps both = sparse;
+    both.repeatedNames = 1;
+    both.repeatedBytes = 10;
+    const struct {
+        ScanGaps gaps;
+        ScanChoices choices;
+        std::string tip;
+    } cases[] = {
+        {folders, complete, start + "\nフォルダ自身がディスク上で使う領域: 1,813,000,000 バイト"},
+        {folders, onDisk, start},
+        {someUnknown, complete, start + "\nフォルダ自身がディスク上で使う領域: 4,096 バイト以上"},
+        {unknown, complete, start + "\nフォルダ自身がディスク上で使う領域 (大きさは分かりません)"},
+        {sparse, complete,
+         start + "\n使用領域より多く数えたもの:\n長さで数えたスパースファイル: 3 個 "
+                 "(ディスク上の領域より 5,368,709,120 バイト多い)"},
+        // Where the drive tells no blocks, every length would pass them.
+        {noBlocks, complete, start},
+        {linked, onDisk,
+         start + "\n使用領域より多く数えたもの:\n名前ごとに数えたハードリンク: 1,200 個 "
+                 "(二つ目からの名前で 987,654,321 バイト)"},
+        {both, complete,
+         start + "\n使用領域より多く数えたもの:\n長さで数えたスパースファイル: 3 個 "
+                 "(ディスク上の領域より 5,368,709,120 バイト多い)\n"
+                 "名前ごとに数えたハードリンク: 1 個 (二つ目からの名前で 10 バイト)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GapsTip(c.gaps, c.choices, 0), c.tip) << c.tip;
+    }
+}
+
+// A complete scan that was stopped names the folders it found but did not list, and from
+// which depth on.
+TEST(ScanCoverage, TipsWhatAStoppedScanDidNotList) {
+    const testing::LocaleGuard comma({",", ":"});
+    ScanChoices complete;
+    complete.allLevels = true;
+    complete.dotFolders = true;
+    ScanGaps stopped;
+    stopped.stopped = true;
+    stopped.foldersNotListed = 12345;
+    stopped.firstDepthNotListed = 4;
+    ScanGaps nothingLeft = stopped;
+    nothingLeft.foldersNotListed = 0;
+    EXPECT_EQ(GapsTip(stopped, complete, 1),
+              "数えていないもの:\n中止したため調べなかったフォルダ: 12,345 個 (4 階層目から下)\n"
+              "読めなかったフォルダ: 1 個\n越えなかったマウントポイント: 0 個");
+    EXPECT_EQ(GapsTip(nothingLeft, complete, 0),
+              "数えていないもの:\n中止したため調べなかったフォルダ: 0 個\n"
+              "読めなかったフォルダ: 0 個\n越えなかったマウントポイント: 0 個");
+}
+
 TEST(ScanCoverage, ReadsTheRootsTotalAndTheChoicesTheTablesWereScannedWith) {
     ScanState state;
     EXPECT_EQ(ScanCoverageOf(state, 10).line,

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
@@ -15,6 +16,7 @@
 #include "engine/TotalsRollup.h"
 #include "engine/TreeScan.h"
 #include "testsupport/MemoryFileSystem.h"
+#include "views/CapacityPie.h"
 #include "views/FileListModel.h"
 #include "views/FileTypesModel.h"
 #include "views/FileTypesWindow.h"
@@ -22,10 +24,12 @@
 #include "views/LargestFilesWindow.h"
 #include "views/RankedFilesModel.h"
 #include "views/RankedFilesTable.h"
+#include "views/ScanCoverage.h"
 #include "views/TForm2.h"
 #include "views/TForm3.h"
 #include "views/TForm4.h"
 #include "views/TableJobs.h"
+#include "views/TreemapLayout.h"
 #include "views/TreemapView.h"
 #include "views/TreemapWindow.h"
 
@@ -64,7 +68,7 @@ class SpaceToolsTest : public ::testing::Test {
         state.AttributeMask = mask;
         NoLevelPause pause;
         TreeMake(state, drive, ScanRoot{"c: [/]", "/"}, *form2.TreeModel(), pause);
-        SubDirSum(state.FolderTable);
+        RollUpScan(state);
         state.LastScannedDrive = state.CurrentDrive;
         Shown();
     }
@@ -350,6 +354,102 @@ TEST_F(SpaceToolsTest, TreemapChoosesWhatIsClickedAndZoomsIntoFolders) {
     tools.ScanStarting();
     EXPECT_EQ(map.picture(), nullptr);
     EXPECT_EQ(tools.Treemap()->TrailTexts(), QStringList{});
+}
+
+// The drive of SpaceToolsTest with F.ISO, one file of 30,000 bytes under three names, in WORK,
+// MUSIC and DOCS\OLD, hard links counted once: MUSIC is listed first, so the file stands there.
+class LinksOnceTest : public SpaceToolsTest {
+  protected:
+    LinksOnceTest() {
+        for (const char* folder : {"/work", "/music", "/docs/old"}) {
+            MemoryFileSystem::Entry name{"f.iso", Attribute::Archive, 30000, {}, {}};
+            name.links = 3;
+            name.fileId = {9, 1};
+            drive.addEntry(folder, name);
+        }
+        state.Choices.linksOnce = true;
+    }
+
+    // The byte total and file count rows of the file list, for folder `path`.
+    QStringList FileListTotals(const char* path) {
+        form2.SelectFolder(Record(path));
+        const FileListModel& grid = *form3.GridCells();
+        // Below the file rows: an empty row, the byte total, the file count, an empty row.
+        const int files = grid.rowCount() - 4;
+        return {grid.cell(0, files + 2), grid.cell(0, files + 3)};
+    }
+};
+
+TEST_F(LinksOnceTest, EveryFigureCountsAFileOfSeveralNamesAtItsFirstName) {
+    Display();
+    // The tree's sizes and file counts, and the capacity labels.
+    EXPECT_EQ(ChildNames(FolderTreeModel::SizeColumn), (QStringList{"12,600", "34,000", "22,000"}));
+    EXPECT_EQ(ChildNames(FolderTreeModel::FilesColumn), (QStringList{"4", "2", "2"}));
+    EXPECT_EQ(root().siblingAtColumn(FolderTreeModel::SizeColumn).data().toString(),
+              QStringLiteral("68,610"));
+    EXPECT_EQ(root().siblingAtColumn(FolderTreeModel::FilesColumn).data().toString(),
+              QStringLiteral("9"));
+
+    // The file list lists every name; its totals count the file where it stands alone.
+    EXPECT_EQ(FileListTotals("c:\\WORK"),
+              (QStringList{"    22,000 バイト", "    2 個のファイルがあります  "}));
+    EXPECT_EQ(form3.GridCells()->cell(0, 3), QStringLiteral("F.ISO"));
+    EXPECT_EQ(form4.Label3()->text(), QStringLiteral("2 個のﾌｧｲﾙ"));
+    EXPECT_EQ(form4.Label4()->text(), QStringLiteral("22,000 ﾊﾞｲﾄのﾌｧｲﾙがあります"));
+    EXPECT_EQ(FileListTotals("c:\\MUSIC"),
+              (QStringList{"    34,000 バイト", "    2 個のファイルがあります  "}));
+    EXPECT_EQ(FileListTotals("c:\\DOCS\\OLD"),
+              (QStringList{"    7,000 バイト", "    1 個のファイルがあります  "}));
+
+    // The pie's slices and its rest add up to the drive's whole kilobytes.
+    const std::vector<CapacitySlice> slices = CapacitySlices(state.FolderTable, 5, state.PieColors);
+    std::int64_t sliced = 0;
+    for (const CapacitySlice& slice : slices) {
+        sliced += slice.kilobytes;
+    }
+    EXPECT_EQ(sliced, 68610 / 1024);
+    ASSERT_FALSE(slices.empty());
+    EXPECT_EQ(slices.back().label, "その他");
+
+    // The largest files and the file types hold the file once, at its first name.
+    state.AttributeMask = 39;
+    tools.LargestFilesItem()->trigger();
+    Settle();
+    const RankedFilesModel& largest = *tools.LargestFiles()->Table()->Files();
+    EXPECT_EQ(Column(largest, RankedFilesModel::Name),
+              (QStringList{"F.ISO", "E.BIN", "D.JPG", "B.JPG", "G.MP3", "F", "A.TXT", "C.TXT",
+                           "ROOT.TXT"}));
+    EXPECT_EQ(largest.index(0, RankedFilesModel::Folder).data().toString(),
+              QStringLiteral("c:\\MUSIC"));
+    tools.FileTypesItem()->trigger();
+    Settle();
+    const FileTypesModel& types = *tools.FileTypes()->Types();
+    EXPECT_EQ(Column(types, FileTypesModel::Type),
+              (QStringList{".ISO", ".BIN", ".JPG", ".MP3", "(なし)", ".TXT"}));
+    EXPECT_EQ(Column(types, FileTypesModel::Files), (QStringList{"1", "1", "2", "1", "1", "3"}));
+    EXPECT_EQ(Column(types, FileTypesModel::Bytes).front(), QStringLiteral("30,000"));
+
+    // The treemap has one tile for the file, in MUSIC, and every folder's tile is the sum of
+    // what it holds.
+    const MapTree map = BuildMapTree(state, 0);
+    std::vector<std::size_t> isoFolders;
+    for (const MapNode& node : map.nodes) {
+        if (!node.folder && state.FileTable.field(node.id, FileField::FileName) == "F.ISO") {
+            isoFolders.push_back(map.nodes[node.parent].id);
+        }
+        if (node.folder) {
+            std::uint64_t held = 0;
+            for (std::uint32_t c = 0; c < node.childCount; ++c) {
+                held += map.nodes[node.firstChild + c].bytes;
+            }
+            EXPECT_EQ(node.bytes, held) << state.FolderTable.field(node.id, FolderField::Path);
+        }
+    }
+    EXPECT_EQ(isoFolders, std::vector<std::size_t>{Record("c:\\MUSIC")});
+
+    // The capacity window's share of the used space.
+    EXPECT_EQ(ScanCoverageOf(state, 137220).line,
+              "調べたファイル: 50.0 % (ドライブの使用領域 137,220 バイトのうち)");
 }
 
 }  // namespace

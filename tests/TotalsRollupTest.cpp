@@ -132,9 +132,10 @@ TEST(SubDirSum, EveryFolderHoldsItsSubtreeTotals) {
     }
 }
 
-// Files of several names, each (device, inode) counted once per folder when the choice is on,
-// once per name when it is off; the totals checked at every level.
-TEST(SubDirSum, CountsAFileOfSeveralNamesOncePerFolderWhenAsked) {
+// Files of several names, each (device, inode) counted at its first name in table order when
+// the choice is on, in its folder and those above, at every name when it is off; the totals
+// checked at every level, and the names not counted are those after each file's first.
+TEST(RollUpScan, CountsAFileOfSeveralNamesAtItsFirstNameWhenAsked) {
     struct Name {
         const char* folder;
         const char* file;
@@ -143,32 +144,57 @@ TEST(SubDirSum, CountsAFileOfSeveralNamesOncePerFolderWhenAsked) {
     struct Case {
         const char* what;
         std::vector<Name> names;
-        // Byte totals by folder path, counted once per file and counted per name.
-        std::map<std::string, std::pair<long long, long long>> bytes;
+        // Totals by folder path, files and bytes, counted at the first name and at each name.
+        std::map<std::string, std::pair<std::string, std::string>> totals;
+        std::vector<std::string> uncounted;  // "folder path|name" of the names not counted
     };
     const FolderIdentity first{1, 5};
     const Case cases[] = {
         {"two names in one folder",
          {{"/A", "X", first}, {"/A", "Y", first}},
-         {{"c: [data]", {100, 200}}, {"c:\\A", {100, 200}}, {"c:\\B", {0, 0}}}},
+         {{"c: [data]", {"2, 100", "3, 200"}},
+          {"c:\\A", {"2, 100", "3, 200"}},
+          {"c:\\B", {"0, 0", "0, 0"}}},
+         {"c:\\A|Y"}},
         {"names in two sibling folders",
          {{"/A", "X", first}, {"/B", "X", first}},
-         {{"c: [data]", {100, 200}}, {"c:\\A", {100, 100}}, {"c:\\B", {100, 100}}}},
+         {{"c: [data]", {"2, 100", "3, 200"}},
+          {"c:\\A", {"2, 100", "2, 100"}},
+          {"c:\\B", {"0, 0", "1, 100"}}},
+         {"c:\\B|X"}},
         {"a name in a folder and one below it",
          {{"/A", "X", first}, {"/A/C", "X", first}},
-         {{"c: [data]", {100, 200}}, {"c:\\A", {100, 200}}, {"c:\\A\\C", {100, 100}}}},
+         {{"c: [data]", {"2, 100", "3, 200"}},
+          {"c:\\A", {"2, 100", "3, 200"}},
+          {"c:\\A\\C", {"1, 0", "2, 100"}}},
+         {"c:\\A\\C|X"}},
+        // Breadth first: B is listed before A\C, which is deeper.
+        {"a name deep below, the other in a folder listed before it",
+         {{"/A/C", "X", first}, {"/B", "X", first}},
+         {{"c: [data]", {"2, 100", "3, 200"}},
+          {"c:\\A", {"1, 0", "2, 100"}},
+          {"c:\\B", {"1, 100", "1, 100"}},
+          {"c:\\A\\C", {"1, 0", "2, 100"}}},
+         {"c:\\A\\C|X"}},
         {"one name inside the drive, the other outside",
          {{"/A", "X", first}},
-         {{"c: [data]", {100, 100}}, {"c:\\A", {100, 100}}, {"c:\\B", {0, 0}}}},
+         {{"c: [data]", {"2, 100", "2, 100"}},
+          {"c:\\A", {"2, 100", "2, 100"}},
+          {"c:\\B", {"0, 0", "0, 0"}}},
+         {}},
         {"equal inode numbers on two file systems",
          {{"/A", "X", first}, {"/B", "X", {2, 5}}},
-         {{"c: [data]", {200, 200}}, {"c:\\A", {100, 100}}, {"c:\\B", {100, 100}}}},
+         {{"c: [data]", {"3, 200", "3, 200"}},
+          {"c:\\A", {"2, 100", "2, 100"}},
+          {"c:\\B", {"1, 100", "1, 100"}}},
+         {}},
         {"two files of two names each",
          {{"/A", "X", first}, {"/B", "X", first}, {"/B", "Y", {1, 6}}, {"/A/C", "Y", {1, 6}}},
-         {{"c: [data]", {200, 400}},
-          {"c:\\A", {200, 200}},
-          {"c:\\B", {200, 200}},
-          {"c:\\A\\C", {100, 100}}}},
+         {{"c: [data]", {"3, 200", "5, 400"}},
+          {"c:\\A", {"2, 100", "3, 200"}},
+          {"c:\\B", {"1, 100", "2, 200"}},
+          {"c:\\A\\C", {"1, 0", "2, 100"}}},
+         {"c:\\B|X", "c:\\A\\C|Y"}},
     };
     for (const Case& c : cases) {
         for (const bool once : {true, false}) {
@@ -186,28 +212,134 @@ TEST(SubDirSum, CountsAFileOfSeveralNamesOncePerFolderWhenAsked) {
             RecordingTree tree;
             LevelHook hook;
             ScanDrive(state, fs, "/", tree, hook);
-            const std::vector<std::string> sizeKeys = [&] {
-                std::vector<std::string> keys;
-                for (std::size_t r = 0; r < state.FileTable.recordCount(); ++r) {
-                    keys.emplace_back(state.FileTable.field(r, FileField::SizeKey));
-                }
-                return keys;
-            }();
-            SubDirSum(state.FolderTable, state.LinkedNames);
-            for (const auto& [path, expected] : c.bytes) {
+            RollUpScan(state);
+            const std::string how = once ? ", once" : ", per name";
+            for (const auto& [path, expected] : c.totals) {
                 const std::size_t r = testing::FolderRecordOf(state, path);
-                EXPECT_EQ(state.FolderTable.field(r, FolderField::ByteCount),
-                          std::to_string(once ? expected.first : expected.second))
-                    << c.what << ", " << path << (once ? ", once" : ", per name");
+                EXPECT_EQ(std::string(state.FolderTable.field(r, FolderField::FileCount)) + ", " +
+                              std::string(state.FolderTable.field(r, FolderField::ByteCount)),
+                          once ? expected.first : expected.second)
+                    << c.what << ", " << path << how;
             }
-            // The files themselves keep their sizes, whatever the folders count.
-            for (const std::string& key : sizeKeys) {
+            // The files themselves keep their sizes and are all listed, whatever counts.
+            std::vector<std::string> uncounted;
+            ASSERT_EQ(state.FileTable.recordCount(), c.names.size() + 1) << c.what;
+            for (std::size_t r = 0; r < state.FileTable.recordCount(); ++r) {
+                const std::string_view key = state.FileTable.field(r, FileField::SizeKey);
                 EXPECT_TRUE(key == "03100" || key == "010") << key;
+                if (!state.FileTable.counted(r)) {
+                    uncounted.push_back(
+                        std::string(state.FileTable.field(r, FileField::FileFolder)) + "|" +
+                        std::string(state.FileTable.field(r, FileField::FileName)));
+                }
             }
-            EXPECT_EQ(state.FolderTable.field(0, FolderField::FileCount),
-                      std::to_string(c.names.size() + 1))
-                << c.what;
+            EXPECT_EQ(uncounted, once ? c.uncounted : std::vector<std::string>{}) << c.what << how;
         }
+    }
+}
+
+// With sizes on disk a folder's own blocks count in its total and its parents', as du counts
+// them; with lengths, or on a drive that tells no blocks, they are only noted. A mount point's
+// blocks are another file system's.
+TEST(RollUpScan, CountsTheFoldersOwnBlocksWithSizesOnDisk) {
+    const auto drive = [](bool reportsBlocks) {
+        MemoryFileSystem fs;
+        fs.setFolderAllocated("/", 4096);  // the root tells its own, no listing shows it
+        MemoryFileSystem::Entry a{"A", Attribute::Directory, 0, {}, "/A"};
+        a.allocated = 8192;
+        fs.addEntry("/", a);
+        MemoryFileSystem::Entry b{"B", Attribute::Directory, 0, {}, "/A/B"};
+        b.allocated = 4096;
+        fs.addEntry("/A", b);
+        fs.addFile("/A/B", "F", 10);  // one block of 4 KiB
+        fs.addFile("/", "R", 5000);   // two
+        MemoryFileSystem::Entry mount{"MNT", Attribute::Directory, 0, {}, {}};
+        mount.allocated = 4096;
+        fs.addEntry("/", mount);
+        if (!reportsBlocks) {
+            fs.reportNoBlocks();
+        }
+        return fs;
+    };
+    const struct {
+        bool onDisk;
+        bool reportsBlocks;
+        const char* root;
+        const char* a;
+        const char* b;
+        long double folderBytes;
+    } cases[] = {
+        {true, true, "28672", "16384", "8192", 16384},
+        {false, true, "5010", "10", "10", 16384},
+        {true, false, "5010", "10", "10", 0},
+    };
+    for (const auto& c : cases) {
+        MemoryFileSystem fs = drive(c.reportsBlocks);
+        ScanState state;
+        state.Choices.diskUsage = c.onDisk;
+        RecordingTree tree;
+        LevelHook hook;
+        ScanDrive(state, fs, "/", tree, hook);
+        RollUpScan(state);
+        const std::string what = std::string(c.onDisk ? "on disk" : "lengths") +
+                                 (c.reportsBlocks ? "" : ", no blocks told");
+        EXPECT_EQ(Totals(state, 0), std::string("2, ") + c.root + ", 3") << what;
+        EXPECT_EQ(Totals(state, testing::FolderRecordOf(state, "c:\\A")),
+                  std::string("1, ") + c.a + ", 1")
+            << what;
+        EXPECT_EQ(Totals(state, testing::FolderRecordOf(state, "c:\\A\\B")),
+                  std::string("1, ") + c.b + ", 0")
+            << what;
+        EXPECT_EQ(state.Gaps.folderBytes, c.folderBytes) << what;
+        EXPECT_TRUE(state.Gaps.folderBytesKnown) << what;
+        EXPECT_EQ(state.Gaps.blocksReported, c.reportsBlocks) << what;
+    }
+}
+
+// What makes the totals pass the space the files take: a sparse file counted by its length,
+// and a file of two names counted at each; a sparse file of two names passes its blocks once.
+TEST(RollUpScan, NotesWhatTheTotalsCountBeyondTheSpaceTheFilesTake) {
+    MemoryFileSystem fs;
+    MemoryFileSystem::Entry sparse{"IMAGE.RAW", Attribute::Archive, 1LL << 30, {}, {}};
+    sparse.allocated = 4096;
+    fs.addEntry("/", sparse);
+    fs.addFile("/", "PLAIN", 100);  // within its block
+    for (const char* folder : {"A", "B"}) {
+        MemoryFileSystem::Entry name{"X", Attribute::Archive, 10000, {}, {}};
+        name.allocated = 4096;
+        name.links = 2;
+        name.fileId = {1, 77};
+        fs.addEntry(fs.addFolder("/", folder), name);
+    }
+    const struct {
+        bool once;
+        bool onDisk;
+        std::int64_t longerFiles;
+        long double beyondBlocks;
+        std::int64_t repeatedNames;
+        long double repeatedBytes;
+    } cases[] = {
+        {false, false, 2, (1LL << 30) - 4096 + 5904, 1, 10000},
+        {true, false, 2, (1LL << 30) - 4096 + 5904, 0, 0},
+        {false, true, 0, 0, 1, 4096},
+        {true, true, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        ScanState state;
+        state.Choices.linksOnce = c.once;
+        state.Choices.diskUsage = c.onDisk;
+        RecordingTree tree;
+        LevelHook hook;
+        ScanDrive(state, fs, "/", tree, hook);
+        RollUpScan(state);
+        const std::string what =
+            std::string(c.once ? "once" : "per name") + (c.onDisk ? ", on disk" : ", lengths");
+        const ScanGaps& gaps = state.Gaps;
+        EXPECT_EQ(gaps.longerFiles, c.longerFiles) << what;
+        EXPECT_EQ(gaps.beyondBlocks, c.beyondBlocks) << what;
+        EXPECT_EQ(gaps.repeatedNames, c.repeatedNames) << what;
+        EXPECT_EQ(gaps.repeatedBytes, c.repeatedBytes) << what;
+        EXPECT_TRUE(gaps.blocksReported) << what;
     }
 }
 

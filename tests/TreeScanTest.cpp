@@ -499,7 +499,7 @@ TEST(TreeMake, SizesOnDiskAreTheSpaceTakenOrTheLengthWhereTheDriveReportsNone) {
         RecordingTree tree;
         LevelHook hook;
         ScanDrive(state, fs, "/", tree, hook);
-        SubDirSum(state.FolderTable, state.LinkedNames);
+        RollUpScan(state);
         EXPECT_EQ(testing::FileRecordText(state, 0).substr(0, 9), "IMAGE.RAW");
         EXPECT_EQ(state.FileTable.field(0, FileField::SizeKey), reported ? "010" : "101073741824");
         EXPECT_EQ(state.FileTable.field(1, FileField::SizeKey), reported ? "044096" : "011");

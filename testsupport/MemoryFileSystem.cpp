@@ -8,12 +8,13 @@ class MemoryOpenFolder : public OpenFolder {
   public:
     MemoryOpenFolder(const std::vector<MemoryFileSystem::Entry>* entries, std::size_t count,
                      std::map<std::string, FolderIdentity, std::less<>> const& identities,
-                     ListingOutcome outcome, bool noBlocks)
+                     ListingOutcome outcome, bool noBlocks, std::int64_t allocated)
         : entries_(entries),
           count_(count),
           identities_(identities),
           outcome_(outcome),
-          noBlocks_(noBlocks) {}
+          noBlocks_(noBlocks),
+          allocated_(allocated) {}
 
     std::size_t entryCount() const override { return count_; }
 
@@ -40,12 +41,15 @@ class MemoryOpenFolder : public OpenFolder {
 
     ListingOutcome outcome() const override { return entryFaults_.outcome(outcome_); }
 
+    std::int64_t allocated() const override { return noBlocks_ ? 0 : allocated_; }
+
   private:
     const std::vector<MemoryFileSystem::Entry>* entries_;
     std::size_t count_;
     const std::map<std::string, FolderIdentity, std::less<>>& identities_;
     ListingOutcome outcome_;
     bool noBlocks_;
+    std::int64_t allocated_;
     mutable EntryFaults entryFaults_;
 };
 
@@ -94,6 +98,10 @@ void MemoryFileSystem::setFault(std::string_view location, ListingOutcome outcom
     faults_.insert_or_assign(std::string(location), Fault{outcome, entriesRead});
 }
 
+void MemoryFileSystem::setFolderAllocated(std::string_view location, std::int64_t bytes) {
+    folderAllocated_.insert_or_assign(std::string(location), bytes);
+}
+
 void MemoryFileSystem::setEntryFault(std::string_view parent, std::string_view name, int error) {
     for (Entry& entry : folders_.at(std::string(parent))) {
         if (entry.name == name) {
@@ -130,7 +138,10 @@ std::unique_ptr<OpenFolder> MemoryFileSystem::openFolder(const FolderPlace& plac
         outcome = {ListingFault::Replaced, 0};
         count = 0;
     }
-    return std::make_unique<MemoryOpenFolder>(entries, count, identities_, outcome, noBlocks_);
+    const auto allocated = folderAllocated_.find(place.location);
+    return std::make_unique<MemoryOpenFolder>(
+        entries, count, identities_, outcome, noBlocks_,
+        allocated == folderAllocated_.end() ? -1 : allocated->second);
 }
 
 int MemoryFileSystem::timesListed(std::string_view location) const {

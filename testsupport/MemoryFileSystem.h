@@ -46,8 +46,12 @@ class MemoryFileSystem : public FileSystem {
     /// none when it cannot be opened.
     void setFault(std::string_view location, ListingOutcome outcome, std::size_t entriesRead = 0);
 
-    /// Every file reports that it takes no space on the disk, as some network and FUSE file
-    /// systems report it.
+    /// The folder at `location` tells that it takes `bytes` on the disk itself (its parent's
+    /// entry for it tells its own `allocated`); none tells it unless set.
+    void setFolderAllocated(std::string_view location, std::int64_t bytes);
+
+    /// Every file and folder reports that it takes no space on the disk, as some network and
+    /// FUSE file systems report it.
     void reportNoBlocks() { noBlocks_ = true; }
 
     /// The details of the entry `name` of the folder `parent` cannot be read, for the reason
@@ -79,6 +83,7 @@ class MemoryFileSystem : public FileSystem {
     std::map<std::string, FolderIdentity, std::less<>> identities_;
     std::map<std::string, FolderIdentity, std::less<>> replaced_;
     std::map<std::string, Fault, std::less<>> faults_;
+    std::map<std::string, std::int64_t, std::less<>> folderAllocated_;
     bool noBlocks_ = false;
     // A new lock for a moved file system: only a built one is listed from several threads.
     struct Lock {

@@ -237,11 +237,11 @@ int Scan(const ScanRequest& request) {
     qelm::ListingPool pool(request.threads);
     if (request.openFile.empty()) {
         facts.origin.scannedAt = std::chrono::duration_cast<std::chrono::seconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
-                              .count();
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
     }
     qelm::TreeMake(state, *fileSystem, {driveText, facts.origin.root}, tree, pause, &pool);
-    qelm::SubDirSum(state.FolderTable, state.LinkedNames);
+    qelm::RollUpScan(state);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     if (request.openFile.empty()) {
         NoteSpaceOf(facts.origin.root, facts.origin);

@@ -51,6 +51,9 @@ std::vector<RankedFile> LargestFiles(const FileTable& files, const FileFilter& f
         }
         std::vector<RankedFile> piece;
         for (std::size_t r = begin; r < end; ++r) {
+            if (!files.counted(r)) {
+                continue;
+            }
             const FileTable::RecordTexts texts = files.record(r);
             if (filter.fileExt && texts.fileExt != *filter.fileExt) {
                 continue;
@@ -82,6 +85,9 @@ std::vector<FileTypeTotal> FileTypeTotals(const FileTable& files, std::int32_t a
         }
         std::unordered_map<std::string_view, FileTypeTotal> piece;
         for (std::size_t r = begin; r < end; ++r) {
+            if (!files.counted(r)) {
+                continue;
+            }
             const FileTable::RecordTexts texts = files.record(r);
             if (!PassesAttributeFilter(texts.fileAttr, attributeMask)) {
                 continue;

@@ -12,8 +12,9 @@
 #include "engine/ListingPool.h"
 
 // Where the bytes of a scan lie among its files: the largest files and the totals of each file
-// type. The walks read the tables on the pool's threads; they look at `stop` often and end
-// early when it is set, with a result that counts for nothing.
+// type, a file of several names at its first name alone when the scan counts it once. The
+// walks read the tables on the pool's threads; they look at `stop` often and end early when it
+// is set, with a result that counts for nothing.
 
 namespace qelm {
 

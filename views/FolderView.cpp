@@ -53,9 +53,11 @@ FolderView BuildFolderView(const ScanState& state, std::size_t record) {
     }
 
     long double byteTotal = 0;
+    std::int64_t counted = 0;  // the files shown but the further names of files counted once
     RecFileInfo info;
     for (const Pair& pair : pairs) {
         DirFileDisp(state.FileTable, pair.number, GridFill, info, byteTotal);
+        counted += state.FileTable.counted(pair.number / FileTable::RecordSize) ? 1 : 0;
         view.rows.append(info.InfoName);
         view.rows.append(info.InfoDate);
         view.rows.append(info.InfoSize);
@@ -69,8 +71,7 @@ FolderView BuildFolderView(const ScanState& state, std::size_t record) {
 
     AppendRow(view.rows);
     AppendRow(view.rows, "    " + BytesText(byteTotal) + " バイト");
-    AppendRow(view.rows, "    " + IntToStr(static_cast<std::int64_t>(view.files)) +
-                             " 個のファイルがあります  ");
+    AppendRow(view.rows, "    " + IntToStr(counted) + " 個のファイルがあります  ");
     AppendRow(view.rows);
     return view;
 }

@@ -25,6 +25,8 @@ struct FolderView {
 
     /// The grid's rows below its header, 4 texts each: one row per file shown (name, date,
     /// size, attribute letters), an empty row, the byte total, the file count, an empty row.
+    /// The totals count a file of several names at its first name alone, when they are so
+    /// counted.
     StringTable rows;
 
     /// The number of files shown.

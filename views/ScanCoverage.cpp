@@ -35,7 +35,13 @@ std::string GapsTip(const ScanGaps& gaps, const ScanChoices& choices,
                     std::size_t unreadableFolders) {
     std::string tip = "数えていないもの:";
     const auto add = [&tip](const std::string& line) { tip += "\n" + line; };
-    if (!choices.allLevels) {
+    if (gaps.stopped) {
+        std::string line = CountLine("中止したため調べなかったフォルダ", gaps.foldersNotListed);
+        if (gaps.foldersNotListed > 0) {
+            line += " (" + std::to_string(gaps.firstDepthNotListed) + " 階層目から下)";
+        }
+        add(line);
+    } else if (!choices.allLevels) {
         add(CountLine("階層の制限で調べなかったフォルダ", gaps.foldersNotListed));
     }
     if (!choices.dotFolders) {
@@ -43,9 +49,34 @@ std::string GapsTip(const ScanGaps& gaps, const ScanChoices& choices,
     }
     add(CountLine("読めなかったフォルダ", static_cast<std::int64_t>(unreadableFolders)));
     add(CountLine("越えなかったマウントポイント", gaps.mountPointsNotCrossed));
+    // With sizes on disk the folders' own blocks are in the totals (on a drive that tells no
+    // blocks they are none).
+    if (!choices.diskUsage && (gaps.folderBytes > 0 || !gaps.folderBytesKnown)) {
+        const char* what = "フォルダ自身がディスク上で使う領域";
+        if (gaps.folderBytesKnown) {
+            add(std::string(what) + ": " + FormatThousandsOrZero(gaps.folderBytes) + " バイト");
+        } else if (gaps.folderBytes > 0) {
+            add(std::string(what) + ": " + FormatThousandsOrZero(gaps.folderBytes) + " バイト以上");
+        } else {
+            add(std::string(what) + " (大きさは分かりません)");
+        }
+    }
     if (gaps.deletedOpenKnown) {
         add(CountLine("削除されたが開かれたままのファイル", gaps.deletedOpenFiles) + " (" +
             FormatThousandsOrZero(static_cast<long double>(gaps.deletedOpenBytes)) + " バイト)");
+    }
+    // What makes the files found add up to more than the drive uses.
+    const bool longer = gaps.blocksReported && gaps.longerFiles > 0;
+    if (longer || gaps.repeatedNames > 0) {
+        add("使用領域より多く数えたもの:");
+    }
+    if (longer) {
+        add(CountLine("長さで数えたスパースファイル", gaps.longerFiles) +
+            " (ディスク上の領域より " + FormatThousandsOrZero(gaps.beyondBlocks) + " バイト多い)");
+    }
+    if (gaps.repeatedNames > 0) {
+        add(CountLine("名前ごとに数えたハードリンク", gaps.repeatedNames) +
+            " (二つ目からの名前で " + FormatThousandsOrZero(gaps.repeatedBytes) + " バイト)");
     }
     return tip;
 }

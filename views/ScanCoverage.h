@@ -22,9 +22,12 @@ struct ScanCoverage {
 /// stand in for the share.
 std::string CoverageLine(long double seenBytes, std::int64_t usedBytes);
 
-/// The tip's lines, each with its number: the folders a limited scan did not list, the dot
-/// folders skipped (when they were), the folders that could not be read, the mount points not
-/// crossed, and, once they are known, the deleted files still held open.
+/// The tip's lines, each with its number: the folders a limited or a stopped scan did not
+/// list, the dot folders skipped (when they were), the folders that could not be read, the
+/// mount points not crossed, the space the folders take themselves (when sizes are lengths),
+/// and, once they are known, the deleted files still held open; then what the scan counted
+/// beyond the space its files take: sparse files by their lengths, and the further names of
+/// files of several names (when each name counts).
 std::string GapsTip(const ScanGaps& gaps, const ScanChoices& choices,
                     std::size_t unreadableFolders);
 

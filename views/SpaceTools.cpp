@@ -132,8 +132,8 @@ void SpaceTools::ScanStarting() {
 }
 
 void SpaceTools::ScanShown() {
-    if (state_.LastScannedDrive != state_.CurrentDrive) {
-        return;  // the tables hold a stopped scan
+    if (state_.LastScannedDrive != state_.CurrentDrive && !state_.StoppedScanRolledUp) {
+        return;  // the tables hold a stopped scan, not rolled up
     }
     if (!completed_) {
         completed_ = true;

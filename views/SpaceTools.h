@@ -30,7 +30,8 @@ class TreemapWindow;
 
 /// Where the space goes on the scanned drive: the tool menu "ﾂｰﾙ(&T)" with its three windows
 /// ("最大ファイル", "ファイルの種類", "ツリーマップ") and the size columns of the folder tree. All
-/// of them show the last completed scan; they are filled by jobs on the listing pool, which
+/// of them show the last completed scan (or a complete scan stopped, rolled up over what it
+/// listed); they are filled by jobs on the listing pool, which
 /// this class owns and stops before a scan changes the tables.
 class SpaceTools : public QObject {
     Q_OBJECT

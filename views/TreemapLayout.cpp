@@ -205,6 +205,9 @@ MapTree BuildMapTree(const ScanState& state, std::size_t root, LayoutStop stop) 
             static_cast<std::size_t>(StrToInt(folders.field(record, FolderField::EndFile)));
         for (std::size_t f = firstFile / FileTable::RecordSize; f < endFile / FileTable::RecordSize;
              ++f) {
+            if (!files.counted(f)) {
+                continue;  // a further name of a file the map shows at its first
+            }
             children.push_back({FileBytes(files.field(f, FileField::SizeKey)), f, false, 0, 0,
                                 static_cast<std::uint32_t>(n)});
             if (stop.after()) {

@@ -51,9 +51,10 @@ struct MapTree {
 };
 
 /// The subtree of folder record `root` of `state`'s last completed scan: its subfolders (by
-/// their subtree bytes) and its own files (by their bytes), each folder's children largest
-/// first, equal sizes in table order, folders before files. Once `stop` is to end, returns what
-/// it has: every folder either with all its children or with none.
+/// their subtree bytes) and its own files (by their bytes; the further names of a file counted
+/// once are left out), each folder's children largest first, equal sizes in table order,
+/// folders before files. Once `stop` is to end, returns what it has: every folder either with all
+/// its children or with none.
 MapTree BuildMapTree(const ScanState& state, std::size_t root, LayoutStop stop = {});
 
 /// The folder records of `state`'s last completed scan that are the subfolders of each
