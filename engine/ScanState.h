@@ -105,7 +105,8 @@ struct ScanState {
     ScanOrigin Origin;
 
     /// The names of files with several names that the last scan found, in record order, for
-    /// the roll-up: when hard links are counted once, each file counts at its first name.
+    /// the roll-up (when hard links are counted once, each file counts at its first name) and
+    /// for a saved scan, which tells which names are one file's.
     std::vector<LinkedName> LinkedNames;
 
     /// The scan's choices of the options menu, read when a display command starts, and those

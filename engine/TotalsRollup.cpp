@@ -64,8 +64,7 @@ void GroupByFile(std::vector<LinkedName>& linked) {
 }  // namespace
 
 RollupInput RollupInputOf(ScanState& state) {
-    return InputOf(state.FolderTable, std::exchange(state.LinkedNames, {}),
-                   state.Choices.linksOnce);
+    return InputOf(state.FolderTable, state.LinkedNames, state.Choices.linksOnce);
 }
 
 RolledUp SumSubtrees(RollupInput input) {

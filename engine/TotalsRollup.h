@@ -21,8 +21,8 @@ struct RollupInput {
     bool linksOnce = true;
 };
 
-/// The input of the roll-up of `state`'s scan, with the choice it was made with; the linked
-/// names are taken out of the state.
+/// The input of the roll-up of `state`'s scan, with the choice it was made with; the state
+/// keeps its linked names, which a saved scan writes.
 RollupInput RollupInputOf(ScanState& state);
 
 /// What a roll-up makes: the counts of each folder's whole subtree, and what it found of the

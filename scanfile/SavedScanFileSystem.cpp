@@ -23,6 +23,7 @@ class SavedFolder : public OpenFolder {
         }
         const SavedEntry& entry = scan.entries[folder];
         outcome_ = {entry.fault, entry.error};
+        allocated_ = entry.diskSize;
         for (std::uint32_t child = entry.firstChild; child != SavedEntry::None;
              child = scan.entries[child].nextSibling) {
             children_.push_back(child);
@@ -42,6 +43,7 @@ class SavedFolder : public OpenFolder {
         }
         entry.lastWrite = saved.hasMtime ? zone_.localTimeOf(saved.mtime) : EarliestDosTime;
         entry.identity = saved.identity;
+        entry.allocated = saved.diskSize;
         if (saved.folder) {
             if (saved.excluded == Excluded::None) {
                 locationBuffer.assign(prefix_).append(entry.name);
@@ -50,12 +52,13 @@ class SavedFolder : public OpenFolder {
             return entry;
         }
         entry.size = saved.apparentSize;
-        entry.allocated = saved.diskSize;
         entry.links = saved.links;
         return entry;
     }
 
     ListingOutcome outcome() const override { return outcome_; }
+
+    std::int64_t allocated() const override { return allocated_; }
 
   private:
     const SavedScan& scan_;
@@ -63,6 +66,7 @@ class SavedFolder : public OpenFolder {
     std::string prefix_;
     std::vector<std::uint32_t> children_;
     ListingOutcome outcome_;
+    std::int64_t allocated_ = -1;
 };
 
 }  // namespace

@@ -89,6 +89,15 @@ void AppendFactsObject(std::string& out, const SavedScanFacts& facts) {
     AppendNumberMember(out, inner, "folders_not_listed", gaps.foldersNotListed);
     AppendNumberMember(out, inner, "dot_folders_skipped", gaps.dotFoldersSkipped);
     AppendNumberMember(out, inner, "mount_points_not_crossed", gaps.mountPointsNotCrossed);
+    AppendFlagMember(out, inner, "stopped", gaps.stopped);
+    AppendNumberMember(out, inner, "first_depth_not_listed", gaps.firstDepthNotListed);
+    AppendNumberMember(out, inner, "folder_bytes", static_cast<std::int64_t>(gaps.folderBytes));
+    AppendFlagMember(out, inner, "folder_bytes_known", gaps.folderBytesKnown);
+    AppendFlagMember(out, inner, "blocks_reported", gaps.blocksReported);
+    AppendNumberMember(out, inner, "longer_files", gaps.longerFiles);
+    AppendNumberMember(out, inner, "beyond_blocks", static_cast<std::int64_t>(gaps.beyondBlocks));
+    AppendNumberMember(out, inner, "repeated_names", gaps.repeatedNames);
+    AppendNumberMember(out, inner, "repeated_bytes", static_cast<std::int64_t>(gaps.repeatedBytes));
     AppendFlagMember(out, inner, "deleted_open_known", gaps.deletedOpenKnown);
     AppendNumberMember(out, inner, "deleted_open_files", gaps.deletedOpenFiles);
     AppendNumberMember(out, inner, "deleted_open_bytes", gaps.deletedOpenBytes);
@@ -134,6 +143,16 @@ SavedScanFacts FactsOfMetadata(const JsonValue& metadata) {
     facts.gaps.foldersNotListed = at(gaps, "folders_not_listed").number(0);
     facts.gaps.dotFoldersSkipped = at(gaps, "dot_folders_skipped").number(0);
     facts.gaps.mountPointsNotCrossed = at(gaps, "mount_points_not_crossed").number(0);
+    facts.gaps.stopped = at(gaps, "stopped").flag(false);
+    facts.gaps.firstDepthNotListed =
+        static_cast<std::int32_t>(at(gaps, "first_depth_not_listed").number(0));
+    facts.gaps.folderBytes = static_cast<long double>(at(gaps, "folder_bytes").number(0));
+    facts.gaps.folderBytesKnown = at(gaps, "folder_bytes_known").flag(true);
+    facts.gaps.blocksReported = at(gaps, "blocks_reported").flag(false);
+    facts.gaps.longerFiles = at(gaps, "longer_files").number(0);
+    facts.gaps.beyondBlocks = static_cast<long double>(at(gaps, "beyond_blocks").number(0));
+    facts.gaps.repeatedNames = at(gaps, "repeated_names").number(0);
+    facts.gaps.repeatedBytes = static_cast<long double>(at(gaps, "repeated_bytes").number(0));
     facts.gaps.deletedOpenKnown = at(gaps, "deleted_open_known").flag(false);
     facts.gaps.deletedOpenFiles = at(gaps, "deleted_open_files").number(0);
     facts.gaps.deletedOpenBytes = at(gaps, "deleted_open_bytes").number(0);

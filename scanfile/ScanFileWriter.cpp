@@ -105,7 +105,40 @@ ScanFileWriter::ScanFileWriter(const ScanState& state, SavedScanFacts facts, con
             firstChild_[parent] = static_cast<std::uint32_t>(r);
         }
     }
+    linkedByRecord_.resize(state_.LinkedNames.size());
+    for (std::size_t i = 0; i < linkedByRecord_.size(); ++i) {
+        linkedByRecord_[i] = i;
+    }
+    std::sort(linkedByRecord_.begin(), linkedByRecord_.end(), [this](std::size_t a, std::size_t b) {
+        return state_.LinkedNames[a].fileRecord < state_.LinkedNames[b].fileRecord;
+    });
     piece_.reserve(PieceSize + 4096);
+}
+
+const LinkedName* ScanFileWriter::linkedFile(std::size_t file) const {
+    const std::vector<LinkedName>& linked = state_.LinkedNames;
+    const auto found = std::lower_bound(
+        linkedByRecord_.begin(), linkedByRecord_.end(), file,
+        [&linked](std::size_t i, std::size_t f) { return linked[i].fileRecord < f; });
+    return found != linkedByRecord_.end() && linked[*found].fileRecord == file ? &linked[*found]
+                                                                                : nullptr;
+}
+
+std::uint64_t ScanFileWriter::ownBlocks(std::size_t record) const {
+    const FolderTable& folders = state_.FolderTable;
+    long double own = folders.counts(record).bytes;
+    for (std::size_t c = 0; c < childCount_[record]; ++c) {
+        own -= folders.counts(firstChild_[record] + c).bytes;
+    }
+    const std::size_t first = NumberOf(folders.field(record, FolderField::FirstFile));
+    const std::size_t end = NumberOf(folders.field(record, FolderField::EndFile));
+    for (std::size_t f = first / FileTable::RecordSize; f < end / FileTable::RecordSize; ++f) {
+        if (state_.FileTable.counted(f)) {
+            own -= static_cast<long double>(
+                FileBytes(state_.FileTable.field(f, FileField::SizeKey)));
+        }
+    }
+    return own > 0 ? static_cast<std::uint64_t>(own) : 0;
 }
 
 std::string_view ScanFileWriter::next() {
@@ -198,6 +231,10 @@ void ScanFileWriter::openFolder(std::size_t record) {
     }
     if (record != 0 && folders.location(record).empty()) {
         piece_ += ",\"excluded\":\"otherfs\"";
+    } else if (facts_.choices.diskUsage) {
+        if (const std::uint64_t own = ownBlocks(record); own != 0) {
+            AppendUnsignedField(piece_, "dsize", own);
+        }
     }
     if (const ListingOutcome* outcome = outcomeOf(record)) {
         AppendBoolField(piece_, "read_error", true);
@@ -228,6 +265,13 @@ void ScanFileWriter::writeFile(std::size_t file) {
     }
     if (attributes != FileAttributesOf(texts.fileName, regular)) {
         AppendNumberField(piece_, AttributesKey, attributes);
+    }
+    if (const LinkedName* linked = linkedFile(file)) {
+        // One of the names of a file of several: which names are one file's is its identity,
+        // given whole since the root folder has none to take the device from.
+        AppendUnsignedField(piece_, "dev", linked->file.device);
+        AppendUnsignedField(piece_, "ino", linked->file.inode);
+        AppendBoolField(piece_, "hlnkc", true);
     }
     piece_ += '}';
 }

@@ -48,12 +48,18 @@ class ScanFileWriter {
     void fill();
     const ListingOutcome* outcomeOf(std::size_t record) const;
     std::string_view folderName(std::size_t record) const;
+    /// The space folder `record` takes itself on the disk, which its total counts with sizes on
+    /// disk: what its total has beyond its files' and its subfolders'.
+    std::uint64_t ownBlocks(std::size_t record) const;
+    /// The file of several names that file record `file` names; none for a file of one name.
+    const LinkedName* linkedFile(std::size_t file) const;
 
     const ScanState& state_;
     const SavedScanFacts facts_;
     const ZoneRules& zone_;
     std::vector<std::uint32_t> firstChild_;  // each folder's first subfolder record
     std::vector<std::uint32_t> childCount_;
+    std::vector<std::size_t> linkedByRecord_;  // the linked names, ordered by their file records
     std::vector<Frame> stack_;
     std::string piece_;
     bool started_ = false;

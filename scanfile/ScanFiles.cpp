@@ -57,11 +57,10 @@ std::string ScanTimeText(std::int64_t seconds, const ZoneRules& zone) {
 }
 
 void TakeSavedGaps(ScanState& state, const SavedScanFacts& facts) {
+    // The saved scan's own account of its gaps stands: some of them (dot folders skipped,
+    // the blocks files and folders take where their sizes were lengths) are not in the file.
     if (facts.origin.program.empty()) {
-        state.Gaps.dotFoldersSkipped = facts.gaps.dotFoldersSkipped;
-        state.Gaps.deletedOpenKnown = facts.gaps.deletedOpenKnown;
-        state.Gaps.deletedOpenFiles = facts.gaps.deletedOpenFiles;
-        state.Gaps.deletedOpenBytes = facts.gaps.deletedOpenBytes;
+        state.Gaps = facts.gaps;
     }
 }
 

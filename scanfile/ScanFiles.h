@@ -35,9 +35,10 @@ std::string DriveTextOf(const SavedScanFacts& facts);
 /// scan was made.
 std::string ScanTimeText(std::int64_t seconds, const ZoneRules& zone);
 
-/// After a scan of a saved scan's folders into `state`: what the saved scan knew that such a
-/// scan cannot find again (the folders skipped for their dot, the files deleted but held open),
-/// where this program saved it.
+/// After a scan of a saved scan's folders into `state`: what the saved scan knew it did not
+/// count, where this program saved it, since such a scan cannot find all of it again (the
+/// folders skipped for their dot, the blocks of what was counted by length, the files deleted
+/// but held open).
 void TakeSavedGaps(ScanState& state, const SavedScanFacts& facts);
 
 }  // namespace qelm
