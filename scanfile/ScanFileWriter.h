@@ -54,6 +54,8 @@ class ScanFileWriter {
     const ZoneRules& zone_;
     std::vector<std::uint32_t> firstChild_;  // each folder's first subfolder record
     std::vector<std::uint32_t> childCount_;
+    // The folder records, each group of subfolders in the order their listing returned them.
+    std::vector<std::uint32_t> children_;
     std::vector<Frame> stack_;
     std::string piece_;
     bool started_ = false;
