@@ -326,15 +326,17 @@ class JsonInput {
         if (text.empty()) {
             failAt(at, "JSON の形式が正しくありません");
         }
+        // Its whole part with its sign: a fraction or an exponent is not a number this program
+        // uses.
+        const bool negative = text[0] == '-';
         std::int64_t value = 0;
-        for (const char c : text) {
-            if (c < '0' || c > '9') {
-                return value;  // a fraction or an exponent: not a number this program uses
-            }
-            value = value < std::numeric_limits<std::int64_t>::max() / 10 ? value * 10 + (c - '0')
-                                                                          : value;
+        for (std::size_t i = negative ? 1 : 0; i < text.size() && text[i] >= '0' && text[i] <= '9';
+             ++i) {
+            value = value < std::numeric_limits<std::int64_t>::max() / 10
+                        ? value * 10 + (text[i] - '0')
+                        : value;
         }
-        return text[0] == '-' ? -value : value;
+        return negative ? -value : value;
     }
 
     /// Takes a key of an object and its colon.
