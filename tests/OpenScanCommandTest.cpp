@@ -19,6 +19,8 @@
 #include "platform/LocalClock.h"
 #include "scanfile/ScanFiles.h"
 #include "views/ColorValue.h"
+#include "views/PieChart.h"
+#include "views/TForm4.h"
 
 namespace qelm {
 namespace {
@@ -54,8 +56,11 @@ class OpenScanCommand : public testing::MainWindowFixture {
         Start();
         Find<QAction>("MenuOH")->setChecked(true);  // folders whose names begin with "."
         Click("BtnStart");
+        // The deleted files held open are asked for after the scan: saved once known.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form->state().Gaps.deletedOpenKnown; }));
         tree = TreeText();
         tables = TableTexts(form->state());
+        capacity = CapacityTexts();
         saveAs = out / "listing.txt";
         Click("BtnFSave");
         listing = FileBytes(saveAs);
@@ -90,9 +95,27 @@ class OpenScanCommand : public testing::MainWindowFixture {
 
     QString origin() const { return Find<QLabel>("ScanOriginLabel")->text(); }
 
+    /// What the capacity window shows of the root: its labels, the coverage line with its tool
+    /// tip, and the pie's slices.
+    std::vector<QString> CapacityTexts() const {
+        const TForm4& capacity = *form->form4();
+        std::vector<QString> texts;
+        for (const QLabel* label : {capacity.Label1(), capacity.Label2(), capacity.Label3(),
+                                    capacity.Label4(), capacity.Label5()}) {
+            texts.push_back(label->text());
+        }
+        texts.push_back(capacity.Label5()->toolTip());
+        for (const PieSlice& slice : capacity.Chart1()->slices()) {
+            texts.push_back(slice.label + QString::number(slice.value, 'f', 0) +
+                            slice.colour.name());
+        }
+        return texts;
+    }
+
     testing::TempFolder out;
     std::string tree;
     std::vector<std::string> tables;
+    std::vector<QString> capacity;
     std::string listing;
     std::string scanFile;
 };
@@ -113,6 +136,9 @@ TEST_F(OpenScanCommand, ShowsTheSavedScanAsTheScanThatSavedItWasShown) {
         EXPECT_TRUE(window->isVisible());
     }
     EXPECT_EQ(SelectedRecord(), 0);
+    EXPECT_EQ(CapacityTexts(), capacity);
+    EXPECT_TRUE(form->form4()->Label5()->toolTip().contains(QStringLiteral("300")))
+        << form->form4()->Label5()->toolTip().toStdString();
     EXPECT_TRUE(Find<QWidget>("BtnFSave")->isEnabled());
     EXPECT_TRUE(Find<QAction>("MenuFS")->isEnabled());
 
