@@ -123,6 +123,8 @@ class OpenScanCommand : public testing::MainWindowFixture {
 TEST_F(OpenScanCommand, ShowsTheSavedScanAsTheScanThatSavedItWasShown) {
     EXPECT_FALSE(Find<QWidget>("ScanOriginLabel")->isVisible());
     ShowTheOtherDrive();
+    Click("BtnOption");  // back to the options view: the result windows are hidden
+    ASSERT_FALSE(form->form2()->isVisible());
     // The drive changes meanwhile: what is shown is what was saved.
     File("DOS/LATER.TXT", 10);
     const int listed = files.listed;
@@ -132,7 +134,8 @@ TEST_F(OpenScanCommand, ShowsTheSavedScanAsTheScanThatSavedItWasShown) {
     EXPECT_EQ(TreeText(), tree);
     EXPECT_EQ(TableTexts(form->state()), tables);
     for (const QWidget* window :
-         {static_cast<QWidget*>(form->form2()), static_cast<QWidget*>(form->form3())}) {
+         {static_cast<QWidget*>(form->form2()), static_cast<QWidget*>(form->form3()),
+          static_cast<QWidget*>(form->form4())}) {
         EXPECT_TRUE(window->isVisible());
     }
     EXPECT_EQ(SelectedRecord(), 0);
