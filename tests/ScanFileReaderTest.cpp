@@ -180,6 +180,21 @@ TEST(ReadScanFile, PassesOverWhatItDoesNotKnow) {
     EXPECT_EQ(scan->facts.origin.program, "x");
 }
 
+TEST(ReadScanFile, ReadsFoldersAndValuesNestedDeeperThanAnyStack) {
+    constexpr int Depth = 200000;
+    std::string folders;
+    for (int i = 0; i < Depth; ++i) {
+        folders += ",[{\"name\":\"a\"}";
+    }
+    folders += std::string(Depth, ']');
+    const std::string unknown =
+        "{\"name\":\"f\",\"x\":" + std::string(Depth, '[') + std::string(Depth, ']') + "}";
+    const std::shared_ptr<const SavedScan> scan =
+        ReadText(Header + "[{\"name\":\"/\"}," + unknown + folders + "]]");
+    ASSERT_EQ(scan->entries.size(), std::size_t{Depth} + 2);
+    EXPECT_EQ(scan->entries.back().parent, std::uint32_t{Depth});
+}
+
 // The shape of a file of ncdu 1.x with its extended fields (-e): the root's and the folders'
 // own sizes, a folder it could not read, a FIFO and a link, two names of one file, a file
 // without a time or a mode, and each kind of entry it did not look into.
