@@ -23,7 +23,7 @@ OpenScanCommand::OpenScanCommand(TForm1& form, ScanState& state, ListingPool& po
     stopLook_.setInterval(StopLookMilliseconds);
     connect(&stopLook_, &QTimer::timeout, this, [this] {
         if (state_.ContinueFlag != 1 || form_.CloseAsked()) {
-            *stop_ = true;
+            giveUp();
         }
     });
 }
@@ -47,7 +47,6 @@ void OpenScanCommand::begin() {
     jobs_.post([this, done = done_.poster(), stop = stop_,
                 name = QFile::encodeName(fileName_).toStdString()] {
         std::shared_ptr<const SavedScan> scan;
-        bool stopped = false;
         std::exception_ptr failure;
         try {
             scan = LoadScanFile(name, [stop] {
@@ -56,23 +55,32 @@ void OpenScanCommand::begin() {
                 }
             });
         } catch (const ReadStopped&) {
-            stopped = true;
+            return;  // the command has ended without it
         } catch (...) {
             failure = std::current_exception();
         }
         // The command is there while the hand-off is: `this` is used on the window thread only.
-        done.post([this, scan, stopped, failure] { read(scan, stopped, failure); });
+        done.post([this, scan, failure] { read(scan, failure); });
     });
 }
 
-void OpenScanCommand::read(std::shared_ptr<const SavedScan> scan, bool stopped,
-                           std::exception_ptr failure) {
+void OpenScanCommand::giveUp() {
+    *stop_ = true;
+    givenUp_ = true;
+    stopLook_.stop();
+    jobs_.abandon();
+    form_.EndProgress();
+    form_.SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
+    end(nullptr);
+}
+
+void OpenScanCommand::read(std::shared_ptr<const SavedScan> scan, std::exception_ptr failure) {
+    if (givenUp_) {
+        return;  // read meanwhile, after the stop
+    }
     stopLook_.stop();
     form_.EndProgress();
-    if (failure || stopped) {
-        if (stopped) {
-            form_.SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
-        }
+    if (failure) {
         end(failure);
         return;
     }

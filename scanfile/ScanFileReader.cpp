@@ -105,7 +105,7 @@ class JsonInput {
                 --pos_;
                 fail("文字列に制御文字があります");
             }
-            readEscape(out);
+            readEscape(out, offset() - 1);
         }
     }
 
@@ -296,10 +296,16 @@ class JsonInput {
         return size_ > 0;
     }
 
+    /// Takes `word`, which must stand next; another fails where it begins.
     void readWord(const char* word) {
+        const std::uint64_t at = offset();
         for (const char* w = word; *w != '\0'; ++w) {
-            if (get() != static_cast<unsigned char>(*w)) {
-                fail("JSON の形式が正しくありません");
+            const int c = get();
+            if (c < 0) {
+                fail("ファイルが途中で終わっています");
+            }
+            if (c != static_cast<unsigned char>(*w)) {
+                failAt(at, "JSON の形式が正しくありません");
             }
         }
     }
@@ -320,15 +326,17 @@ class JsonInput {
         if (text.empty()) {
             failAt(at, "JSON の形式が正しくありません");
         }
+        // Its whole part with its sign: a fraction or an exponent is not a number this program
+        // uses.
+        const bool negative = text[0] == '-';
         std::int64_t value = 0;
-        for (const char c : text) {
-            if (c < '0' || c > '9') {
-                return value;  // a fraction or an exponent: not a number this program uses
-            }
-            value = value < std::numeric_limits<std::int64_t>::max() / 10 ? value * 10 + (c - '0')
-                                                                          : value;
+        for (std::size_t i = negative ? 1 : 0; i < text.size() && text[i] >= '0' && text[i] <= '9';
+             ++i) {
+            value = value < std::numeric_limits<std::int64_t>::max() / 10
+                        ? value * 10 + (text[i] - '0')
+                        : value;
         }
-        return text[0] == '-' ? -value : value;
+        return negative ? -value : value;
     }
 
     /// Takes a key of an object and its colon.
@@ -338,8 +346,17 @@ class JsonInput {
         expect(':');
     }
 
-    unsigned hexDigit() {
+    /// The next byte of a string; a file that ends there fails.
+    int stringByte() {
         const int c = get();
+        if (c < 0) {
+            fail("ファイルが途中で終わっています");
+        }
+        return c;
+    }
+
+    unsigned hexDigit(std::uint64_t at) {
+        const int c = stringByte();
         if (c >= '0' && c <= '9') {
             return static_cast<unsigned>(c - '0');
         }
@@ -349,19 +366,21 @@ class JsonInput {
         if (c >= 'A' && c <= 'F') {
             return static_cast<unsigned>(c - 'A' + 10);
         }
-        fail("\\u の後に16進数がありません");
+        failAt(at, "\\u の後に16進数がありません");
     }
 
-    unsigned readHex4() {
+    /// The four hexadecimal digits of the escape at `at`.
+    unsigned readHex4(std::uint64_t at) {
         unsigned value = 0;
         for (int i = 0; i < 4; ++i) {
-            value = value << 4 | hexDigit();
+            value = value << 4 | hexDigit(at);
         }
         return value;
     }
 
-    void readEscape(std::string& out) {
-        const int c = get();
+    /// Undoes the escape whose backslash, at `at`, was read; a wrong one fails there.
+    void readEscape(std::string& out, std::uint64_t at) {
+        const int c = stringByte();
         switch (c) {
             case '"':
             case '\\':
@@ -386,20 +405,20 @@ class JsonInput {
             case 'u':
                 break;
             default:
-                fail("文字列のエスケープが正しくありません");
+                failAt(at, "文字列のエスケープが正しくありません");
         }
-        unsigned code = readHex4();
+        unsigned code = readHex4(at);
         if (code >= 0xD800 && code < 0xDC00) {
-            if (get() != '\\' || get() != 'u') {
-                fail("サロゲートの対がそろっていません");
+            if (stringByte() != '\\' || stringByte() != 'u') {
+                failAt(at, "サロゲートの対がそろっていません");
             }
-            const unsigned low = readHex4();
+            const unsigned low = readHex4(at);
             if (low < 0xDC00 || low >= 0xE000) {
-                fail("サロゲートの対がそろっていません");
+                failAt(at, "サロゲートの対がそろっていません");
             }
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
         } else if (code >= 0xDC00 && code < 0xE000) {
-            fail("サロゲートの対がそろっていません");
+            failAt(at, "サロゲートの対がそろっていません");
         }
         AppendUtf8(out, code);
     }

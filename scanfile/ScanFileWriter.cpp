@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 
 #include "engine/TextFormat.h"
 #include "platform/Version.h"
@@ -16,9 +17,10 @@ constexpr std::size_t PieceSize = std::size_t{1} << 20;
 
 constexpr std::uint32_t NoChild = 0;
 
-/// The number a table text of digits holds; 0 for anything else.
-std::uint64_t NumberOf(std::string_view text) {
-    std::uint64_t number = 0;
+/// The number a table text of decimal digits holds, with its sign (a folder's time from 2044
+/// on is negative); 0 for anything else.
+std::int64_t NumberOf(std::string_view text) {
+    std::int64_t number = 0;
     std::from_chars(text.data(), text.data() + text.size(), number);
     return number;
 }
@@ -112,6 +114,17 @@ ScanFileWriter::ScanFileWriter(const ScanState& state, SavedScanFacts facts, con
     std::sort(linkedByRecord_.begin(), linkedByRecord_.end(), [this](std::size_t a, std::size_t b) {
         return state_.LinkedNames[a].fileRecord < state_.LinkedNames[b].fileRecord;
     });
+    // A group is in name order; it is written in the order the listing returned the folders,
+    // which their ids follow, so that a scan of the file numbers them as the scan did.
+    children_.resize(count);
+    std::iota(children_.begin(), children_.end(), std::uint32_t{0});
+    for (std::size_t r = 0; r < count; ++r) {
+        const auto group = children_.begin() + firstChild_[r];
+        std::sort(group, group + childCount_[r], [&folders](std::uint32_t a, std::uint32_t b) {
+            return NumberOf(folders.field(a, FolderField::FolderId)) <
+                   NumberOf(folders.field(b, FolderField::FolderId));
+        });
+    }
     piece_.reserve(PieceSize + 4096);
 }
 
@@ -167,8 +180,7 @@ void ScanFileWriter::fill() {
             continue;
         }
         if (frame.nextChild < childCount_[frame.record]) {
-            const std::size_t child = firstChild_[frame.record] + frame.nextChild++;
-            openFolder(child);
+            openFolder(children_[firstChild_[frame.record] + frame.nextChild++]);
             continue;
         }
         piece_ += ']';
@@ -223,8 +235,8 @@ void ScanFileWriter::openFolder(std::size_t record) {
         AppendUnsignedField(piece_, "ino", identity.inode);
     }
     if (record != 0) {
-        const auto packed = static_cast<std::int32_t>(
-            static_cast<std::int64_t>(NumberOf(folders.field(record, FolderField::FolderTime))));
+        const auto packed =
+            static_cast<std::int32_t>(NumberOf(folders.field(record, FolderField::FolderTime)));
         if (packed != 0 && !folders.location(record).empty()) {
             AppendNumberField(piece_, "mtime", zone_.secondsOf(UnpackDosDateTime(packed)));
         }
@@ -244,8 +256,10 @@ void ScanFileWriter::openFolder(std::size_t record) {
         }
     }
     piece_ += '}';
-    const std::size_t first = NumberOf(folders.field(record, FolderField::FirstFile));
-    const std::size_t end = NumberOf(folders.field(record, FolderField::EndFile));
+    const auto first =
+        static_cast<std::size_t>(NumberOf(folders.field(record, FolderField::FirstFile)));
+    const auto end =
+        static_cast<std::size_t>(NumberOf(folders.field(record, FolderField::EndFile)));
     stack_.push_back({record, first / FileTable::RecordSize, end / FileTable::RecordSize, 0});
 }
 

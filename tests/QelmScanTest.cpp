@@ -347,4 +347,86 @@ TEST_F(QelmScan, WritesTheListingUnderTheVeryBytesOfItsName) {
     EXPECT_EQ(FileBytes(out_ / name), ListingFile(ExampleLines));
 }
 
+/// The output of a run with the time it took taken out.
+std::string WithoutSeconds(const std::string& out) {
+    return std::regex_replace(out, std::regex(" seconds=[0-9.]+ "), " seconds=S ");
+}
+
+TEST_F(QelmScan, ASavedScanOpensWithTheSameFiguresAndListing) {
+    fs::create_directories(drive_ / "WINDOWS/SYSTEM");
+    fs::create_directories(drive_ / ".cache/deeper");
+    PutFile(drive_ / "WINDOWS/SYSTEM/\xff\xfe odd \"name\"", "1234567890");
+    PutFile(drive_ / ".cache/deeper/x", "12");
+    const struct {
+        const char* options;
+        const char* file;
+    } cases[] = {
+        {"", "scan.json"},
+        {"--all --dot-folders", "scan.json.zst"},
+        {"--letter e --links-once --disk-usage", "scan.json"},
+        {"--all --disk-usage", "scan.zst"},
+    };
+    for (const auto& c : cases) {
+        const std::string saved = out_ / c.file;
+        const ToolRun scanned = RunShell(scanCommand(c.options) + " --save '" + saved +
+                                         "' --export '" + (out_ / "scanned.txt") + "' --sort size");
+        ASSERT_EQ(scanned.status, 0) << c.options << "\n" << scanned.out;
+        const ToolRun opened =
+            RunShell(ScanTool + " --open '" + saved + "' --threads 3 --export '" +
+                     (out_ / "opened.txt") + "' --sort size");
+        ASSERT_EQ(opened.status, 0) << c.options << "\n" << opened.out;
+        EXPECT_EQ(WithoutSeconds(opened.out), WithoutSeconds(scanned.out)) << c.options;
+        EXPECT_EQ(FileBytes(out_ / "opened.txt"), FileBytes(out_ / "scanned.txt")) << c.options;
+        // Saved again, it is the same file.
+        const ToolRun again =
+            RunShell(ScanTool + " --open '" + saved + "' --save '" + (out_ / "again.json") + "'");
+        ASSERT_EQ(again.status, 0) << again.out;
+        if (!std::string_view(c.file).ends_with(".zst")) {
+            EXPECT_EQ(FileBytes(out_ / "again.json"), FileBytes(saved)) << c.options;
+        }
+    }
+    // A name that is not UTF-8 is written as its very bytes.
+    EXPECT_NE(FileBytes(out_ / "scan.json").find("\"\xff\xfe ODD \\\"NAME\\\"\""),
+              std::string::npos);
+}
+
+TEST_F(QelmScan, AMalformedSavedScanEndsWithItsOffsetAndStatusOne) {
+    PutFile(out_ / "bad.json", "[1,2,{},\n[{\"name\":\"/\"},{\"name\":\"a/b\"}]]");
+    const ToolRun run = RunShell(ScanTool + " --open '" + (out_ / "bad.json") + "' --export '" +
+                                 (out_ / "list.txt") + "'");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(run.out, "qelm-scan: ﾌｧｲﾙ " + (out_ / "bad.json") +
+                           " はスキャンのファイルではありません\n23 バイト目: "
+                           "エントリの名前に使えない文字があります\n");
+    EXPECT_FALSE(fs::exists(out_ / "list.txt"));
+    const ToolRun missing = RunShell(ScanTool + " --open '" + (out_ / "missing.json") + "'");
+    EXPECT_EQ(missing.status, 1) << missing.out;
+    EXPECT_NE(missing.out.find("qelm-scan: ﾌｧｲﾙ " + (out_ / "missing.json") + " を開けません\n"),
+              std::string::npos)
+        << missing.out;
+}
+
+TEST_F(QelmScan, RefusesTheOptionsOfAScanBesideASavedOne) {
+    const std::string open = ScanTool + " --open '" + (out_ / "scan.json") + "' ";
+    const std::string cases[] = {
+        open + "'" + drive_.path() + "'",
+        open + "--letter d",
+        open + "--all",
+        open + "--dot-folders",
+        open + "--links-once",
+        open + "--disk-usage",
+        open + "--sort size",
+        ScanTool + " --open",
+        ScanTool + " --open ''",
+        scanCommand("--save"),
+        scanCommand("--save ''"),
+    };
+    for (const std::string& command : cases) {
+        const ToolRun run = RunShell(command);
+        EXPECT_EQ(run.status, 2) << command;
+        EXPECT_NE(run.out.find("usage: qelm-scan"), std::string::npos) << command;
+    }
+    EXPECT_TRUE(qelm::testing::FolderNames(out_.path()).empty());
+}
+
 }  // namespace
