@@ -134,8 +134,7 @@ void DisplayCommand::scan() {
         QTimer::singleShot(0, this, [this, failure] { scanFinished(failure); });
     };
     hooks.endWanted = [this] { return state_.ContinueFlag != 1 || form_.CloseAsked(); };
-    scan_ = std::make_unique<ScanDriver>(state_, files_,
-                                         ScanRoot{origin_.driveText, origin_.root},
+    scan_ = std::make_unique<ScanDriver>(state_, files_, ScanRoot{origin_.driveText, origin_.root},
                                          *tree.TreeModel(), pool_, std::move(hooks));
     scan_->start();
 }
@@ -231,10 +230,10 @@ void DisplayCommand::rolledUp(std::exception_ptr failure) {
     if (saved_) {
         TakeSavedGaps(state_, saved_->facts);
         form_.Coverage().ScanOpened(origin_.usedBytes);
-        form_.ShowScanOrigin(QStringLiteral("保存したスキャン: %1 (%2)")
-                                 .arg(QString::fromStdString(savedFile_),
-                                      QString::fromStdString(ScanTimeText(
-                                          origin_.scannedAt, *CurrentLocalZone()))));
+        form_.ShowScanOrigin(
+            QStringLiteral("保存したスキャン: %1 (%2)")
+                .arg(QString::fromStdString(savedFile_),
+                     QString::fromStdString(ScanTimeText(origin_.scannedAt, *CurrentLocalZone()))));
     } else {
         form_.Coverage().ScanCompleted(origin_.root, origin_.usedBytes);
     }

@@ -24,9 +24,9 @@
 #include "app/HelpFile.h"
 #include "app/MainWindowDesign.h"
 #include "app/MemoryPanel.h"
+#include "app/OpenScanCommand.h"
 #include "app/PanelFit.h"
 #include "app/SaveCommand.h"
-#include "app/OpenScanCommand.h"
 #include "app/SaveScanCommand.h"
 #include "engine/ColourValues.h"
 #include "engine/ScanOptions.h"
@@ -208,8 +208,8 @@ void TForm1::CreateControls() {
     ScanDialog->setObjectName(QStringLiteral("ScanDialog"));
     ScanDialog->setIconProvider(saveDialogIcons_.get());
     ScanDialog->setOption(QFileDialog::DontUseNativeDialog);
-    ScanDialog->setNameFilters({QStringLiteral("スキャン (*.json *.json.zst)"),
-                                QStringLiteral("すべてのファイル (*)")});
+    ScanDialog->setNameFilters(
+        {QStringLiteral("スキャン (*.json *.json.zst)"), QStringLiteral("すべてのファイル (*)")});
 
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));

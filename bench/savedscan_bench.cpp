@@ -125,8 +125,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(files);
     std::printf("threads: %u\n", qelm::ListingPool::DefaultThreads());
     const Run scan = InChild([&] { return ScanAndSave(drive.root(), {}); });
-    std::printf("scan:            %.3f s, %zu folders, %zu files, peak %.1f bytes per file record\n",
-                scan.scanSeconds, scan.folders, scan.files, PerRecord(scan));
+    std::printf(
+        "scan:            %.3f s, %zu folders, %zu files, peak %.1f bytes per file record\n",
+        scan.scanSeconds, scan.folders, scan.files, PerRecord(scan));
     for (const char* name : {"scan.json", "scan.json.zst"}) {
         const std::string file = files + "/" + name;
         const Run saved = InChild([&] { return ScanAndSave(drive.root(), file); });
@@ -136,10 +137,11 @@ int main(int argc, char** argv) {
                     saved.saveSeconds, static_cast<double>(bytes) / 1e6,
                     static_cast<double>(bytes) / static_cast<double>(saved.files));
         const Run opened = InChild([&] { return Open(file); });
-        std::printf("open %-14s %.3f s (read %.3f s, rebuild %.3f s), %zu files, peak %.1f bytes "
-                    "per file record\n",
-                    name, opened.readSeconds + opened.rebuildSeconds, opened.readSeconds,
-                    opened.rebuildSeconds, opened.files, PerRecord(opened));
+        std::printf(
+            "open %-14s %.3f s (read %.3f s, rebuild %.3f s), %zu files, peak %.1f bytes "
+            "per file record\n",
+            name, opened.readSeconds + opened.rebuildSeconds, opened.readSeconds,
+            opened.rebuildSeconds, opened.files, PerRecord(opened));
         std::filesystem::remove(file, error);
     }
     return 0;

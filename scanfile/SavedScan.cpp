@@ -30,9 +30,10 @@ void SavedScan::storeName(SavedEntry& entry, std::string_view name) {
 }
 
 std::uint32_t SavedScan::folderOf(const FolderIdentity& identity) const {
-    const auto found = std::lower_bound(
-        folders_.begin(), folders_.end(), identity,
-        [](const auto& folder, const FolderIdentity& id) { return IdentityBefore(folder.first, id); });
+    const auto found = std::lower_bound(folders_.begin(), folders_.end(), identity,
+                                        [](const auto& folder, const FolderIdentity& id) {
+                                            return IdentityBefore(folder.first, id);
+                                        });
     return found != folders_.end() && found->first == identity ? found->second : SavedEntry::None;
 }
 
@@ -43,15 +44,15 @@ void SavedScan::indexFolders() {
             folders_.emplace_back(entries[i].identity, static_cast<std::uint32_t>(i));
         }
     }
-    std::stable_sort(folders_.begin(), folders_.end(), [](const auto& a, const auto& b) {
-        return IdentityBefore(a.first, b.first);
-    });
+    std::stable_sort(folders_.begin(), folders_.end(),
+                     [](const auto& a, const auto& b) { return IdentityBefore(a.first, b.first); });
     // A folder whose identity is unknown or taken by an earlier one gets one of its own.
     bool renamed = false;
     for (std::size_t i = 0; i < folders_.size(); ++i) {
         const bool taken = i > 0 && folders_[i].first == folders_[i - 1].first;
         if (!folders_[i].first.known() || taken) {
-            entries[folders_[i].second].identity = {NoDevice, folders_[i].second + std::uint64_t{1}};
+            entries[folders_[i].second].identity = {NoDevice,
+                                                    folders_[i].second + std::uint64_t{1}};
             renamed = true;
         }
     }
@@ -59,9 +60,8 @@ void SavedScan::indexFolders() {
         for (auto& folder : folders_) {
             folder.first = entries[folder.second].identity;
         }
-        std::sort(folders_.begin(), folders_.end(), [](const auto& a, const auto& b) {
-            return IdentityBefore(a.first, b.first);
-        });
+        std::sort(folders_.begin(), folders_.end(),
+                  [](const auto& a, const auto& b) { return IdentityBefore(a.first, b.first); });
     }
 }
 

@@ -76,10 +76,9 @@ SavedScanFileSystem::SavedScanFileSystem(std::shared_ptr<const SavedScan> scan,
     : scan_(std::move(scan)), zone_(std::move(zone)), root_(scan_->facts.origin.root) {}
 
 std::unique_ptr<OpenFolder> SavedScanFileSystem::openFolder(const FolderPlace& place) {
-    const std::uint32_t folder =
-        place.identity.known() ? scan_->folderOf(place.identity)
-        : place.location == root_ ? 0
-                                  : SavedEntry::None;
+    const std::uint32_t folder = place.identity.known()    ? scan_->folderOf(place.identity)
+                                 : place.location == root_ ? 0
+                                                           : SavedEntry::None;
     return std::make_unique<SavedFolder>(*scan_, *zone_, folder, place.location);
 }
 

@@ -43,7 +43,9 @@ class JsonInput {
 
     std::uint64_t offset() const { return consumed_ + pos_; }
 
-    [[noreturn]] void fail(const std::string& reason) const { throw ScanFileError(offset(), reason); }
+    [[noreturn]] void fail(const std::string& reason) const {
+        throw ScanFileError(offset(), reason);
+    }
 
     [[noreturn]] void failAt(std::uint64_t at, const std::string& reason) const {
         throw ScanFileError(at, reason);
@@ -132,12 +134,13 @@ class JsonInput {
         if (digits == 0 || next == '.' || next == 'e' || next == 'E') {
             failAt(at, "整数があるはずの所に別のものがあります");
         }
-        const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+        const std::uint64_t limit =
+            negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
         if (magnitude > limit) {
             failAt(at, "数が大きすぎます");
         }
-        const std::int64_t value =
-            negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+        const std::int64_t value = negative ? static_cast<std::int64_t>(0 - magnitude)
+                                            : static_cast<std::int64_t>(magnitude);
         if (value < lowest) {
             failAt(at, "負の数は使えません");
         }
@@ -314,8 +317,8 @@ class JsonInput {
         skipSpace();
         const std::uint64_t at = offset();
         std::string text;
-        for (int c = peek(); (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' ||
-                             c == 'e' || c == 'E';
+        for (int c = peek();
+             (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
              c = peek()) {
             text += static_cast<char>(c);
             ++pos_;
@@ -494,11 +497,21 @@ enum class Key {
 
 Key KeyOf(std::string_view key) {
     static const std::pair<std::string_view, Key> Keys[] = {
-        {"name", Key::Name},        {"asize", Key::ApparentSize},  {"dsize", Key::DiskSize},
-        {"mtime", Key::Mtime},      {"ino", Key::Inode},           {"dev", Key::Device},
-        {"nlink", Key::Links},      {"mode", Key::Mode},           {"hlnkc", Key::LinkCounted},
-        {"notreg", Key::NotRegular}, {"read_error", Key::ReadError}, {"excluded", Key::Excluded},
-        {FaultKey, Key::Fault},     {ErrorKey, Key::Error},        {AttributesKey, Key::Attributes},
+        {"name", Key::Name},
+        {"asize", Key::ApparentSize},
+        {"dsize", Key::DiskSize},
+        {"mtime", Key::Mtime},
+        {"ino", Key::Inode},
+        {"dev", Key::Device},
+        {"nlink", Key::Links},
+        {"mode", Key::Mode},
+        {"hlnkc", Key::LinkCounted},
+        {"notreg", Key::NotRegular},
+        {"read_error", Key::ReadError},
+        {"excluded", Key::Excluded},
+        {FaultKey, Key::Fault},
+        {ErrorKey, Key::Error},
+        {AttributesKey, Key::Attributes},
     };
     for (const auto& [text, value] : Keys) {
         if (key.size() == text.size() && key[0] == text[0] && key == text) {
@@ -644,7 +657,7 @@ class ScanFileParser {
             return SavedEntry::None;
         }
         const SavedEntry* parentEntry = root ? nullptr : &scan_.entries[parent];
-        const std::uint64_t device = fields.hasDevice ? fields.device
+        const std::uint64_t device = fields.hasDevice         ? fields.device
                                      : parentEntry != nullptr ? parentEntry->identity.device
                                                               : 0;
         if (fields.hasIno || fields.hasDevice) {
@@ -657,8 +670,7 @@ class ScanFileParser {
             }
             entry.attributes = static_cast<std::uint8_t>(Attribute::Directory);
         } else {
-            const bool regular =
-                !fields.notRegular && (!fields.hasMode || S_ISREG(fields.mode));
+            const bool regular = !fields.notRegular && (!fields.hasMode || S_ISREG(fields.mode));
             if (!fields.hasAttributes) {
                 std::uint32_t attributes = FileAttributesOf(fields.name, regular);
                 if (fields.hasMode && (fields.mode & S_IWUSR) == 0) {
@@ -666,8 +678,9 @@ class ScanFileParser {
                 }
                 entry.attributes = static_cast<std::uint8_t>(attributes);
             }
-            entry.links = fields.nlink > 0 ? static_cast<std::uint32_t>(std::min<std::int64_t>(
-                                                 fields.nlink, std::numeric_limits<std::uint32_t>::max()))
+            entry.links = fields.nlink > 0
+                              ? static_cast<std::uint32_t>(std::min<std::int64_t>(
+                                    fields.nlink, std::numeric_limits<std::uint32_t>::max()))
                           : fields.linked ? 2
                                           : 1;
             if (!fields.hasIno) {

@@ -134,7 +134,7 @@ const LinkedName* ScanFileWriter::linkedFile(std::size_t file) const {
         linkedByRecord_.begin(), linkedByRecord_.end(), file,
         [&linked](std::size_t i, std::size_t f) { return linked[i].fileRecord < f; });
     return found != linkedByRecord_.end() && linked[*found].fileRecord == file ? &linked[*found]
-                                                                                : nullptr;
+                                                                               : nullptr;
 }
 
 std::uint64_t ScanFileWriter::ownBlocks(std::size_t record) const {
@@ -147,8 +147,8 @@ std::uint64_t ScanFileWriter::ownBlocks(std::size_t record) const {
     const std::size_t end = NumberOf(folders.field(record, FolderField::EndFile));
     for (std::size_t f = first / FileTable::RecordSize; f < end / FileTable::RecordSize; ++f) {
         if (state_.FileTable.counted(f)) {
-            own -= static_cast<long double>(
-                FileBytes(state_.FileTable.field(f, FileField::SizeKey)));
+            own -=
+                static_cast<long double>(FileBytes(state_.FileTable.field(f, FileField::SizeKey)));
         }
     }
     return own > 0 ? static_cast<std::uint64_t>(own) : 0;

@@ -16,16 +16,16 @@ namespace qelm {
 /// scan raises "ﾌｧｲﾙ %s はスキャンのファイルではありません" with the name, a line break, the
 /// offset and what is wrong there. `between` is called before each part of the file is read:
 /// what it raises ends the reading.
-std::shared_ptr<SavedScan> LoadScanFile(std::string_view fileName,
-                                        const std::function<void()>& between = [] {});
+std::shared_ptr<SavedScan> LoadScanFile(
+    std::string_view fileName, const std::function<void()>& between = [] {});
 
 /// Writes the completed scan of `state`'s tables with `facts` into the file `fileName` as the
 /// listing file is written (see WriteTextFileBytes), compressed with zstd on up to `threads`
 /// threads where its name ends in ".zst"; local times are read in `zone`. `between` is called
 /// before each piece: what it raises ends the save, leaving what stood at the name before.
-void SaveScanFile(std::string_view fileName, const ScanState& state, const SavedScanFacts& facts,
-                  const ZoneRules& zone, unsigned threads,
-                  const std::function<void()>& between = [] {});
+void SaveScanFile(
+    std::string_view fileName, const ScanState& state, const SavedScanFacts& facts,
+    const ZoneRules& zone, unsigned threads, const std::function<void()>& between = [] {});
 
 /// The drive text a saved scan's root record is named with: the one it was saved with, or for
 /// a scan of another program the text of a drive c: at its root folder.

@@ -131,9 +131,8 @@ TextPieces CompressedPieces(TextPieces plain, unsigned threads) {
 
 ByteSource DecompressedSource(ByteSource compressed) {
     auto decompressor = std::make_shared<Decompressor>(std::move(compressed));
-    return [decompressor](char* buffer, std::size_t size) {
-        return decompressor->read(buffer, size);
-    };
+    return
+        [decompressor](char* buffer, std::size_t size) { return decompressor->read(buffer, size); };
 }
 
 }  // namespace qelm

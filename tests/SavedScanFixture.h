@@ -81,7 +81,9 @@ inline std::vector<std::string> ListingOf(ScanState& state, std::int32_t sortCol
 }
 
 inline std::string GapsText(const ScanGaps& gaps) {
-    const auto whole = [](long double bytes) { return std::to_string(static_cast<long long>(bytes)); };
+    const auto whole = [](long double bytes) {
+        return std::to_string(static_cast<long long>(bytes));
+    };
     return "not listed " + std::to_string(gaps.foldersNotListed) + ", dots skipped " +
            std::to_string(gaps.dotFoldersSkipped) + ", mount points " +
            std::to_string(gaps.mountPointsNotCrossed) + (gaps.stopped ? ", stopped at " : ", ") +

@@ -263,14 +263,13 @@ int Scan(const ScanRequest& request) {
                      ReasonOf(folder.outcome).c_str());
     }
     const std::string_view bytes = folders.field(0, qelm::FolderField::ByteCount);
-    std::printf("levels=%d folders=%.*s files=%.*s bytes=%.*s seconds=%.3f unreadable=%zu\n",
-                state.LastLevel,
-                static_cast<int>(folders.field(0, qelm::FolderField::FolderCount).size()),
-                folders.field(0, qelm::FolderField::FolderCount).data(),
-                static_cast<int>(folders.field(0, qelm::FolderField::FileCount).size()),
-                folders.field(0, qelm::FolderField::FileCount).data(),
-                static_cast<int>(bytes.size()), bytes.data(), seconds.count(),
-                state.UnreadableFolders.size());
+    std::printf(
+        "levels=%d folders=%.*s files=%.*s bytes=%.*s seconds=%.3f unreadable=%zu\n",
+        state.LastLevel, static_cast<int>(folders.field(0, qelm::FolderField::FolderCount).size()),
+        folders.field(0, qelm::FolderField::FolderCount).data(),
+        static_cast<int>(folders.field(0, qelm::FolderField::FileCount).size()),
+        folders.field(0, qelm::FolderField::FileCount).data(), static_cast<int>(bytes.size()),
+        bytes.data(), seconds.count(), state.UnreadableFolders.size());
     std::printf("seen=%.*s used=%lld deleted_open=%lld in %lld files\n",
                 static_cast<int>(bytes.size()), bytes.data(),
                 static_cast<long long>(facts.origin.usedBytes),
