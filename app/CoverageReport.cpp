@@ -1,6 +1,6 @@
 #include "app/CoverageReport.h"
 
-#include "views/ScanCoverage.h"
+#include "viewlogic/ScanCoverage.h"
 #include "views/TForm4.h"
 
 namespace qelm {

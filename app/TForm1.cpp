@@ -30,7 +30,7 @@
 #include "app/SaveScanCommand.h"
 #include "engine/ColourValues.h"
 #include "engine/ScanOptions.h"
-#include "views/CapacityPie.h"
+#include "viewlogic/CapacityPie.h"
 #include "views/ColorValue.h"
 #include "views/Controls.h"
 #include "views/CounterCanvas.h"

@@ -26,7 +26,7 @@
 #include "views/FileTypesModel.h"
 #include "views/FileTypesWindow.h"
 #include "views/FolderTreeModel.h"
-#include "views/FolderView.h"
+#include "viewlogic/FolderView.h"
 #include "views/Fonts.h"
 #include "views/LargestFilesWindow.h"
 #include "views/RankedFilesModel.h"

@@ -22,7 +22,7 @@
 #include "Signal.h"
 #include "views/ColorValue.h"
 #include "views/PieChart.h"
-#include "views/RealPlace.h"
+#include "viewlogic/RealPlace.h"
 #include "views/SpaceTools.h"
 #include "views/TForm4.h"
 #include "views/UpDown.h"

@@ -1,4 +1,4 @@
-#include "views/FileRanking.h"
+#include "viewlogic/FileRanking.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "HandMadeTables.h"
 #include "engine/FolderListing.h"
 #include "engine/TextFormat.h"
-#include "views/SpaceTotals.h"
+#include "viewlogic/SpaceTotals.h"
 
 namespace qelm {
 namespace {

@@ -1,4 +1,4 @@
-#include "views/FolderView.h"
+#include "viewlogic/FolderView.h"
 
 #include <gtest/gtest.h>
 

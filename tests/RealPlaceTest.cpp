@@ -1,4 +1,4 @@
-#include "views/RealPlace.h"
+#include "viewlogic/RealPlace.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "engine/FolderListing.h"
 #include "engine/TextFormat.h"
 #include "platform/LinuxFileSystem.h"
-#include "views/FolderToOpen.h"
+#include "viewlogic/FolderToOpen.h"
 
 namespace qelm {
 namespace {

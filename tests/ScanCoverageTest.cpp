@@ -1,7 +1,7 @@
 // The capacity window's line of what a scan found of the drive's used space, and its tip of
 // what the scan did not count.
 
-#include "views/ScanCoverage.h"
+#include "viewlogic/ScanCoverage.h"
 
 #include <gtest/gtest.h>
 

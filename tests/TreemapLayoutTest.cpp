@@ -1,4 +1,4 @@
-#include "views/TreemapLayout.h"
+#include "viewlogic/TreemapLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/VisiblePath.h"
+#include "viewlogic/VisiblePath.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/StringTable.h"
-#include "views/FolderView.h"
+#include "viewlogic/FolderView.h"
 
 namespace qelm {
 

@@ -5,7 +5,7 @@
 
 #include "engine/TextFormat.h"
 #include "views/ShareBarDelegate.h"
-#include "views/SpaceTotals.h"
+#include "viewlogic/SpaceTotals.h"
 #include "views/Utf8Text.h"
 
 namespace qelm {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "views/FileRanking.h"
+#include "viewlogic/FileRanking.h"
 
 namespace qelm {
 

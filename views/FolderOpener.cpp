@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "platform/Failure.h"
-#include "views/FolderToOpen.h"
+#include "viewlogic/FolderToOpen.h"
 #include "views/GuardedHandler.h"
 #include "views/RealPlaceMenu.h"
-#include "views/VisiblePath.h"
+#include "viewlogic/VisiblePath.h"
 
 namespace qelm {
 

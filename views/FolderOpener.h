@@ -4,7 +4,7 @@
 
 #include "platform/FileSystem.h"
 #include "views/DetachedQueries.h"
-#include "views/RealPlace.h"
+#include "viewlogic/RealPlace.h"
 
 class QWidget;
 

@@ -9,7 +9,7 @@
 
 #include "engine/FolderTreeSink.h"
 #include "engine/ScanState.h"
-#include "views/SpaceTotals.h"
+#include "viewlogic/SpaceTotals.h"
 
 namespace qelm {
 

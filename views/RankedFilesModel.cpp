@@ -7,7 +7,7 @@
 
 #include "engine/TextFormat.h"
 #include "listing/FileRow.h"
-#include "views/SpaceTotals.h"
+#include "viewlogic/SpaceTotals.h"
 #include "views/Utf8Text.h"
 
 namespace qelm {

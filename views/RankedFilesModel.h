@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/ScanState.h"
-#include "views/FileRanking.h"
-#include "views/RealPlace.h"
+#include "viewlogic/FileRanking.h"
+#include "viewlogic/RealPlace.h"
 
 namespace qelm {
 

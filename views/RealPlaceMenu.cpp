@@ -7,7 +7,7 @@
 
 #include "views/FolderOpener.h"
 #include "views/GuardedHandler.h"
-#include "views/VisiblePath.h"
+#include "viewlogic/VisiblePath.h"
 
 namespace qelm {
 

@@ -9,7 +9,7 @@
 
 #include "platform/FileSystem.h"
 #include "views/DetachedQueries.h"
-#include "views/RealPlace.h"
+#include "viewlogic/RealPlace.h"
 
 class QAbstractItemView;
 class QMenu;

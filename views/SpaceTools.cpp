@@ -14,7 +14,7 @@
 #include "views/LargestFilesWindow.h"
 #include "views/RankedFilesModel.h"
 #include "views/RankedFilesTable.h"
-#include "views/SpaceTotals.h"
+#include "viewlogic/SpaceTotals.h"
 #include "views/TForm2.h"
 #include "views/TForm3.h"
 #include "views/TableJobs.h"

@@ -10,7 +10,7 @@
 #include "views/CloseBoxHides.h"
 #include "views/FolderTreeModel.h"
 #include "views/FolderTreeView.h"
-#include "views/FolderView.h"
+#include "viewlogic/FolderView.h"
 #include "views/Fonts.h"
 #include "views/GuardedHandler.h"
 #include "views/RealPlaceMenu.h"

@@ -9,7 +9,7 @@
 #include "views/CloseBoxHides.h"
 #include "views/ColorValue.h"
 #include "views/FileListModel.h"
-#include "views/FolderView.h"
+#include "viewlogic/FolderView.h"
 #include "views/Fonts.h"
 #include "views/RealPlaceMenu.h"
 #include "views/WindowPlacement.h"

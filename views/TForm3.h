@@ -6,7 +6,7 @@
 
 #include "engine/ScanState.h"
 #include "platform/FileSystem.h"
-#include "views/RealPlace.h"
+#include "viewlogic/RealPlace.h"
 #include "views/WindowLayout.h"
 
 class QTableView;

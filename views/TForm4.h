@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "views/CapacityPie.h"
-#include "views/ScanCoverage.h"
+#include "viewlogic/CapacityPie.h"
+#include "viewlogic/ScanCoverage.h"
 #include "views/WindowLayout.h"
 
 class QLabel;

@@ -9,7 +9,7 @@
 #include "engine/TextFormat.h"
 #include "views/ColorValue.h"
 #include "views/Fonts.h"
-#include "views/SpaceTotals.h"
+#include "viewlogic/SpaceTotals.h"
 #include "views/Utf8Text.h"
 
 namespace qelm {

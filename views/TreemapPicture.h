@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/ScanState.h"
-#include "views/FileRanking.h"
-#include "views/TreemapLayout.h"
+#include "viewlogic/FileRanking.h"
+#include "viewlogic/TreemapLayout.h"
 
 namespace qelm {
 

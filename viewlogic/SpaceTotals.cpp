@@ -1,4 +1,4 @@
-#include "views/SpaceTotals.h"
+#include "viewlogic/SpaceTotals.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "views/LayoutStop.h"
+#include "viewlogic/LayoutStop.h"
 
 namespace qelm {
 

@@ -1,4 +1,4 @@
-#include "views/CapacityPie.h"
+#include "viewlogic/CapacityPie.h"
 
 #include <cmath>
 #include <limits>

@@ -1,10 +1,10 @@
-#include "views/TreemapLayout.h"
+#include "viewlogic/TreemapLayout.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "engine/TextFormat.h"
-#include "views/SpaceTotals.h"
+#include "viewlogic/SpaceTotals.h"
 
 namespace qelm {
 

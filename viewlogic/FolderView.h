@@ -7,7 +7,7 @@
 
 #include "engine/ScanState.h"
 #include "engine/StringTable.h"
-#include "views/RealPlace.h"
+#include "viewlogic/RealPlace.h"
 
 namespace qelm {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/FileSystem.h"
-#include "views/RealPlace.h"
+#include "viewlogic/RealPlace.h"
 
 namespace qelm {
 

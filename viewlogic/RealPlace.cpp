@@ -1,4 +1,4 @@
-#include "views/RealPlace.h"
+#include "viewlogic/RealPlace.h"
 
 #include <utility>
 

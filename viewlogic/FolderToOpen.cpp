@@ -1,10 +1,10 @@
-#include "views/FolderToOpen.h"
+#include "viewlogic/FolderToOpen.h"
 
 #include <cerrno>
 
 #include "platform/Failure.h"
 #include "platform/SystemError.h"
-#include "views/VisiblePath.h"
+#include "viewlogic/VisiblePath.h"
 
 namespace qelm {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/ScanState.h"
-#include "views/LayoutStop.h"
+#include "viewlogic/LayoutStop.h"
 
 // The treemap of a folder's subtree, as pure layout: the tree of folders and files with their
 // sizes, and the rectangles a squarified layout gives them.

@@ -1,4 +1,4 @@
-#include "views/FileRanking.h"
+#include "viewlogic/FileRanking.h"
 
 #include <algorithm>
 #include <mutex>
@@ -7,7 +7,7 @@
 
 #include "engine/TextFormat.h"
 #include "listing/FilePairs.h"
-#include "views/SpaceTotals.h"
+#include "viewlogic/SpaceTotals.h"
 
 namespace qelm {
 

@@ -1,4 +1,4 @@
-#include "views/ScanCoverage.h"
+#include "viewlogic/ScanCoverage.h"
 
 #include <cmath>
 
