@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QPolygonF>
 
-#include "views/ColorValue.h"
+#include "views/widgets/ColorValue.h"
 
 namespace qelm {
 

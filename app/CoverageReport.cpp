@@ -1,7 +1,7 @@
 #include "app/CoverageReport.h"
 
 #include "viewlogic/ScanCoverage.h"
-#include "views/TForm4.h"
+#include "views/windows/TForm4.h"
 
 namespace qelm {
 

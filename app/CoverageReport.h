@@ -7,7 +7,7 @@
 
 #include "engine/ScanState.h"
 #include "platform/DeletedOpenFiles.h"
-#include "views/DetachedQueries.h"
+#include "views/desktop/DetachedQueries.h"
 
 namespace qelm {
 

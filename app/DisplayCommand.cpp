@@ -14,9 +14,9 @@
 #include "platform/LocalClock.h"
 #include "scanfile/SavedScanFileSystem.h"
 #include "scanfile/ScanFiles.h"
-#include "views/FolderTreeModel.h"
-#include "views/SpaceTools.h"
-#include "views/TForm2.h"
+#include "views/models/FolderTreeModel.h"
+#include "views/tools/SpaceTools.h"
+#include "views/windows/TForm2.h"
 
 namespace qelm {
 

@@ -15,7 +15,7 @@
 #include "engine/TotalsRollup.h"
 #include "platform/FileSystem.h"
 #include "scanfile/SavedScan.h"
-#include "views/ThreadHandOff.h"
+#include "views/desktop/ThreadHandOff.h"
 
 namespace qelm {
 

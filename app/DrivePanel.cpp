@@ -10,9 +10,9 @@
 
 #include "app/DrivePanelText.h"
 #include "engine/ColourValues.h"
-#include "views/Controls.h"
-#include "views/GuardedHandler.h"
-#include "views/PieChart.h"
+#include "views/widgets/Controls.h"
+#include "views/desktop/GuardedHandler.h"
+#include "views/widgets/PieChart.h"
 
 namespace qelm {
 

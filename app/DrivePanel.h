@@ -12,7 +12,7 @@
 
 #include "app/PanelFit.h"
 #include "platform/Drives.h"
-#include "views/DetachedQueries.h"
+#include "views/desktop/DetachedQueries.h"
 
 class QComboBox;
 class QFrame;

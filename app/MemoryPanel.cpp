@@ -7,8 +7,8 @@
 
 #include "app/MemoryPanelText.h"
 #include "engine/ColourValues.h"
-#include "views/Controls.h"
-#include "views/PieChart.h"
+#include "views/widgets/Controls.h"
+#include "views/widgets/PieChart.h"
 
 namespace qelm {
 

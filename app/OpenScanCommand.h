@@ -12,7 +12,7 @@
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "scanfile/SavedScan.h"
-#include "views/ThreadHandOff.h"
+#include "views/desktop/ThreadHandOff.h"
 
 namespace qelm {
 

@@ -9,7 +9,7 @@
 #include "engine/JobGroup.h"
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
-#include "views/ThreadHandOff.h"
+#include "views/desktop/ThreadHandOff.h"
 
 namespace qelm {
 

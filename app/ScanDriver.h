@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/TreeScan.h"
-#include "views/ThreadHandOff.h"
+#include "views/desktop/ThreadHandOff.h"
 
 namespace qelm {
 

@@ -17,7 +17,7 @@
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/MemoryStatusQuery.h"
-#include "views/WindowLayout.h"
+#include "views/desktop/WindowLayout.h"
 
 class QAction;
 class QCheckBox;

@@ -23,7 +23,7 @@
 #include "platform/DriveText.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/LinuxMemoryStatus.h"
-#include "views/Fonts.h"
+#include "views/widgets/Fonts.h"
 
 namespace {
 

@@ -40,9 +40,9 @@
 #include "platform/DriveText.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/LinuxMemoryStatus.h"
-#include "views/TForm2.h"
-#include "views/TForm3.h"
-#include "views/TForm4.h"
+#include "views/windows/TForm2.h"
+#include "views/windows/TForm3.h"
+#include "views/windows/TForm4.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "app/AppIconEngine.h"
 #include "engine/ScanState.h"
-#include "views/ColorValue.h"
+#include "views/widgets/ColorValue.h"
 
 namespace qelm {
 namespace {

@@ -1,4 +1,4 @@
-#include "views/ColorValue.h"
+#include "views/widgets/ColorValue.h"
 
 #include <gtest/gtest.h>
 

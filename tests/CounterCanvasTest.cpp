@@ -1,4 +1,4 @@
-#include "views/CounterCanvas.h"
+#include "views/widgets/CounterCanvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/DetachedQueries.h"
+#include "views/desktop/DetachedQueries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/DialogsOnTop.h"
+#include "views/desktop/DialogsOnTop.h"
 
 #include <gtest/gtest.h>
 

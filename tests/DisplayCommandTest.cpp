@@ -20,12 +20,12 @@
 #include "MainWindowFixture.h"
 #include "ModalBoxCatcher.h"
 #include "Signal.h"
-#include "views/ColorValue.h"
-#include "views/PieChart.h"
+#include "views/widgets/ColorValue.h"
+#include "views/widgets/PieChart.h"
 #include "viewlogic/RealPlace.h"
-#include "views/SpaceTools.h"
-#include "views/TForm4.h"
-#include "views/UpDown.h"
+#include "views/tools/SpaceTools.h"
+#include "views/windows/TForm4.h"
+#include "views/widgets/UpDown.h"
 
 namespace qelm {
 namespace {

@@ -1,4 +1,4 @@
-#include "views/FileListModel.h"
+#include "views/models/FileListModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/FileNameIconProvider.h"
+#include "views/desktop/FileNameIconProvider.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "views/FolderTreeModel.h"
+#include "views/models/FolderTreeModel.h"
 
 #include <gtest/gtest.h>
 

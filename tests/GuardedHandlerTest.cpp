@@ -1,4 +1,4 @@
-#include "views/GuardedHandler.h"
+#include "views/desktop/GuardedHandler.h"
 
 #include <gtest/gtest.h>
 

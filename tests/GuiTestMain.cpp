@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-#include "views/Fonts.h"
+#include "views/widgets/Fonts.h"
 
 namespace {
 

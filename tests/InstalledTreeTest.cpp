@@ -27,8 +27,8 @@
 #include "engine/ScanOptions.h"
 #include "platform/Version.h"
 #include "testsupport/MemoryFileSystem.h"
-#include "views/HelpViewer.h"
-#include "views/TFormV.h"
+#include "views/windows/HelpViewer.h"
+#include "views/windows/TFormV.h"
 
 // Failures show texts, not their code units.
 void PrintTo(const QString& text, std::ostream* out) {

@@ -29,10 +29,10 @@
 #include "app/TForm1.h"
 #include "platform/DriveText.h"
 #include "platform/Failure.h"
-#include "views/FileListModel.h"
-#include "views/FolderTreeModel.h"
-#include "views/TForm2.h"
-#include "views/TForm3.h"
+#include "views/models/FileListModel.h"
+#include "views/models/FolderTreeModel.h"
+#include "views/windows/TForm2.h"
+#include "views/windows/TForm3.h"
 
 namespace qelm::testing {
 

@@ -18,9 +18,9 @@
 #include "StalledMount.h"
 #include "platform/LocalClock.h"
 #include "scanfile/ScanFiles.h"
-#include "views/ColorValue.h"
-#include "views/PieChart.h"
-#include "views/TForm4.h"
+#include "views/widgets/ColorValue.h"
+#include "views/widgets/PieChart.h"
+#include "views/windows/TForm4.h"
 
 namespace qelm {
 namespace {

@@ -1,4 +1,4 @@
-#include "views/PieChart.h"
+#include "views/widgets/PieChart.h"
 
 #include <gtest/gtest.h>
 

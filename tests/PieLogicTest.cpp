@@ -1,4 +1,4 @@
-#include "views/PieLogic.h"
+#include "views/widgets/PieLogic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The menus of the folder tree and the file list that open a shown folder and copy a real path,
 // on a drive of real folders.
 
-#include "views/RealPlaceMenu.h"
+#include "views/desktop/RealPlaceMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include "ModalBoxCatcher.h"
 #include "RunShell.h"
 #include "platform/SystemError.h"
-#include "views/ColorValue.h"
-#include "views/CounterCanvas.h"
+#include "views/widgets/ColorValue.h"
+#include "views/widgets/CounterCanvas.h"
 
 namespace qelm {
 namespace {

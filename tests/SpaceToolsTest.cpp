@@ -1,4 +1,4 @@
-#include "views/SpaceTools.h"
+#include "views/tools/SpaceTools.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +17,21 @@
 #include "engine/TreeScan.h"
 #include "testsupport/MemoryFileSystem.h"
 #include "viewlogic/CapacityPie.h"
-#include "views/FileListModel.h"
-#include "views/FileTypesModel.h"
-#include "views/FileTypesWindow.h"
-#include "views/FolderTreeModel.h"
-#include "views/LargestFilesWindow.h"
-#include "views/RankedFilesModel.h"
-#include "views/RankedFilesTable.h"
+#include "views/models/FileListModel.h"
+#include "views/models/FileTypesModel.h"
+#include "views/tools/FileTypesWindow.h"
+#include "views/models/FolderTreeModel.h"
+#include "views/tools/LargestFilesWindow.h"
+#include "views/models/RankedFilesModel.h"
+#include "views/tools/RankedFilesTable.h"
 #include "viewlogic/ScanCoverage.h"
-#include "views/TForm2.h"
-#include "views/TForm3.h"
-#include "views/TForm4.h"
-#include "views/TableJobs.h"
+#include "views/windows/TForm2.h"
+#include "views/windows/TForm3.h"
+#include "views/windows/TForm4.h"
+#include "views/tools/TableJobs.h"
 #include "viewlogic/TreemapLayout.h"
-#include "views/TreemapView.h"
-#include "views/TreemapWindow.h"
+#include "views/widgets/TreemapView.h"
+#include "views/tools/TreemapWindow.h"
 
 namespace qelm {
 namespace {

@@ -1,4 +1,4 @@
-#include "views/TForm2.h"
+#include "views/windows/TForm2.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine/TreeScan.h"
 #include "testsupport/MemoryFileSystem.h"
-#include "views/FolderTreeModel.h"
+#include "views/models/FolderTreeModel.h"
 
 namespace qelm {
 namespace {

@@ -1,4 +1,4 @@
-#include "views/TForm3.h"
+#include "views/windows/TForm3.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
-#include "views/FileListModel.h"
+#include "views/models/FileListModel.h"
 
 namespace qelm {
 namespace {

@@ -1,4 +1,4 @@
-#include "views/TForm4.h"
+#include "views/windows/TForm4.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "views/PieChart.h"
+#include "views/widgets/PieChart.h"
 
 namespace qelm {
 namespace {

@@ -1,4 +1,4 @@
-#include "views/TFormV.h"
+#include "views/windows/TFormV.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/TableJobs.h"
+#include "views/tools/TableJobs.h"
 
 #include <gtest/gtest.h>
 

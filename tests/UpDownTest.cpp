@@ -1,4 +1,4 @@
-#include "views/UpDown.h"
+#include "views/widgets/UpDown.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/WindowLayout.h"
+#include "views/desktop/WindowLayout.h"
 
 #include <gtest/gtest.h>
 

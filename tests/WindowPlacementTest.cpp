@@ -1,4 +1,4 @@
-#include "views/WindowPlacement.h"
+#include "views/desktop/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/WindowWarmUp.h"
+#include "views/desktop/WindowWarmUp.h"
 
 #include <gtest/gtest.h>
 

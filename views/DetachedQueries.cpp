@@ -1,9 +1,0 @@
-#include "views/DetachedQueries.h"
-
-namespace qelm {
-
-DetachedQueries::DetachedQueries(QObject* parent) : QObject(parent) {}
-
-DetachedQueries::~DetachedQueries() = default;
-
-}  // namespace qelm

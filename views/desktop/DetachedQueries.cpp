@@ -1,0 +1,9 @@
+#include "views/desktop/DetachedQueries.h"
+
+namespace qelm {
+
+DetachedQueries::DetachedQueries(QObject* parent) : QObject(parent) {}
+
+DetachedQueries::~DetachedQueries() = default;
+
+}  // namespace qelm

@@ -1,0 +1,359 @@
+#include "views/tools/SpaceTools.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <utility>
+#include <vector>
+
+#include "engine/TextFormat.h"
+#include "views/models/FileTypesModel.h"
+#include "views/tools/FileTypesWindow.h"
+#include "views/models/FolderTreeModel.h"
+#include "views/tools/LargestFilesWindow.h"
+#include "views/models/RankedFilesModel.h"
+#include "views/tools/RankedFilesTable.h"
+#include "viewlogic/SpaceTotals.h"
+#include "views/windows/TForm2.h"
+#include "views/windows/TForm3.h"
+#include "views/tools/TableJobs.h"
+#include "views/widgets/TreemapView.h"
+#include "views/tools/TreemapWindow.h"
+#include "views/models/Utf8Text.h"
+
+namespace qelm {
+
+namespace {
+
+// How many files the lists show.
+constexpr std::size_t ListedFiles = 1000;
+
+// Every file, whatever its attributes: the map shows the drive's space as it is.
+constexpr std::int32_t AnyAttribute = ~0;
+
+void BringUp(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+// The rows of the largest files that pass `filter`, on a job.
+std::vector<RankedFileRow> LargestFileRows(const ScanState& state, ListingPool& pool,
+                                           const FileFilter& filter,
+                                           const std::atomic<bool>& stop) {
+    const std::vector<RankedFile> files =
+        LargestFiles(state.FileTable, filter, ListedFiles, &pool, &stop);
+    if (stop) {
+        return {};
+    }
+    return RankedFileRows(state, files, FileFolderIndex(state.FolderTable));
+}
+
+// What a drawing job hands back: the picture, and the type colours when it had to find them.
+struct MapDrawing {
+    std::shared_ptr<const TreemapPicture> picture;
+    std::optional<TypeColours> colours;
+    std::uint64_t request = 0;
+};
+
+}  // namespace
+
+SpaceTools::SpaceTools(const ScanState& state, ListingPool& pool, FileSystem& fileSystem,
+                       TForm2& tree, TForm3& files, const ToolWindowPlaces& places, QWidget* owner)
+    : QObject(owner),
+      state_(state),
+      tree_(tree),
+      files_(files),
+      jobs_(std::make_unique<TableJobs>(pool, owner)),
+      largestFiles_(std::make_unique<LargestFilesWindow>(places.largestFiles, owner)),
+      fileTypes_(std::make_unique<FileTypesWindow>(places.fileTypes, owner)),
+      treemap_(std::make_unique<TreemapWindow>(places.treemap, owner)) {
+    largestFiles_->Table()->OfferRealPlaces(fileSystem);
+    fileTypes_->FileTable()->OfferRealPlaces(fileSystem);
+    for (RankedFilesTable* table : {largestFiles_->Table(), fileTypes_->FileTable()}) {
+        connect(table, &RankedFilesTable::fileChosen, this,
+                [this](std::size_t folder, std::size_t file) { ChooseInTree(folder, file); });
+    }
+    connect(fileTypes_.get(), &FileTypesWindow::typeChosen, this, &SpaceTools::FillTypeFiles);
+
+    TreemapView* map = treemap_->Map();
+    map->setDescribe([this](const MapNode& node) { return DescribeMapNode(node); });
+    connect(map, &TreemapView::nodeClicked, this, &SpaceTools::MapNodeClicked);
+    connect(map, &TreemapView::nodeDoubleClicked, this, &SpaceTools::MapNodeDoubleClicked);
+    connect(map, &TreemapView::backRequested, this, &SpaceTools::ZoomOut);
+    connect(map, &TreemapView::sizeSettled, this, [this](QSize size) {
+        const TreemapPicture* shown = treemap_->Map()->picture();
+        if (shown == nullptr || shown->image.size() != size) {
+            FillTreemap();
+        }
+    });
+    connect(treemap_.get(), &TreemapWindow::trailChosen, this, &SpaceTools::ZoomTo);
+    connect(&tree_, &TForm2::folderShown, this, &SpaceTools::TreeShowed);
+}
+
+SpaceTools::~SpaceTools() {
+    jobs_->stopAndWait();
+}
+
+void SpaceTools::AddMenu(QMenuBar& menuBar, QAction* before) {
+    menu_ = new QMenu(QStringLiteral("ﾂｰﾙ(&T)"), &menuBar);
+    menu_->setObjectName(QStringLiteral("MenuT"));
+    menuBar.insertMenu(before, menu_);
+    largestFilesItem_ = menu_->addAction(QStringLiteral("最大ファイル(&L)"));
+    fileTypesItem_ = menu_->addAction(QStringLiteral("ファイルの種類(&E)"));
+    treemapItem_ = menu_->addAction(QStringLiteral("ツリーマップ(&M)"));
+    for (QAction* item : {largestFilesItem_, fileTypesItem_, treemapItem_}) {
+        item->setEnabled(false);
+    }
+    connect(largestFilesItem_, &QAction::triggered, this, &SpaceTools::ShowLargestFiles);
+    connect(fileTypesItem_, &QAction::triggered, this, &SpaceTools::ShowFileTypes);
+    connect(treemapItem_, &QAction::triggered, this, &SpaceTools::ShowTreemap);
+}
+
+void SpaceTools::ScanStarting() {
+    jobs_->stopAndWait();
+    completed_ = false;
+    largestMask_.reset();
+    typesMask_.reset();
+    typeColours_.reset();
+    mapRoot_ = 0;
+    ++mapRequest_;
+    for (QAction* item : {largestFilesItem_, fileTypesItem_, treemapItem_}) {
+        if (item != nullptr) {
+            item->setEnabled(false);
+        }
+    }
+    largestFiles_->Table()->Files()->setRows({});
+    fileTypes_->Types()->setRows({});
+    fileTypes_->FileTable()->Files()->setRows({});
+    treemap_->Map()->setPicture(nullptr);
+    treemap_->ShowTrail({});
+}
+
+void SpaceTools::ScanShown() {
+    if (state_.LastScannedDrive != state_.CurrentDrive && !state_.StoppedScanRolledUp) {
+        return;  // the tables hold a stopped scan, not rolled up
+    }
+    if (!completed_) {
+        completed_ = true;
+        for (QAction* item : {largestFilesItem_, fileTypesItem_, treemapItem_}) {
+            if (item != nullptr) {
+                item->setEnabled(true);
+            }
+        }
+        const ScanState& state = state_;
+        jobs_->run<std::vector<SubtreeTotals>>(
+            [&state](const std::atomic<bool>& stop) {
+                std::vector<SubtreeTotals> totals(state.FolderTable.recordCount());
+                for (std::size_t r = 0; r < totals.size() && !stop; ++r) {
+                    totals[r] = SubtreeTotalsOf(state, r);
+                }
+                return totals;
+            },
+            [this](std::vector<SubtreeTotals>& totals) {
+                tree_.TreeModel()->SetTotals(std::move(totals));
+            });
+    }
+    if (largestFiles_->isVisible()) {
+        FillLargestFiles();
+    }
+    if (fileTypes_->isVisible()) {
+        FillFileTypes();
+    }
+    if (treemap_->isVisible() && !treemap_->Map()->picture()) {
+        FillTreemap();
+    }
+}
+
+void SpaceTools::HideWindows() {
+    largestFiles_->hide();
+    fileTypes_->hide();
+    treemap_->hide();
+}
+
+void SpaceTools::ShowLargestFiles() {
+    BringUp(*largestFiles_);
+    FillLargestFiles();
+}
+
+void SpaceTools::ShowFileTypes() {
+    BringUp(*fileTypes_);
+    FillFileTypes();
+}
+
+void SpaceTools::ShowTreemap() {
+    BringUp(*treemap_);
+    // The tree's choice may have moved on while the window was closed.
+    const TreemapPicture* shown = treemap_->Map()->picture();
+    if (shown == nullptr || shown->root != mapRoot_) {
+        FillTreemap();
+    }
+}
+
+void SpaceTools::FillLargestFiles() {
+    const std::int32_t mask = state_.AttributeMask;
+    if (!completed_ || largestMask_ == mask) {
+        return;
+    }
+    largestMask_ = mask;
+    const ScanState& state = state_;
+    ListingPool& pool = jobs_->Pool();
+    jobs_->run<std::vector<RankedFileRow>>(
+        [&state, &pool, mask](const std::atomic<bool>& stop) {
+            return LargestFileRows(state, pool, {mask, std::nullopt}, stop);
+        },
+        [this](std::vector<RankedFileRow>& rows) {
+            largestFiles_->Table()->ShowSizeOrder();
+            largestFiles_->Table()->Files()->setRows(std::move(rows));
+        });
+}
+
+void SpaceTools::FillFileTypes() {
+    const std::int32_t mask = state_.AttributeMask;
+    if (!completed_ || typesMask_ == mask) {
+        return;
+    }
+    typesMask_ = mask;
+    fileTypes_->FileTable()->Files()->setRows({});
+    const ScanState& state = state_;
+    ListingPool& pool = jobs_->Pool();
+    jobs_->run<std::vector<FileTypeRow>>(
+        [&state, &pool, mask](const std::atomic<bool>& stop) {
+            return FileTypeRows(FileTypeTotals(state.FileTable, mask, &pool, &stop));
+        },
+        [this](std::vector<FileTypeRow>& rows) {
+            fileTypes_->Types()->setRows(std::move(rows));
+            // The largest type's files are listed at once.
+            fileTypes_->TypeTable()->selectRow(0);
+        });
+}
+
+void SpaceTools::FillTypeFiles(const std::string& fileExt) {
+    if (!completed_ || !typesMask_) {
+        return;
+    }
+    const std::int32_t mask = *typesMask_;
+    const ScanState& state = state_;
+    ListingPool& pool = jobs_->Pool();
+    jobs_->run<std::vector<RankedFileRow>>(
+        [&state, &pool, mask, fileExt](const std::atomic<bool>& stop) {
+            return LargestFileRows(state, pool, {mask, std::string_view(fileExt)}, stop);
+        },
+        [this](std::vector<RankedFileRow>& rows) {
+            fileTypes_->FileTable()->ShowSizeOrder();
+            fileTypes_->FileTable()->Files()->setRows(std::move(rows));
+        });
+}
+
+void SpaceTools::FillTreemap() {
+    if (!completed_ || !treemap_->isVisible()) {
+        return;
+    }
+    const QSize size = treemap_->Map()->size();
+    const std::size_t root = mapRoot_;
+    const std::uint64_t request = ++mapRequest_;
+    std::vector<TreemapWindow::Step> trail;
+    for (QModelIndex node = tree_.TreeModel()->indexOfRecord(root); node.isValid();
+         node = node.parent()) {
+        trail.insert(trail.begin(), {node.data().toString(),
+                                     static_cast<std::size_t>(tree_.TreeModel()->recordOf(node))});
+    }
+    treemap_->ShowTrail(trail);
+    const ScanState& state = state_;
+    ListingPool& pool = jobs_->Pool();
+    std::optional<TypeColours> colours = typeColours_;
+    jobs_->run<MapDrawing>(
+        [&state, &pool, root, size, request, colours](const std::atomic<bool>& stop) {
+            MapDrawing drawing;
+            drawing.request = request;
+            if (!colours) {
+                drawing.colours = TypeColoursOf(
+                    FileTypeTotals(state.FileTable, AnyAttribute, &pool, &stop), state.PieColors);
+            }
+            const TypeColours& used = colours ? *colours : *drawing.colours;
+            drawing.picture =
+                std::make_shared<const TreemapPicture>(DrawTreemap(state, root, size, used, &stop));
+            return drawing;
+        },
+        [this](MapDrawing& drawing) {
+            if (drawing.colours) {
+                typeColours_ = std::move(drawing.colours);
+                treemap_->ShowLegend(*typeColours_);
+            }
+            if (drawing.request == mapRequest_) {
+                treemap_->Map()->setPicture(std::move(drawing.picture));
+            }
+        });
+}
+
+void SpaceTools::ChooseInTree(std::size_t folderRecord, std::optional<std::size_t> fileRecord) {
+    tree_.SelectFolder(folderRecord);
+    if (fileRecord) {
+        files_.SelectFile(*fileRecord);
+    }
+}
+
+void SpaceTools::MapNodeClicked(std::size_t node) {
+    const TreemapPicture* picture = treemap_->Map()->picture();
+    if (picture == nullptr) {
+        return;
+    }
+    const MapNode& clicked = picture->tree.nodes[node];
+    treemap_->Map()->setMarked(static_cast<std::ptrdiff_t>(node));
+    choosingFromMap_ = true;
+    if (clicked.folder) {
+        ChooseInTree(clicked.id, std::nullopt);
+    } else {
+        ChooseInTree(picture->tree.nodes[clicked.parent].id, clicked.id);
+    }
+    choosingFromMap_ = false;
+}
+
+void SpaceTools::MapNodeDoubleClicked(std::size_t node) {
+    const TreemapPicture* picture = treemap_->Map()->picture();
+    if (picture == nullptr) {
+        return;
+    }
+    // A file's folder is zoomed into, unless the map shows it already.
+    const MapNode& clicked = picture->tree.nodes[node];
+    const std::size_t folder = clicked.folder ? node : clicked.parent;
+    if (folder != 0) {
+        ZoomTo(picture->tree.nodes[folder].id);
+    }
+}
+
+void SpaceTools::ZoomTo(std::size_t record) {
+    if (record == mapRoot_ && treemap_->Map()->picture()) {
+        return;
+    }
+    mapRoot_ = record;
+    FillTreemap();
+}
+
+void SpaceTools::ZoomOut() {
+    const QModelIndex above = tree_.TreeModel()->indexOfRecord(mapRoot_).parent();
+    if (above.isValid()) {
+        ZoomTo(static_cast<std::size_t>(tree_.TreeModel()->recordOf(above)));
+    }
+}
+
+void SpaceTools::TreeShowed(std::size_t record) {
+    // A folder chosen on the map keeps the map as it is; one chosen in the tree is mapped.
+    if (choosingFromMap_ || !completed_ || record == mapRoot_) {
+        return;
+    }
+    mapRoot_ = record;
+    FillTreemap();
+}
+
+QString SpaceTools::DescribeMapNode(const MapNode& node) const {
+    const QString bytes = Utf8Text(FormatThousandsOrZero(node.bytes)) + QStringLiteral(" バイト");
+    if (node.folder) {
+        return Utf8Text(state_.FolderTable.field(node.id, FolderField::Path)) + QChar('\n') + bytes;
+    }
+    return Utf8Text(state_.FileTable.field(node.id, FileField::FileFolder)) + QChar('\\') +
+           Utf8Text(state_.FileTable.field(node.id, FileField::FileName)) + QChar('\n') + bytes;
+}
+
+}  // namespace qelm

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/ListingPool.h"
+#include "engine/ScanState.h"
+#include "platform/FileSystem.h"
+#include "views/widgets/TreemapPicture.h"
+#include "views/desktop/WindowLayout.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace qelm {
+
+class FileTypesWindow;
+class LargestFilesWindow;
+class TForm2;
+class TForm3;
+class TableJobs;
+class TreemapWindow;
+
+/// Where the space goes on the scanned drive: the tool menu "ﾂｰﾙ(&T)" with its three windows
+/// ("最大ファイル", "ファイルの種類", "ツリーマップ") and the size columns of the folder tree. All
+/// of them show the last completed scan (or a complete scan stopped, rolled up over what it
+/// listed); they are filled by jobs on the listing pool, which
+/// this class owns and stops before a scan changes the tables.
+class SpaceTools : public QObject {
+    Q_OBJECT
+
+  public:
+    /// The tools of `owner` on `state`'s tables, filled on `pool`, choosing folders in `tree`
+    /// and files in `files`, their menus reading real names through `fileSystem`.
+    SpaceTools(const ScanState& state, ListingPool& pool, FileSystem& fileSystem, TForm2& tree,
+               TForm3& files, const ToolWindowPlaces& places, QWidget* owner);
+    ~SpaceTools() override;
+
+    /// Puts the tool menu into `menuBar` before the menu of `before`.
+    void AddMenu(QMenuBar& menuBar, QAction* before);
+
+    /// A scan is about to change the tables: every job ends, the windows are emptied and the
+    /// menu's items disabled until a completed scan is shown.
+    void ScanStarting();
+
+    /// The display command shows its result: after a completed scan the items are enabled,
+    /// the tree gets its totals and the open windows are filled for the attribute filter.
+    void ScanShown();
+
+    /// Hides the three windows.
+    void HideWindows();
+
+    QMenu* Menu() const { return menu_; }
+    QAction* LargestFilesItem() const { return largestFilesItem_; }
+    QAction* FileTypesItem() const { return fileTypesItem_; }
+    QAction* TreemapItem() const { return treemapItem_; }
+    LargestFilesWindow* LargestFiles() const { return largestFiles_.get(); }
+    FileTypesWindow* FileTypes() const { return fileTypes_.get(); }
+    TreemapWindow* Treemap() const { return treemap_.get(); }
+    TableJobs& Jobs() const { return *jobs_; }
+
+  private:
+    void ShowLargestFiles();
+    void ShowFileTypes();
+    void ShowTreemap();
+    void FillLargestFiles();
+    void FillFileTypes();
+    void FillTypeFiles(const std::string& fileExt);
+    void FillTreemap();
+    void MapNodeClicked(std::size_t node);
+    void MapNodeDoubleClicked(std::size_t node);
+    void ZoomTo(std::size_t record);
+    void ZoomOut();
+    void TreeShowed(std::size_t record);
+    void ChooseInTree(std::size_t folderRecord, std::optional<std::size_t> fileRecord);
+    QString DescribeMapNode(const MapNode& node) const;
+
+    const ScanState& state_;
+    TForm2& tree_;
+    TForm3& files_;
+    std::unique_ptr<TableJobs> jobs_;
+    std::unique_ptr<LargestFilesWindow> largestFiles_;
+    std::unique_ptr<FileTypesWindow> fileTypes_;
+    std::unique_ptr<TreemapWindow> treemap_;
+    QMenu* menu_ = nullptr;
+    QAction* largestFilesItem_ = nullptr;
+    QAction* fileTypesItem_ = nullptr;
+    QAction* treemapItem_ = nullptr;
+
+    bool completed_ = false;  // the tables hold a completed scan
+    // The attribute filter each list was filled for; none while it is empty.
+    std::optional<std::int32_t> largestMask_;
+    std::optional<std::int32_t> typesMask_;
+    std::optional<TypeColours> typeColours_;
+    std::size_t mapRoot_ = 0;
+    std::uint64_t mapRequest_ = 0;  // the latest drawing asked for; older ones are dropped
+    bool choosingFromMap_ = false;
+};
+
+}  // namespace qelm

@@ -1,0 +1,170 @@
+#include "views/windows/TForm2.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "views/desktop/CloseBoxHides.h"
+#include "views/models/FolderTreeModel.h"
+#include "views/widgets/FolderTreeView.h"
+#include "viewlogic/FolderView.h"
+#include "views/widgets/Fonts.h"
+#include "views/desktop/GuardedHandler.h"
+#include "views/desktop/RealPlaceMenu.h"
+#include "views/widgets/ShareBarDelegate.h"
+#include "views/windows/TForm3.h"
+#include "views/windows/TForm4.h"
+#include "views/desktop/WindowPlacement.h"
+
+namespace qelm {
+
+TForm2::TForm2(const ScanState& state, const WindowLayout& layout, QWidget* owner)
+    : QWidget(owner, ResultWindowFlags()),
+      state_(state),
+      treeModel_(new FolderTreeModel(state, this)),
+      treeView1_(new FolderTreeView(this)) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("フォールダ構造"));
+    UseWindowFont(*this);
+    PlaceWindow(*this, layout.treeWindow);
+    new CloseBoxHides(*this);
+
+    treeView1_->setObjectName(QStringLiteral("TreeView1"));
+    treeView1_->setModel(treeModel_);
+    treeView1_->setHeaderHidden(true);
+    treeView1_->setIndentation(19);
+    treeView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    treeView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    treeView1_->setUniformRowHeights(true);  // keeps large trees fast
+    treeView1_->installEventFilter(this);
+    ConnectGuarded(treeView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                   &TForm2::TreeView1Change);
+
+    // The size columns come with the scan's totals.
+    treeView1_->setItemDelegateForColumn(FolderTreeModel::ShareColumn,
+                                         new ShareBarDelegate(treeView1_));
+    treeView1_->header()->setSectionsClickable(true);
+    treeView1_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ShowTotalsColumns();
+    connect(treeModel_, &FolderTreeModel::totalsChanged, this, &TForm2::ShowTotalsColumns);
+    connect(treeView1_->header(), &QHeaderView::sectionClicked, this, &TForm2::HeaderClicked);
+
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(treeView1_);
+}
+
+void TForm2::ShowFoldersIn(TForm3& files, TForm4& capacity) {
+    files_ = &files;
+    capacity_ = &capacity;
+}
+
+void TForm2::OfferRealPlaces(FileSystem& fileSystem) {
+    new RealPlaceMenu(*treeView1_, fileSystem, [this](const QModelIndex& index) {
+        const auto record = static_cast<std::size_t>(treeModel_->recordOf(index));
+        const QModelIndex parent = index.parent();
+        std::vector<std::size_t> siblings;
+        for (int row = 0; parent.isValid() && row < treeModel_->rowCount(parent); ++row) {
+            siblings.push_back(
+                static_cast<std::size_t>(treeModel_->recordOf(treeModel_->index(row, 0, parent))));
+        }
+        // In the table's order, the order the parent listed them, whatever order the tree shows.
+        std::sort(siblings.begin(), siblings.end());
+        const std::size_t parentRecord =
+            parent.isValid() ? static_cast<std::size_t>(treeModel_->recordOf(parent)) : 0;
+        return std::optional(FolderNodePlace(state_.FolderTable, record, parentRecord, siblings));
+    });
+}
+
+void TForm2::ClearSelection() {
+    treeView1_->selectionModel()->clear();
+}
+
+void TForm2::FocusTree() {
+    activateWindow();
+    treeView1_->setFocus(Qt::OtherFocusReason);
+    // The focus event comes only once the window is active, which the platform may delay.
+    SelectRootIfNoneSelected();
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == treeView1_ && event->type() == QEvent::FocusIn) {
+        SelectRootIfNoneSelected();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm2::SelectRootIfNoneSelected() {
+    const QModelIndex root = treeModel_->index(0, 0);
+    if (root.isValid() && !treeView1_->selectionModel()->hasSelection()) {
+        treeView1_->selectionModel()->setCurrentIndex(root, QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+void TForm2::ShowTotalsColumns() {
+    const bool shown = treeModel_->HasTotals();
+    treeView1_->setHeaderHidden(!shown);
+    QHeaderView* header = treeView1_->header();
+    header->setSortIndicatorShown(shown && treeModel_->SortColumn() != FolderTreeModel::NameColumn);
+    if (!shown) {
+        return;
+    }
+    // The name column keeps fitting its names; the others take what their widest text needs.
+    const QFontMetrics metrics = treeView1_->fontMetrics();
+    const int widths[] = {metrics.horizontalAdvance(QStringLiteral("999,999,999,999")) + 12,
+                          metrics.horizontalAdvance(QStringLiteral("100.0%")) + 40,
+                          metrics.horizontalAdvance(QStringLiteral("9,999,999")) + 12};
+    for (int column = FolderTreeModel::SizeColumn; column < FolderTreeModel::Columns; ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, widths[column - FolderTreeModel::SizeColumn]);
+    }
+}
+
+void TForm2::HeaderClicked(int section) {
+    treeModel_->SortBy(section);
+    QHeaderView* header = treeView1_->header();
+    header->setSortIndicatorShown(treeModel_->SortColumn() != FolderTreeModel::NameColumn);
+    header->setSortIndicator(treeModel_->SortColumn(), Qt::DescendingOrder);
+}
+
+void TForm2::SelectFolder(std::size_t record) {
+    const QModelIndex node = treeModel_->indexOfRecord(record);
+    if (!node.isValid()) {
+        return;
+    }
+    for (QModelIndex above = node.parent(); above.isValid(); above = above.parent()) {
+        treeView1_->expand(above);
+    }
+    treeView1_->selectionModel()->setCurrentIndex(
+        node, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    treeView1_->scrollTo(node);
+}
+
+void TForm2::SetTablesBusy(bool busy) {
+    tablesBusy_ = busy;
+    if (!busy && changeWaiting_) {
+        changeWaiting_ = false;
+        RunGuarded(this, [this] { TreeView1Change(); });
+    }
+}
+
+void TForm2::TreeView1Change() {
+    if (tablesBusy_) {
+        changeWaiting_ = true;
+        return;
+    }
+    const QModelIndexList selected = treeView1_->selectionModel()->selectedIndexes();
+    if (selected.isEmpty() || files_ == nullptr || capacity_ == nullptr) {
+        return;
+    }
+    const auto record = static_cast<std::size_t>(treeModel_->recordOf(selected.first()));
+    FolderView view = BuildFolderView(state_, record);
+    capacity_->ShowFolder(view.capacityLabels, record == 0);
+    files_->ShowFolder(view);
+    emit folderShown(record);
+}
+
+}  // namespace qelm

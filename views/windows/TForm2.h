@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QWidget>
+
+#include "engine/ScanState.h"
+#include "platform/FileSystem.h"
+#include "views/desktop/WindowLayout.h"
+
+class QTreeView;
+
+namespace qelm {
+
+class FolderTreeModel;
+class TForm3;
+class TForm4;
+
+/// The folder tree window "フォールダ構造": the tree of the last scan, one node per folder.
+/// Selecting a folder shows its files in the file list window and its totals in the capacity
+/// window.
+class TForm2 : public QWidget {
+    Q_OBJECT
+
+  public:
+    /// The hidden tree window of `owner`, placed by `layout`; its nodes refer to `state`'s
+    /// `NodeIndexStore`.
+    TForm2(const ScanState& state, const WindowLayout& layout, QWidget* owner);
+
+    /// The tree view that fills the window.
+    QTreeView* TreeView1() const { return treeView1_; }
+
+    /// The tree the scan fills.
+    FolderTreeModel* TreeModel() const { return treeModel_; }
+
+    /// Where a selected folder is shown from now on.
+    void ShowFoldersIn(TForm3& files, TForm4& capacity);
+
+    /// Gives the nodes a menu that opens the folder or copies its real path, read through
+    /// `fileSystem`.
+    void OfferRealPlaces(FileSystem& fileSystem);
+
+    /// Leaves no node selected, so that the next selection of any folder, the one selected
+    /// before as well, shows it anew.
+    void ClearSelection();
+
+    /// Makes the window the active one with the tree focused.
+    void FocusTree();
+
+    /// While the tables are being changed (`busy`), a new selection is shown only once they
+    /// are whole again, so the windows never show a table half written.
+    void SetTablesBusy(bool busy);
+
+    /// Selects the node of folder record `record`, opening the nodes above it, and so shows
+    /// the folder; nothing for a record without a node.
+    void SelectFolder(std::size_t record);
+
+  signals:
+    /// Folder record `record` is shown in the file list and capacity windows.
+    void folderShown(std::size_t record);
+
+  protected:
+    /// A tree that gets the focus with no node selected selects the drive root.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    /// Shows the selected folder; with no node selected nothing changes.
+    void TreeView1Change();
+    void SelectRootIfNoneSelected();
+    /// Shows the size columns and their header while the tree has totals.
+    void ShowTotalsColumns();
+    /// A click on a column's header orders the children by it.
+    void HeaderClicked(int section);
+
+    const ScanState& state_;
+    FolderTreeModel* treeModel_;
+    QTreeView* treeView1_;
+    TForm3* files_ = nullptr;
+    TForm4* capacity_ = nullptr;
+    bool tablesBusy_ = false;
+    bool changeWaiting_ = false;
+};
+
+}  // namespace qelm
