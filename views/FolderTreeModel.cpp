@@ -7,7 +7,7 @@
 
 #include "engine/TextFormat.h"
 #include "views/ShareBarDelegate.h"
-
+#include "views/TableModelBase.h"
 #include "views/UnreadableReason.h"
 #include "views/Utf8Text.h"
 
@@ -267,15 +267,11 @@ QVariant FolderTreeModel::totalsData(int node, int column, int role) const {
 }
 
 QVariant FolderTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
-        section >= Columns) {
-        return {};
-    }
-    return Headers[static_cast<std::size_t>(section)];
+    return ColumnHeaderData(Headers, section, orientation, role);
 }
 
 Qt::ItemFlags FolderTreeModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    return SelectableItemFlags(index);
 }
 
 }  // namespace qelm
