@@ -22,7 +22,7 @@ OpenScanCommand::OpenScanCommand(TForm1& form, ScanState& state, ListingPool& po
     : LongCommand(form, true), state_(state), pool_(pool), jobs_(pool) {
     stopLook_.setInterval(StopLookMilliseconds);
     connect(&stopLook_, &QTimer::timeout, this, [this] {
-        if (state_.ContinueFlag != 1 || form_.CloseAsked()) {
+        if (state_.ContinueFlag != 1 || form_.commands().CloseAsked()) {
             *stop_ = true;
         }
     });
@@ -41,7 +41,7 @@ void OpenScanCommand::begin() {
         end(nullptr);
         return;
     }
-    form_.StartProgress(0, 0, QStringLiteral("スキャンを読んでいます"));
+    form_.progress().Start(0, 0, QStringLiteral("スキャンを読んでいます"));
     state_.ContinueFlag = 1;
     stopLook_.start();
     jobs_.post([this, done = done_.poster(), stop = stop_,
@@ -68,10 +68,10 @@ void OpenScanCommand::begin() {
 void OpenScanCommand::read(std::shared_ptr<const SavedScan> scan, bool stopped,
                            std::exception_ptr failure) {
     stopLook_.stop();
-    form_.EndProgress();
+    form_.progress().End();
     if (failure || stopped) {
         if (stopped) {
-            form_.SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
+            form_.progress().SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
         }
         end(failure);
         return;
