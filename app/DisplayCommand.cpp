@@ -63,7 +63,7 @@ DisplayCommand::~DisplayCommand() {
 void DisplayCommand::begin() {
     if (saved_) {
         setControlsEnabled(false);
-        form_.ReadOptions();
+        form_.options().Read();
         state_.ContinueFlag = 1;
         origin_ = saved_->facts.origin;
         state_.Choices = saved_->facts.choices;
@@ -77,7 +77,7 @@ void DisplayCommand::begin() {
         return;
     }
     setControlsEnabled(false);
-    form_.ReadOptions();
+    form_.options().Read();
     state_.ContinueFlag = 1;
     state_.CurrentDrive = DriveOfLetter(drive->letter);
     // The tables hold another drive, or this one scanned with other choices.
@@ -118,11 +118,11 @@ void DisplayCommand::scan() {
     form_.ShowScanOrigin(QString());
     if (state_.Choices.allLevels) {
         // The levels cannot be counted in advance: the bar follows the bytes found instead.
-        form_.StartProgress(CompleteScanMaximum, 0,
-                            QString::fromStdString(CompleteScanStatus(LevelScan::Found{})));
+        form_.progress().Start(CompleteScanMaximum, 0,
+                               QString::fromStdString(CompleteScanStatus(LevelScan::Found{})));
         foundLook_.start();
     } else {
-        form_.StartProgress(100, 2, QStringLiteral("ディスクを調べています"));
+        form_.progress().Start(100, 2, QStringLiteral("ディスクを調べています"));
     }
     state_.ChildCountList.clear();
     TForm2& tree = *form_.form2();
@@ -133,7 +133,7 @@ void DisplayCommand::scan() {
         // The scan object is released outside its own call.
         QTimer::singleShot(0, this, [this, failure] { scanFinished(failure); });
     };
-    hooks.endWanted = [this] { return state_.ContinueFlag != 1 || form_.CloseAsked(); };
+    hooks.endWanted = [this] { return state_.ContinueFlag != 1 || form_.commands().CloseAsked(); };
     scan_ = std::make_unique<ScanDriver>(state_, files_, ScanRoot{origin_.driveText, origin_.root},
                                          *tree.TreeModel(), pool_, std::move(hooks));
     scan_->start();
@@ -152,12 +152,12 @@ void DisplayCommand::scanFinished(std::exception_ptr failure) {
     }
     stopped_ = state_.ContinueFlag != 1;
     if (stopped_) {
-        form_.SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
+        form_.progress().SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
         // The tables hold part of this drive now, whatever drive was scanned last.
         state_.LastScannedDrive = "777";
         // A limited scan stopped shows nothing; a complete one shows what it listed, unless the
         // program is closing.
-        if (!state_.Choices.allLevels || form_.CloseAsked()) {
+        if (!state_.Choices.allLevels || form_.commands().CloseAsked()) {
             afterScan();
             return;
         }
@@ -243,13 +243,13 @@ void DisplayCommand::rolledUp(std::exception_ptr failure) {
 
 void DisplayCommand::scanFailed(std::exception_ptr failure) {
     state_.LastScannedDrive = "777";
-    form_.EndProgress();
+    form_.progress().End();
     end(failure);
 }
 
 void DisplayCommand::afterScan() {
     state_.LastThreshold = -1;
-    form_.EndProgress();
+    form_.progress().End();
     showResult();
 }
 
@@ -258,19 +258,21 @@ void DisplayCommand::showFound() {
         return;
     }
     const LevelScan::Found& found = scan_->found();
-    form_.SetProgressPosition(CompleteScanPosition(found, origin_.usedBytes, CompleteScanMaximum));
-    form_.SetStatus(StatusColour::Running, QString::fromStdString(CompleteScanStatus(found)));
+    form_.progress().SetPosition(
+        CompleteScanPosition(found, origin_.usedBytes, CompleteScanMaximum));
+    form_.progress().SetStatus(StatusColour::Running,
+                               QString::fromStdString(CompleteScanStatus(found)));
 }
 
 void DisplayCommand::stepProgress() {
     if (!state_.Choices.allLevels) {
-        form_.StepProgressBar(ScanProgressStep);
+        form_.progress().StepBar(ScanProgressStep);
     }
 }
 
 void DisplayCommand::showResult() {
     setControlsEnabled(true);
-    state_.Threshold = form_.Percentage();
+    state_.Threshold = form_.options().Percentage();
     std::exception_ptr failure;
     try {
         const bool shown = state_.ContinueFlag == 1 || state_.StoppedScanRolledUp;

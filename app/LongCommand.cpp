@@ -22,7 +22,7 @@ void LongCommand::start(Ended ended) {
 }
 
 void LongCommand::setControlsEnabled(bool enabled) {
-    form_.SetOptionControlsEnabled(enabled, withSave_);
+    form_.options().SetEnabled(enabled, withSave_);
 }
 
 void LongCommand::end(std::exception_ptr failure) {
@@ -30,7 +30,7 @@ void LongCommand::end(std::exception_ptr failure) {
     setControlsEnabled(true);
     // A failed command leaves no status of its work behind.
     if (failure) {
-        form_.HideStatus();
+        form_.progress().HideStatus();
     }
     // The command may be released meanwhile: the call runs on a copy.
     const Ended ended = ended_;

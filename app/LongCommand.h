@@ -12,7 +12,7 @@ class TForm1;
 /// turns of the event loop: the display command or the save command. It disables the option
 /// controls while it runs, and `BtnFSave` too when it is the save; whichever way it ends,
 /// completed, stopped, cancelled or failed, its end runs once: the controls are enabled again
-/// and the main window is told, with the failure, if any.
+/// and its host (CommandHost) is told, with the failure, if any.
 class LongCommand : public QObject {
     Q_OBJECT
 

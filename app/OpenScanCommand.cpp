@@ -22,7 +22,7 @@ OpenScanCommand::OpenScanCommand(TForm1& form, ScanState& state, ListingPool& po
     : LongCommand(form, true), state_(state), pool_(pool), jobs_(pool) {
     stopLook_.setInterval(StopLookMilliseconds);
     connect(&stopLook_, &QTimer::timeout, this, [this] {
-        if (state_.ContinueFlag != 1 || form_.CloseAsked()) {
+        if (state_.ContinueFlag != 1 || form_.commands().CloseAsked()) {
             giveUp();
         }
     });
@@ -41,7 +41,7 @@ void OpenScanCommand::begin() {
         end(nullptr);
         return;
     }
-    form_.StartProgress(0, 0, QStringLiteral("スキャンを読んでいます"));
+    form_.progress().Start(0, 0, QStringLiteral("スキャンを読んでいます"));
     state_.ContinueFlag = 1;
     stopLook_.start();
     jobs_.post([this, done = done_.poster(), stop = stop_,
@@ -69,8 +69,8 @@ void OpenScanCommand::giveUp() {
     givenUp_ = true;
     stopLook_.stop();
     jobs_.abandon();
-    form_.EndProgress();
-    form_.SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
+    form_.progress().End();
+    form_.progress().SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
     end(nullptr);
 }
 
@@ -79,7 +79,7 @@ void OpenScanCommand::read(std::shared_ptr<const SavedScan> scan, std::exception
         return;  // read meanwhile, after the stop
     }
     stopLook_.stop();
-    form_.EndProgress();
+    form_.progress().End();
     if (failure) {
         end(failure);
         return;

@@ -18,7 +18,8 @@ namespace qelm {
 /// the bar's position stay exact.
 class ExportPauses : public ExportObserver {
   public:
-    ExportPauses(QObject& windowSide, TForm1& form) : windowSide_(windowSide), form_(form) {}
+    ExportPauses(QObject& windowSide, ProgressArea& progress)
+        : windowSide_(windowSide), progress_(progress) {}
 
     void CounterStarted() override {
         counter_ = CounterStartText();
@@ -68,8 +69,8 @@ class ExportPauses : public ExportObserver {
     }
 
     void apply(int position, const std::string& counter, const std::string& totalLines) {
-        form_.ShowExportProgress(position, QString::fromStdString(counter),
-                                 QString::fromStdString(totalLines));
+        progress_.ShowExportProgress(position, QString::fromStdString(counter),
+                                     QString::fromStdString(totalLines));
     }
 
     /// Has the window thread show the progress; with `pause`, waits until it has also handled
@@ -102,7 +103,7 @@ class ExportPauses : public ExportObserver {
     }
 
     QObject& windowSide_;
-    TForm1& form_;
+    ProgressArea& progress_;
     int position_ = 0;
     std::string counter_;
     std::int32_t counterPass_ = 0;
@@ -128,17 +129,17 @@ SaveCommand::~SaveCommand() {
 void SaveCommand::begin() {
     focusBefore_ = form_.focusWidget();
     setControlsEnabled(false);
-    form_.ReadOptions();
+    form_.options().Read();
     fileName_ = form_.ChooseSaveFile();
     if (fileName_.isEmpty()) {
         finish(nullptr);
         return;
     }
-    form_.StartProgress(
+    form_.progress().Start(
         static_cast<int>(state_.FolderTable.recordCount() + state_.FileTable.recordCount() + 15), 0,
         QStringLiteral("ﾌｧｲﾙに保存しています"));
     state_.ContinueFlag = 1;
-    pauses_ = std::make_unique<ExportPauses>(*this, form_);
+    pauses_ = std::make_unique<ExportPauses>(*this, form_.progress());
     // On a thread that lives on, so that the memory the export frees is given back there.
     jobs_.post([this, name = QFile::encodeName(fileName_).toStdString()] { run(name); });
 }
@@ -163,12 +164,13 @@ void SaveCommand::run(const std::string& fileName) {
 
 void SaveCommand::exported(bool written, std::exception_ptr failure) {
     pauses_->showNow();
-    form_.EndProgress();
+    form_.progress().End();
     if (written) {
-        form_.SetStatus(StatusColour::Written, QStringLiteral("ﾌｧｲﾙ \"") + fileName_ +
-                                                   QStringLiteral("\" に保存しました"));
+        form_.progress().SetStatus(StatusColour::Written, QStringLiteral("ﾌｧｲﾙ \"") + fileName_ +
+                                                              QStringLiteral("\" に保存しました"));
     } else if (!failure) {
-        form_.SetStatus(StatusColour::Stopped, QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
+        form_.progress().SetStatus(StatusColour::Stopped,
+                                   QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
     }
     finish(failure);
 }

@@ -33,7 +33,7 @@ void SaveScanCommand::begin() {
         end(nullptr);
         return;
     }
-    form_.StartProgress(0, 0, QStringLiteral("スキャンを保存しています"));
+    form_.progress().Start(0, 0, QStringLiteral("スキャンを保存しています"));
     state_.ContinueFlag = 1;
     jobs_.post([this, done = done_.poster(), name = QFile::encodeName(fileName_).toStdString()] {
         bool written = false;
@@ -56,12 +56,14 @@ void SaveScanCommand::begin() {
 }
 
 void SaveScanCommand::saved(bool written, std::exception_ptr failure) {
-    form_.EndProgress();
+    form_.progress().End();
     if (written) {
-        form_.SetStatus(StatusColour::Written, QStringLiteral("ﾌｧｲﾙ \"") + fileName_ +
-                                                   QStringLiteral("\" にスキャンを保存しました"));
+        form_.progress().SetStatus(
+            StatusColour::Written,
+            QStringLiteral("ﾌｧｲﾙ \"") + fileName_ + QStringLiteral("\" にスキャンを保存しました"));
     } else if (!failure) {
-        form_.SetStatus(StatusColour::Stopped, QStringLiteral("スキャンの保存を中止しました..."));
+        form_.progress().SetStatus(StatusColour::Stopped,
+                                   QStringLiteral("スキャンの保存を中止しました..."));
     }
     const QPointer<QWidget> focus = focusBefore_;
     end(failure);

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <utility>
-#include <vector>
 
 #include "app/CoverageReport.h"
 #include "app/DisplayCommand.h"
@@ -28,7 +27,6 @@
 #include "app/PanelFit.h"
 #include "app/SaveCommand.h"
 #include "app/SaveScanCommand.h"
-#include "engine/ColourValues.h"
 #include "engine/ScanOptions.h"
 #include "viewlogic/CapacityPie.h"
 #include "views/widgets/ColorValue.h"
@@ -53,19 +51,6 @@ namespace qelm {
 
 namespace {
 
-// Colour values of Label12's states.
-std::uint32_t ColourValueOf(StatusColour status) {
-    switch (status) {
-        case StatusColour::Running:
-            return ColourValue::Yellow;
-        case StatusColour::Written:
-            return ColourValue::Aqua;
-        case StatusColour::Stopped:
-            break;
-    }
-    return ColourValue::Fuchsia;
-}
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QSize size) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -89,10 +74,16 @@ TForm1::TForm1(const TForm1Services& services)
           FitIntoArea(ComputeWindowLayout(screenSize_), QRect(services.screenOrigin, screenSize_))),
       state_(std::make_unique<ScanState>()),
       pool_(std::make_unique<ListingPool>(services.listingThreads)),
+      commands_(std::make_unique<CommandHost>(*this)),
       saveDialogIcons_(std::make_unique<FileNameIconProvider>()) {
     // The result windows stay on top; every dialog opens above them.
     new DialogsOnTop(this);
     CreateControls();
+    options_ = std::make_unique<OptionControls>(
+        OptionControlSet{BtnStart, BtnFSave, drivePanel_->DriveComboBox1(), attributeBoxes_,
+                         ComboBox1, UpDown1, choiceItems_},
+        *state_);
+    progress_ = std::make_unique<ProgressArea>(*ProgressBar1, *Label12, *BtnStop, *canvas_);
     FitPanelsToFont();
     FormCreate();
     form2_ = std::make_unique<TForm2>(*state_, layout_, this);
@@ -115,7 +106,7 @@ TForm1::TForm1(const TForm1Services& services)
 TForm1::~TForm1() {
     // A command still running uses the result windows and the pool: it gives its work up and
     // waits for what cannot be given up before they go.
-    command_.reset();
+    commands_.reset();
     // The save dialogs ask their icons of the provider, which goes with the members.
     delete SaveDialog1;
     delete ScanDialog;
@@ -330,14 +321,6 @@ const Drive* TForm1::SelectedDrive() const {
     return drivePanel_->SelectedDrive();
 }
 
-void TForm1::setCounterText(int line, const QString& text) {
-    canvas_->setCounterText(line, text);
-}
-
-void TForm1::clearCounters() {
-    canvas_->clearCounters();
-}
-
 void TForm1::DriveComboBox1Change() {
     BtnFSave->setEnabled(false);
     state_->DriveValid = 0;
@@ -390,8 +373,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (commandRunning()) {
-        closeAsked_ = true;
+    if (commands_->PutOffClose()) {
         event->ignore();
         return;
     }
@@ -405,52 +387,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     spaceTools_->HideWindows();
     QMainWindow::closeEvent(event);
-}
-
-void TForm1::RunLongCommand(std::unique_ptr<LongCommand> command) {
-    if (commandRunning()) {
-        return;
-    }
-    command_ = std::move(command);
-    command_->start([this](std::exception_ptr failure) { CommandEnded(failure); });
-}
-
-void TForm1::CommandEnded(std::exception_ptr failure) {
-    // The command ends from inside its own calls; it is released once they have returned.
-    command_.release()->deleteLater();
-    if (closeAsked_) {
-        close();
-    }
-    if (failure) {
-        RunGuarded(this, [&failure] { std::rethrow_exception(failure); });
-    }
-}
-
-void TForm1::SetOptionControlsEnabled(bool enabled, bool withSave) {
-    std::vector<QWidget*> controls = {BtnStart, drivePanel_->DriveComboBox1(), ComboBox1};
-    controls.insert(controls.end(), attributeBoxes_.begin(), attributeBoxes_.end());
-    controls.push_back(UpDown1);
-    if (withSave) {
-        controls.insert(controls.begin() + 1, BtnFSave);
-    }
-    for (QWidget* control : controls) {
-        control->setEnabled(enabled);
-    }
-    for (QAction* item : choiceItems_) {
-        item->setEnabled(enabled);
-    }
-}
-
-void TForm1::ReadOptions() {
-    std::array<bool, AttributeBoxes.size()> ticked{};
-    for (std::size_t i = 0; i < ticked.size(); ++i) {
-        ticked[i] = attributeBoxes_[i]->isChecked();
-    }
-    state_->AttributeMask = AttributeMaskOf(ticked);
-    state_->SortColumn = SortColumnOfItem(ComboBox1->currentIndex());
-    for (std::size_t i = 0; i < choiceItems_.size(); ++i) {
-        state_->Choices.*ScanChoiceItems[i].choice = choiceItems_[i]->isChecked();
-    }
 }
 
 std::int64_t TForm1::DriveUsedBytes() const {
@@ -478,55 +414,8 @@ QString TForm1::DriveText() const {
     return drivePanel_->DriveText();
 }
 
-int TForm1::Percentage() const {
-    return UpDown1->position();
-}
-
 void TForm1::SetSaveEnabled(bool enabled) {
     BtnFSave->setEnabled(enabled);
-}
-
-void TForm1::SetStatus(StatusColour status, const QString& text) {
-    SetBackgroundColour(*Label12, ColorOfValue(ColourValueOf(status)));
-    SetLabelText(*Label12, text);
-    Label12->show();
-}
-
-void TForm1::HideStatus() {
-    Label12->hide();
-}
-
-void TForm1::StartProgress(int maximum, int position, const QString& status) {
-    clearCounters();
-    ProgressBar1->setMaximum(maximum);
-    ProgressBar1->setValue(position);
-    ProgressBar1->show();
-    SetStatus(StatusColour::Running, status);
-    BtnStop->show();
-    BtnStop->setFocus();
-}
-
-void TForm1::EndProgress() {
-    BtnStop->hide();
-    ProgressBar1->hide();
-}
-
-void TForm1::StepProgressBar(int by) {
-    ProgressBar1->setValue(ProgressBar1->value() + by);
-}
-
-void TForm1::SetProgressPosition(int position) {
-    ProgressBar1->setValue(position);
-}
-
-void TForm1::ShowExportProgress(int position, const QString& counter, const QString& totalLines) {
-    SetProgressPosition(position);
-    if (!counter.isEmpty()) {
-        setCounterText(0, counter);
-    }
-    if (!totalLines.isEmpty()) {
-        setCounterText(1, totalLines);
-    }
 }
 
 QString TForm1::ChooseSaveFile() {
@@ -564,7 +453,7 @@ void TForm1::BtnStartClick() {
     }
     // While the scan runs, so that the windows' first show is quick.
     resultWarmUp_->start();
-    RunLongCommand(std::make_unique<DisplayCommand>(*this, *state_, files_, *pool_));
+    commands_->Run(std::make_unique<DisplayCommand>(*this, *state_, files_, *pool_));
 }
 
 void TForm1::RebuildCapacityPie() {
@@ -602,7 +491,7 @@ void TForm1::BtnOptionClick() {
     form3_->hide();
     form4_->hide();
     BtnOption->hide();
-    Label12->hide();
+    progress_->HideStatus();
 }
 
 void TForm1::BtnCloseClick() {
@@ -634,16 +523,16 @@ void TForm1::UpDown1Changing() {
 }
 
 void TForm1::BtnFSaveClick() {
-    RunLongCommand(std::make_unique<SaveCommand>(*this, *state_, *pool_));
+    commands_->Run(std::make_unique<SaveCommand>(*this, *state_, *pool_));
 }
 
 void TForm1::MenuFSClick() {
-    RunLongCommand(std::make_unique<SaveScanCommand>(*this, *state_, *pool_));
+    commands_->Run(std::make_unique<SaveScanCommand>(*this, *state_, *pool_));
 }
 
 void TForm1::MenuFOClick() {
     resultWarmUp_->start();
-    RunLongCommand(std::make_unique<OpenScanCommand>(*this, *state_, *pool_));
+    commands_->Run(std::make_unique<OpenScanCommand>(*this, *state_, *pool_));
 }
 
 }  // namespace qelm

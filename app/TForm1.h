@@ -5,12 +5,14 @@
 #include <QSize>
 #include <QString>
 #include <array>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/CommandHost.h"
+#include "app/OptionControls.h"
+#include "app/ProgressArea.h"
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "platform/DeletedOpenFiles.h"
@@ -39,7 +41,6 @@ class CoverageReport;
 class DrivePanel;
 class FileNameIconProvider;
 class HelpViewer;
-class LongCommand;
 class MemoryPanel;
 class SpaceTools;
 class TForm2;
@@ -54,10 +55,6 @@ using SaveFileChooser = std::function<QString(QFileDialog& dialog)>;
 
 /// Runs the save dialog.
 QString RunSaveDialog(QFileDialog& dialog);
-
-/// The states `Label12` shows, each on its colour: work running (yellow), a file written
-/// (aqua), work stopped (fuchsia).
-enum class StatusColour { Running, Written, Stopped };
 
 /// What the main window works with; the program passes the machine's, tests their own. The
 /// drives and the file system outlive the window: a query of theirs that never returns may
@@ -78,12 +75,12 @@ struct TForm1Services {
     std::shared_ptr<DeletedOpenFiles> deletedOpen = std::make_shared<LinuxDeletedOpenFiles>();
 };
 
-/// The main window "Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)": start-up and layout, the option controls
-/// and their small handlers, the progress display, the command buttons, the options menu of the
-/// scan's choices and the help menu. It
-/// holds the run's `ScanState` and the listing threads, creates the other four windows and its
-/// two panels (DrivePanel, MemoryPanel), and hands the display and save commands to
-/// DisplayCommand and SaveCommand, which drive it through the functions below.
+/// The main window "Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)": start-up and layout, its controls and
+/// their small handlers, the command buttons, the file menu, the options menu of the scan's
+/// choices and the help menu. It holds the run's `ScanState` and the listing threads, creates
+/// the other four windows and its two panels (DrivePanel, MemoryPanel), and hands its commands
+/// to CommandHost. The commands read the options through OptionControls, show their progress
+/// in the ProgressArea and drive the windows through the functions below.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -111,37 +108,27 @@ class TForm1 : public QMainWindow {
     /// The tool menu's windows and the tree's size columns.
     SpaceTools* spaceTools() const { return spaceTools_.get(); }
 
-    /// Shows `text` as the export's counter line 0 or 1 on the main window, until the next
-    /// scan or export clears it.
-    void setCounterText(int line, const QString& text);
+    /// The option controls, as the commands read them and disable them while they run.
+    OptionControls& options() const { return *options_; }
 
-    /// Removes both counter lines.
-    void clearCounters();
+    /// The progress bar, the status line, the stop button and the export's counter lines.
+    ProgressArea& progress() const { return *progress_; }
 
-    /// Whether the display or the save command is running.
-    bool commandRunning() const { return command_ != nullptr; }
+    /// The long commands of the buttons and the file menu, one at a time.
+    CommandHost& commands() const { return *commands_; }
 
     /// The threads the commands list, sum and export on.
     ListingPool& pool() { return *pool_; }
 
-    /// Whether the main window was asked to close while a command ran; it closes at the end.
-    bool CloseAsked() const { return closeAsked_; }
-
     /// Whether the drive panel still waits for the drives' list or the selected drive's space.
     bool driveAnswerPending() const;
 
-    // What the display and save commands drive.
+    // What the commands drive.
 
     /// The drive the selector shows; none when no drive is selected.
     const Drive* SelectedDrive() const;
     /// The selector's text, which names the drive's root record and root node.
     QString DriveText() const;
-    /// Enables or disables, in their order, the controls a display disables while it runs,
-    /// and `BtnFSave` too `withSave`.
-    void SetOptionControlsEnabled(bool enabled, bool withSave);
-    /// Reads `AttributeMask` and `SortColumn` from the option controls and `Choices` from the
-    /// options menu.
-    void ReadOptions();
     /// The used space of the selected drive as the drive panel shows it; -1 while it shows none.
     std::int64_t DriveUsedBytes() const;
     /// The space of the selected drive as the drive panel shows it; none while it shows none.
@@ -151,24 +138,8 @@ class TForm1 : public QMainWindow {
     void ShowScanOrigin(const QString& caption);
     /// What the capacity window tells of the scan the tables hold.
     CoverageReport& Coverage() const { return *coverageReport_; }
-    /// The position of `UpDown1`, the percentage of the capacity pie.
-    int Percentage() const;
     /// Enables or disables `BtnFSave`.
     void SetSaveEnabled(bool enabled);
-    /// Clears the counters, shows the progress bar and the stop button and `status` in yellow.
-    void StartProgress(int maximum, int position, const QString& status);
-    /// Moves the progress bar `by` steps on.
-    void StepProgressBar(int by);
-    /// Puts the progress bar at `position`.
-    void SetProgressPosition(int position);
-    /// Hides the progress bar and the stop button.
-    void EndProgress();
-    /// `Label12` shows `text` on the colour of `status`.
-    void SetStatus(StatusColour status, const QString& text);
-    /// Hides `Label12`.
-    void HideStatus();
-    /// Shows an export's progress: the bar's position and the two counter lines, where not empty.
-    void ShowExportProgress(int position, const QString& counter, const QString& totalLines);
     /// Asks in the save dialog for the file to save the listing in, offering the name chosen
     /// last; the empty text when the user cancels.
     QString ChooseSaveFile();
@@ -225,11 +196,6 @@ class TForm1 : public QMainWindow {
     void CheckBox4Click();
     void UpDown1Changing();
 
-    /// Runs `command` to its end; a close asked for meanwhile follows it.
-    void RunLongCommand(std::unique_ptr<LongCommand> command);
-    /// The end of every command: a failure it ended with is shown in an error box.
-    void CommandEnded(std::exception_ptr failure);
-
     Drives& drives_;
     MemoryStatusQuery& memory_;
     const QSize screenSize_;
@@ -239,15 +205,14 @@ class TForm1 : public QMainWindow {
     const SaveFileChooser chooseSaveFile_;
     const WindowLayout layout_;
     bool drivesListed_ = false;
-    bool closeAsked_ = false;
     bool startWhenAnswered_ = false;  // 表示 was pressed while the drive's answer was awaited
     QString lastSaveName_;
     QString lastScanName_;
 
     std::unique_ptr<ScanState> state_;
-    // After the state, which its jobs use, and before the command, whose scan waits for them.
+    // After the state, which its jobs use, and before the commands, whose scan waits for them.
     std::unique_ptr<ListingPool> pool_;
-    std::unique_ptr<LongCommand> command_;
+    std::unique_ptr<CommandHost> commands_;
     std::unique_ptr<FileNameIconProvider> saveDialogIcons_;
 
     CounterCanvas* canvas_ = nullptr;
@@ -280,6 +245,8 @@ class TForm1 : public QMainWindow {
     QMenu* MenuH = nullptr;
     QAction* MenuHH = nullptr;
     QAction* MenuHV = nullptr;
+    std::unique_ptr<OptionControls> options_;
+    std::unique_ptr<ProgressArea> progress_;
 
     // Declared after the state, so that they are destroyed before it.
     std::unique_ptr<TForm2> form2_;

@@ -59,7 +59,7 @@ double RunCommand(qelm::TForm1& form, const char* button, EventProbe& probe) {
     QElapsedTimer clock;
     clock.start();
     form.findChild<QPushButton*>(QString::fromLatin1(button))->click();
-    while (form.commandRunning()) {
+    while (form.commands().Running()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;

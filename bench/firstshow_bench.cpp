@@ -176,7 +176,7 @@ int RunTrial(int argc, char** argv, const std::string& root) {
     const auto allShown = [&results] {
         return std::all_of(results.begin(), results.end(), Exposed);
     };
-    while ((form.commandRunning() || !allShown()) && !clock.hasExpired(300000)) {
+    while ((form.commands().Running() || !allShown()) && !clock.hasExpired(300000)) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;

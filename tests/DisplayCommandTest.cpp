@@ -283,12 +283,12 @@ TEST_F(DisplayCommand, TheWindowsStayLiveWhileALevelIsListedAndAStopEndsTheScanA
     bool fired = false;
     QTimer::singleShot(1, [&fired] { fired = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 5000));
-    EXPECT_TRUE(form->commandRunning());
+    EXPECT_TRUE(form->commands().Running());
     EXPECT_EQ(form->state().LastLevel, 1);
     EXPECT_FALSE(Find<QPushButton>("BtnStart")->isEnabled());
     EXPECT_FALSE(Find<QWidget>("CheckBox1")->isEnabled());
     Click("BtnStop");
-    EXPECT_TRUE(form->commandRunning());
+    EXPECT_TRUE(form->commands().Running());
 
     hold.release();
     WaitForTheCommand();
@@ -351,7 +351,7 @@ TEST_F(DisplayCommand, TheTablesAreReadWhileTheTotalsAreSummed) {
     const std::vector<std::size_t> topLevel = {1, 2, 3, 4, 5};
     const PlaceOnDisk before = FolderNodePlace(folders, 2, 0, topLevel);
     release->raise();
-    while (form->commandRunning()) {
+    while (form->commands().Running()) {
         EXPECT_EQ(FolderNodePlace(folders, 2, 0, topLevel).folder.location, before.folder.location);
         QCoreApplication::processEvents();
     }
@@ -432,10 +432,10 @@ TEST_F(DisplayCommand, APressBeforeTheDriveAnswersActsOnceItDoes) {
     selector->setCurrentIndex(1);
     emit selector->activated(1);
     Find<QPushButton>("BtnStart")->click();
-    EXPECT_FALSE(form->commandRunning());
+    EXPECT_FALSE(form->commands().Running());
     EXPECT_EQ(files.listed, 0);
     drives.release();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->commandRunning(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->commands().Running(); }));
     WaitForTheCommand();
     EXPECT_EQ(form->state().LastScannedDrive, "d:");
     EXPECT_TRUE(form->form2()->isVisible());
@@ -452,7 +452,7 @@ TEST_F(DisplayCommand, APressIsDroppedWhenAnotherDriveIsChosenBeforeTheAnswer) {
     emit selector->activated(0);
     AwaitDrive();
     drives.release();
-    EXPECT_FALSE(form->commandRunning());
+    EXPECT_FALSE(form->commands().Running());
     EXPECT_EQ(files.listed, 0);
     EXPECT_EQ(form->state().DriveValid, 1);
     EXPECT_FALSE(form->form2()->isVisible());
@@ -617,7 +617,7 @@ TEST_F(DisplayCommand, AChangedChoiceOfTheOptionsMenuScansTheSameDriveAgain) {
 TEST_F(DisplayCommand, TheOptionsMenuIsDisabledWhileTheScanRuns) {
     std::vector<std::string> disabledDuringScan;
     const DuringPauses look([&] {
-        if (!form->commandRunning()) {
+        if (!form->commands().Running()) {
             return false;
         }
         for (const char* name : {"MenuOA", "MenuOH", "MenuOL", "MenuOD"}) {

@@ -113,7 +113,7 @@ class MainWindowFixture : public ::testing::Test {
     /// command, waits until the command ends.
     void Click(const char* name) const {
         AwaitDrive();
-        const bool wasRunning = form->commandRunning();
+        const bool wasRunning = form->commands().Running();
         Find<QPushButton>(name)->click();
         if (!wasRunning) {
             WaitForTheCommand();
@@ -121,7 +121,7 @@ class MainWindowFixture : public ::testing::Test {
     }
 
     void WaitForTheCommand() const {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->commandRunning(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->commands().Running(); }, 60000));
     }
 
     /// Puts `path` under `drive` as a folder, or as a file of `size` bytes last written at

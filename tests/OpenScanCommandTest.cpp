@@ -227,7 +227,7 @@ TEST_F(OpenScanCommand, TheStopButtonEndsAReadingThatDoesNotAnswer) {
     }
     saveAs = point + "/scan.json";
     Find<QAction>("MenuFO")->trigger();
-    ASSERT_TRUE(form->commandRunning());
+    ASSERT_TRUE(form->commands().Running());
     EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("スキャンを読んでいます"));
     EXPECT_FALSE(Find<QWidget>("BtnStart")->isEnabled());
     Click("BtnStop");
@@ -256,7 +256,7 @@ TEST_F(OpenScanCommand, ClosingDuringAReadingThatDoesNotAnswerEndsTheProgram) {
     }
     saveAs = point + "/scan.json";
     Find<QAction>("MenuFO")->trigger();
-    ASSERT_TRUE(form->commandRunning());
+    ASSERT_TRUE(form->commands().Running());
     form->close();
     WaitForTheCommand();
     EXPECT_FALSE(form->isVisible());

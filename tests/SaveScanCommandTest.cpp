@@ -64,7 +64,7 @@ TEST_F(SaveScanCommand, CanBeAskedForWhenTheListingCanBeSaved) {
     EXPECT_TRUE(item("MenuFO")->isEnabled());
     bool sawRunning = false;
     const testing::DuringPauses whileScanning([&] {
-        if (!form->commandRunning()) {
+        if (!form->commands().Running()) {
             return false;
         }
         sawRunning = true;

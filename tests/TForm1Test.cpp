@@ -358,23 +358,23 @@ TEST_F(TForm1Test, OffersTheScansFourChoicesUncheckedAndReadsThemWithTheOptions)
         EXPECT_FALSE(item->isChecked());
         EXPECT_TRUE(item->isEnabled());
     }
-    form->ReadOptions();
+    form->options().Read();
     EXPECT_EQ(form->state().Choices, ScanChoices{});
     // Each item sets its own choice alone.
     for (const auto& item : items) {
         action(item.name)->setChecked(true);
-        form->ReadOptions();
+        form->options().Read();
         ScanChoices expected;
         expected.*item.choice = true;
         EXPECT_EQ(form->state().Choices, expected) << item.name;
         action(item.name)->setChecked(false);
     }
     // The items go with the option controls.
-    form->SetOptionControlsEnabled(false, false);
+    form->options().SetEnabled(false, false);
     for (const auto& item : items) {
         EXPECT_FALSE(action(item.name)->isEnabled()) << item.name;
     }
-    form->SetOptionControlsEnabled(true, false);
+    form->options().SetEnabled(true, false);
     for (const auto& item : items) {
         EXPECT_TRUE(action(item.name)->isEnabled()) << item.name;
     }
@@ -799,13 +799,13 @@ INSTANTIATE_TEST_SUITE_P(Screens, PanelsOnScreen,
 TEST_F(TForm1Test, DrawsTheCounterLinesAtTheCounterPlaceUntilCleared) {
     Start();
     QWidget* client = form->centralWidget();
-    form->setCounterText(0, QStringLiteral("フォールダ 123"));
-    form->setCounterText(1, QStringLiteral("ファイル 4,567"));
+    form->progress().SetCounterText(0, QStringLiteral("フォールダ 123"));
+    form->progress().SetCounterText(1, QStringLiteral("ファイル 4,567"));
     QImage image(client->size(), QImage::Format_RGB32);
     client->render(&image);
     EXPECT_TRUE(testing::Drawn(image, QRect(630, 528, 80, 14)));
     EXPECT_TRUE(testing::Drawn(image, QRect(630, 558, 80, 14)));
-    form->clearCounters();
+    form->progress().ClearCounters();
     client->render(&image);
     EXPECT_FALSE(testing::Drawn(image, QRect(630, 528, 120, 44)));
 }

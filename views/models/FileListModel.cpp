@@ -1,20 +1,14 @@
 #include "views/models/FileListModel.h"
 
-#include <array>
 #include <utility>
 
 namespace qelm {
 
-namespace {
-
-const std::array<QString, FileListModel::Columns> Headers = {
-    QStringLiteral("ファイル名"), QStringLiteral("日付け"), QStringLiteral("ｻｲｽﾞ(Byte)"),
-    QStringLiteral("属性")};
-
-}  // namespace
-
 FileListModel::FileListModel(int rows, QObject* parent)
-    : QAbstractTableModel(parent), rows_(rows - 1) {}
+    : TableModelBase({QStringLiteral("ファイル名"), QStringLiteral("日付け"),
+                      QStringLiteral("ｻｲｽﾞ(Byte)"), QStringLiteral("属性")},
+                     parent),
+      rows_(rows - 1) {}
 
 void FileListModel::setRows(StringTable rows) {
     beginResetModel();
@@ -28,7 +22,7 @@ QString FileListModel::cell(int column, int row) const {
         return {};
     }
     if (row == 0) {
-        return Headers[static_cast<std::size_t>(column)];
+        return headerData(column, Qt::Horizontal).toString();
     }
     const std::string_view text = cellBytes(column, row);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -40,14 +34,6 @@ std::string_view FileListModel::cellBytes(int column, int row) const {
     }
     const auto entry = static_cast<std::size_t>((row - 1) * Columns + column);
     return entry < texts_.count() ? texts_.read(entry) : std::string_view{};
-}
-
-int FileListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_;
-}
-
-int FileListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Columns;
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
@@ -63,17 +49,6 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     return cell(index.column(), index.row() + 1);
-}
-
-QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) {
-        return {};
-    }
-    return cell(section, 0);
-}
-
-Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
 }  // namespace qelm

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QString>
 #include <string_view>
 
 #include "engine/StringTable.h"
 #include "viewlogic/FolderView.h"
+#include "views/models/TableModelBase.h"
 
 namespace qelm {
 
 /// The file grid's texts: a fixed header row ("ファイル名", "日付け", "ｻｲｽﾞ(Byte)", "属性") and
 /// the rows of the folder last shown. The model keeps its own copy of every text, so it shows
 /// the same rows while a scan rebuilds the tables.
-class FileListModel : public QAbstractTableModel {
+class FileListModel : public TableModelBase {
     Q_OBJECT
 
   public:
@@ -36,14 +36,11 @@ class FileListModel : public QAbstractTableModel {
     /// system's own bytes of a name that is not); empty past the rows.
     std::string_view cellBytes(int column, int row) const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
+    int rows() const override { return rows_; }
+
     int rows_;  // below the header; those past the texts are empty
     StringTable texts_;
 };

@@ -1,7 +1,6 @@
 #include "views/models/FileTypesModel.h"
 
 #include <QString>
-#include <array>
 
 #include "engine/TextFormat.h"
 #include "views/widgets/ShareBarDelegate.h"
@@ -9,14 +8,6 @@
 #include "views/models/Utf8Text.h"
 
 namespace qelm {
-
-namespace {
-
-const std::array<QString, FileTypesModel::Columns> Headers = {
-    QStringLiteral("種類"), QStringLiteral("ﾌｧｲﾙ数"), QStringLiteral("ｻｲｽﾞ(Byte)"),
-    QStringLiteral("割合")};
-
-}  // namespace
 
 std::vector<FileTypeRow> FileTypeRows(const std::vector<FileTypeTotal>& totals) {
     std::vector<FileTypeRow> rows;
@@ -31,7 +22,10 @@ std::string FileTypeText(const std::string& fileExt) {
     return fileExt.empty() ? "(なし)" : fileExt;
 }
 
-FileTypesModel::FileTypesModel(QObject* parent) : QAbstractTableModel(parent) {}
+FileTypesModel::FileTypesModel(QObject* parent)
+    : TableModelBase({QStringLiteral("種類"), QStringLiteral("ﾌｧｲﾙ数"),
+                      QStringLiteral("ｻｲｽﾞ(Byte)"), QStringLiteral("割合")},
+                     parent) {}
 
 void FileTypesModel::setRows(std::vector<FileTypeRow> rows) {
     beginResetModel();
@@ -41,14 +35,6 @@ void FileTypesModel::setRows(std::vector<FileTypeRow> rows) {
         allBytes_ += row.bytes;
     }
     endResetModel();
-}
-
-int FileTypesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int FileTypesModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Columns;
 }
 
 QVariant FileTypesModel::data(const QModelIndex& index, int role) const {
@@ -77,18 +63,6 @@ QVariant FileTypesModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
-}
-
-QVariant FileTypesModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
-        section >= Columns) {
-        return {};
-    }
-    return Headers[static_cast<std::size_t>(section)];
-}
-
-Qt::ItemFlags FileTypesModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
 }  // namespace qelm

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "viewlogic/FileRanking.h"
+#include "views/models/TableModelBase.h"
 
 namespace qelm {
 
@@ -24,7 +24,7 @@ std::string FileTypeText(const std::string& fileExt);
 
 /// The file types of the scan, most bytes first: the type, its file count, its bytes and its
 /// share of the bytes of every type listed (a bar and a percentage).
-class FileTypesModel : public QAbstractTableModel {
+class FileTypesModel : public TableModelBase {
     Q_OBJECT
 
   public:
@@ -36,14 +36,11 @@ class FileTypesModel : public QAbstractTableModel {
 
     const FileTypeRow& rowAt(int row) const { return rows_[static_cast<std::size_t>(row)]; }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
+    int rows() const override { return static_cast<int>(rows_.size()); }
+
     std::vector<FileTypeRow> rows_;
     std::uint64_t allBytes_ = 0;
 };

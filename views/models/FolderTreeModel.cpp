@@ -10,6 +10,7 @@
 
 #include "views/models/UnreadableReason.h"
 #include "views/models/Utf8Text.h"
+#include "views/models/TableModelBase.h"
 
 namespace qelm {
 
@@ -267,15 +268,11 @@ QVariant FolderTreeModel::totalsData(int node, int column, int role) const {
 }
 
 QVariant FolderTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
-        section >= Columns) {
-        return {};
-    }
-    return Headers[static_cast<std::size_t>(section)];
+    return ColumnHeaderData(Headers, section, orientation, role);
 }
 
 Qt::ItemFlags FolderTreeModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    return SelectableItemFlags(index);
 }
 
 }  // namespace qelm

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <algorithm>
-#include <array>
 #include <numeric>
 
 #include "engine/TextFormat.h"
@@ -11,14 +10,6 @@
 #include "views/models/Utf8Text.h"
 
 namespace qelm {
-
-namespace {
-
-const std::array<QString, RankedFilesModel::Columns> Headers = {
-    QStringLiteral("ファイル名"), QStringLiteral("ｻｲｽﾞ(Byte)"), QStringLiteral("日付け"),
-    QStringLiteral("属性"), QStringLiteral("フォールダ")};
-
-}  // namespace
 
 std::vector<RankedFileRow> RankedFileRows(const ScanState& state,
                                           const std::vector<RankedFile>& files,
@@ -43,7 +34,11 @@ std::vector<RankedFileRow> RankedFileRows(const ScanState& state,
     return rows;
 }
 
-RankedFilesModel::RankedFilesModel(QObject* parent) : QAbstractTableModel(parent) {}
+RankedFilesModel::RankedFilesModel(QObject* parent)
+    : TableModelBase(
+          {QStringLiteral("ファイル名"), QStringLiteral("ｻｲｽﾞ(Byte)"), QStringLiteral("日付け"),
+           QStringLiteral("属性"), QStringLiteral("フォールダ")},
+          parent) {}
 
 void RankedFilesModel::setRows(std::vector<RankedFileRow> rows) {
     beginResetModel();
@@ -51,14 +46,6 @@ void RankedFilesModel::setRows(std::vector<RankedFileRow> rows) {
     given_.resize(rows_.size());
     std::iota(given_.begin(), given_.end(), std::size_t{0});
     endResetModel();
-}
-
-int RankedFilesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int RankedFilesModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Columns;
 }
 
 QVariant RankedFilesModel::data(const QModelIndex& index, int role) const {
@@ -86,18 +73,6 @@ QVariant RankedFilesModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
-}
-
-QVariant RankedFilesModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
-        section >= Columns) {
-        return {};
-    }
-    return Headers[static_cast<std::size_t>(section)];
-}
-
-Qt::ItemFlags RankedFilesModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
 void RankedFilesModel::sort(int column, Qt::SortOrder order) {

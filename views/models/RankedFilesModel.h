@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +8,7 @@
 #include "engine/ScanState.h"
 #include "viewlogic/FileRanking.h"
 #include "viewlogic/RealPlace.h"
+#include "views/models/TableModelBase.h"
 
 namespace qelm {
 
@@ -33,7 +33,7 @@ std::vector<RankedFileRow> RankedFileRows(const ScanState& state,
 
 /// A list of files of the whole scan: name, size, date, attributes and folder. It keeps the
 /// order it was given until a header click orders it by a column.
-class RankedFilesModel : public QAbstractTableModel {
+class RankedFilesModel : public TableModelBase {
     Q_OBJECT
 
   public:
@@ -47,17 +47,14 @@ class RankedFilesModel : public QAbstractTableModel {
     /// The row shown at `row`.
     const RankedFileRow& rowAt(int row) const { return rows_[static_cast<std::size_t>(row)]; }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
     /// Orders the rows by `column`: sizes by their bytes, dates by their moments, the other
     /// columns by their texts' bytes; equal ones keep the order they were given in.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
   private:
+    int rows() const override { return static_cast<int>(rows_.size()); }
+
     std::vector<RankedFileRow> rows_;
     std::vector<std::size_t> given_;  // of each row shown, its place in the order given
 };
