@@ -126,17 +126,15 @@ void CopyInJapanese(const qelm::ScanState& from, qelm::ScanState& to) {
     using qelm::FolderField;
     const qelm::FolderTable& folders = from.FolderTable;
     for (std::size_t r = 0; r < folders.recordCount(); ++r) {
-        qelm::FolderTable::RecordTexts texts;
-        std::vector<std::string> owned(qelm::FolderTable::RecordSize);
-        for (std::size_t f = 0; f < qelm::FolderTable::RecordSize; ++f) {
-            const auto field = static_cast<FolderField>(f);
-            const std::string_view text = folders.field(r, field);
-            owned[f] = field == FolderField::Path || field == FolderField::FolderName
-                           ? InJapanese(text)
-                           : std::string(text);
-            texts[f] = owned[f];
-        }
-        to.FolderTable.appendRecord(texts, folders.location(r));
+        const std::string path = InJapanese(folders.path(r));
+        const std::string name = InJapanese(folders.folderName(r));
+        const std::string time = folders.field(r, FolderField::FolderTime);
+        to.FolderTable.appendRecord(
+            {folders.level(r), folders.parentId(r), folders.folderId(r), path, time, name},
+            folders.location(r), folders.identity(r), folders.parentOf(r));
+        to.FolderTable.setCounts(r, folders.counts(r));
+        to.FolderTable.setFirstFile(r, folders.firstFile(r));
+        to.FolderTable.setEndFile(r, folders.endFile(r));
     }
     const qelm::FileTable& files = from.FileTable;
     for (std::size_t r = 0; r < files.recordCount(); ++r) {

@@ -128,7 +128,7 @@ double TimeBigListing() {
     }
     qelm::ScanState state;
     const double start = qelm::bench::Now();
-    qelm::SubDirFind(state, fileSystem, 0, 0, "0", "c:", {"/big", "/big", {}});
+    qelm::SubDirFind(state, fileSystem, 0, 0, 0, "c:", {"/big", "/big", {}});
     return qelm::bench::Now() - start;
 }
 

@@ -388,7 +388,7 @@ void OrderPart(ListingPart& part) {
 ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> parts,
                        ListingOutcome outcome, const ListingPool::Poster* poster) {
     ListedFolder listed;
-    listed.levelText = IntToStr(request.level);
+    listed.level = request.level;
     listed.parentId = request.parentId;
     listed.folderPath = request.folderPath;
     listed.outcome = outcome;
@@ -481,8 +481,7 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
     for (; budget > 0 && nextFolder_ < listed_.folders.size(); ++nextFolder_, --budget) {
         const FoundFolder& f = listed_.folders[nextFolder_];
         state.FolderTable.appendRecord(
-            {listed_.levelText, listed_.parentId, IntToStr(std::int64_t{firstId_} + f.returnIndex),
-             f.path, f.time, "0", "0", "0", "0", "0", f.name},
+            {listed_.level, listed_.parentId, firstId_ + f.returnIndex, f.path, f.time, f.name},
             f.location, f.identity, parentRecord_);
     }
     for (; budget > 0 && nextFile_ < files.records.size(); ++nextFile_, --budget) {
@@ -497,8 +496,8 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
 }
 
 std::int32_t SubDirFind(ScanState& state, FileSystem& fileSystem, std::int32_t level,
-                        std::int32_t firstId, std::string_view parentId,
-                        std::string_view folderPath, const FolderPlace& place) {
+                        std::int64_t firstId, std::int64_t parentId, std::string_view folderPath,
+                        const FolderPlace& place) {
     ListedFolder listed =
         ListFolder(*fileSystem.openFolder(place), {level, parentId, folderPath, place});
     ListingAppend append(listed, firstId);

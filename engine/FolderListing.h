@@ -31,7 +31,7 @@ std::string SizeKeyOf(std::int64_t size);
 /// otherwise) and where the file system finds it.
 struct ListingRequest {
     std::int32_t level = 0;
-    std::string_view parentId;
+    std::int64_t parentId = 0;
     std::string_view folderPath;
     FolderPlace place;
     /// How entries are taken: folders whose names begin with "." recorded too, sizes as the
@@ -53,11 +53,11 @@ struct FoundFolder {
 };
 
 /// What listing one folder found, ready to be appended: its new folder and file records in
-/// table order, its counts and how reading it went. The parent id and folder path are those of
-/// the request, whose texts must outlive the append.
+/// table order, its counts and how reading it went. The level, parent id and folder path are
+/// those of the request, whose path text must outlive the append.
 struct ListedFolder {
-    std::string levelText;
-    std::string_view parentId;
+    std::int32_t level = 0;
+    std::int64_t parentId = 0;
     std::string_view folderPath;
     std::vector<FoundFolder> folders;
     StoredFileTexts files;
@@ -105,7 +105,7 @@ bool ReportsAllocation(DriveReader& drive, std::string_view root);
 /// in return order, children of record `parentRecord`) first, then the file records.
 class ListingAppend {
   public:
-    ListingAppend(ListedFolder& listed, std::int32_t firstId, std::size_t parentRecord = 0)
+    ListingAppend(ListedFolder& listed, std::int64_t firstId, std::size_t parentRecord = 0)
         : listed_(listed), firstId_(firstId), parentRecord_(parentRecord) {}
 
     /// Appends records until all are appended or `budget` is used up, each record taking one
@@ -115,7 +115,7 @@ class ListingAppend {
 
   private:
     ListedFolder& listed_;
-    std::int32_t firstId_;
+    std::int64_t firstId_;
     std::size_t parentRecord_;
     std::size_t nextFolder_ = 0;
     std::size_t nextFile_ = 0;
@@ -129,7 +129,7 @@ class ListingAppend {
 /// folder records ordered by `Level` and `Path` and the file records by `FileName`, both
 /// stable in the program's order of texts. Returns the number of folder records appended.
 std::int32_t SubDirFind(ScanState& state, FileSystem& fileSystem, std::int32_t level,
-                        std::int32_t firstId, std::string_view parentId,
-                        std::string_view folderPath, const FolderPlace& place);
+                        std::int64_t firstId, std::int64_t parentId, std::string_view folderPath,
+                        const FolderPlace& place);
 
 }  // namespace qelm

@@ -6,8 +6,6 @@
 #include <mutex>
 #include <utility>
 
-#include "engine/TextFormat.h"
-
 namespace qelm {
 
 namespace {
@@ -25,8 +23,8 @@ std::int64_t Ticks() {
 /// needs, so that the listing never reads the tables the scan is appending to.
 struct LevelScan::Request {
     std::size_t record = 0;
-    std::string parentId;  // the folder's `FolderId`
-    std::string path;      // its listing path
+    std::int64_t parentId = 0;  // the folder's `FolderId`
+    std::string path;           // its listing path
     std::string location;
     FolderIdentity identity;
 };
@@ -53,7 +51,7 @@ struct LevelScan::Slot {
     Stage stage = Stage::Begin;
     std::optional<ListingAppend> append;
     std::size_t firstRecord = 0;
-    std::int32_t firstId = 0;
+    std::int64_t firstId = 0;
     std::int32_t nodesLeft = 0;
 };
 
@@ -227,14 +225,15 @@ void LevelScan::start() {
     std::size_t rootEntry = 0;
     storeNodeIndex(0, rootEntry);
     state_.FolderTable.appendRecord(
-        {"A", "A", "0", driveText_, "0", "0", "0", "0", "0", "0", driveText_}, rootLocation_);
+        {FolderTable::RootMark, FolderTable::RootMark, 0, driveText_, "0", driveText_},
+        rootLocation_);
     level_ = 0;
     nextRecord_ = 1;
     FolderTotal = 0;
     previousBegin_ = previousEnd_ = 0;
     foundCounts_ = {};
     found_.clear();
-    found_.push_back({0, "0", state_.CurrentDrive, rootLocation_, {}});
+    found_.push_back({0, 0, state_.CurrentDrive, rootLocation_, {}});
 }
 
 void LevelScan::storeNodeIndex(std::size_t record, std::size_t& entry) {
@@ -369,7 +368,7 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
     FolderTable& folders = state_.FolderTable;
     const std::size_t r = slot.request.record;
     if (slot.stage == Slot::Stage::Begin) {
-        folders.setField(r, FolderField::FirstFile, IntToStr(state_.FileTable.entryCount()));
+        folders.setFirstFile(r, state_.FileTable.recordCount());
         if (pool_ == nullptr) {
             slot.listed = std::make_unique<ListedFolder>(*current_->listFolder(nextSlot_));
         }
@@ -391,7 +390,7 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
         foundCounts_.folders += counted.ListedFolders;
         foundCounts_.files += counted.ListedFiles;
         foundCounts_.bytes += counted.ListedBytes;
-        folders.setField(r, FolderField::EndFile, IntToStr(state_.FileTable.entryCount()));
+        folders.setEndFile(r, state_.FileTable.recordCount());
         const std::int32_t n = counted.ListedFolders;
         counts.push_back(n);
         if (slot.listed->outcome.fault != ListingFault::None) {
@@ -411,8 +410,8 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
                 ++state_.Gaps.mountPointsNotCrossed;
             }
             if (!lastLevel) {
-                found_.push_back({k++, IntToStr(std::int64_t{slot.firstId} + f.returnIndex),
-                                  std::move(f.path), std::move(f.location), f.identity});
+                found_.push_back({k++, slot.firstId + f.returnIndex, std::move(f.path),
+                                  std::move(f.location), f.identity});
             }
         }
         slot.stage = Slot::Stage::Nodes;
@@ -428,7 +427,7 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
         const std::size_t k = nextRecord_++;
         std::size_t entry = 0;
         storeNodeIndex(k, entry);
-        tree_.AddChildNode(r, folders.field(k, FolderField::FolderName), entry);
+        tree_.AddChildNode(r, folders.folderName(k), entry);
     }
     return slot.nodesLeft == 0;
 }

@@ -36,7 +36,7 @@ PairList FolderPairs(const FolderTable& folders) {
     PairList pairs;
     pairs.reserve(folders.recordCount());
     for (std::size_t r = 1; r < folders.recordCount(); ++r) {
-        pairs.push_back({{folders.field(r, FolderField::Path), {}}, r});
+        pairs.push_back({{folders.path(r), {}}, r});
     }
     return pairs;
 }

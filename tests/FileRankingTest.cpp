@@ -151,6 +151,24 @@ TEST(FileFolderIndex, FindsTheFolderWhoseRangeHoldsAFile) {
     (void)empty;
 }
 
+TEST(FileFolderIndex, FindsFoldersWhoseRangesLiePastTwoToThe32Records) {
+    testing::HandMadeTables tables;
+    FolderTable& folders = tables.state.FolderTable;
+    const std::size_t low = tables.folder(0, "LOW");
+    const std::size_t high = tables.folder(0, "HIGH");
+    constexpr std::uint64_t Far = std::uint64_t{5} << 32;
+    folders.setFirstFile(low, 357913941);
+    folders.setEndFile(low, 357913943);
+    folders.setFirstFile(high, Far);
+    folders.setEndFile(high, Far + 3);
+    const FileFolderIndex index(folders);
+    EXPECT_EQ(index.folderOf(357913940), 0U);
+    EXPECT_EQ(index.folderOf(357913942), low);
+    EXPECT_EQ(index.folderOf(357913943), 0U);
+    EXPECT_EQ(index.folderOf(Far + 2), high);
+    EXPECT_EQ(index.folderOf(Far + 3), 0U);
+}
+
 TEST(SubtreeTotalsOf, ReadsTheRolledUpTotals) {
     testing::HandMadeTables tables;
     FolderTable& folders = tables.state.FolderTable;

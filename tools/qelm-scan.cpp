@@ -217,19 +217,13 @@ int Scan(const ScanRequest& request) {
         std::fprintf(stderr, "unreadable: %.*s: %s\n", static_cast<int>(path.size()), path.data(),
                      ReasonOf(folder.outcome).c_str());
     }
-    std::printf("levels=%d folders=%.*s files=%.*s bytes=%.*s seconds=%.3f unreadable=%zu\n",
-                state.LastLevel,
-                static_cast<int>(folders.field(0, qelm::FolderField::FolderCount).size()),
-                folders.field(0, qelm::FolderField::FolderCount).data(),
-                static_cast<int>(folders.field(0, qelm::FolderField::FileCount).size()),
-                folders.field(0, qelm::FolderField::FileCount).data(),
-                static_cast<int>(folders.field(0, qelm::FolderField::ByteCount).size()),
-                folders.field(0, qelm::FolderField::ByteCount).data(), seconds.count(),
-                state.UnreadableFolders.size());
+    const std::string bytes = folders.field(0, qelm::FolderField::ByteCount);
+    std::printf("levels=%d folders=%s files=%s bytes=%s seconds=%.3f unreadable=%zu\n",
+                state.LastLevel, folders.field(0, qelm::FolderField::FolderCount).c_str(),
+                folders.field(0, qelm::FolderField::FileCount).c_str(), bytes.c_str(),
+                seconds.count(), state.UnreadableFolders.size());
     const qelm::DeletedOpenCount deleted = qelm::LinuxDeletedOpenFiles().count(root);
-    std::printf("seen=%.*s used=%lld deleted_open=%lld in %lld files\n",
-                static_cast<int>(folders.field(0, qelm::FolderField::ByteCount).size()),
-                folders.field(0, qelm::FolderField::ByteCount).data(),
+    std::printf("seen=%s used=%lld deleted_open=%lld in %lld files\n", bytes.c_str(),
                 static_cast<long long>(UsedBytesOf(root)), static_cast<long long>(deleted.bytes),
                 static_cast<long long>(deleted.files));
     std::fflush(stdout);

@@ -5,7 +5,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/TextFormat.h"
 #include "listing/FilePairs.h"
 #include "views/SpaceTotals.h"
 
@@ -118,11 +117,10 @@ std::vector<FileTypeTotal> FileTypeTotals(const FileTable& files, std::int32_t a
 
 FileFolderIndex::FileFolderIndex(const FolderTable& folders) {
     for (std::size_t r = 0; r < folders.recordCount(); ++r) {
-        const auto first =
-            static_cast<std::size_t>(StrToInt(folders.field(r, FolderField::FirstFile)));
-        const auto end = static_cast<std::size_t>(StrToInt(folders.field(r, FolderField::EndFile)));
+        const std::uint64_t first = folders.firstFile(r);
+        const std::uint64_t end = folders.endFile(r);
         if (end > first) {
-            ranges_.push_back({first / FileTable::RecordSize, end / FileTable::RecordSize, r});
+            ranges_.push_back({first, end, r});
         }
     }
     std::sort(ranges_.begin(), ranges_.end(),

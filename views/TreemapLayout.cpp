@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/TextFormat.h"
 #include "views/SpaceTotals.h"
 
 namespace qelm {
@@ -143,12 +142,7 @@ MapTree BuildMapTree(const ScanState& state, std::size_t root, const std::atomic
             children.push_back(
                 {SubtreeTotalsOf(state, c).bytes, c, true, 0, 0, static_cast<std::uint32_t>(n)});
         }
-        const auto firstFile =
-            static_cast<std::size_t>(StrToInt(folders.field(record, FolderField::FirstFile)));
-        const auto endFile =
-            static_cast<std::size_t>(StrToInt(folders.field(record, FolderField::EndFile)));
-        for (std::size_t f = firstFile / FileTable::RecordSize; f < endFile / FileTable::RecordSize;
-             ++f) {
+        for (std::uint64_t f = folders.firstFile(record); f < folders.endFile(record); ++f) {
             children.push_back({FileBytes(files.field(f, FileField::SizeKey)), f, false, 0, 0,
                                 static_cast<std::uint32_t>(n)});
         }

@@ -117,7 +117,7 @@ MapStyle TreemapStyle() {
 }
 
 std::string_view MapNodeName(const ScanState& state, const MapNode& node) {
-    return node.folder ? state.FolderTable.field(node.id, FolderField::FolderName)
+    return node.folder ? state.FolderTable.folderName(node.id)
                        : state.FileTable.field(node.id, FileField::FileName);
 }
 
