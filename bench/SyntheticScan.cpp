@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/FolderListing.h"
+#include "engine/TextFormat.h"
 #include "engine/TotalsRollup.h"
 
 namespace qelm::bench {
@@ -53,16 +54,14 @@ class Maker {
                 std::pow(10.0, std::uniform_real_distribution(0.0, 9.5)(random_));
             const auto size = static_cast<std::int64_t>(magnitude);
             bytes += static_cast<long double>(size);
-            const unsigned year = 90 + static_cast<unsigned>(random_() % 30);
-            char date[16];
-            std::snprintf(date, sizeof date, "%02u-%02u-%02u %02u:%02u", year % 100,
-                          1 + static_cast<unsigned>(random_() % 12),
-                          1 + static_cast<unsigned>(random_() % 28),
-                          static_cast<unsigned>(random_() % 24),
-                          static_cast<unsigned>(random_() % 60));
-            const char* attrs[] = {"32", "32", "32", "33", "34", "36", "39"};
-            files.appendRecord({name, date, SizeKeyOf(size), attrs[random_() % 7], folderPath,
-                                FileExtension(name)});
+            const int year = 1990 + static_cast<int>(random_() % 30);
+            const int month = 1 + static_cast<int>(random_() % 12);
+            const int day = 1 + static_cast<int>(random_() % 28);
+            const int hour = static_cast<int>(random_() % 24);
+            const int minute = static_cast<int>(random_() % 60);
+            const std::uint32_t attrs[] = {32, 32, 32, 33, 34, 36, 39};
+            files.appendRecord({name, PackDosDateTime({year, month, day, hour, minute, 0}), size,
+                                attrs[random_() % 7], folderPath});
         }
         folders.setEndFile(folder, files.recordCount());
         FolderCounts counts = folders.counts(folder);

@@ -16,16 +16,6 @@
 
 namespace qelm {
 
-/// The name as the tables hold it: ASCII a to z upper-cased, every other byte as it is, so
-/// that names stay valid UTF-8 and valid path components.
-std::string UpperCased(std::string_view name);
-
-/// From the last "." to the end, the dot included; empty when there is no ".".
-std::string_view FileExtension(std::string_view name);
-
-/// The size's decimal text after its two-digit character count: 010, 03512, 101234567890.
-std::string SizeKeyOf(std::int64_t size);
-
 /// What listing a folder needs: the level index, the folder's `FolderId` (the parent id of
 /// the records it appends), its listing path (`CurrentDrive` for the root, its `Path`
 /// otherwise) and where the file system finds it.
@@ -60,25 +50,27 @@ struct ListedFolder {
     std::int64_t parentId = 0;
     std::string_view folderPath;
     std::vector<FoundFolder> folders;
-    StoredFileTexts files;
+    StoredFiles files;
     ListingCounters counters;
     ListingOutcome outcome;
     std::int32_t dotFoldersSkipped = 0;
     std::vector<LinkedName> linkedNames;  // their folder not yet known: 0
 };
 
-/// What some of an open folder's entries give: a record's texts for each subfolder and file,
-/// the folders numbered in the order the file system returned them.
+/// What some of an open folder's entries give: a record for each subfolder and file, the folders
+/// numbered in the order the file system returned them.
 struct ListingPart {
     std::vector<FoundFolder> folders;
-    StoredFileTexts files;
+    StoredFiles files;
+    // The files' names upper-cased, block for block as `files` holds them, to order them by.
+    std::vector<std::unique_ptr<char[]>> upperNames;
     long double bytes = 0;
     std::int32_t dotFoldersSkipped = 0;
     std::vector<LinkedName> linkedNames;
 };
 
-/// Reads the entries `begin` to `end` of `folder`: a record's texts for each subfolder (but
-/// those whose name begins with ".") and each file, in the order the file system returned
+/// Reads the entries `begin` to `end` of `folder`: a record for each subfolder (but those whose
+/// name begins with ".") and each file, in the order the file system returned
 /// them, and puts them in order (see OrderPart). Safe on any thread.
 ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request, std::size_t begin,
                         std::size_t end);

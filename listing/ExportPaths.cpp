@@ -89,7 +89,7 @@ ExportPaths::ExportPaths(const FolderTable& folders, const FileTable& files)
 
 std::string_view ExportPaths::fileFolder(std::size_t record) const {
     const std::uint32_t folder = folderOfFile_[record];
-    return folder == 0 ? files_.field(record, FileField::FileFolder) : folderPaths_[folder];
+    return folder == 0 ? files_.fileFolder(record) : folderPaths_[folder];
 }
 
 std::string_view ExportPaths::pathOf(std::size_t record) {

@@ -123,6 +123,13 @@ TEST(SubDirFind, EqualNamesKeepTheirReturnOrder) {
                   expected[i]);
     }
     EXPECT_EQ(state.FileTable.field(3, FileField::FileExt), "");
+    // Each record keeps the name as the file system returned it.
+    std::vector<std::string> raw;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        raw.emplace_back(state.FileTable.rawName(i));
+    }
+    EXPECT_EQ(raw, (std::vector<std::string>{"\xc3\xa9t\xc3\xa9.txt", "read.me", "Read.Me",
+                                             "README", "README"}));
 }
 
 TEST(SubDirFind, OrdersFoldersAndFilesByTheirShiftJisBytes) {

@@ -9,6 +9,7 @@
 
 #include "engine/FolderListing.h"
 #include "engine/ScanState.h"
+#include "engine/TextFormat.h"
 
 namespace qelm::testing {
 
@@ -41,10 +42,9 @@ class HandMadeTables {
         const std::string folderPath =
             folder == 0 ? state.CurrentDrive : std::string(state.FolderTable.path(folder));
         state.FolderTable.setFirstFile(folder, table.recordCount());
-        const std::string sizeKey = SizeKeyOf(size);
+        const std::int32_t time = PackDosDateTime({1980, 1, 1, 0, 0, 0});
         for (const std::string& name : names) {
-            table.appendRecord(
-                {name, "80-01-01 00:00", sizeKey, "32", folderPath, FileExtension(name)});
+            table.appendRecord({name, time, size, 32, folderPath});
         }
         state.FolderTable.setEndFile(folder, table.recordCount());
     }

@@ -49,15 +49,19 @@ std::vector<RankedFile> LargestFiles(const FileTable& files, const FileFilter& f
             return;
         }
         std::vector<RankedFile> piece;
+        std::string fileExt;
         for (std::size_t r = begin; r < end; ++r) {
-            const FileTable::RecordTexts texts = files.record(r);
-            if (filter.fileExt && texts.fileExt != *filter.fileExt) {
+            if (filter.fileExt) {
+                fileExt.clear();
+                files.appendField(fileExt, r, FileField::FileExt);
+                if (fileExt != *filter.fileExt) {
+                    continue;
+                }
+            }
+            if (!PassesAttributeFilter(files.attributes(r), filter.attributeMask)) {
                 continue;
             }
-            if (!PassesAttributeFilter(texts.fileAttr, filter.attributeMask)) {
-                continue;
-            }
-            piece.push_back({FileBytes(texts.sizeKey), r});
+            piece.push_back({FileBytes(files.size(r)), r});
             // Trimmed as it goes, so a piece holds at most twice the count.
             if (piece.size() >= 2 * count) {
                 KeepFirst(piece, count);
@@ -74,21 +78,25 @@ std::vector<RankedFile> LargestFiles(const FileTable& files, const FileFilter& f
 std::vector<FileTypeTotal> FileTypeTotals(const FileTable& files, std::int32_t attributeMask,
                                           ListingPool* pool, const std::atomic<bool>* stop) {
     std::mutex mutex;
-    std::unordered_map<std::string_view, FileTypeTotal> all;
+    std::unordered_map<std::string, FileTypeTotal> all;
     ParallelFor(pool, files.recordCount(), PieceSize, [&](std::size_t begin, std::size_t end) {
         if (Stopped(stop)) {
             return;
         }
-        std::unordered_map<std::string_view, FileTypeTotal> piece;
+        std::unordered_map<std::string, FileTypeTotal> piece;
+        std::string fileExt;
         for (std::size_t r = begin; r < end; ++r) {
-            const FileTable::RecordTexts texts = files.record(r);
-            if (!PassesAttributeFilter(texts.fileAttr, attributeMask)) {
+            if (!PassesAttributeFilter(files.attributes(r), attributeMask)) {
                 continue;
             }
-            FileTypeTotal& total = piece[texts.fileExt];
-            total.fileExt = texts.fileExt;
+            fileExt.clear();
+            files.appendField(fileExt, r, FileField::FileExt);
+            FileTypeTotal& total = piece[fileExt];
+            if (total.files == 0) {
+                total.fileExt = fileExt;
+            }
             ++total.files;
-            total.bytes += FileBytes(texts.sizeKey);
+            total.bytes += FileBytes(files.size(r));
         }
         const std::lock_guard lock(mutex);
         for (const auto& [ext, total] : piece) {

@@ -41,8 +41,9 @@ FolderView BuildFolderView(const ScanState& state, std::size_t record) {
 
     const std::size_t first = folders.firstFile(record) * FileTable::RecordSize;
     const std::size_t end = folders.endFile(record) * FileTable::RecordSize;
+    KeyTexts keys;
     PairList pairs =
-        ViewFilePairs(state.FileTable, first, end, state.AttributeMask, state.SortColumn);
+        ViewFilePairs(state.FileTable, first, end, state.AttributeMask, state.SortColumn, keys);
     if (state.SortColumn != 0) {
         SortPairs(pairs);
     }

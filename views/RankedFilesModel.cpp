@@ -31,8 +31,8 @@ std::vector<RankedFileRow> RankedFileRows(const ScanState& state,
         const std::size_t folder = folders.folderOf(file.record);
         const std::uint64_t firstFile = state.FolderTable.firstFile(folder);
         rows.push_back({info.InfoName, GroupedText(file.bytes), info.InfoDate, info.InfoAttr,
-                        std::string(state.FileTable.field(file.record, FileField::FileFolder)),
-                        file.bytes, file.record, folder,
+                        std::string(state.FileTable.fileFolder(file.record)), file.bytes,
+                        file.record, folder,
                         FilePlace(FolderOnDiskOf(state.FolderTable, folder), info.InfoName,
                                   SameNameRank(state.FileTable, firstFile, file.record))});
     }

@@ -21,9 +21,9 @@ std::string JoinedPath(std::string_view folder, std::string_view name) {
 }
 
 std::uint32_t SameNameRank(const FileTable& files, std::size_t firstRecord, std::size_t record) {
-    const std::string_view name = files.field(record, FileField::FileName);
+    const std::string_view name = files.rawName(record);
     std::uint32_t rank = 0;
-    while (record > firstRecord && files.field(record - 1, FileField::FileName) == name) {
+    while (record > firstRecord && SameUpperCased(files.rawName(record - 1), name)) {
         --record;
         ++rank;
     }

@@ -351,7 +351,7 @@ QString SpaceTools::DescribeMapNode(const MapNode& node) const {
     if (node.folder) {
         return Utf8Text(state_.FolderTable.path(node.id)) + QChar('\n') + bytes;
     }
-    return Utf8Text(state_.FileTable.field(node.id, FileField::FileFolder)) + QChar('\\') +
+    return Utf8Text(state_.FileTable.fileFolder(node.id)) + QChar('\\') +
            Utf8Text(state_.FileTable.field(node.id, FileField::FileName)) + QChar('\n') + bytes;
 }
 

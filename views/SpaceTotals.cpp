@@ -1,15 +1,10 @@
 #include "views/SpaceTotals.h"
 
-#include <charconv>
-
 #include "engine/TextFormat.h"
 
 namespace qelm {
 
-std::uint64_t FileBytes(std::string_view sizeKey) {
-    const std::string_view digits = sizeKey.size() > 2 ? sizeKey.substr(2) : std::string_view{};
-    std::int64_t size = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), size);
+std::uint64_t FileBytes(std::int64_t size) {
     if (size < 0) {
         return static_cast<std::uint32_t>(size);
     }

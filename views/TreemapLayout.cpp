@@ -143,8 +143,8 @@ MapTree BuildMapTree(const ScanState& state, std::size_t root, const std::atomic
                 {SubtreeTotalsOf(state, c).bytes, c, true, 0, 0, static_cast<std::uint32_t>(n)});
         }
         for (std::uint64_t f = folders.firstFile(record); f < folders.endFile(record); ++f) {
-            children.push_back({FileBytes(files.field(f, FileField::SizeKey)), f, false, 0, 0,
-                                static_cast<std::uint32_t>(n)});
+            children.push_back(
+                {FileBytes(files.size(f)), f, false, 0, 0, static_cast<std::uint32_t>(n)});
         }
         std::stable_sort(children.begin(), children.end(),
                          [](const MapNode& a, const MapNode& b) { return a.bytes > b.bytes; });

@@ -116,8 +116,8 @@ MapStyle TreemapStyle() {
     return MapStyle{1, 15, 1};
 }
 
-std::string_view MapNodeName(const ScanState& state, const MapNode& node) {
-    return node.folder ? state.FolderTable.folderName(node.id)
+std::string MapNodeName(const ScanState& state, const MapNode& node) {
+    return node.folder ? std::string(state.FolderTable.folderName(node.id))
                        : state.FileTable.field(node.id, FileField::FileName);
 }
 
