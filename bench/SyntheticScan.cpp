@@ -31,7 +31,7 @@ class Maker {
         const std::string path = std::string(folders.path(parent)) + "\\" + name;
         folders.appendRecord(
             {static_cast<std::int64_t>(level), level == 0 ? 0 : folders.folderId(parent),
-             static_cast<std::int64_t>(record - 1), path, "0", name},
+             static_cast<std::int64_t>(record - 1), path, 0, name},
             "", {}, parent);
         FolderCounts counts = folders.counts(parent);
         ++counts.folders;
@@ -101,7 +101,7 @@ void BuildSyntheticScan(ScanState& state, FolderTreeSink& tree, const ScanShape&
     tree.AddRootNode("c: [bench]", 0);
     maker.storeNode(0);
     state.FolderTable.appendRecord(
-        {FolderTable::RootMark, FolderTable::RootMark, 0, "c:", "0", "c: [bench]"}, "/");
+        {FolderTable::RootMark, FolderTable::RootMark, 0, "c:", 0, "c: [bench]"}, "/");
     // Records go in level by level, as the scan appends them; files in record order.
     std::vector<std::size_t> tops;
     for (std::size_t t = 0; t < shape.topFolders; ++t) {

@@ -128,10 +128,9 @@ void CopyInJapanese(const qelm::ScanState& from, qelm::ScanState& to) {
     for (std::size_t r = 0; r < folders.recordCount(); ++r) {
         const std::string path = InJapanese(folders.path(r));
         const std::string name = InJapanese(folders.folderName(r));
-        const std::string time = folders.field(r, FolderField::FolderTime);
-        to.FolderTable.appendRecord(
-            {folders.level(r), folders.parentId(r), folders.folderId(r), path, time, name},
-            folders.location(r), folders.identity(r), folders.parentOf(r));
+        to.FolderTable.appendRecord({folders.level(r), folders.parentId(r), folders.folderId(r),
+                                     path, folders.folderTime(r), name},
+                                    folders.location(r), folders.identity(r), folders.parentOf(r));
         to.FolderTable.setCounts(r, folders.counts(r));
         to.FolderTable.setFirstFile(r, folders.firstFile(r));
         to.FolderTable.setEndFile(r, folders.endFile(r));

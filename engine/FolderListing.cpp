@@ -317,7 +317,7 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
             path.reserve(request.folderPath.size() + 1 + name.size());
             path.append(request.folderPath).append("\\").append(name);
             const auto returnIndex = static_cast<std::int32_t>(part.folders.size());
-            part.folders.push_back({std::move(path), IntToStr(PackDosDateTime(entry->lastWrite)),
+            part.folders.push_back({std::move(path), PackDosDateTime(entry->lastWrite),
                                     std::move(name), std::string(entry->location), entry->identity,
                                     returnIndex});
             continue;

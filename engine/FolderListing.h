@@ -35,7 +35,7 @@ struct ListingRequest {
 /// A subfolder a listing found: the texts of its record but the id, and where it is.
 struct FoundFolder {
     std::string path;
-    std::string time;
+    std::int32_t time = 0;  // a packed DOS date and time
     std::string name;
     std::string location;
     FolderIdentity identity;

@@ -1,6 +1,5 @@
 #include "engine/FolderTable.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "engine/FileTable.h"
@@ -21,73 +20,69 @@ std::string EntryText(std::uint64_t fileRecord) {
 }  // namespace
 
 std::string FolderTable::field(std::size_t record, FolderField f) const {
-    const Numbers& numbers = numbers_.at(record);
+    const Record& r = records_.at(record);
     switch (f) {
         case FolderField::Level:
-            return NumberText(numbers.level);
+            return NumberText(r.level);
         case FolderField::ParentId:
-            return NumberText(numbers.parentId);
+            return NumberText(r.parentId);
         case FolderField::FolderId:
-            return IntToStr(numbers.folderId);
-        case FolderField::FirstFile:
-            return EntryText(numbers.firstFile);
-        case FolderField::EndFile:
-            return EntryText(numbers.endFile);
+            return IntToStr(r.folderId);
         case FolderField::Path:
-            return std::string(texts_.read(TextEntry(record, Path)));
+            return std::string(path(record));
         case FolderField::FolderTime:
-            return std::string(texts_.read(TextEntry(record, Time)));
+            return IntToStr(r.folderTime);
         case FolderField::FileCount:
-            return std::string(texts_.read(TextEntry(record, Files)));
+            return IntToStr(r.counts.files);
         case FolderField::ByteCount:
-            return std::string(texts_.read(TextEntry(record, Bytes)));
+            return FloatToStr(r.counts.bytes);
         case FolderField::FolderCount:
-            return std::string(texts_.read(TextEntry(record, Folders)));
+            return IntToStr(r.counts.folders);
+        case FolderField::FirstFile:
+            return EntryText(r.firstFile);
+        case FolderField::EndFile:
+            return EntryText(r.endFile);
         case FolderField::FolderName:
-            return std::string(texts_.read(TextEntry(record, Name)));
+            return std::string(folderName(record));
     }
     throw std::out_of_range("no such folder field");
-}
-
-void FolderTable::setCounts(std::size_t record, const FolderCounts& counts) {
-    texts_.replace(TextEntry(record, Files), IntToStr(counts.files));
-    texts_.replace(TextEntry(record, Bytes), FloatToStr(counts.bytes));
-    texts_.replace(TextEntry(record, Folders), IntToStr(counts.folders));
-    counts_[record] = counts;
 }
 
 void FolderTable::appendRecord(const NewRecord& record, std::string_view location,
                                const FolderIdentity& identity, std::size_t parent) {
     const std::size_t records = recordCount();
     try {
-        for (std::string_view text :
-             {record.path, record.folderTime, std::string_view("0"), std::string_view("0"),
-              std::string_view("0"), record.folderName}) {
-            texts_.append(text);
+        texts_.append(record.path);
+        // The name is the end of the path (all of it, for the root): it shares its bytes.
+        if (record.path.ends_with(record.folderName)) {
+            texts_.appendPart(records * 2, record.path.size() - record.folderName.size(),
+                              record.folderName.size());
+        } else {
+            texts_.append(record.folderName);
         }
         locations_.append(location);
-        identities_.push_back(identity);
-        parents_.push_back(static_cast<std::uint32_t>(parent));
-        counts_.emplace_back();
-        numbers_.push_back({record.level, record.parentId, record.folderId, 0, 0});
+        records_.push_back({{},
+                            record.level,
+                            record.parentId,
+                            record.folderId,
+                            0,
+                            0,
+                            identity,
+                            static_cast<std::uint32_t>(parent),
+                            record.folderTime});
     } catch (...) {
         // A record is all its texts and numbers or none: every later record keeps its place.
-        texts_.truncate(records * StoredTexts);
+        texts_.truncate(records * 2);
         locations_.truncate(records);
-        identities_.resize(std::min(identities_.size(), records));
-        parents_.resize(std::min(parents_.size(), records));
-        counts_.resize(std::min(counts_.size(), records));
         throw;
     }
 }
 
 void FolderTable::clear() {
     texts_.clear();
-    numbers_.clear();
     locations_.clear();
-    identities_.clear();
-    parents_.clear();
-    counts_.clear();
+    records_.clear();
+    records_.shrink_to_fit();
 }
 
 }  // namespace qelm

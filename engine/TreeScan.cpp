@@ -225,7 +225,7 @@ void LevelScan::start() {
     std::size_t rootEntry = 0;
     storeNodeIndex(0, rootEntry);
     state_.FolderTable.appendRecord(
-        {FolderTable::RootMark, FolderTable::RootMark, 0, driveText_, "0", driveText_},
+        {FolderTable::RootMark, FolderTable::RootMark, 0, driveText_, 0, driveText_},
         rootLocation_);
     level_ = 0;
     nextRecord_ = 1;

@@ -27,13 +27,13 @@ FolderTable Drive(const std::string& rootBytes, const std::vector<TopFolder>& to
         table.setCounts(r, {files, 0, StrToFloat(byteCount)});
         EXPECT_EQ(table.field(r, FolderField::ByteCount), byteCount);
     };
-    append({FolderTable::RootMark, FolderTable::RootMark, 0, "c: [data]", "0", "c: [data]"}, 0,
+    append({FolderTable::RootMark, FolderTable::RootMark, 0, "c: [data]", 0, "c: [data]"}, 0,
            rootBytes);
     std::int64_t id = 0;
     for (const TopFolder& top : tops) {
-        append({0, 0, id++, "c:\\" + top.name, "0", top.name}, 1, top.byteCount);
+        append({0, 0, id++, "c:\\" + top.name, 0, top.name}, 1, top.byteCount);
     }
-    append({1, 0, 99, "c:\\X\\HUGE", "0", "HUGE"}, 1, "99999999999");
+    append({1, 0, 99, "c:\\X\\HUGE", 0, "HUGE"}, 1, "99999999999");
     return table;
 }
 

@@ -21,7 +21,7 @@ constexpr std::uint32_t Dir = Attribute::Directory;
 struct WithRootRecord : ScanState {
     WithRootRecord() {
         FolderTable.appendRecord(
-            {FolderTable::RootMark, FolderTable::RootMark, 0, "c: [data]", "0", "c: [data]"}, "/");
+            {FolderTable::RootMark, FolderTable::RootMark, 0, "c: [data]", 0, "c: [data]"}, "/");
     }
 };
 

@@ -19,7 +19,7 @@ struct Folder {
     std::int64_t parentId = 0;
     std::int64_t folderId = 0;
     std::string path;
-    std::string time;
+    std::int32_t time = 0;
     std::string name;
     std::string location;
     FolderIdentity identity;
@@ -32,7 +32,7 @@ Folder FolderNumbered(int number) {
             0,
             number,
             "C:\\DIR" + n,
-            "584298656",
+            584298656,
             "DIR" + n,
             "/dir" + n,
             {7, static_cast<std::uint64_t>(number)},
@@ -53,7 +53,7 @@ std::vector<Folder> Records(const FolderTable& table) {
                       table.parentId(r),
                       table.folderId(r),
                       std::string(table.path(r)),
-                      table.field(r, FolderField::FolderTime),
+                      table.folderTime(r),
                       std::string(table.folderName(r)),
                       std::string(table.location(r)),
                       table.identity(r),
@@ -80,12 +80,12 @@ void PrintTo(const Folder& folder, std::ostream* out) {
 
 TEST(FolderTable, HoldsTheLevelIdsAndFileRangeAsNumbersAndWritesTheirTexts) {
     FolderTable table;
-    table.appendRecord({FolderTable::RootMark, FolderTable::RootMark, 0, "c: [/]", "0", "c: [/]"},
+    table.appendRecord({FolderTable::RootMark, FolderTable::RootMark, 0, "c: [/]", 0, "c: [/]"},
                        "/");
     // Ids past 32 bits, and files that start past record 357,913,941, whose entry index
     // (6 × the record) is past 2^31, and end past 2^32 entries.
     constexpr std::int64_t BigId = std::int64_t{1} << 33;
-    table.appendRecord({40, BigId - 1, BigId, "c:\\DEEP", "584298656", "DEEP"}, "/deep");
+    table.appendRecord({40, BigId - 1, BigId, "c:\\DEEP", 584298656, "DEEP"}, "/deep");
     table.setFirstFile(1, 357913942);
     table.setEndFile(1, 715827883);
     EXPECT_EQ(table.level(0), FolderTable::RootMark);
@@ -109,6 +109,11 @@ TEST(FolderTable, HoldsTheLevelIdsAndFileRangeAsNumbersAndWritesTheirTexts) {
     EXPECT_EQ(texts(1),
               "40|8589934591|8589934592|c:\\DEEP|584298656|0|0|0|2147483652|"
               "4294967298|DEEP|");
+    // A name that is not the end of its path is kept on its own.
+    table.appendRecord({0, 0, 1, "c:\\X", 0, "Y"}, "/x");
+    table.setCounts(2, {12, 3, 1E15L});
+    EXPECT_EQ(texts(2), "0|0|1|c:\\X|0|12|1E15|3|0|0|Y|");
+    EXPECT_EQ(table.folderName(1), "DEEP");
 }
 
 TEST(FolderTable, ARecordWithATextTooLongIsLeftOutWholeAndTheNextKeepsItsPlace) {
@@ -117,10 +122,8 @@ TEST(FolderTable, ARecordWithATextTooLongIsLeftOutWholeAndTheNextKeepsItsPlace) 
     const struct {
         const char* what;
         std::string Folder::*text;
-    } places[] = {{"path", &Folder::path},
-                  {"time", &Folder::time},
-                  {"name", &Folder::name},
-                  {"location", &Folder::location}};
+    } places[] = {
+        {"path", &Folder::path}, {"name", &Folder::name}, {"location", &Folder::location}};
     for (const auto& place : places) {
         FolderTable table;
         Append(table, FolderNumbered(0));

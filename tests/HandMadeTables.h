@@ -18,7 +18,7 @@ class HandMadeTables {
     HandMadeTables() {
         state.CurrentDrive = "c:";
         state.FolderTable.appendRecord(
-            {FolderTable::RootMark, FolderTable::RootMark, 0, "c: [/]", "0", "c: [/]"}, "/");
+            {FolderTable::RootMark, FolderTable::RootMark, 0, "c: [/]", 0, "c: [/]"}, "/");
     }
 
     /// Appends the record of folder `name` (as the tables hold it) below folder record
@@ -30,7 +30,7 @@ class HandMadeTables {
             (inRoot ? state.CurrentDrive : std::string(folders.path(parent))) + "\\" + name;
         state.FolderTable.appendRecord(
             {inRoot ? 0 : folders.level(parent) + 1, inRoot ? 0 : folders.folderId(parent),
-             nextId_++, path, "0", name},
+             nextId_++, path, 0, name},
             "", {}, parent);
         return folders.recordCount() - 1;
     }
