@@ -6,6 +6,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/FreedMemory.h"
+
 namespace qelm {
 
 namespace {
@@ -201,13 +203,18 @@ LevelScan::LevelScan(ScanState& state, FileSystem& fileSystem, const ScanRoot& r
 }
 
 LevelScan::~LevelScan() {
-    // The last level's memory is freed on the pool, as that of the others is.
-    if (pool_ != nullptr) {
-        freeRetired();
+    // The last level's memory is freed on the pool, as that of the others is; what the scan's
+    // listings freed then goes back to the system.
+    if (pool_ == nullptr) {
+        current_.reset();
+        ReturnFreedMemory();
+        return;
     }
-    if (current_ && pool_ != nullptr) {
-        pool_->post([done = std::move(current_)] {});
-    }
+    freeRetired();
+    pool_->post([done = std::move(current_)]() mutable {
+        done.reset();
+        ReturnFreedMemory();
+    });
 }
 
 void LevelScan::start() {
