@@ -175,15 +175,28 @@ double Now() {
         .count();
 }
 
-std::size_t PeakResidentBytes() {
+namespace {
+
+/// The figure of the line `key` of /proc/self/status, in bytes.
+std::size_t StatusBytes(const std::string& key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stoul(line.substr(6)) * 1024;
+        if (line.rfind(key, 0) == 0) {
+            return std::stoul(line.substr(key.size())) * 1024;
         }
     }
     return 0;
+}
+
+}  // namespace
+
+std::size_t PeakResidentBytes() {
+    return StatusBytes("VmHWM:");
+}
+
+std::size_t ResidentBytes() {
+    return StatusBytes("VmRSS:");
 }
 
 }  // namespace qelm::bench

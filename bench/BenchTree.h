@@ -70,4 +70,7 @@ double Now();
 /// The peak resident memory of this process in bytes.
 std::size_t PeakResidentBytes();
 
+/// The resident memory of this process now, in bytes.
+std::size_t ResidentBytes();
+
 }  // namespace qelm::bench

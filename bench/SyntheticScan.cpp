@@ -28,14 +28,11 @@ class Maker {
     std::size_t folder(std::size_t parent, std::size_t level, const std::string& name) {
         FolderTable& folders = state_.FolderTable;
         const std::size_t record = folders.recordCount();
-        const std::string path =
-            std::string(folders.field(parent, FolderField::Path)) + "\\" + name;
-        const std::string levelText = IntToStr(static_cast<std::int64_t>(level));
-        const std::string parentId =
-            level == 0 ? "0" : std::string(folders.field(parent, FolderField::FolderId));
-        folders.appendRecord({levelText, parentId, IntToStr(static_cast<std::int64_t>(record - 1)),
-                              path, "0", "0", "0", "0", "0", "0", name},
-                             "", {}, parent);
+        const std::string path = std::string(folders.path(parent)) + "\\" + name;
+        folders.appendRecord(
+            {static_cast<std::int64_t>(level), level == 0 ? 0 : folders.folderId(parent),
+             static_cast<std::int64_t>(record - 1), path, 0, name},
+            "", {}, parent);
         FolderCounts counts = folders.counts(parent);
         ++counts.folders;
         folders.setCounts(parent, counts);
@@ -47,9 +44,8 @@ class Maker {
     void files(std::size_t folder, std::size_t count) {
         FolderTable& folders = state_.FolderTable;
         FileTable& files = state_.FileTable;
-        const std::string folderPath = std::string(folders.field(folder, FolderField::Path));
-        folders.setField(folder, FolderField::FirstFile,
-                         IntToStr(static_cast<std::int64_t>(files.entryCount())));
+        const std::string folderPath = std::string(folders.path(folder));
+        folders.setFirstFile(folder, files.recordCount());
         long double bytes = 0;
         for (std::size_t i = 0; i < count; ++i, ++fileNumber_) {
             const std::string name = Name(fileNumber_) + Extensions[random_() % Extensions.size()];
@@ -58,19 +54,16 @@ class Maker {
                 std::pow(10.0, std::uniform_real_distribution(0.0, 9.5)(random_));
             const auto size = static_cast<std::int64_t>(magnitude);
             bytes += static_cast<long double>(size);
-            const unsigned year = 90 + static_cast<unsigned>(random_() % 30);
-            char date[16];
-            std::snprintf(date, sizeof date, "%02u-%02u-%02u %02u:%02u", year % 100,
-                          1 + static_cast<unsigned>(random_() % 12),
-                          1 + static_cast<unsigned>(random_() % 28),
-                          static_cast<unsigned>(random_() % 24),
-                          static_cast<unsigned>(random_() % 60));
-            const char* attrs[] = {"32", "32", "32", "33", "34", "36", "39"};
-            files.appendRecord({name, date, SizeKeyOf(size), attrs[random_() % 7], folderPath,
-                                FileExtension(name)});
+            const int year = 1990 + static_cast<int>(random_() % 30);
+            const int month = 1 + static_cast<int>(random_() % 12);
+            const int day = 1 + static_cast<int>(random_() % 28);
+            const int hour = static_cast<int>(random_() % 24);
+            const int minute = static_cast<int>(random_() % 60);
+            const std::uint32_t attrs[] = {32, 32, 32, 33, 34, 36, 39};
+            files.appendRecord({name, PackDosDateTime({year, month, day, hour, minute, 0}), size,
+                                attrs[random_() % 7], folderPath});
         }
-        folders.setField(folder, FolderField::EndFile,
-                         IntToStr(static_cast<std::int64_t>(files.entryCount())));
+        folders.setEndFile(folder, files.recordCount());
         FolderCounts counts = folders.counts(folder);
         counts.files = static_cast<std::int64_t>(count);
         counts.bytes = bytes;
@@ -108,7 +101,7 @@ void BuildSyntheticScan(ScanState& state, FolderTreeSink& tree, const ScanShape&
     tree.AddRootNode("c: [bench]", 0);
     maker.storeNode(0);
     state.FolderTable.appendRecord(
-        {"A", "A", "0", "c:", "0", "0", "0", "0", "0", "0", "c: [bench]"}, "/");
+        {FolderTable::RootMark, FolderTable::RootMark, 0, "c:", 0, "c: [bench]"}, "/");
     // Records go in level by level, as the scan appends them; files in record order.
     std::vector<std::size_t> tops;
     for (std::size_t t = 0; t < shape.topFolders; ++t) {

@@ -98,7 +98,8 @@ void WriteKeys(const qelm::ScanState& state, std::int32_t sortColumn, const std:
         out << qelm::Utf8ToShiftJis(pair.key.head) << '\n';
     }
     qelm::PairList filePairs;
-    qelm::ExportFilePairs(state.FileTable, 39, sortColumn, filePairs);
+    qelm::KeyTexts keys;
+    qelm::ExportFilePairs(state.FileTable, 39, sortColumn, filePairs, keys);
     for (const qelm::Pair& pair : filePairs) {
         out << qelm::Utf8ToShiftJis(pair.key.head) << qelm::Utf8ToShiftJis(pair.key.tail) << '\n';
     }
@@ -122,29 +123,24 @@ std::string InJapanese(std::string_view text) {
 // The tables of `from` with every name in Japanese, as a scan of such a drive would leave them
 // (the listing's order within a folder aside, which the export does not look at again).
 void CopyInJapanese(const qelm::ScanState& from, qelm::ScanState& to) {
-    using qelm::FileField;
     using qelm::FolderField;
     const qelm::FolderTable& folders = from.FolderTable;
     for (std::size_t r = 0; r < folders.recordCount(); ++r) {
-        qelm::FolderTable::RecordTexts texts;
-        std::vector<std::string> owned(qelm::FolderTable::RecordSize);
-        for (std::size_t f = 0; f < qelm::FolderTable::RecordSize; ++f) {
-            const auto field = static_cast<FolderField>(f);
-            const std::string_view text = folders.field(r, field);
-            owned[f] = field == FolderField::Path || field == FolderField::FolderName
-                           ? InJapanese(text)
-                           : std::string(text);
-            texts[f] = owned[f];
-        }
-        to.FolderTable.appendRecord(texts, folders.location(r));
+        const std::string path = InJapanese(folders.path(r));
+        const std::string name = InJapanese(folders.folderName(r));
+        to.FolderTable.appendRecord({folders.level(r), folders.parentId(r), folders.folderId(r),
+                                     path, folders.folderTime(r), name},
+                                    folders.location(r), folders.identity(r), folders.parentOf(r));
+        to.FolderTable.setCounts(r, folders.counts(r));
+        to.FolderTable.setFirstFile(r, folders.firstFile(r));
+        to.FolderTable.setEndFile(r, folders.endFile(r));
     }
     const qelm::FileTable& files = from.FileTable;
     for (std::size_t r = 0; r < files.recordCount(); ++r) {
-        const std::string name = InJapanese(files.field(r, FileField::FileName));
-        const std::string folder = InJapanese(files.field(r, FileField::FileFolder));
+        const std::string name = InJapanese(qelm::UpperCased(files.rawName(r)));
+        const std::string folder = InJapanese(files.fileFolder(r));
         to.FileTable.appendRecord(
-            {name, files.field(r, FileField::FileDate), files.field(r, FileField::SizeKey),
-             files.field(r, FileField::FileAttr), folder, qelm::FileExtension(name)});
+            {name, files.time(r), files.size(r), files.attributes(r), folder});
     }
 }
 

@@ -1,7 +1,7 @@
 // Scan benchmark on a warm cache: the scan's time on 1, 4, 8 and the default threads, each
-// against du on the same tree in interleaved runs, with its CPU time and peak memory per file
-// record, on the benchmark drive with the times of its creation and with times spread over 30
-// years; and the listing of one folder of 200,000 files in memory.
+// against du on the same tree in interleaved runs, with its CPU time and its peak and at-rest
+// memory per file record, on the benchmark drive with the times of its creation and with times
+// spread over 30 years; and the listing of one folder of 200,000 files in memory.
 // qelm-scan-bench [creation|varied|million|links|whole [FOLDER]]: one of the two trees, one
 // folder of 1,000,000 files, the roll-up counting every file of two names once, or every
 // level of a drive of 300,000 folders and 3,000,000 files.
@@ -44,15 +44,21 @@ struct ScanRun {
     double userSeconds = 0;
     double systemSeconds = 0;
     std::size_t peakBytes = 0;
+    std::size_t restBytes = 0;  // resident once the scan and the roll-up are done
     std::size_t files = 0;
 };
+
+/// `bytes` shared out over the file records of `run`.
+double PerFile(std::size_t bytes, const ScanRun& run) {
+    return static_cast<double>(bytes) / static_cast<double>(std::max<std::size_t>(run.files, 1));
+}
 
 double SecondsOf(const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
 }
 
-// One scan on `threads` threads in a child process, so that its peak memory and its CPU time
-// are its own.
+// One scan on `threads` threads in a child process, so that its memory and its CPU time are
+// its own.
 ScanRun RunScan(const std::string& root, unsigned threads, const qelm::ScanChoices& choices = {}) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
@@ -69,6 +75,7 @@ ScanRun RunScan(const std::string& root, unsigned threads, const qelm::ScanChoic
             run.seconds = qelm::bench::Now() - start;
             run.files = state.FileTable.recordCount();
             run.peakBytes = qelm::bench::PeakResidentBytes();
+            run.restBytes = qelm::bench::ResidentBytes();
             rusage usage{};
             ::getrusage(RUSAGE_SELF, &usage);
             run.userSeconds = SecondsOf(usage.ru_utime);
@@ -107,11 +114,9 @@ void CompareWithDu(const char* what, const std::string& root, std::size_t treeFi
         const ScanRun& run = best[i];
         std::printf(
             "  %2u threads: %.3f s, scan / du = %.3f; user %.2f s, system %.2f s; "
-            "%zu of %zu files, peak %.1f bytes per file record\n",
+            "%zu of %zu files, peak %.1f and at rest %.1f bytes per file record\n",
             threadCounts[i], run.seconds, run.seconds / bestDu, run.userSeconds, run.systemSeconds,
-            run.files, treeFiles,
-            static_cast<double>(run.peakBytes) /
-                static_cast<double>(std::max<std::size_t>(run.files, 1)));
+            run.files, treeFiles, PerFile(run.peakBytes, run), PerFile(run.restBytes, run));
     }
 }
 
@@ -123,7 +128,7 @@ double TimeBigListing() {
     }
     qelm::ScanState state;
     const double start = qelm::bench::Now();
-    qelm::SubDirFind(state, fileSystem, 0, 0, "0", "c:", {"/big", "/big", {}});
+    qelm::SubDirFind(state, fileSystem, 0, 0, 0, "c:", {"/big", "/big", {}});
     return qelm::bench::Now() - start;
 }
 
@@ -151,11 +156,9 @@ void WholeDrive(const std::string& folder, unsigned threads) {
     std::printf(
         "every level on %u threads: %.3f s (roll-up %.3f s) for %zu files; scan / du "
         "--apparent-size = %.3f, scan / du = %.3f; peak %.1f bytes per file record "
-        "(target at most 100)\n",
+        "(target at most 80), at rest %.1f (target at most 64)\n",
         threads, best.seconds, best.rollupSeconds, best.files, best.seconds / bestApparent,
-        best.seconds / bestAllocated,
-        static_cast<double>(best.peakBytes) /
-            static_cast<double>(std::max<std::size_t>(best.files, 1)));
+        best.seconds / bestAllocated, PerFile(best.peakBytes, best), PerFile(best.restBytes, best));
 }
 
 // The roll-up that counts each file of several names once, on a drive where every file has a

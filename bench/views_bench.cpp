@@ -108,7 +108,7 @@ void Paint(QWidget& window) {
 
 std::size_t RecordOfPath(const qelm::FolderTable& folders, std::string_view path) {
     for (std::size_t r = 0; r < folders.recordCount(); ++r) {
-        if (folders.field(r, qelm::FolderField::Path) == path) {
+        if (folders.path(r) == path) {
             return r;
         }
     }
@@ -149,7 +149,7 @@ class Heartbeat {
 
 std::size_t RecordOfName(const qelm::FolderTable& folders, std::string_view name) {
     for (std::size_t r = 0; r < folders.recordCount(); ++r) {
-        if (folders.field(r, qelm::FolderField::FolderName) == name) {
+        if (folders.folderName(r) == name) {
             return r;
         }
     }

@@ -1,149 +1,189 @@
 #include "engine/FileTable.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <stdexcept>
-#include <string>
+
+#include "engine/TextFormat.h"
+#include "platform/FileSystem.h"
 
 namespace qelm {
 
-std::uint64_t FileBytes(std::string_view sizeKey) {
-    const std::string_view digits = sizeKey.size() > 2 ? sizeKey.substr(2) : std::string_view{};
-    std::int64_t size = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), size);
-    if (size < 0) {
-        return static_cast<std::uint32_t>(size);
+void AppendUpperCased(std::string& out, std::string_view name) {
+    const std::size_t start = out.size();
+    out.append(name);
+    for (std::size_t i = start; i < out.size(); ++i) {
+        if (out[i] >= 'a' && out[i] <= 'z') {
+            out[i] = static_cast<char>(out[i] - 'a' + 'A');
+        }
     }
-    return static_cast<std::uint64_t>(size);
 }
 
-namespace {
+std::string UpperCased(std::string_view name) {
+    std::string upper;
+    AppendUpperCased(upper, name);
+    return upper;
+}
 
-template <typename Size>
-Size Fitting(std::size_t size) {
-    if (size > std::numeric_limits<Size>::max()) {
-        throw std::length_error("file record text too long");
+bool SameUpperCased(std::string_view a, std::string_view b) {
+    const auto upper = [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return upper(x) == upper(y); });
+}
+
+std::string_view FileExtension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
+}
+
+void AppendSizeKey(std::string& out, std::int64_t size) {
+    char digits[24];
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), size);
+    const auto n = static_cast<std::size_t>(end - digits);
+    if (n < 10) {
+        out += '0';
     }
-    return static_cast<Size>(size);
+    AppendInt(out, static_cast<std::int64_t>(n));
+    out.append(digits, n);
 }
 
-}  // namespace
-
-FileTable::RecordTexts FileTable::SplitJoined(const Layout& layout, std::string_view joined) {
-    const std::size_t key = layout.nameSize + std::size_t{layout.dateSize};
-    return {joined.substr(0, layout.nameSize),
-            joined.substr(layout.nameSize, layout.dateSize),
-            joined.substr(key, layout.sizeKeySize),
-            joined.substr(key + layout.sizeKeySize),
-            {},
-            joined.substr(layout.nameSize - layout.extSize, layout.extSize)};
+std::string SizeKeyOf(std::int64_t size) {
+    std::string key;
+    AppendSizeKey(key, size);
+    return key;
 }
 
-FileTable::RecordTexts FileTable::record(std::size_t record) const {
-    const Layout& layout = layouts_.at(record);
-    RecordTexts texts = SplitJoined(layout, texts_.read(record));
-    texts.fileFolder = folders_.read(layout.folder);
-    return texts;
-}
-
-std::string_view FileTable::field(std::size_t record, FileField f) const {
-    const Layout& layout = layouts_.at(record);
-    if (f == FileField::FileFolder) {
-        return folders_.read(layout.folder);
+FileTable::Record FileTable::RecordOf(std::size_t nameSize, std::size_t extSize, std::int32_t time,
+                                      std::int64_t size, std::uint32_t attributes) {
+    if (nameSize > MaxNameSize) {
+        throw std::length_error("file name too long for a file record");
     }
-    const RecordTexts texts = SplitJoined(layout, texts_.read(record));
+    if (attributes > std::numeric_limits<std::uint8_t>::max()) {
+        throw std::out_of_range("attribute bits beyond those a file record holds");
+    }
+    Record record{};
+    record.nameSize = nameSize;
+    record.size = size;
+    record.time = time;
+    record.extSize = static_cast<std::uint16_t>(extSize);
+    record.attributes = static_cast<std::uint8_t>(attributes);
+    return record;
+}
+
+std::string_view FileTable::rawName(std::size_t record) const {
+    const Record& r = records_.at(record);
+    return names_.textAt({r.block, r.offset}, r.nameSize);
+}
+
+std::string_view FileTable::rawExtension(std::size_t record) const {
+    const std::string_view name = rawName(record);
+    return name.substr(name.size() - records_[record].extSize);
+}
+
+std::string_view FileTable::fileFolder(std::size_t record) const {
+    return folders_.read(records_.at(record).folder);
+}
+
+void FileTable::appendField(std::string& out, std::size_t record, FileField f) const {
+    const Record& r = records_.at(record);
     switch (f) {
         case FileField::FileName:
-            return texts.fileName;
+            AppendUpperCased(out, rawName(record));
+            return;
         case FileField::FileDate:
-            return texts.fileDate;
+            AppendFileDate(out, UnpackDosDateTime(r.time));
+            return;
         case FileField::SizeKey:
-            return texts.sizeKey;
+            AppendSizeKey(out, r.size);
+            return;
         case FileField::FileAttr:
-            return texts.fileAttr;
-        case FileField::FileExt:
-            return texts.fileExt;
+            AppendInt(out, r.attributes);
+            return;
         case FileField::FileFolder:
-            break;
+            out += fileFolder(record);
+            return;
+        case FileField::FileExt:
+            AppendUpperCased(out, rawExtension(record));
+            return;
     }
     throw std::out_of_range("no such file field");
 }
 
-void FileTable::appendRecord(const RecordTexts& r) {
-    if (!r.fileName.ends_with(r.fileExt)) {
-        throw std::invalid_argument("the extension is not the end of the name");
-    }
-    Layout layout{
-        0, Fitting<std::uint16_t>(r.fileName.size()), Fitting<std::uint16_t>(r.fileExt.size()),
-        Fitting<std::uint8_t>(r.fileDate.size()), Fitting<std::uint8_t>(r.sizeKey.size())};
-    std::string joined;
-    joined.reserve(r.fileName.size() + r.fileDate.size() + r.sizeKey.size() + r.fileAttr.size());
-    joined.append(r.fileName).append(r.fileDate).append(r.sizeKey).append(r.fileAttr);
-    // The files of one folder follow each other, so the last folder text is usually theirs.
-    const bool newFolder =
-        folders_.count() == 0 || folders_.read(folders_.count() - 1) != r.fileFolder;
-    if (newFolder) {
-        folders_.append(r.fileFolder);
-    }
-    layout.folder = static_cast<std::uint32_t>(folders_.count() - 1);
-    appendWhole([&] { texts_.append(joined); }, layout, newFolder);
+std::string FileTable::field(std::size_t record, FileField f) const {
+    std::string text;
+    appendField(text, record, f);
+    return text;
 }
 
-template <typename AppendTexts>
-void FileTable::appendWhole(AppendTexts appendTexts, const Layout& layout, bool newFolder) {
-    const std::size_t records = recordCount();
+void FileTable::appendRecord(const NewRecord& added) {
+    Record record = RecordOf(added.rawName.size(), FileExtension(added.rawName).size(), added.time,
+                             added.size, added.attributes);
+    // The files of one folder follow each other, so the last folder text is usually theirs.
+    const bool newFolder =
+        folders_.count() == 0 || folders_.read(folders_.count() - 1) != added.fileFolder;
+    if (newFolder) {
+        folders_.append(added.fileFolder);
+    }
+    record.folder = static_cast<std::uint32_t>(folders_.count() - 1);
+    appendWhole([&] { return names_.storeApart(added.rawName); }, record, newFolder);
+}
+
+template <typename AppendName>
+void FileTable::appendWhole(AppendName appendName, Record record, bool newFolder) {
     try {
-        appendTexts();
-        layouts_.push_back(layout);
+        const StringTable::TextPlace place = appendName();
+        record.block = place.block;
+        record.offset = place.offset;
+        records_.push_back(record);
     } catch (...) {
-        texts_.truncate(records);
         if (newFolder) {
-            folders_.truncate(layout.folder);
+            folders_.truncate(record.folder);
         }
         throw;
     }
 }
 
-std::size_t FileTable::adoptBlocks(StoredFileTexts& texts) {
-    for (std::size_t size : texts.blockSizes) {
+std::size_t FileTable::adoptBlocks(StoredFiles& files) {
+    for (std::size_t size : files.blockSizes) {
         if (size > StringTable::BlockSize) {
             throw std::length_error("block too large for a table");
         }
     }
-    texts_.reserveBlocks(texts.blocks.size());
+    names_.reserveBlocks(files.blocks.size());
     std::size_t first = 0;
-    for (std::size_t i = 0; i < texts.blocks.size(); ++i) {
+    for (std::size_t i = 0; i < files.blocks.size(); ++i) {
         const std::size_t number =
-            texts_.adoptBlock(std::move(texts.blocks[i]), texts.blockSizes[i]);
+            names_.adoptBlock(std::move(files.blocks[i]), files.blockSizes[i]);
         if (i == 0) {
             first = number;
         }
     }
-    texts.blocks.clear();
+    files.blocks.clear();
     return first;
 }
 
-void FileTable::appendStored(const StoredFileTexts::Record& r, std::size_t firstBlock,
+void FileTable::appendStored(const StoredFiles::Record& r, std::size_t firstBlock,
                              std::string_view fileFolder, std::size_t& folderEntry) {
+    Record record = RecordOf(r.nameSize, r.extSize, r.time, r.size, r.attributes);
+    const StringTable::TextPlace place{firstBlock + r.block, r.offset};
+    names_.textAt(place, r.nameSize);  // raises for a name outside its block
     const bool newFolder = folderEntry == NoEntry;
     if (newFolder) {
         folders_.append(fileFolder);
     }
-    const std::size_t folder = newFolder ? folders_.count() - 1 : folderEntry;
-    appendWhole(
-        [&] {
-            texts_.appendStored(firstBlock + r.block, r.offset,
-                                std::size_t{r.nameSize} + r.dateSize + r.sizeKeySize + r.attrSize);
-        },
-        {static_cast<std::uint32_t>(folder), r.nameSize, r.extSize, r.dateSize, r.sizeKeySize},
-        newFolder);
-    folderEntry = folder;
+    record.folder = static_cast<std::uint32_t>(newFolder ? folders_.count() - 1 : folderEntry);
+    appendWhole([&] { return place; }, record, newFolder);
+    folderEntry = record.folder;
 }
 
 void FileTable::clear() {
-    texts_.clear();
+    names_.clear();
     folders_.clear();
-    layouts_.clear();
-    layouts_.shrink_to_fit();
+    records_.clear();
+    records_.shrink_to_fit();
     uncounted_ = {};
 }
 

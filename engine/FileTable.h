@@ -5,6 +5,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -24,22 +25,37 @@ enum class FileField : std::size_t {
     FileExt,
 };
 
-/// The bytes of a file with the size key `sizeKey` (two digits counting the digits that
-/// follow). A negative size, the low 32 bits of a large file as older tables keep it, is read
-/// as those 32 bits unsigned.
-std::uint64_t FileBytes(std::string_view sizeKey);
+/// Appends `name` as the tables show and compare it: ASCII a to z upper-cased, every other byte
+/// as it is, so that names stay valid UTF-8 and the same length.
+void AppendUpperCased(std::string& out, std::string_view name);
 
-/// The texts of file records built away from the table, in blocks that the table adopts
-/// whole: for each record its name, date, size key and attribute texts one after the other.
-struct StoredFileTexts {
+/// `name` as the tables show and compare it (see AppendUpperCased).
+std::string UpperCased(std::string_view name);
+
+/// Whether `a` and `b` are the same name once upper-cased.
+bool SameUpperCased(std::string_view a, std::string_view b);
+
+/// From the last "." to the end, the dot included; empty when there is no ".".
+std::string_view FileExtension(std::string_view name);
+
+/// Appends the size's decimal text after its two-digit character count: 010, 03512,
+/// 101234567890.
+void AppendSizeKey(std::string& out, std::int64_t size);
+
+/// The size key of `size` (see AppendSizeKey).
+std::string SizeKeyOf(std::int64_t size);
+
+/// File records built away from the table: their names in blocks that the table adopts whole,
+/// and the rest of each record beside its name's place.
+struct StoredFiles {
     struct Record {
         std::uint32_t block = 0;
         std::uint32_t offset = 0;
         std::uint16_t nameSize = 0;
         std::uint16_t extSize = 0;  // the extension is the end of the name
-        std::uint8_t dateSize = 0;
-        std::uint8_t sizeKeySize = 0;
-        std::uint8_t attrSize = 0;
+        std::int32_t time = 0;
+        std::int64_t size = 0;
+        std::uint32_t attributes = 0;
     };
 
     std::vector<std::unique_ptr<char[]>> blocks;
@@ -47,51 +63,69 @@ struct StoredFileTexts {
     std::vector<Record> records;
 };
 
-/// One record of 6 texts per file. A record's name, date, size key and attribute texts lie
-/// together as one text, the extension is the end of the name, and a folder's path is stored
-/// once for all its files, which keeps a record near 60 bytes.
+/// One record of 6 fields per file, held as the numbers and the name the listing found: the
+/// name as the file system's own bytes, once; the texts of the fields (the upper-cased name and
+/// extension, the date, the size key and the attributes) are made where a record is shown,
+/// compared or written. A folder's path is stored once for all its files.
 class FileTable {
   public:
     static constexpr std::size_t RecordSize = 6;
 
-    struct RecordTexts {
-        std::string_view fileName;
-        std::string_view fileDate;
-        std::string_view sizeKey;
-        std::string_view fileAttr;
+    /// Longest name a record holds.
+    static constexpr std::size_t MaxNameSize = std::numeric_limits<std::uint16_t>::max();
+
+    /// What a new record holds: the name as the file system gave it, its last-write time as a
+    /// packed DOS date and time, its size, its attribute bits (32, the archive bit, for none)
+    /// and the listing path of its folder.
+    struct NewRecord {
+        std::string_view rawName;
+        std::int32_t time = 0;
+        std::int64_t size = 0;
+        std::uint32_t attributes = 0;
         std::string_view fileFolder;
-        std::string_view fileExt;  // the end of fileName
     };
 
-    std::size_t recordCount() const { return layouts_.size(); }
+    std::size_t recordCount() const { return records_.size(); }
 
     /// The number of entries of the table read as one list of texts: 6 per record.
     std::size_t entryCount() const { return recordCount() * RecordSize; }
 
-    /// Entry `index` of that list: field index mod 6 of record index div 6.
-    std::string_view entry(std::size_t index) const {
-        return field(index / RecordSize, static_cast<FileField>(index % RecordSize));
-    }
+    /// The text of field `f` of record `record` as it is shown and written.
+    std::string field(std::size_t record, FileField f) const;
 
-    std::string_view field(std::size_t record, FileField f) const;
+    /// Appends field(record, f) to `out`.
+    void appendField(std::string& out, std::size_t record, FileField f) const;
 
-    /// All six texts of record `record` at once, as field() gives them one by one.
-    RecordTexts record(std::size_t record) const;
+    /// The name as the file system gave it; the view stays valid until the table is cleared.
+    std::string_view rawName(std::size_t record) const;
 
-    /// Appends a record of copies of `record`'s texts. Raises std::invalid_argument when the
-    /// extension is not the end of the name, std::length_error for a text too long to hold;
-    /// after any failure the table is as it was.
-    void appendRecord(const RecordTexts& record);
+    /// The end of the raw name that is its extension (see FileExtension).
+    std::string_view rawExtension(std::size_t record) const;
 
-    /// Takes the blocks of `texts` into the table, all of them or, on a failure, none; returns
+    /// The listing path of the file's folder; the view stays valid until the table is cleared.
+    std::string_view fileFolder(std::size_t record) const;
+
+    std::int64_t size(std::size_t record) const { return records_.at(record).size; }
+
+    /// The last-write time as a packed DOS date and time.
+    std::int32_t time(std::size_t record) const { return records_.at(record).time; }
+
+    std::uint32_t attributes(std::size_t record) const { return records_.at(record).attributes; }
+
+    /// Appends `record`. Raises std::length_error for a name or folder text too long to hold,
+    /// std::out_of_range for attribute bits beyond the eighth; after any failure the table is as
+    /// it was.
+    void appendRecord(const NewRecord& record);
+
+    /// Takes the blocks of `files` into the table, all of them or, on a failure, none; returns
     /// the number the first of them has there, for appendStored.
-    std::size_t adoptBlocks(StoredFileTexts& texts);
+    std::size_t adoptBlocks(StoredFiles& files);
 
-    /// Appends `record`, whose texts lie in the adopted blocks from `firstBlock` on, with the
+    /// Appends `record`, whose name lies in the adopted blocks from `firstBlock` on, with the
     /// folder text `fileFolder`. `folderEntry` is the table's number of that folder text for
     /// the records of the same folder, or NoEntry; it is set for the next record. After a
     /// failure the table and `folderEntry` are as they were.
-    void appendStored(const StoredFileTexts::Record& record, std::size_t firstBlock,
+    void appendStored(const StoredFiles::Record& record, std::size_t firstBlock,
                       std::string_view fileFolder, std::size_t& folderEntry);
 
     static constexpr std::size_t NoEntry = std::numeric_limits<std::size_t>::max();
@@ -107,26 +141,32 @@ class FileTable {
     void clear();
 
   private:
-    // Packed: ten bytes a record instead of twelve, on every record of a drive.
-    struct [[gnu::packed]] Layout {
-        std::uint32_t folder = 0;  // entry of folders_
-        std::uint16_t nameSize = 0;
-        std::uint16_t extSize = 0;
-        std::uint8_t dateSize = 0;
-        std::uint8_t sizeKeySize = 0;
+    // Packed: the name's place, block and offset as the string table numbers them, and the
+    // facts in 27 bytes a record, on every record of a drive.
+    struct [[gnu::packed]] Record {
+        std::uint64_t block : 24;
+        std::uint64_t offset : 20;
+        std::uint64_t nameSize : 16;
+        std::int64_t size;
+        std::int32_t time;
+        std::uint32_t folder;  // entry of folders_
+        std::uint16_t extSize;
+        std::uint8_t attributes;
     };
 
-    /// The texts of a record held in `joined`; its folder is left empty.
-    static RecordTexts SplitJoined(const Layout& layout, std::string_view joined);
+    /// The record of these facts, its name and folder not yet placed; raises for what it cannot
+    /// hold.
+    static Record RecordOf(std::size_t nameSize, std::size_t extSize, std::int32_t time,
+                           std::int64_t size, std::uint32_t attributes);
 
-    /// Appends the record's joined texts by `appendTexts` and then its layout, all or nothing;
+    /// Appends the record's name by `appendName` and then the record, all or nothing;
     /// `newFolder` tells that the record's folder text was appended for it, to be dropped too.
-    template <typename AppendTexts>
-    void appendWhole(AppendTexts appendTexts, const Layout& layout, bool newFolder);
+    template <typename AppendName>
+    void appendWhole(AppendName appendName, Record record, bool newFolder);
 
-    StringTable texts_;    // a record's name, date, size key and attribute texts joined
+    StringTable names_;    // each record's raw name, entry r of record r
     StringTable folders_;  // each folder text once
-    std::deque<Layout> layouts_;
+    std::deque<Record> records_;
     RecordSet uncounted_;
 };
 

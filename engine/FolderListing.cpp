@@ -1,7 +1,6 @@
 #include "engine/FolderListing.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -17,30 +16,29 @@ namespace qelm {
 
 namespace {
 
-/// Writes the texts of file records one after the other into blocks of at most a table block,
-/// each exactly as large as what it holds. A record's texts are written straight into the
-/// buffer: begin it, append its name, date, size key and attribute texts, end it.
-class FileTextWriter {
+/// Writes the names of file records one after the other into blocks of at most a table block,
+/// each exactly as large as what it holds, with a twin of each block that holds the names
+/// upper-cased. A record's name is written straight into the buffer: begin it, append the name,
+/// end it with the record's facts.
+class FileNameWriter {
   public:
-    FileTextWriter(StoredFileTexts& texts, std::size_t expectedRecords) : texts_(texts) {
-        buffer_.reserve(std::min(expectedRecords * TypicalRecordSize, StringTable::BlockSize));
+    FileNameWriter(StoredFiles& files, std::vector<std::unique_ptr<char[]>>& upperNames,
+                   std::size_t expectedRecords)
+        : files_(files), upperNames_(upperNames) {
+        buffer_.reserve(std::min(expectedRecords * TypicalNameSize, StringTable::BlockSize));
     }
 
-    /// The buffer the next record's texts are appended to.
+    /// The buffer the next record's name is appended to.
     std::string& begin() {
         start_ = buffer_.size();
         return buffer_;
     }
 
-    /// Ends the record begun last, whose texts have the sizes given.
-    void end(std::size_t nameSize, std::size_t extSize, std::size_t dateSize,
-             std::size_t sizeKeySize) {
-        const std::size_t size = buffer_.size() - start_;
-        const std::size_t attrSize = size - nameSize - dateSize - sizeKeySize;
-        if (nameSize > std::numeric_limits<std::uint16_t>::max() ||
-            std::max({dateSize, sizeKeySize, attrSize}) >
-                std::numeric_limits<std::uint8_t>::max()) {
-            throw std::length_error("file record texts too long");
+    /// Ends the record begun last, whose name has the extension of `extSize` bytes.
+    void end(std::size_t extSize, std::int32_t time, std::int64_t size, std::uint32_t attributes) {
+        const std::size_t nameSize = buffer_.size() - start_;
+        if (nameSize > FileTable::MaxNameSize) {
+            throw std::length_error("file name too long for a file record");
         }
         if (buffer_.size() > StringTable::BlockSize) {
             // The record starts the next block; the buffer keeps its room.
@@ -48,11 +46,10 @@ class FileTextWriter {
             buffer_.erase(0, start_);
             start_ = 0;
         }
-        texts_.records.push_back(
-            {static_cast<std::uint32_t>(texts_.blocks.size()), static_cast<std::uint32_t>(start_),
-             static_cast<std::uint16_t>(nameSize), static_cast<std::uint16_t>(extSize),
-             static_cast<std::uint8_t>(dateSize), static_cast<std::uint8_t>(sizeKeySize),
-             static_cast<std::uint8_t>(attrSize)});
+        files_.records.push_back({static_cast<std::uint32_t>(files_.blocks.size()),
+                                  static_cast<std::uint32_t>(start_),
+                                  static_cast<std::uint16_t>(nameSize),
+                                  static_cast<std::uint16_t>(extSize), time, size, attributes});
     }
 
     /// Closes the last block.
@@ -63,46 +60,32 @@ class FileTextWriter {
     }
 
   private:
-    static constexpr std::size_t TypicalRecordSize = 48;
+    static constexpr std::size_t TypicalNameSize = 16;
 
-    /// Makes the first `size` bytes of the buffer a block.
+    /// Makes the first `size` bytes of the buffer a block, and its twin upper-cased.
     void seal(std::size_t size) {
         auto block = std::make_unique_for_overwrite<char[]>(size);
+        auto upper = std::make_unique_for_overwrite<char[]>(size);
         std::memcpy(block.get(), buffer_.data(), size);
-        texts_.blocks.push_back(std::move(block));
-        texts_.blockSizes.push_back(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            const char c = buffer_[i];
+            upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        files_.blocks.push_back(std::move(block));
+        files_.blockSizes.push_back(size);
+        upperNames_.push_back(std::move(upper));
     }
 
-    StoredFileTexts& texts_;
+    StoredFiles& files_;
+    std::vector<std::unique_ptr<char[]>>& upperNames_;
     std::string buffer_;
     std::size_t start_ = 0;
 };
 
-/// Appends the name as the tables hold it (see UpperCased).
-void AppendUpperCased(std::string& out, std::string_view name) {
-    const std::size_t start = out.size();
-    out.append(name);
-    for (std::size_t i = start; i < out.size(); ++i) {
-        if (out[i] >= 'a' && out[i] <= 'z') {
-            out[i] = static_cast<char>(out[i] - 'a' + 'A');
-        }
-    }
-}
-
-/// Appends SizeKeyOf(size).
-void AppendSizeKey(std::string& out, std::int64_t size) {
-    char digits[24];
-    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), size);
-    const auto n = static_cast<std::size_t>(end - digits);
-    if (n < 10) {
-        out += '0';
-    }
-    AppendInt(out, static_cast<std::int64_t>(n));
-    out.append(digits, n);
-}
-
-std::string_view NameOf(const StoredFileTexts& texts, const StoredFileTexts::Record& r) {
-    return {texts.blocks[r.block].get() + r.offset, r.nameSize};
+/// The name of `r` upper-cased, from the twins of the blocks its name lies in.
+std::string_view UpperNameOf(const std::vector<std::unique_ptr<char[]>>& upperNames,
+                             const StoredFiles::Record& r) {
+    return {upperNames[r.block].get() + r.offset, r.nameSize};
 }
 
 /// The first 8 bytes of `form` as a big-endian number, padded with zero bytes: names whose
@@ -315,27 +298,10 @@ std::vector<Item> MergeByName(std::vector<std::vector<Item>>& runs, NameOfItem n
 
 }  // namespace
 
-std::string UpperCased(std::string_view name) {
-    std::string upper;
-    AppendUpperCased(upper, name);
-    return upper;
-}
-
-std::string_view FileExtension(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
-}
-
-std::string SizeKeyOf(std::int64_t size) {
-    std::string key;
-    AppendSizeKey(key, size);
-    return key;
-}
-
 ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request, std::size_t begin,
                         std::size_t end) {
     ListingPart part;
-    FileTextWriter files(part.files, end - begin);
+    FileNameWriter files(part.files, part.upperNames, end - begin);
     std::string location;
     for (std::size_t i = begin; i < end; ++i) {
         const std::optional<FolderEntry> entry = folder.entry(i, location);
@@ -352,7 +318,7 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
             path.reserve(request.folderPath.size() + 1 + name.size());
             path.append(request.folderPath).append("\\").append(name);
             const auto returnIndex = static_cast<std::int32_t>(part.folders.size());
-            part.folders.push_back({std::move(path), IntToStr(PackDosDateTime(entry->lastWrite)),
+            part.folders.push_back({std::move(path), PackDosDateTime(entry->lastWrite),
                                     std::move(name), std::string(entry->location), entry->identity,
                                     entry->allocated, returnIndex});
             continue;
@@ -371,20 +337,13 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
             ++part.blocks.longerFiles;
             part.blocks.beyondBlocks += static_cast<long double>(beyondBlocks);
         }
-        std::string& texts = files.begin();
-        const std::size_t start = texts.size();
-        AppendUpperCased(texts, entry->name);
-        const std::size_t nameSize = texts.size() - start;
-        AppendFileDate(texts, UnpackDosDateTime(PackDosDateTime(entry->lastWrite)));
-        const std::size_t dateSize = texts.size() - start - nameSize;
-        AppendSizeKey(texts, size);
-        const std::size_t sizeKeySize = texts.size() - start - nameSize - dateSize;
-        AppendInt(texts, entry->attributes == 0 ? Attribute::Archive : entry->attributes);
-        files.end(nameSize, FileExtension(entry->name).size(), dateSize, sizeKeySize);
+        files.begin().append(entry->name);
+        files.end(FileExtension(entry->name).size(), PackDosDateTime(entry->lastWrite), size,
+                  entry->attributes == 0 ? Attribute::Archive : entry->attributes);
         part.bytes += static_cast<long double>(size);
         if (links > 1) {
             // Where its texts lie tells its record apart once the records are ordered.
-            const StoredFileTexts::Record& record = part.files.records.back();
+            const StoredFiles::Record& record = part.files.records.back();
             part.linkedFiles.push_back(
                 {record.block, record.offset, {0, 0, entry->identity, size, beyondBlocks}});
         }
@@ -396,15 +355,14 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
 
 void OrderPart(ListingPart& part) {
     OrderByName(part.folders, [](const FoundFolder& f) { return std::string_view(f.name); });
-    StoredFileTexts& files = part.files;
-    OrderByName(files.records,
-                [&files](const StoredFileTexts::Record& r) { return NameOf(files, r); });
+    OrderByName(part.files.records,
+                [&part](const StoredFiles::Record& r) { return UpperNameOf(part.upperNames, r); });
 }
 
 ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> parts,
                        const OpenFolder* folder, const ListingPool::Poster* poster) {
     ListedFolder listed;
-    listed.levelText = IntToStr(request.level);
+    listed.level = request.level;
     listed.parentId = request.parentId;
     listed.folderPath = request.folderPath;
     if (folder != nullptr) {
@@ -412,9 +370,10 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
     }
     listed.ownAllocated =
         request.ownAllocated >= 0 || folder == nullptr ? request.ownAllocated : folder->allocated();
-    StoredFileTexts& files = listed.files;
+    StoredFiles& files = listed.files;
+    std::vector<std::unique_ptr<char[]>> upperNames;  // of files.blocks, block for block
     std::vector<std::vector<FoundFolder>> folderRuns;
-    std::vector<std::vector<StoredFileTexts::Record>> fileRuns;
+    std::vector<std::vector<StoredFiles::Record>> fileRuns;
     folderRuns.reserve(parts.size());
     fileRuns.reserve(parts.size());
     std::int32_t foldersBefore = 0;
@@ -427,7 +386,7 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
         foldersBefore += static_cast<std::int32_t>(part.folders.size());
         const auto firstBlock = static_cast<std::uint32_t>(files.blocks.size());
         if (firstBlock != 0) {
-            for (StoredFileTexts::Record& record : part.files.records) {
+            for (StoredFiles::Record& record : part.files.records) {
                 record.block += firstBlock;
             }
             for (LinkedFile& linked : part.linkedFiles) {
@@ -436,6 +395,7 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
         }
         std::move(part.files.blocks.begin(), part.files.blocks.end(),
                   std::back_inserter(files.blocks));
+        std::move(part.upperNames.begin(), part.upperNames.end(), std::back_inserter(upperNames));
         files.blockSizes.insert(files.blockSizes.end(), part.files.blockSizes.begin(),
                                 part.files.blockSizes.end());
         listed.counters.ListedBytes += part.bytes;
@@ -454,7 +414,8 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
     listed.folders = MergeByName(
         folderRuns, [](const FoundFolder& f) { return std::string_view(f.name); }, poster);
     files.records = MergeByName(
-        fileRuns, [&files](const StoredFileTexts::Record& r) { return NameOf(files, r); }, poster);
+        fileRuns,
+        [&upperNames](const StoredFiles::Record& r) { return UpperNameOf(upperNames, r); }, poster);
     listed.counters.ListedFolders = static_cast<std::int32_t>(listed.folders.size());
     listed.counters.ListedFiles = static_cast<std::int32_t>(files.records.size());
     return listed;
@@ -499,7 +460,7 @@ bool ReportsAllocation(DriveReader& drive, std::string_view root) {
 }
 
 bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
-    StoredFileTexts& files = listed_.files;
+    StoredFiles& files = listed_.files;
     if (!blocksAdopted_) {
         firstBlock_ = state.FileTable.adoptBlocks(files);
         blocksAdopted_ = true;
@@ -507,13 +468,12 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
     for (; budget > 0 && nextFolder_ < listed_.folders.size(); ++nextFolder_, --budget) {
         const FoundFolder& f = listed_.folders[nextFolder_];
         state.FolderTable.appendRecord(
-            {listed_.levelText, listed_.parentId, IntToStr(std::int64_t{firstId_} + f.returnIndex),
-             f.path, f.time, "0", "0", "0", "0", "0", f.name},
+            {listed_.level, listed_.parentId, firstId_ + f.returnIndex, f.path, f.time, f.name},
             f.location, f.identity, parentRecord_);
     }
     const std::vector<LinkedFile>& linked = listed_.linkedFiles;
     for (; budget > 0 && nextFile_ < files.records.size(); ++nextFile_, --budget) {
-        const StoredFileTexts::Record& record = files.records[nextFile_];
+        const StoredFiles::Record& record = files.records[nextFile_];
         const std::size_t fileRecord = state.FileTable.recordCount();
         state.FileTable.appendStored(record, firstBlock_, listed_.folderPath, folderEntry_);
         if (linked.empty()) {
@@ -540,8 +500,8 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
 }
 
 std::int32_t SubDirFind(ScanState& state, FileSystem& fileSystem, std::int32_t level,
-                        std::int32_t firstId, std::string_view parentId,
-                        std::string_view folderPath, const FolderPlace& place) {
+                        std::int64_t firstId, std::int64_t parentId, std::string_view folderPath,
+                        const FolderPlace& place) {
     ListedFolder listed =
         ListFolder(*fileSystem.openFolder(place), {level, parentId, folderPath, place});
     ListingAppend append(listed, firstId);

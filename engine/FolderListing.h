@@ -16,22 +16,12 @@
 
 namespace qelm {
 
-/// The name as the tables hold it: ASCII a to z upper-cased, every other byte as it is, so
-/// that names stay valid UTF-8 and valid path components.
-std::string UpperCased(std::string_view name);
-
-/// From the last "." to the end, the dot included; empty when there is no ".".
-std::string_view FileExtension(std::string_view name);
-
-/// The size's decimal text after its two-digit character count: 010, 03512, 101234567890.
-std::string SizeKeyOf(std::int64_t size);
-
 /// What listing a folder needs: the level index, the folder's `FolderId` (the parent id of
 /// the records it appends), its listing path (`CurrentDrive` for the root, its `Path`
 /// otherwise) and where the file system finds it.
 struct ListingRequest {
     std::int32_t level = 0;
-    std::string_view parentId;
+    std::int64_t parentId = 0;
     std::string_view folderPath;
     FolderPlace place;
     /// How entries are taken: folders whose names begin with "." recorded too, and sizes as
@@ -46,7 +36,7 @@ struct ListingRequest {
 /// A subfolder a listing found: the texts of its record but the id, and where it is.
 struct FoundFolder {
     std::string path;
-    std::string time;
+    std::int32_t time = 0;  // a packed DOS date and time
     std::string name;
     std::string location;
     FolderIdentity identity;
@@ -74,14 +64,14 @@ struct LinkedFile {
 };
 
 /// What listing one folder found, ready to be appended: its new folder and file records in
-/// table order, its counts and how reading it went. The parent id and folder path are those of
-/// the request, whose texts must outlive the append.
+/// table order, its counts and how reading it went. The level, parent id and folder path are
+/// those of the request, whose path text must outlive the append.
 struct ListedFolder {
-    std::string levelText;
-    std::string_view parentId;
+    std::int32_t level = 0;
+    std::int64_t parentId = 0;
     std::string_view folderPath;
     std::vector<FoundFolder> folders;
-    StoredFileTexts files;
+    StoredFiles files;
     ListingCounters counters;
     ListingOutcome outcome;
     std::int32_t dotFoldersSkipped = 0;
@@ -92,19 +82,21 @@ struct ListedFolder {
     std::int64_t ownAllocated = -1;
 };
 
-/// What some of an open folder's entries give: a record's texts for each subfolder and file,
-/// the folders numbered in the order the file system returned them.
+/// What some of an open folder's entries give: a record for each subfolder and file, the folders
+/// numbered in the order the file system returned them.
 struct ListingPart {
     std::vector<FoundFolder> folders;
-    StoredFileTexts files;
+    StoredFiles files;
+    // The files' names upper-cased, block for block as `files` holds them, to order them by.
+    std::vector<std::unique_ptr<char[]>> upperNames;
     long double bytes = 0;
     std::int32_t dotFoldersSkipped = 0;
     std::vector<LinkedFile> linkedFiles;  // in the order of their texts
     ListedBlocks blocks;
 };
 
-/// Reads the entries `begin` to `end` of `folder`: a record's texts for each subfolder (but
-/// those whose name begins with ".") and each file, in the order the file system returned
+/// Reads the entries `begin` to `end` of `folder`: a record for each subfolder (but those whose
+/// name begins with ".") and each file, in the order the file system returned
 /// them, and puts them in order (see OrderPart). Safe on any thread.
 ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request, std::size_t begin,
                         std::size_t end);
@@ -133,7 +125,7 @@ bool ReportsAllocation(DriveReader& drive, std::string_view root);
 /// in return order, children of record `parentRecord`) first, then the file records.
 class ListingAppend {
   public:
-    ListingAppend(ListedFolder& listed, std::int32_t firstId, std::size_t parentRecord = 0)
+    ListingAppend(ListedFolder& listed, std::int64_t firstId, std::size_t parentRecord = 0)
         : listed_(listed), firstId_(firstId), parentRecord_(parentRecord) {}
 
     /// Appends records until all are appended or `budget` is used up, each record taking one
@@ -143,7 +135,7 @@ class ListingAppend {
 
   private:
     ListedFolder& listed_;
-    std::int32_t firstId_;
+    std::int64_t firstId_;
     std::size_t parentRecord_;
     std::size_t nextFolder_ = 0;
     std::size_t nextFile_ = 0;
@@ -157,7 +149,7 @@ class ListingAppend {
 /// folder records ordered by `Level` and `Path` and the file records by `FileName`, both
 /// stable in the program's order of texts. Returns the number of folder records appended.
 std::int32_t SubDirFind(ScanState& state, FileSystem& fileSystem, std::int32_t level,
-                        std::int32_t firstId, std::string_view parentId,
-                        std::string_view folderPath, const FolderPlace& place);
+                        std::int64_t firstId, std::int64_t parentId, std::string_view folderPath,
+                        const FolderPlace& place);
 
 }  // namespace qelm

@@ -1,35 +1,79 @@
 #include "engine/FolderTable.h"
 
-#include <algorithm>
+#include <stdexcept>
 
+#include "engine/FileTable.h"
 #include "engine/TextFormat.h"
 
 namespace qelm {
 
-void FolderTable::setCounts(std::size_t record, const FolderCounts& counts) {
-    setField(record, FolderField::FileCount, IntToStr(counts.files));
-    setField(record, FolderField::ByteCount, FloatToStr(counts.bytes));
-    setField(record, FolderField::FolderCount, IntToStr(counts.folders));
-    counts_[record] = counts;
+namespace {
+
+std::string NumberText(std::int64_t value) {
+    return value == FolderTable::RootMark ? "A" : IntToStr(value);
 }
 
-void FolderTable::appendRecord(const RecordTexts& fields, std::string_view location,
+std::string EntryText(std::uint64_t fileRecord) {
+    return IntToStr(static_cast<std::int64_t>(fileRecord * FileTable::RecordSize));
+}
+
+}  // namespace
+
+std::string FolderTable::field(std::size_t record, FolderField f) const {
+    const Record& r = records_.at(record);
+    switch (f) {
+        case FolderField::Level:
+            return NumberText(r.level);
+        case FolderField::ParentId:
+            return NumberText(r.parentId);
+        case FolderField::FolderId:
+            return IntToStr(r.folderId);
+        case FolderField::Path:
+            return std::string(path(record));
+        case FolderField::FolderTime:
+            return IntToStr(r.folderTime);
+        case FolderField::FileCount:
+            return IntToStr(r.counts.files);
+        case FolderField::ByteCount:
+            return FloatToStr(r.counts.bytes);
+        case FolderField::FolderCount:
+            return IntToStr(r.counts.folders);
+        case FolderField::FirstFile:
+            return EntryText(r.firstFile);
+        case FolderField::EndFile:
+            return EntryText(r.endFile);
+        case FolderField::FolderName:
+            return std::string(folderName(record));
+    }
+    throw std::out_of_range("no such folder field");
+}
+
+void FolderTable::appendRecord(const NewRecord& record, std::string_view location,
                                const FolderIdentity& identity, std::size_t parent) {
     const std::size_t records = recordCount();
     try {
-        for (std::string_view text : fields) {
-            texts_.append(text);
+        texts_.append(record.path);
+        // The name is the end of the path (all of it, for the root): it shares its bytes.
+        if (record.path.ends_with(record.folderName)) {
+            texts_.appendPart(records * 2, record.path.size() - record.folderName.size(),
+                              record.folderName.size());
+        } else {
+            texts_.append(record.folderName);
         }
         locations_.append(location);
-        identities_.push_back(identity);
-        parents_.push_back(static_cast<std::uint32_t>(parent));
-        counts_.emplace_back();
+        records_.push_back({{},
+                            record.level,
+                            record.parentId,
+                            record.folderId,
+                            0,
+                            0,
+                            identity,
+                            static_cast<std::uint32_t>(parent),
+                            record.folderTime});
     } catch (...) {
-        // A record is all its texts or none: every later record keeps its place.
-        texts_.truncate(records * RecordSize);
+        // A record is all its texts and numbers or none: every later record keeps its place.
+        texts_.truncate(records * 2);
         locations_.truncate(records);
-        identities_.resize(std::min(identities_.size(), records));
-        parents_.resize(std::min(parents_.size(), records));
         throw;
     }
 }
@@ -37,9 +81,8 @@ void FolderTable::appendRecord(const RecordTexts& fields, std::string_view locat
 void FolderTable::clear() {
     texts_.clear();
     locations_.clear();
-    identities_.clear();
-    parents_.clear();
-    counts_.clear();
+    records_.clear();
+    records_.shrink_to_fit();
 }
 
 }  // namespace qelm

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/StringTable.h"
 #include "platform/FileSystem.h"
@@ -48,55 +48,99 @@ struct LinkedName {
     std::int64_t beyondBlocks = 0;
 };
 
-/// One record of 11 texts per folder, record 0 the drive root. Beside each record the table
-/// keeps the native location its listing found (the name the folder really has on disk),
-/// because the upper-cased `Path` need not name it; an empty location is never listed.
+/// One record of 11 fields per folder, record 0 the drive root. Only the `Path` and
+/// `FolderName` texts are kept, the name as the end of the path; the level, the ids, the time,
+/// the counts and the file range are held as numbers, and their texts are formed where a record
+/// is shown or written. Beside each record the table keeps the native location its listing
+/// found (the name the folder really has on disk), because the upper-cased `Path` need not name
+/// it; an empty location is never listed.
 class FolderTable {
   public:
     static constexpr std::size_t RecordSize = 11;
-    using RecordTexts = std::array<std::string_view, RecordSize>;
 
-    /// The list of texts, field f of record r at entry 11r + f.
-    const StringTable& entries() const { return texts_; }
+    /// The root's `Level` and `ParentId`, whose texts are "A": the root lies on no level of
+    /// the walk and has no parent.
+    static constexpr std::int64_t RootMark = -1;
 
-    std::size_t recordCount() const { return texts_.count() / RecordSize; }
+    /// What a new record holds; its counts start at zero and its file range empty at 0.
+    struct NewRecord {
+        std::int64_t level = 0;
+        std::int64_t parentId = 0;
+        std::int64_t folderId = 0;
+        std::string_view path;
+        std::int32_t folderTime = 0;  // a packed DOS date and time
+        std::string_view folderName;
+    };
 
-    std::string_view field(std::size_t record, FolderField f) const {
-        return texts_.read(record * RecordSize + static_cast<std::size_t>(f));
+    std::size_t recordCount() const { return records_.size(); }
+
+    /// The text of field `f` of record `record` as it is shown and written: the numbers in
+    /// decimal ("A" for RootMark), `ByteCount` as floating-point text, `FirstFile` and `EndFile`
+    /// as indices of the file table's entries (6 × a file record number).
+    std::string field(std::size_t record, FolderField f) const;
+
+    /// The texts of the record's `Path` and `FolderName`; the views stay valid until the table
+    /// is cleared.
+    std::string_view path(std::size_t record) const { return texts_.read(record * 2); }
+    std::string_view folderName(std::size_t record) const { return texts_.read(record * 2 + 1); }
+
+    /// The index of the level that found the folder; RootMark for the root.
+    std::int64_t level(std::size_t record) const { return records_.at(record).level; }
+    /// The `FolderId` of the folder's parent; RootMark for the root.
+    std::int64_t parentId(std::size_t record) const { return records_.at(record).parentId; }
+    std::int64_t folderId(std::size_t record) const { return records_.at(record).folderId; }
+    /// The folder's last-write time as a packed DOS date and time.
+    std::int32_t folderTime(std::size_t record) const { return records_.at(record).folderTime; }
+    /// The folder's own files are the file records [firstFile, endFile).
+    std::uint64_t firstFile(std::size_t record) const { return records_.at(record).firstFile; }
+    std::uint64_t endFile(std::size_t record) const { return records_.at(record).endFile; }
+
+    void setFirstFile(std::size_t record, std::uint64_t file) {
+        records_.at(record).firstFile = file;
     }
-
-    void setField(std::size_t record, FolderField f, std::string_view text) {
-        texts_.replace(record * RecordSize + static_cast<std::size_t>(f), text);
-    }
+    void setEndFile(std::size_t record, std::uint64_t file) { records_.at(record).endFile = file; }
 
     std::string_view location(std::size_t record) const { return locations_.read(record); }
 
     /// The folder as its parent's listing saw it; unknown for the root.
-    const FolderIdentity& identity(std::size_t record) const { return identities_.at(record); }
+    const FolderIdentity& identity(std::size_t record) const {
+        return records_.at(record).identity;
+    }
 
     /// The record of the folder whose listing found this one's; 0 for the root.
-    std::size_t parentOf(std::size_t record) const { return parents_[record]; }
+    std::size_t parentOf(std::size_t record) const { return records_[record].parent; }
 
-    /// The counts the record's texts hold.
-    const FolderCounts& counts(std::size_t record) const { return counts_[record]; }
+    /// The counts the record's `FileCount`, `ByteCount` and `FolderCount` fields give.
+    const FolderCounts& counts(std::size_t record) const { return records_[record].counts; }
 
-    /// Sets the record's counts and writes its `FileCount`, `ByteCount` and `FolderCount` texts.
-    void setCounts(std::size_t record, const FolderCounts& counts);
+    void setCounts(std::size_t record, const FolderCounts& counts) {
+        records_.at(record).counts = counts;
+    }
 
-    /// Appends a record with zero counts, a child of record `parent`, its location and its
-    /// identity, or, when one of them cannot be held (a text too long, memory that runs out),
-    /// raises the failure and leaves the table as it was.
-    void appendRecord(const RecordTexts& fields, std::string_view location,
+    /// Appends `record`, a child of record `parent`, with its location and its identity, or,
+    /// when one of them cannot be held (a text too long, memory that runs out), raises the
+    /// failure and leaves the table as it was.
+    void appendRecord(const NewRecord& record, std::string_view location,
                       const FolderIdentity& identity = {}, std::size_t parent = 0);
 
     void clear();
 
   private:
-    StringTable texts_;
+    struct Record {
+        FolderCounts counts;
+        std::int64_t level = 0;
+        std::int64_t parentId = 0;
+        std::int64_t folderId = 0;
+        std::uint64_t firstFile = 0;
+        std::uint64_t endFile = 0;
+        FolderIdentity identity;
+        std::uint32_t parent = 0;
+        std::int32_t folderTime = 0;
+    };
+
+    StringTable texts_;  // each record's `Path` and `FolderName`, entries 2r and 2r + 1
     StringTable locations_;
-    std::vector<FolderIdentity> identities_;
-    std::vector<std::uint32_t> parents_;
-    std::vector<FolderCounts> counts_;
+    std::deque<Record> records_;
 };
 
 }  // namespace qelm

@@ -73,6 +73,19 @@ void StringTable::appendStored(std::size_t block, std::size_t offset, std::size_
     spans_.push_back(Span{block, offset, length});
 }
 
+StringTable::TextPlace StringTable::storeApart(std::string_view text) {
+    const Span span = store(text);
+    return {span.block, span.offset};
+}
+
+std::string_view StringTable::textAt(TextPlace place, std::size_t length) const {
+    if (place.block >= blocks_.size() || place.offset > blockSizes_[place.block] ||
+        length > blockSizes_[place.block] - place.offset) {
+        throw std::out_of_range("text outside the block");
+    }
+    return {blocks_[place.block].get() + place.offset, length};
+}
+
 void StringTable::append(std::string_view text) {
     spans_.push_back(store(text));
 }

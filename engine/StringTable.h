@@ -40,6 +40,20 @@ class StringTable {
 
     void replace(std::size_t index, std::string_view text);
 
+    /// Where a text lies among the table's blocks.
+    struct TextPlace {
+        std::size_t block = 0;
+        std::size_t offset = 0;
+    };
+
+    /// Copies `text` into the table's blocks without making it an entry, for an owner that keeps
+    /// the places of its texts itself; the bytes stay until the table is cleared.
+    TextPlace storeApart(std::string_view text);
+
+    /// The `length` bytes at `place`, stored apart or in an adopted block; raises
+    /// std::out_of_range when they do not lie inside one block.
+    std::string_view textAt(TextPlace place, std::size_t length) const;
+
     /// Removes the entry at `from`, then inserts it at `to`, counted after the removal. Raises
     /// std::out_of_range, changing nothing, when either is outside the table.
     void move(std::size_t from, std::size_t to);

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <utility>
 
-#include "engine/TextFormat.h"
+#include "platform/FreedMemory.h"
 
 namespace qelm {
 
@@ -25,8 +25,8 @@ std::int64_t Ticks() {
 /// needs, so that the listing never reads the tables the scan is appending to.
 struct LevelScan::Request {
     std::size_t record = 0;
-    std::string parentId;  // the folder's `FolderId`
-    std::string path;      // its listing path
+    std::int64_t parentId = 0;  // the folder's `FolderId`
+    std::string path;           // its listing path
     std::string location;
     FolderIdentity identity;
     std::int64_t ownAllocated = -1;  // the space it takes itself, as the level before saw it
@@ -54,7 +54,7 @@ struct LevelScan::Slot {
     Stage stage = Stage::Begin;
     std::optional<ListingAppend> append;
     std::size_t firstRecord = 0;
-    std::int32_t firstId = 0;
+    std::int64_t firstId = 0;
     std::int32_t nodesLeft = 0;
 };
 
@@ -207,13 +207,18 @@ LevelScan::LevelScan(ScanState& state, FileSystem& fileSystem, const ScanRoot& r
 }
 
 LevelScan::~LevelScan() {
-    // The last level's memory is freed on the pool, as that of the others is.
-    if (pool_ != nullptr) {
-        freeRetired();
+    // The last level's memory is freed on the pool, as that of the others is; what the scan's
+    // listings freed then goes back to the system.
+    if (pool_ == nullptr) {
+        current_.reset();
+        ReturnFreedMemory();
+        return;
     }
-    if (current_ && pool_ != nullptr) {
-        pool_->post([done = std::move(current_)] {});
-    }
+    freeRetired();
+    pool_->post([done = std::move(current_)]() mutable {
+        done.reset();
+        ReturnFreedMemory();
+    });
 }
 
 void LevelScan::start() {
@@ -231,14 +236,15 @@ void LevelScan::start() {
     std::size_t rootEntry = 0;
     storeNodeIndex(0, rootEntry);
     state_.FolderTable.appendRecord(
-        {"A", "A", "0", driveText_, "0", "0", "0", "0", "0", "0", driveText_}, rootLocation_);
+        {FolderTable::RootMark, FolderTable::RootMark, 0, driveText_, 0, driveText_},
+        rootLocation_);
     level_ = 0;
     nextRecord_ = 1;
     FolderTotal = 0;
     previousBegin_ = previousEnd_ = 0;
     foundCounts_ = {};
     found_.clear();
-    found_.push_back({0, "0", state_.CurrentDrive, rootLocation_, {}, -1});
+    found_.push_back({0, 0, state_.CurrentDrive, rootLocation_, {}, -1});
     listedFolders_ = 0;
 }
 
@@ -373,7 +379,7 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
     FolderTable& folders = state_.FolderTable;
     const std::size_t r = slot.request.record;
     if (slot.stage == Slot::Stage::Begin) {
-        folders.setField(r, FolderField::FirstFile, IntToStr(state_.FileTable.entryCount()));
+        folders.setFirstFile(r, state_.FileTable.recordCount());
         if (pool_ == nullptr) {
             slot.listed = std::make_unique<ListedFolder>(*current_->listFolder(nextSlot_));
         }
@@ -409,7 +415,7 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
         foundCounts_.blocks += listed.blocks.blocks + ownBytes;
         state_.Gaps.longerFiles += listed.blocks.longerFiles;
         state_.Gaps.beyondBlocks += listed.blocks.beyondBlocks;
-        folders.setField(r, FolderField::EndFile, IntToStr(state_.FileTable.entryCount()));
+        folders.setEndFile(r, state_.FileTable.recordCount());
         const std::int32_t n = counted.ListedFolders;
         counts.push_back(n);
         if (slot.listed->outcome.fault != ListingFault::None) {
@@ -425,9 +431,8 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
                 ++state_.Gaps.mountPointsNotCrossed;
             }
             if (!lastLevel) {
-                found_.push_back({k++, IntToStr(std::int64_t{slot.firstId} + f.returnIndex),
-                                  std::move(f.path), std::move(f.location), f.identity,
-                                  f.allocated});
+                found_.push_back({k++, slot.firstId + f.returnIndex, std::move(f.path),
+                                  std::move(f.location), f.identity, f.allocated});
             }
         }
         slot.stage = Slot::Stage::Nodes;
@@ -442,7 +447,7 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
         const std::size_t k = nextRecord_++;
         std::size_t entry = 0;
         storeNodeIndex(k, entry);
-        tree_.AddChildNode(r, folders.field(k, FolderField::FolderName), entry);
+        tree_.AddChildNode(r, folders.folderName(k), entry);
     }
     return slot.nodesLeft == 0;
 }

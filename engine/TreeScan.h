@@ -142,7 +142,7 @@ class LevelScan {
 
     std::int32_t level_ = 0;
     std::size_t nextRecord_ = 1;  // the record of the next node
-    std::int32_t FolderTotal = 0;
+    std::int64_t FolderTotal = 0;
     bool foundSubfolder_ = false;
     bool continueAtStart_ = true;
     bool abandoned_ = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/TextFormat.h"
 #include "platform/ShiftJis.h"
 
 namespace qelm {
@@ -48,10 +47,6 @@ bool IsPlainBesideBackslashes(std::string_view text, std::size_t& backslashes) {
     return true;
 }
 
-std::size_t RecordOfEntry(std::string_view entryText) {
-    return static_cast<std::size_t>(StrToInt(entryText)) / FileTable::RecordSize;
-}
-
 }  // namespace
 
 void AppendExportName(std::string& out, std::string_view name) {
@@ -85,10 +80,8 @@ ExportPaths::ExportPaths(const FolderTable& folders, const FileTable& files)
       folderOfFile_(files.recordCount()) {
     for (std::size_t r = 1; r < folders.recordCount(); ++r) {
         pathOf(r);
-        const std::size_t first = RecordOfEntry(folders.field(r, FolderField::FirstFile));
-        const std::size_t end =
-            std::min(RecordOfEntry(folders.field(r, FolderField::EndFile)), files.recordCount());
-        for (std::size_t f = first; f < end; ++f) {
+        const std::uint64_t end = std::min<std::uint64_t>(folders.endFile(r), files.recordCount());
+        for (std::uint64_t f = folders.firstFile(r); f < end; ++f) {
             folderOfFile_[f] = static_cast<std::uint32_t>(r);
         }
     }
@@ -96,16 +89,16 @@ ExportPaths::ExportPaths(const FolderTable& folders, const FileTable& files)
 
 std::string_view ExportPaths::fileFolder(std::size_t record) const {
     const std::uint32_t folder = folderOfFile_[record];
-    return folder == 0 ? files_.field(record, FileField::FileFolder) : folderPaths_[folder];
+    return folder == 0 ? files_.fileFolder(record) : folderPaths_[folder];
 }
 
 std::string_view ExportPaths::pathOf(std::size_t record) {
     if (known_[record]) {
         return folderPaths_[record];
     }
-    const std::string_view path = folders_.field(record, FolderField::Path);
-    const std::string_view name = folders_.field(record, FolderField::FolderName);
-    const std::int32_t level = StrToInt(folders_.field(record, FolderField::Level));
+    const std::string_view path = folders_.path(record);
+    const std::string_view name = folders_.folderName(record);
+    const std::int64_t level = folders_.level(record);
     // A folder of level L has L + 1 separators in its path; any further backslash lies in a
     // name.
     std::size_t backslashes = 0;
@@ -115,22 +108,21 @@ std::string_view ExportPaths::pathOf(std::size_t record) {
         if (recordOfId_.empty()) {
             recordOfId_.assign(folders_.recordCount(), NoRecord);
             for (std::size_t r = 1; r < folders_.recordCount(); ++r) {
-                const auto id =
-                    static_cast<std::size_t>(StrToInt(folders_.field(r, FolderField::FolderId)));
-                if (id < recordOfId_.size()) {
-                    recordOfId_[id] = static_cast<std::uint32_t>(r);
+                const std::int64_t id = folders_.folderId(r);
+                if (id >= 0 && static_cast<std::uint64_t>(id) < recordOfId_.size()) {
+                    recordOfId_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(r);
                 }
             }
         }
         // A folder of level 0 lies in the root: its path begins with the drive (c:), which
         // holds no name. The parent of any other is the folder one level up whose id its
         // ParentId names.
-        const auto parentId =
-            static_cast<std::size_t>(StrToInt(folders_.field(record, FolderField::ParentId)));
+        const std::int64_t parentId = folders_.parentId(record);
         std::uint32_t parent =
-            level > 0 && parentId < recordOfId_.size() ? recordOfId_[parentId] : NoRecord;
-        if (parent != NoRecord &&
-            StrToInt(folders_.field(parent, FolderField::Level)) != level - 1) {
+            level > 0 && parentId >= 0 && static_cast<std::uint64_t>(parentId) < recordOfId_.size()
+                ? recordOfId_[static_cast<std::size_t>(parentId)]
+                : NoRecord;
+        if (parent != NoRecord && folders_.level(parent) != level - 1) {
             parent = NoRecord;  // no table can lead this in a circle
         }
         std::string text(

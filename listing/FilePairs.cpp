@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/TextFormat.h"
-
 namespace qelm {
 
 namespace {
@@ -28,33 +26,34 @@ FileField SortField(std::int32_t sortColumn) {
 
 }  // namespace
 
-bool PassesAttributeFilter(std::string_view fileAttr, std::int32_t attributeMask) {
-    return (StrToInt(fileAttr) & attributeMask) > 0;
+bool PassesAttributeFilter(std::uint32_t attributes, std::int32_t attributeMask) {
+    return (static_cast<std::int32_t>(attributes) & attributeMask) > 0;
 }
 
 PairList FolderPairs(const FolderTable& folders) {
     PairList pairs;
     pairs.reserve(folders.recordCount());
     for (std::size_t r = 1; r < folders.recordCount(); ++r) {
-        pairs.push_back({{folders.field(r, FolderField::Path), {}}, r});
+        pairs.push_back({{folders.path(r), {}}, r});
     }
     return pairs;
 }
 
 void ExportFilePairs(const FileTable& files, std::int32_t attributeMask, std::int32_t sortColumn,
-                     PairList& pairs, ListingPool* pool) {
+                     PairList& pairs, KeyTexts& keys, ListingPool* pool) {
     // Many pieces a thread, so that a thread the machine holds up holds up little.
     constexpr std::size_t PieceSize = 1 << 12;
     const FileField field = SortField(sortColumn);
     // First which records pass and how many in each piece, then the pairs of each piece at
-    // its place.
+    // its place, with the texts of its keys.
     const std::size_t records = files.recordCount();
+    const std::size_t pieces = (records + PieceSize - 1) / PieceSize;
     std::vector<std::uint8_t> passes(records);
-    std::vector<std::size_t> placeOfPiece((records + PieceSize - 1) / PieceSize + 1);
+    std::vector<std::size_t> placeOfPiece(pieces + 1);
     ParallelFor(pool, records, PieceSize, [&](std::size_t begin, std::size_t end) {
         std::size_t count = 0;
         for (std::size_t f = begin; f < end; ++f) {
-            passes[f] = PassesAttributeFilter(files.field(f, FileField::FileAttr), attributeMask);
+            passes[f] = PassesAttributeFilter(files.attributes(f), attributeMask);
             count += passes[f];
         }
         placeOfPiece[begin / PieceSize + 1] = count;
@@ -63,28 +62,57 @@ void ExportFilePairs(const FileTable& files, std::int32_t attributeMask, std::in
         placeOfPiece[i] += placeOfPiece[i - 1];
     }
     pairs.resize(placeOfPiece.back());
+    keys.assign(sortColumn == 0 ? 0 : pieces, {});
     ParallelFor(pool, records, PieceSize, [&](std::size_t begin, std::size_t end) {
-        std::size_t place = placeOfPiece[begin / PieceSize];
+        const std::size_t first = placeOfPiece[begin / PieceSize];
+        std::size_t place = first;
         for (std::size_t f = begin; f < end; ++f) {
             if (passes[f] != 0) {
-                const std::string_view folder = files.field(f, FileField::FileFolder);
-                pairs[place++] = {
-                    sortColumn == 0 ? SortKey{folder, {}} : SortKey{files.field(f, field), folder},
-                    f};
+                pairs[place++] = {{files.fileFolder(f), {}}, f};
             }
+        }
+        if (sortColumn == 0) {
+            return;
+        }
+        // The texts of the piece's keys lie end to end in one string, which is made whole
+        // before the keys point into it.
+        std::string& texts = keys[begin / PieceSize];
+        std::vector<std::size_t> ends;
+        ends.reserve(place - first);
+        for (std::size_t p = first; p < place; ++p) {
+            files.appendField(texts, pairs[p].number, field);
+            ends.push_back(texts.size());
+        }
+        std::size_t start = 0;
+        for (std::size_t p = first; p < place; ++p) {
+            const std::size_t stop = ends[p - first];
+            pairs[p].key = {std::string_view(texts).substr(start, stop - start), pairs[p].key.head};
+            start = stop;
         }
     });
 }
 
 PairList ViewFilePairs(const FileTable& files, std::size_t firstEntry, std::size_t endEntry,
-                       std::int32_t attributeMask, std::int32_t sortColumn) {
+                       std::int32_t attributeMask, std::int32_t sortColumn, KeyTexts& keys) {
     const FileField field = SortField(sortColumn);
     PairList pairs;
+    std::string texts;
+    std::vector<std::size_t> ends;
     for (std::size_t p = firstEntry; p < endEntry; p += FileTable::RecordSize) {
         const std::size_t record = p / FileTable::RecordSize;
-        if (PassesAttributeFilter(files.field(record, FileField::FileAttr), attributeMask)) {
-            pairs.push_back({{files.field(record, field), {}}, p});
+        if (PassesAttributeFilter(files.attributes(record), attributeMask)) {
+            files.appendField(texts, record, field);
+            ends.push_back(texts.size());
+            pairs.push_back({{}, p});
         }
+    }
+    // The keys point into the string where it stays.
+    keys.assign(1, std::move(texts));
+    const std::string_view kept = keys.front();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        pairs[i].key = {kept.substr(start, ends[i] - start), {}};
+        start = ends[i];
     }
     return pairs;
 }

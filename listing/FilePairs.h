@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/FileTable.h"
 #include "engine/FolderTable.h"
@@ -10,13 +12,19 @@
 #include "listing/PairSort.h"
 
 // The (key, number) pairs that the file list view and the export sort. Their keys point into
-// the tables, which must stay unchanged while the pairs are in use.
+// the tables, which must stay unchanged while the pairs are in use, and into the texts made for
+// them (KeyTexts).
 
 namespace qelm {
 
-/// Whether a file with the attribute text `fileAttr` is shown under `attributeMask`: the two
+/// The bytes of the keys made for one list of pairs, the texts the file table does not hold as
+/// such (dates, size keys, upper-cased names and extensions); they must outlive the list. Its
+/// strings are never moved while the list is in use.
+using KeyTexts = std::vector<std::string>;
+
+/// Whether a file with the attribute bits `attributes` is shown under `attributeMask`: the two
 /// share at least one bit.
-bool PassesAttributeFilter(std::string_view fileAttr, std::int32_t attributeMask);
+bool PassesAttributeFilter(std::uint32_t attributes, std::int32_t attributeMask);
 
 /// One pair per folder record but the root, in table order: its `Path` and its record number.
 PairList FolderPairs(const FolderTable& folders);
@@ -26,16 +34,17 @@ PairList FolderPairs(const FolderTable& folders);
 /// folder's files in name order already), otherwise field `sortColumn` (1 date, 2 size, 5
 /// extension) followed by `FileFolder`. Any other `sortColumn` raises std::invalid_argument.
 /// The pairs are written over those `pairs` holds, so a list made as long as the table
-/// beforehand is only shortened. With a `pool` the records are read on its threads as well
-/// (ParallelFor), with the same pairs.
+/// beforehand is only shortened. The keys' texts are made into `keys`, whose texts they replace.
+/// With a `pool` the records are read on its threads as well (ParallelFor), with the same pairs.
 void ExportFilePairs(const FileTable& files, std::int32_t attributeMask, std::int32_t sortColumn,
-                     PairList& pairs, ListingPool* pool = nullptr);
+                     PairList& pairs, KeyTexts& keys, ListingPool* pool = nullptr);
 
 /// The file list view's pairs of one folder: for each file record whose first entry lies in
 /// [firstEntry, endEntry) and passes the filter, field `sortColumn` (0 name, 1 date, 2 size,
-/// 5 extension) alone as the key and the entry index of the record as the number. Any other
-/// `sortColumn` raises std::invalid_argument.
+/// 5 extension) alone as the key and the entry index of the record as the number; the keys'
+/// texts are made into `keys`, whose texts they replace. Any other `sortColumn` raises
+/// std::invalid_argument.
 PairList ViewFilePairs(const FileTable& files, std::size_t firstEntry, std::size_t endEntry,
-                       std::int32_t attributeMask, std::int32_t sortColumn);
+                       std::int32_t attributeMask, std::int32_t sortColumn, KeyTexts& keys);
 
 }  // namespace qelm

@@ -10,8 +10,8 @@ namespace qelm {
 
 /// The display row of one file.
 struct RecFileInfo {
-    std::string InfoName;  // FileName as stored
-    std::string InfoDate;  // FileDate as stored, "yy-mm-dd hh:nn"
+    std::string InfoName;  // FileName
+    std::string InfoDate;  // FileDate, "yy-mm-dd hh:nn"
     std::string InfoSize;  // the size's digits right-aligned to 12 characters with the fill
     std::string InfoAttr;  // "S" or space, "H" or space, "R" or space
 };
@@ -26,7 +26,7 @@ inline constexpr std::string_view ExportFill = "                                
 /// record number) and adds the file's size to `byteTotal` when the record counts (a further
 /// name of a file counted at its first adds nothing). The first (12 − digit count)
 /// characters of `fill` go in front of the size digits; a digit text of 12 characters or more
-/// stands alone. A malformed `SizeKey` or `FileAttr` raises the conversion's failure.
+/// stands alone.
 void DirFileDisp(const FileTable& files, std::size_t index, std::string_view fill,
                  RecFileInfo& info, long double& byteTotal);
 

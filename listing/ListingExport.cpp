@@ -92,8 +92,7 @@ FileLineTotals AppendFileLines(OutputLines& lines, const PairList& pairs, const 
                 // In any order but by name the records are visited at random; asking for one
                 // a few pairs ahead lets memory deliver it while this line is built.
                 if (i + LookAhead < pairs.size()) {
-                    __builtin_prefetch(
-                        files.field(pairs[i + LookAhead].number, FileField::FileName).data());
+                    __builtin_prefetch(files.rawName(pairs[i + LookAhead].number).data());
                 }
                 DirFileDisp(files, pair.number * FileTable::RecordSize, ExportFill, info,
                             total.bytes);
@@ -121,6 +120,7 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
     // The list of the file pairs, as long as there can be, is made on the pool's threads
     // while the folders are sorted, and then filled in place.
     PairList filePairs;
+    KeyTexts keys;  // of the file pairs
     ParallelWork making(pool, 1, 1,
                         [&](std::size_t, std::size_t) { filePairs.resize(files.recordCount()); });
 
@@ -138,7 +138,7 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
         lines.push_back({});
         lines.push_back({});
         observer.ProgressStepped(FixedProgressStep);
-        ExportFilePairs(files, state.AttributeMask, state.SortColumn, filePairs, pool);
+        ExportFilePairs(files, state.AttributeMask, state.SortColumn, filePairs, keys, pool);
         pairs = std::move(filePairs);
         observer.ProgressStepped(FixedProgressStep);
     }

@@ -17,33 +17,6 @@ constexpr std::size_t PieceSize = std::size_t{1} << 20;
 
 constexpr std::uint32_t NoChild = 0;
 
-/// The number a table text of decimal digits holds, with its sign (a folder's time from 2044
-/// on is negative); 0 for anything else.
-std::int64_t NumberOf(std::string_view text) {
-    std::int64_t number = 0;
-    std::from_chars(text.data(), text.data() + text.size(), number);
-    return number;
-}
-
-/// The local time a file's date text "yy-mm-dd hh:nn" shows (the separator between the hour
-/// and the minute is the locale's, of any length). Two-digit years from 80 on are 1980 to 1999.
-LocalTime TimeOfDateText(std::string_view text) {
-    LocalTime time;
-    if (text.size() < 13) {
-        return time;
-    }
-    const auto two = [&text](std::size_t at) {
-        return (text[at] - '0') * 10 + (text[at + 1] - '0');
-    };
-    const int year = two(0);
-    time.year = year >= 80 ? 1900 + year : 2000 + year;
-    time.month = two(3);
-    time.day = two(6);
-    time.hour = two(9);
-    time.minute = two(text.size() - 2);
-    return time;
-}
-
 void AppendKey(std::string& out, const char* key) {
     out += ",\"";
     out += key;
@@ -121,8 +94,7 @@ ScanFileWriter::ScanFileWriter(const ScanState& state, SavedScanFacts facts, con
     for (std::size_t r = 0; r < count; ++r) {
         const auto group = children_.begin() + firstChild_[r];
         std::sort(group, group + childCount_[r], [&folders](std::uint32_t a, std::uint32_t b) {
-            return NumberOf(folders.field(a, FolderField::FolderId)) <
-                   NumberOf(folders.field(b, FolderField::FolderId));
+            return folders.folderId(a) < folders.folderId(b);
         });
     }
     piece_.reserve(PieceSize + 4096);
@@ -143,12 +115,9 @@ std::uint64_t ScanFileWriter::ownBlocks(std::size_t record) const {
     for (std::size_t c = 0; c < childCount_[record]; ++c) {
         own -= folders.counts(firstChild_[record] + c).bytes;
     }
-    const std::size_t first = NumberOf(folders.field(record, FolderField::FirstFile));
-    const std::size_t end = NumberOf(folders.field(record, FolderField::EndFile));
-    for (std::size_t f = first / FileTable::RecordSize; f < end / FileTable::RecordSize; ++f) {
+    for (std::uint64_t f = folders.firstFile(record); f < folders.endFile(record); ++f) {
         if (state_.FileTable.counted(f)) {
-            own -=
-                static_cast<long double>(FileBytes(state_.FileTable.field(f, FileField::SizeKey)));
+            own -= static_cast<long double>(state_.FileTable.size(f));
         }
     }
     return own > 0 ? static_cast<std::uint64_t>(own) : 0;
@@ -217,7 +186,7 @@ std::string_view ScanFileWriter::folderName(std::size_t record) const {
     }
     if (location.empty()) {
         // A mount point is recorded without a look: its name is known upper-cased only.
-        return folders.field(record, FolderField::FolderName);
+        return folders.folderName(record);
     }
     return location.substr(location.rfind('/') + 1);
 }
@@ -235,8 +204,7 @@ void ScanFileWriter::openFolder(std::size_t record) {
         AppendUnsignedField(piece_, "ino", identity.inode);
     }
     if (record != 0) {
-        const auto packed =
-            static_cast<std::int32_t>(NumberOf(folders.field(record, FolderField::FolderTime)));
+        const std::int32_t packed = folders.folderTime(record);
         if (packed != 0 && !folders.location(record).empty()) {
             AppendNumberField(piece_, "mtime", zone_.secondsOf(UnpackDosDateTime(packed)));
         }
@@ -256,28 +224,24 @@ void ScanFileWriter::openFolder(std::size_t record) {
         }
     }
     piece_ += '}';
-    const auto first =
-        static_cast<std::size_t>(NumberOf(folders.field(record, FolderField::FirstFile)));
-    const auto end =
-        static_cast<std::size_t>(NumberOf(folders.field(record, FolderField::EndFile)));
-    stack_.push_back({record, first / FileTable::RecordSize, end / FileTable::RecordSize, 0});
+    stack_.push_back({record, folders.firstFile(record), folders.endFile(record), 0});
 }
 
 void ScanFileWriter::writeFile(std::size_t file) {
-    const FileTable::RecordTexts texts = state_.FileTable.record(file);
+    const FileTable& files = state_.FileTable;
+    const std::string_view name = files.rawName(file);
     piece_ += ",\n{\"name\":";
-    AppendJsonString(piece_, texts.fileName);
-    const std::uint64_t bytes = FileBytes(texts.sizeKey);
-    if (bytes != 0) {
-        AppendUnsignedField(piece_, facts_.choices.diskUsage ? "dsize" : "asize", bytes);
+    AppendJsonString(piece_, name);
+    if (const std::int64_t bytes = files.size(file); bytes > 0) {
+        AppendNumberField(piece_, facts_.choices.diskUsage ? "dsize" : "asize", bytes);
     }
-    AppendNumberField(piece_, "mtime", zone_.secondsOf(TimeOfDateText(texts.fileDate)));
-    const auto attributes = static_cast<std::uint32_t>(NumberOf(texts.fileAttr));
+    AppendNumberField(piece_, "mtime", zone_.secondsOf(UnpackDosDateTime(files.time(file))));
+    const std::uint32_t attributes = files.attributes(file);
     const bool regular = (attributes & Attribute::System) == 0;
     if (!regular) {
         AppendBoolField(piece_, "notreg", true);
     }
-    if (attributes != FileAttributesOf(texts.fileName, regular)) {
+    if (attributes != FileAttributesOf(name, regular)) {
         AppendNumberField(piece_, AttributesKey, attributes);
     }
     if (const LinkedName* linked = linkedFile(file)) {

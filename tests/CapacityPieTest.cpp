@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ScanState.h"
+#include "engine/TextFormat.h"
 
 namespace qelm {
 namespace {
@@ -19,17 +20,20 @@ struct TopFolder {
 // that must not count.
 FolderTable Drive(const std::string& rootBytes, const std::vector<TopFolder>& tops) {
     FolderTable table;
-    table.appendRecord(
-        {"A", "A", "0", "c: [data]", "0", "0", rootBytes, "0", "0", "0", "c: [data]"}, "/");
-    int id = 0;
+    const auto append = [&table](const FolderTable::NewRecord& record, std::int64_t files,
+                                 const std::string& byteCount) {
+        table.appendRecord(record, record.level == FolderTable::RootMark ? "/" : "");
+        const std::size_t r = table.recordCount() - 1;
+        table.setCounts(r, {files, 0, StrToFloat(byteCount)});
+        EXPECT_EQ(table.field(r, FolderField::ByteCount), byteCount);
+    };
+    append({FolderTable::RootMark, FolderTable::RootMark, 0, "c: [data]", 0, "c: [data]"}, 0,
+           rootBytes);
+    std::int64_t id = 0;
     for (const TopFolder& top : tops) {
-        const std::string idText = std::to_string(id++);
-        table.appendRecord(
-            {"0", "0", idText, "c:\\" + top.name, "0", "1", top.byteCount, "0", "0", "0", top.name},
-            "");
+        append({0, 0, id++, "c:\\" + top.name, 0, top.name}, 1, top.byteCount);
     }
-    table.appendRecord(
-        {"1", "0", "99", "c:\\X\\HUGE", "0", "1", "99999999999", "0", "0", "0", "HUGE"}, "");
+    append({1, 0, 99, "c:\\X\\HUGE", 0, "HUGE"}, 1, "99999999999");
     return table;
 }
 
@@ -73,7 +77,7 @@ TEST(CapacitySlices, EdgeCases) {
          Drive("2048", {{"日本語フォルダ", "1024"}, {"A日本語フォルダ", "1024"}}), 1,
          "日本語フ 1 255; A日本語 1 16711680; "},
         {"more than 2 GiB, also in exponent form",
-         Drive("1.23456789012346E17", {{"BIG", "123456789012345678"}, {"SMALL", "5368709120"}}), 1,
+         Drive("1.23456789012346E17", {{"BIG", "1.23456789012345E17"}, {"SMALL", "5368709120"}}), 1,
          "BIG 120563270519868 255; その他 1 12632256; "},
     };
     for (const auto& c : cases) {

@@ -9,20 +9,29 @@
 #include <vector>
 
 #include "HandMadeTables.h"
-#include "engine/FolderListing.h"
 #include "engine/TextFormat.h"
 #include "viewlogic/SpaceTotals.h"
 
 namespace qelm {
 namespace {
 
-TEST(FileBytes, ReadsTheDigitsOfTheSizeKey) {
-    EXPECT_EQ(FileBytes("010"), 0u);
-    EXPECT_EQ(FileBytes("03512"), 512u);
-    EXPECT_EQ(FileBytes("101234567890"), 1234567890u);
-    EXPECT_EQ(FileBytes(SizeKeyOf(6'000'000'000'000)), 6'000'000'000'000u);
+// 1997-06-19 22:05 as a packed DOS date and time.
+constexpr std::int32_t Y1997 = 584298656;
+
+std::string ToLower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return text;
+}
+
+TEST(FileBytes, TakesTheSizeAndANegativeOneAsItsLow32Bits) {
+    EXPECT_EQ(FileBytes(0), 0u);
+    EXPECT_EQ(FileBytes(512), 512u);
+    EXPECT_EQ(FileBytes(1234567890), 1234567890u);
+    EXPECT_EQ(FileBytes(6'000'000'000'000), 6'000'000'000'000u);
     // The low 32 bits of a file of 3,000,000,000 bytes, as a signed size.
-    EXPECT_EQ(FileBytes("11-1294967296"), 3'000'000'000u);
+    EXPECT_EQ(FileBytes(-1294967296), 3'000'000'000u);
 }
 
 // 100,000 files of sizes with many ties, several extensions and attribute sets, in more pieces
@@ -32,16 +41,17 @@ class RandomFiles : public ::testing::Test {
     void SetUp() override {
         std::mt19937 random(7);
         const char* exts[] = {"", ".TXT", ".JPG", ".C", ".CPP", ".MP4", ".TAR.GZ"};
-        const char* attrs[] = {"32", "33", "34", "36", "39", "1", "6"};
+        const std::uint32_t attrs[] = {32, 33, 34, 36, 39, 1, 6};
         for (std::size_t i = 0; i < 100000; ++i) {
             const std::string ext = exts[random() % 7];
-            const std::string name = "F" + std::to_string(i) + ext;
+            // Every third name as a Linux drive may hold it, in lower case: the same type.
+            const std::string name =
+                i % 3 == 0 ? "f" + std::to_string(i) + ToLower(ext) : "F" + std::to_string(i) + ext;
             // A few sizes repeat often, so ties decide much of the order.
             const std::int64_t size = random() % 4 == 0
                                           ? static_cast<std::int64_t>(random() % 5) * 1000
                                           : static_cast<std::int64_t>(random() % 3'000'000);
-            files.appendRecord({name, "97-06-19 22:05", SizeKeyOf(size), attrs[random() % 7],
-                                "c:", FileExtension(name)});
+            files.appendRecord({name, Y1997, size, attrs[random() % 7], "c:"});
         }
     }
 
@@ -53,7 +63,8 @@ class RandomFiles : public ::testing::Test {
                 !filter.fileExt || files.field(r, FileField::FileExt) == *filter.fileExt;
             if (extOk &&
                 (StrToInt(files.field(r, FileField::FileAttr)) & filter.attributeMask) > 0) {
-                all.push_back({FileBytes(files.field(r, FileField::SizeKey)), r});
+                all.push_back(
+                    {FileBytes(std::stoll(files.field(r, FileField::SizeKey).substr(2))), r});
             }
         }
         std::stable_sort(all.begin(), all.end(), [](const RankedFile& a, const RankedFile& b) {
@@ -93,8 +104,8 @@ TEST_F(RandomFiles, TypeTotalsCountEveryPassingFileOnce) {
         SCOPED_TRACE(mask);
         std::map<std::string, FileTypeTotal> expected;
         for (const RankedFile& file : AllPassing({mask, std::nullopt})) {
-            const std::string_view ext = files.field(file.record, FileField::FileExt);
-            FileTypeTotal& total = expected[std::string(ext)];
+            const std::string ext = files.field(file.record, FileField::FileExt);
+            FileTypeTotal& total = expected[ext];
             total.fileExt = ext;
             ++total.files;
             total.bytes += file.bytes;
@@ -119,8 +130,7 @@ TEST_F(RandomFiles, AStoppedWalkEndsEarly) {
 TEST(FileTypeTotals, OrdersEqualBytesByFilesThenByExtension) {
     FileTable files;
     const auto add = [&](const std::string& name, std::int64_t size) {
-        files.appendRecord(
-            {name, "97-06-19 22:05", SizeKeyOf(size), "32", "c:", FileExtension(name)});
+        files.appendRecord({name, Y1997, size, 32, "c:"});
     };
     add("A.B", 10);
     add("A.A", 10);
@@ -149,6 +159,24 @@ TEST(FileFolderIndex, FindsTheFolderWhoseRangeHoldsAFile) {
         EXPECT_EQ(index.folderOf(f), expected[f]) << f;
     }
     (void)empty;
+}
+
+TEST(FileFolderIndex, FindsFoldersWhoseRangesLiePastTwoToThe32Records) {
+    testing::HandMadeTables tables;
+    FolderTable& folders = tables.state.FolderTable;
+    const std::size_t low = tables.folder(0, "LOW");
+    const std::size_t high = tables.folder(0, "HIGH");
+    constexpr std::uint64_t Far = std::uint64_t{5} << 32;
+    folders.setFirstFile(low, 357913941);
+    folders.setEndFile(low, 357913943);
+    folders.setFirstFile(high, Far);
+    folders.setEndFile(high, Far + 3);
+    const FileFolderIndex index(folders);
+    EXPECT_EQ(index.folderOf(357913940), 0U);
+    EXPECT_EQ(index.folderOf(357913942), low);
+    EXPECT_EQ(index.folderOf(357913943), 0U);
+    EXPECT_EQ(index.folderOf(Far + 2), high);
+    EXPECT_EQ(index.folderOf(Far + 3), 0U);
 }
 
 TEST(SubtreeTotalsOf, ReadsTheRolledUpTotals) {

@@ -13,9 +13,13 @@
 namespace qelm {
 namespace {
 
-// A file record as texts that own their bytes.
+// A file record as it is appended, its texts owning their bytes.
 struct File {
-    std::string name, date, sizeKey, attr, folder, ext;
+    std::string name;
+    std::int32_t time = 0;
+    std::int64_t size = 0;
+    std::uint32_t attributes = 0;
+    std::string folder;
     bool operator==(const File&) const = default;
 };
 
@@ -23,64 +27,82 @@ void PrintTo(const File& file, std::ostream* out) {
     *out << file.folder << file.name;
 }
 
-// The files numbered `number`, two to a folder.
+// The files numbered `number`, two to a folder, in lower case and upper case in turn.
 File FileNumbered(int number) {
     const std::string n = std::to_string(number);
-    return {"FILE" + n + ".TXT",
-            "99-01-02 03:04",
-            "0000000" + n,
-            "32",
-            "C:\\DIR" + std::to_string(number / 2) + "\\",
-            ".TXT"};
+    return {(number % 2 == 0 ? "file" : "FILE") + n + (number % 4 < 2 ? ".txt" : ".TxT"),
+            584298656 + number, 1000000 + number, 32,
+            "C:\\DIR" + std::to_string(number / 2) + "\\"};
 }
 
 void Append(FileTable& table, const File& f) {
-    table.appendRecord({f.name, f.date, f.sizeKey, f.attr, f.folder, f.ext});
+    table.appendRecord({f.name, f.time, f.size, f.attributes, f.folder});
 }
 
 std::vector<File> Records(const FileTable& table) {
     std::vector<File> records;
     for (std::size_t r = 0; r < table.recordCount(); ++r) {
-        const FileTable::RecordTexts t = table.record(r);
-        records.push_back({std::string(t.fileName), std::string(t.fileDate), std::string(t.sizeKey),
-                           std::string(t.fileAttr), std::string(t.fileFolder),
-                           std::string(t.fileExt)});
-        EXPECT_EQ(table.field(r, FileField::FileFolder), t.fileFolder);
+        records.push_back({std::string(table.rawName(r)), table.time(r), table.size(r),
+                           table.attributes(r), std::string(table.fileFolder(r))});
     }
     return records;
 }
 
-/// `files` as texts built away from the table, in one block, as a folder's listing builds them.
-StoredFileTexts Stored(const std::vector<File>& files) {
-    StoredFileTexts texts;
+/// `files` as records built away from the table, their names in one block, as a folder's
+/// listing builds them.
+StoredFiles Stored(const std::vector<File>& files) {
+    StoredFiles stored;
     std::string bytes;
     for (const File& f : files) {
-        texts.records.push_back(
-            {0, static_cast<std::uint32_t>(bytes.size()), static_cast<std::uint16_t>(f.name.size()),
-             static_cast<std::uint16_t>(f.ext.size()), static_cast<std::uint8_t>(f.date.size()),
-             static_cast<std::uint8_t>(f.sizeKey.size()),
-             static_cast<std::uint8_t>(f.attr.size())});
-        bytes += f.name + f.date + f.sizeKey + f.attr;
+        stored.records.push_back({0, static_cast<std::uint32_t>(bytes.size()),
+                                  static_cast<std::uint16_t>(f.name.size()),
+                                  static_cast<std::uint16_t>(FileExtension(f.name).size()), f.time,
+                                  f.size, f.attributes});
+        bytes += f.name;
     }
-    texts.blocks.push_back(std::make_unique<char[]>(bytes.size()));
-    std::memcpy(texts.blocks.back().get(), bytes.data(), bytes.size());
-    texts.blockSizes.push_back(bytes.size());
-    return texts;
+    stored.blocks.push_back(std::make_unique<char[]>(bytes.size()));
+    std::memcpy(stored.blocks.back().get(), bytes.data(), bytes.size());
+    stored.blockSizes.push_back(bytes.size());
+    return stored;
+}
+
+TEST(FileTable, KeepsTheRawNameAndMakesTheTextsOfEveryField) {
+    FileTable table;
+    // A name that is not UTF-8, with lower-case letters in its extension.
+    const std::string raw = "Read Me.\xff\xfe.tXt";
+    table.appendRecord({raw, 584298656, 3000000000, 0x27, "c:\\DOCS"});
+    table.appendRecord({"noext", 2162688, 0, 32, "c:\\DOCS"});
+    table.appendRecord({".profile", 2162688, 512, 2, "c:"});
+    EXPECT_EQ(table.rawName(0), raw);
+    EXPECT_EQ(table.rawExtension(0), ".tXt");
+    const auto texts = [&table](std::size_t r) {
+        std::string joined;
+        for (std::size_t f = 0; f < FileTable::RecordSize; ++f) {
+            joined += table.field(r, static_cast<FileField>(f)) + "|";
+        }
+        return joined;
+    };
+    EXPECT_EQ(texts(0), "READ ME.\xff\xfe.TXT|97-06-19 22:05|103000000000|39|c:\\DOCS|.TXT|");
+    EXPECT_EQ(texts(1), "NOEXT|80-01-01 00:00|010|32|c:\\DOCS||");
+    EXPECT_EQ(texts(2), ".PROFILE|80-01-01 00:00|03512|2|c:|.PROFILE|");
+    std::string appended = "x";
+    table.appendField(appended, 0, FileField::FileName);
+    EXPECT_EQ(appended, "xREAD ME.\xff\xfe.TXT");
+    EXPECT_EQ(table.size(0), 3000000000);
+    EXPECT_EQ(table.time(1), 2162688);
+    EXPECT_EQ(table.attributes(2), 2U);
 }
 
 TEST(FileTable, ARecordThatCannotBeHeldIsLeftOutWholeAndTheNextKeepsItsPlace) {
-    const std::string tooLong(StringTable::MaxTextSize + 1, 'x');
     const struct {
         const char* what;
         void (*spoil)(File&);
     } cases[] = {
         {"a name too long for its size field",
-         [](File& f) { f.name = std::string(70000, 'N') + f.ext; }},
-        {"texts too long together",
-         [](File& f) { f.attr = std::string(StringTable::MaxTextSize, 'A'); }},
+         [](File& f) { f.name = std::string(70000, 'N') + f.name; }},
+        {"attribute bits beyond those a record holds", [](File& f) { f.attributes = 256; }},
         {"a folder text too long",
          [](File& f) { f.folder = std::string(StringTable::MaxTextSize + 1, 'F'); }},
-        {"an extension that is not the end of the name", [](File& f) { f.ext = ".DOC"; }},
     };
     for (const auto& c : cases) {
         FileTable table;
@@ -98,17 +120,19 @@ TEST(FileTable, ARecordThatCannotBeHeldIsLeftOutWholeAndTheNextKeepsItsPlace) {
 
 TEST(FileTable, AStoredRecordOutsideItsBlockIsLeftOutAndItsFolderWithIt) {
     FileTable table;
-    StoredFileTexts texts = Stored({FileNumbered(0), FileNumbered(1)});
-    const std::size_t first = table.adoptBlocks(texts);
-    StoredFileTexts::Record outside = texts.records[1];
+    StoredFiles stored = Stored({FileNumbered(0), FileNumbered(1)});
+    const std::size_t first = table.adoptBlocks(stored);
+    StoredFiles::Record outside = stored.records[1];
     outside.offset += 1000;
     std::size_t folderEntry = FileTable::NoEntry;
     EXPECT_THROW(table.appendStored(outside, first, "C:\\DIR0\\", folderEntry), std::out_of_range);
     EXPECT_EQ(folderEntry, FileTable::NoEntry);
-    for (const StoredFileTexts::Record& r : texts.records) {
+    for (const StoredFiles::Record& r : stored.records) {
         table.appendStored(r, first, "C:\\DIR0\\", folderEntry);
     }
     EXPECT_EQ(Records(table), (std::vector<File>{FileNumbered(0), FileNumbered(1)}));
+    EXPECT_EQ(table.field(1, FileField::FileName), "FILE1.TXT");
+    EXPECT_EQ(table.field(1, FileField::FileExt), ".TXT");
 }
 
 // Tables of this many records and fewer: enough that every list of the table must grow at
@@ -158,10 +182,10 @@ TEST(FileTable, MemoryThatRunsOutAnywhereInAnAppendLeavesTheTableAsItWas) {
 
 TEST(FileTable, MemoryThatRunsOutAnywhereInAStoredAppendLeavesTheTableAsItWas) {
     EachAllocationFailing([](FileTable& table, const File& file) {
-        StoredFileTexts texts = Stored({file});
-        const std::size_t first = table.adoptBlocks(texts);
+        StoredFiles stored = Stored({file});
+        const std::size_t first = table.adoptBlocks(stored);
         std::size_t folderEntry = FileTable::NoEntry;
-        table.appendStored(texts.records[0], first, file.folder, folderEntry);
+        table.appendStored(stored.records[0], first, file.folder, folderEntry);
     });
 }
 

@@ -21,7 +21,7 @@ constexpr std::uint32_t Dir = Attribute::Directory;
 struct WithRootRecord : ScanState {
     WithRootRecord() {
         FolderTable.appendRecord(
-            {"A", "A", "0", "c: [data]", "0", "0", "0", "0", "0", "0", "c: [data]"}, "/");
+            {FolderTable::RootMark, FolderTable::RootMark, 0, "c: [data]", 0, "c: [data]"}, "/");
     }
 };
 
@@ -30,7 +30,7 @@ FolderPlace At(std::string_view location) {
 }
 
 std::int32_t ListRoot(ScanState& state, MemoryFileSystem& fs) {
-    return SubDirFind(state, fs, 0, 0, "0", "c:", At("/"));
+    return SubDirFind(state, fs, 0, 0, 0, "c:", At("/"));
 }
 
 TEST(SubDirFind, ListsAndOrdersTheRootOfTheWorkedExample) {
@@ -79,7 +79,7 @@ TEST(SubDirFind, AnEmptyOrMissingFolderAppendsNothing) {
     MemoryFileSystem fs;
     WithRootRecord state;
     state.ListingCounters = {3, 4, 5};
-    EXPECT_EQ(SubDirFind(state, fs, 2, 7, "3", "c:\\NOWHERE", At("/nowhere")), 0);
+    EXPECT_EQ(SubDirFind(state, fs, 2, 7, 3, "c:\\NOWHERE", At("/nowhere")), 0);
     EXPECT_EQ(state.FolderTable.recordCount(), 1U);
     EXPECT_EQ(state.FileTable.recordCount(), 0U);
     EXPECT_EQ(state.ListingCounters.ListedFolders, 0);
@@ -95,7 +95,7 @@ TEST(SubDirFind, OrdersByNameAndKeepsTheIdsInReturnOrder) {
     fs.addFolder("/", "ab");
     WithRootRecord state;
 
-    EXPECT_EQ(SubDirFind(state, fs, 3, 10, "4", "c:\\X", At("/")), 4);
+    EXPECT_EQ(SubDirFind(state, fs, 3, 10, 4, "c:\\X", At("/")), 4);
 
     const std::vector<std::string> expected = {"3|4|11|c:\\X\\A", "3|4|13|c:\\X\\AB",
                                                "3|4|12|c:\\X\\A_B", "3|4|10|c:\\X\\B"};
@@ -123,6 +123,13 @@ TEST(SubDirFind, EqualNamesKeepTheirReturnOrder) {
                   expected[i]);
     }
     EXPECT_EQ(state.FileTable.field(3, FileField::FileExt), "");
+    // Each record keeps the name as the file system returned it.
+    std::vector<std::string> raw;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        raw.emplace_back(state.FileTable.rawName(i));
+    }
+    EXPECT_EQ(raw, (std::vector<std::string>{"\xc3\xa9t\xc3\xa9.txt", "read.me", "Read.Me",
+                                             "README", "README"}));
 }
 
 TEST(SubDirFind, OrdersFoldersAndFilesByTheirShiftJisBytes) {
@@ -177,7 +184,7 @@ TEST(SubDirFind, WritesSizeKeysAttributesAndDates) {
         total += static_cast<long double>(c.size);
     }
     ScanState state;
-    EXPECT_EQ(SubDirFind(state, fs, 0, 0, "0", "c:\\D", At("/d")), 0);
+    EXPECT_EQ(SubDirFind(state, fs, 0, 0, 0, "c:\\D", At("/d")), 0);
     ASSERT_EQ(state.FileTable.recordCount(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(FileRecordText(state, i), cases[i].record);
@@ -198,7 +205,7 @@ TEST(SubDirFind, KeepsEveryFileTextWholeWhenTheTextsFillSeveralBlocks) {
         fs.addFile("/d", nameOf(i), i, Attribute::Archive, {1997, 6, 19, 22, 5, 0});
     }
     ScanState state;
-    SubDirFind(state, fs, 0, 0, "0", "c:\\D", At("/d"));
+    SubDirFind(state, fs, 0, 0, 0, "c:\\D", At("/d"));
 
     ASSERT_EQ(state.FileTable.recordCount(), std::size_t{Files});
     for (int i = 0; i < Files; ++i) {

@@ -12,65 +12,127 @@
 namespace qelm {
 namespace {
 
-// A folder record as texts that own their bytes, with its location.
+// A folder record as it is appended, its texts owning their bytes, with its location, and the
+// texts of its 11 fields as the table gives them back.
 struct Folder {
-    std::vector<std::string> fields;
+    std::int64_t level = 0;
+    std::int64_t parentId = 0;
+    std::int64_t folderId = 0;
+    std::string path;
+    std::int32_t time = 0;
+    std::string name;
     std::string location;
     FolderIdentity identity;
+    std::vector<std::string> fields;
 };
 
 Folder FolderNumbered(int number) {
     const std::string n = std::to_string(number);
-    return {{"1", "0", n, "C:\\DIR" + n, "99-01-02 03:04", "2", "300", "0", "5", "6", "DIR" + n},
+    return {1,
+            0,
+            number,
+            "C:\\DIR" + n,
+            584298656,
+            "DIR" + n,
             "/dir" + n,
-            {7, static_cast<std::uint64_t>(number)}};
+            {7, static_cast<std::uint64_t>(number)},
+            {"1", "0", n, "C:\\DIR" + n, "584298656", "0", "0", "0", "0", "0", "DIR" + n}};
 }
 
 void Append(FolderTable& table, const Folder& folder) {
-    FolderTable::RecordTexts texts;
-    for (std::size_t f = 0; f < FolderTable::RecordSize; ++f) {
-        texts[f] = folder.fields[f];
-    }
-    table.appendRecord(texts, folder.location, folder.identity);
+    table.appendRecord(
+        {folder.level, folder.parentId, folder.folderId, folder.path, folder.time, folder.name},
+        folder.location, folder.identity);
 }
 
 /// Every record of `table` as a Folder.
 std::vector<Folder> Records(const FolderTable& table) {
     std::vector<Folder> records;
     for (std::size_t r = 0; r < table.recordCount(); ++r) {
-        Folder folder;
+        Folder folder{table.level(r),
+                      table.parentId(r),
+                      table.folderId(r),
+                      std::string(table.path(r)),
+                      table.folderTime(r),
+                      std::string(table.folderName(r)),
+                      std::string(table.location(r)),
+                      table.identity(r),
+                      {}};
         for (std::size_t f = 0; f < FolderTable::RecordSize; ++f) {
-            folder.fields.emplace_back(table.field(r, static_cast<FolderField>(f)));
+            folder.fields.push_back(table.field(r, static_cast<FolderField>(f)));
         }
-        folder.location = table.location(r);
-        folder.identity = table.identity(r);
         records.push_back(folder);
     }
-    EXPECT_EQ(table.entries().count(), records.size() * FolderTable::RecordSize);
+    // Nothing is left of a record beyond the last.
+    EXPECT_THROW(table.field(records.size(), FolderField::Path), std::out_of_range);
     return records;
 }
 
 bool operator==(const Folder& a, const Folder& b) {
-    return a.fields == b.fields && a.location == b.location && a.identity == b.identity;
+    return a.level == b.level && a.parentId == b.parentId && a.folderId == b.folderId &&
+           a.path == b.path && a.time == b.time && a.name == b.name && a.fields == b.fields &&
+           a.location == b.location && a.identity == b.identity;
 }
 
 void PrintTo(const Folder& folder, std::ostream* out) {
-    *out << folder.location << " [" << folder.fields[static_cast<std::size_t>(FolderField::Path)]
-         << "]";
+    *out << folder.location << " [" << folder.path << "]";
+}
+
+TEST(FolderTable, HoldsTheLevelIdsAndFileRangeAsNumbersAndWritesTheirTexts) {
+    FolderTable table;
+    table.appendRecord({FolderTable::RootMark, FolderTable::RootMark, 0, "c: [/]", 0, "c: [/]"},
+                       "/");
+    // Ids past 32 bits, and files that start past record 357,913,941, whose entry index
+    // (6 × the record) is past 2^31, and end past 2^32 entries.
+    constexpr std::int64_t BigId = std::int64_t{1} << 33;
+    table.appendRecord({40, BigId - 1, BigId, "c:\\DEEP", 584298656, "DEEP"}, "/deep");
+    table.setFirstFile(1, 357913942);
+    table.setEndFile(1, 715827883);
+    EXPECT_EQ(table.level(0), FolderTable::RootMark);
+    EXPECT_EQ(table.parentId(0), FolderTable::RootMark);
+    EXPECT_EQ(table.level(1), 40);
+    EXPECT_EQ(table.parentId(1), BigId - 1);
+    EXPECT_EQ(table.folderId(1), BigId);
+    EXPECT_EQ(table.firstFile(1), 357913942U);
+    EXPECT_EQ(table.endFile(1), 715827883U);
+    EXPECT_EQ(table.firstFile(0), 0U);
+    EXPECT_EQ(table.endFile(0), 0U);
+
+    const auto texts = [&table](std::size_t r) {
+        std::string joined;
+        for (std::size_t f = 0; f < FolderTable::RecordSize; ++f) {
+            joined += table.field(r, static_cast<FolderField>(f)) + "|";
+        }
+        return joined;
+    };
+    EXPECT_EQ(texts(0), "A|A|0|c: [/]|0|0|0|0|0|0|c: [/]|");
+    EXPECT_EQ(texts(1),
+              "40|8589934591|8589934592|c:\\DEEP|584298656|0|0|0|2147483652|"
+              "4294967298|DEEP|");
+    // A name that is not the end of its path is kept on its own.
+    table.appendRecord({0, 0, 1, "c:\\X", 0, "Y"}, "/x");
+    table.setCounts(2, {12, 3, 1E15L});
+    EXPECT_EQ(texts(2), "0|0|1|c:\\X|0|12|1E15|3|0|0|Y|");
+    EXPECT_EQ(table.folderName(1), "DEEP");
 }
 
 TEST(FolderTable, ARecordWithATextTooLongIsLeftOutWholeAndTheNextKeepsItsPlace) {
     const std::string tooLong(StringTable::MaxTextSize + 1, 'x');
-    // Where the text too long stands: a field, counted from 0, or the location (-1).
-    for (const int place : {0, 5, 10, -1}) {
+    // Where the text too long stands: each of the texts a record is appended with.
+    const struct {
+        const char* what;
+        std::string Folder::*text;
+    } places[] = {
+        {"path", &Folder::path}, {"name", &Folder::name}, {"location", &Folder::location}};
+    for (const auto& place : places) {
         FolderTable table;
         Append(table, FolderNumbered(0));
         Folder bad = FolderNumbered(1);
-        (place < 0 ? bad.location : bad.fields[static_cast<std::size_t>(place)]) = tooLong;
-        EXPECT_THROW(Append(table, bad), std::length_error) << place;
+        bad.*place.text = tooLong;
+        EXPECT_THROW(Append(table, bad), std::length_error) << place.what;
         Append(table, FolderNumbered(2));
         EXPECT_EQ(Records(table), (std::vector<Folder>{FolderNumbered(0), FolderNumbered(2)}))
-            << place;
+            << place.what;
     }
 }
 

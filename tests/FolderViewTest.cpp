@@ -101,6 +101,17 @@ TEST_F(FolderViewTest, AFolderWithoutOwnFilesShowsItsSubtreeTotals) {
     EXPECT_EQ(BuildFolderView(state_, recordOf("c:\\DOCS\\SUB")).rows.read(2), "--3000000000");
 }
 
+TEST_F(FolderViewTest, AFolderWhoseFilesWouldStartPastTwoToThe31EntriesShowsItsRange) {
+    // A folder without own files after 357,913,942 files of other folders.
+    FolderTable& folders = state_.FolderTable;
+    const std::size_t sub = recordOf("c:\\DOCS\\SUB");
+    folders.setFirstFile(sub, 357913942);
+    folders.setEndFile(sub, 357913942);
+    EXPECT_EQ(rowsOf("c:\\DOCS\\SUB"),
+              (std::vector<std::string>{"|||", "    0 バイト|||",
+                                        "    0 個のファイルがあります  |||", "|||"}));
+}
+
 TEST_F(FolderViewTest, SortsByTheChosenFieldAloneWithEqualKeysInNameOrder) {
     const struct {
         std::int32_t sortColumn;
@@ -134,10 +145,14 @@ TEST_F(FolderViewTest, ShowsOnlyFilesThatShareABitWithTheMask) {
 
 TEST_F(FolderViewTest, GroupsTheByteTotalAndReadsTheExponentForm) {
     EXPECT_EQ(rowsOf("c:\\MIXED")[5], "    1,234,967 バイト|||");
-    state_.FolderTable.setField(0, FolderField::ByteCount, "1.23456789012346E17");
+    FolderCounts counts = state_.FolderTable.counts(0);
+    counts.bytes = 1.23456789012346E17L;
+    state_.FolderTable.setCounts(0, counts);
+    ASSERT_EQ(state_.FolderTable.field(0, FolderField::ByteCount), "1.23456789012346E17");
     EXPECT_EQ(BuildFolderView(state_, 0).capacityLabels[3],
               "123,456,789,012,346,000 ﾊﾞｲﾄのﾌｧｲﾙがあります");
-    state_.FolderTable.setField(0, FolderField::ByteCount, "0");
+    counts.bytes = 0;
+    state_.FolderTable.setCounts(0, counts);
     EXPECT_EQ(BuildFolderView(state_, 0).capacityLabels[3], "0 ﾊﾞｲﾄのﾌｧｲﾙがあります");
 }
 

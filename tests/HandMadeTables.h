@@ -18,7 +18,7 @@ class HandMadeTables {
     HandMadeTables() {
         state.CurrentDrive = "c:";
         state.FolderTable.appendRecord(
-            {"A", "A", "0", "c: [/]", "0", "0", "0", "0", "0", "0", "c: [/]"}, "/");
+            {FolderTable::RootMark, FolderTable::RootMark, 0, "c: [/]", 0, "c: [/]"}, "/");
     }
 
     /// Appends the record of folder `name` (as the tables hold it) below folder record
@@ -26,16 +26,12 @@ class HandMadeTables {
     std::size_t folder(std::size_t parent, const std::string& name) {
         const FolderTable& folders = state.FolderTable;
         const bool inRoot = parent == 0;
-        const std::string level =
-            inRoot ? "0" : IntToStr(StrToInt(folders.field(parent, FolderField::Level)) + 1);
-        const std::string parentId =
-            inRoot ? "0" : std::string(folders.field(parent, FolderField::FolderId));
         const std::string path =
-            (inRoot ? state.CurrentDrive : std::string(folders.field(parent, FolderField::Path))) +
-            "\\" + name;
+            (inRoot ? state.CurrentDrive : std::string(folders.path(parent))) + "\\" + name;
         state.FolderTable.appendRecord(
-            {level, parentId, IntToStr(nextId_++), path, "0", "0", "0", "0", "0", "0", name}, "",
-            {}, parent);
+            {inRoot ? 0 : folders.level(parent) + 1, inRoot ? 0 : folders.folderId(parent),
+             nextId_++, path, 0, name},
+            "", {}, parent);
         return folders.recordCount() - 1;
     }
 
@@ -44,21 +40,19 @@ class HandMadeTables {
     void files(std::size_t folder, const std::vector<std::string>& names, std::int64_t size = 1) {
         FileTable& table = state.FileTable;
         const std::string folderPath =
-            folder == 0 ? state.CurrentDrive
-                        : std::string(state.FolderTable.field(folder, FolderField::Path));
-        state.FolderTable.setField(folder, FolderField::FirstFile, IntToStr(table.entryCount()));
-        const std::string sizeKey = SizeKeyOf(size);
+            folder == 0 ? state.CurrentDrive : std::string(state.FolderTable.path(folder));
+        state.FolderTable.setFirstFile(folder, table.recordCount());
+        const std::int32_t time = PackDosDateTime({1980, 1, 1, 0, 0, 0});
         for (const std::string& name : names) {
-            table.appendRecord(
-                {name, "80-01-01 00:00", sizeKey, "32", folderPath, FileExtension(name)});
+            table.appendRecord({name, time, size, 32, folderPath});
         }
-        state.FolderTable.setField(folder, FolderField::EndFile, IntToStr(table.entryCount()));
+        state.FolderTable.setEndFile(folder, table.recordCount());
     }
 
     ScanState state;
 
   private:
-    std::int32_t nextId_ = 0;
+    std::int64_t nextId_ = 0;
 };
 
 }  // namespace qelm::testing

@@ -315,6 +315,14 @@ TEST(LinuxFileSystem, KeepsNamesThatAreNotUtf8AsBytes) {
                         "\xfe\xfe"
                         "AB.TXT"),
               "010|32|c:|.TXT");
+    // The file table keeps each name as the file system's own bytes, case and all.
+    std::vector<std::string> raw;
+    for (std::size_t r = 0; r < scan.state.FileTable.recordCount(); ++r) {
+        raw.emplace_back(scan.state.FileTable.rawName(r));
+    }
+    EXPECT_EQ(raw, (std::vector<std::string>{"\xfe\xfe"
+                                             "ab.txt",
+                                             "inside"}));
 }
 
 TEST(LinuxFileSystem, ATwelveDeepChainIsCutAfterLevelTen) {

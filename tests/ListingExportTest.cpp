@@ -448,7 +448,8 @@ TEST(AppendExportName, RewritesOnlyWhatWouldBreakALine) {
 TEST(ViewFilePairs, ExtensionAloneGivesTheOppositeOrderOfTheExport) {
     Drive drive({}, {{"A.C"}, {"B.CPP"}, {"C"}});
     const FileTable& files = drive.state.FileTable;
-    PairList pairs = ViewFilePairs(files, 0, files.entryCount(), 39, 5);
+    KeyTexts keys;
+    PairList pairs = ViewFilePairs(files, 0, files.entryCount(), 39, 5, keys);
     SortPairs(pairs);
     std::vector<std::string> names;
     for (const Pair& pair : pairs) {
@@ -464,7 +465,8 @@ TEST(ViewFilePairs, KeepsTheFolderRangeAndTheFilterAndNumbersByEntryIndex) {
     ASSERT_EQ(folders.field(a, FolderField::Path), "c:\\A");
     const std::size_t first = std::stoul(std::string(folders.field(a, FolderField::FirstFile)));
     const std::size_t end = std::stoul(std::string(folders.field(a, FolderField::EndFile)));
-    const PairList pairs = ViewFilePairs(drive.state.FileTable, first, end, 32, 2);
+    KeyTexts keys;
+    const PairList pairs = ViewFilePairs(drive.state.FileTable, first, end, 32, 2, keys);
     ASSERT_EQ(pairs.size(), 1u);
     EXPECT_EQ(pairs[0].key.head, "012");
     EXPECT_EQ(pairs[0].number, first + FileTable::RecordSize);

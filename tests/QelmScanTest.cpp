@@ -385,8 +385,8 @@ TEST_F(QelmScan, ASavedScanOpensWithTheSameFiguresAndListing) {
             EXPECT_EQ(FileBytes(out_ / "again.json"), FileBytes(saved)) << c.options;
         }
     }
-    // A name that is not UTF-8 is written as its very bytes.
-    EXPECT_NE(FileBytes(out_ / "scan.json").find("\"\xff\xfe ODD \\\"NAME\\\"\""),
+    // A name that is not UTF-8 is written as its very bytes, in the case it has on disk.
+    EXPECT_NE(FileBytes(out_ / "scan.json").find("\"\xff\xfe odd \\\"name\\\"\""),
               std::string::npos);
 }
 

@@ -174,8 +174,10 @@ TEST(ScanCoverage, ReadsTheRootsTotalAndTheChoicesTheTablesWereScannedWith) {
     ScanState state;
     EXPECT_EQ(ScanCoverageOf(state, 10).line,
               "調べたファイル: 0.0 % (ドライブの使用領域 10 バイトのうち)");
-    state.FolderTable.appendRecord({"A", "A", "0", "c:", "0", "0", "0", "0", "0", "0", "c:"}, "/");
-    state.FolderTable.setField(0, FolderField::ByteCount, "1E15");
+    state.FolderTable.appendRecord({FolderTable::RootMark, FolderTable::RootMark, 0, "c:", 0, "c:"},
+                                   "/");
+    state.FolderTable.setCounts(0, {0, 0, 1E15L});
+    ASSERT_EQ(state.FolderTable.field(0, FolderField::ByteCount), "1E15");
     state.LastScannedChoices.allLevels = true;
     state.Choices.dotFolders = true;  // read for the next scan, not this one
     state.UnreadableFolders.resize(3);

@@ -86,7 +86,7 @@ inline void ScanDrive(ScanState& state, FileSystem& fileSystem, std::string_view
 /// the test, when there is none.
 inline std::size_t FolderRecordOf(const ScanState& state, std::string_view path) {
     for (std::size_t r = 0; r < state.FolderTable.recordCount(); ++r) {
-        if (state.FolderTable.field(r, FolderField::Path) == path) {
+        if (state.FolderTable.path(r) == path) {
             return r;
         }
     }

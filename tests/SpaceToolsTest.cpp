@@ -90,7 +90,7 @@ class SpaceToolsTest : public ::testing::Test {
 
     std::size_t Record(const char* path) const {
         for (std::size_t r = 0; r < state.FolderTable.recordCount(); ++r) {
-            if (state.FolderTable.field(r, FolderField::Path) == path) {
+            if (state.FolderTable.path(r) == path) {
                 return r;
             }
         }

@@ -231,16 +231,15 @@ class HugeFolder : public ::testing::Test {
         const std::size_t huge = tables.folder(0, "HUGE");
         FileTable& table = tables.state.FileTable;
         FolderTable& folders = tables.state.FolderTable;
-        folders.setField(huge, FolderField::FirstFile, IntToStr(table.entryCount()));
+        folders.setFirstFile(huge, table.recordCount());
         long double bytes = 0;
         for (std::size_t i = 0; i < Files; ++i) {
             const std::string name = "F" + std::to_string(i);
-            table.appendRecord({name, "80-01-01 00:00",
-                                SizeKeyOf(static_cast<std::int64_t>(i % 1000)), "32", "c:\\HUGE",
-                                ""});
+            table.appendRecord({name, PackDosDateTime({1980, 1, 1, 0, 0, 0}),
+                                static_cast<std::int64_t>(i % 1000), 32, "c:\\HUGE"});
             bytes += static_cast<long double>(i % 1000);
         }
-        folders.setField(huge, FolderField::EndFile, IntToStr(table.entryCount()));
+        folders.setEndFile(huge, table.recordCount());
         folders.setCounts(0, {static_cast<std::int64_t>(Files), 1, bytes});
         folders.setCounts(huge, {static_cast<std::int64_t>(Files), 0, bytes});
     }

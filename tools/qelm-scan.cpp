@@ -262,16 +262,12 @@ int Scan(const ScanRequest& request) {
         std::fprintf(stderr, "unreadable: %.*s: %s\n", static_cast<int>(path.size()), path.data(),
                      ReasonOf(folder.outcome).c_str());
     }
-    const std::string_view bytes = folders.field(0, qelm::FolderField::ByteCount);
-    std::printf(
-        "levels=%d folders=%.*s files=%.*s bytes=%.*s seconds=%.3f unreadable=%zu\n",
-        state.LastLevel, static_cast<int>(folders.field(0, qelm::FolderField::FolderCount).size()),
-        folders.field(0, qelm::FolderField::FolderCount).data(),
-        static_cast<int>(folders.field(0, qelm::FolderField::FileCount).size()),
-        folders.field(0, qelm::FolderField::FileCount).data(), static_cast<int>(bytes.size()),
-        bytes.data(), seconds.count(), state.UnreadableFolders.size());
-    std::printf("seen=%.*s used=%lld deleted_open=%lld in %lld files\n",
-                static_cast<int>(bytes.size()), bytes.data(),
+    const std::string bytes = folders.field(0, qelm::FolderField::ByteCount);
+    std::printf("levels=%d folders=%s files=%s bytes=%s seconds=%.3f unreadable=%zu\n",
+                state.LastLevel, folders.field(0, qelm::FolderField::FolderCount).c_str(),
+                folders.field(0, qelm::FolderField::FileCount).c_str(), bytes.c_str(),
+                seconds.count(), state.UnreadableFolders.size());
+    std::printf("seen=%s used=%lld deleted_open=%lld in %lld files\n", bytes.c_str(),
                 static_cast<long long>(facts.origin.usedBytes),
                 static_cast<long long>(state.Gaps.deletedOpenBytes),
                 static_cast<long long>(state.Gaps.deletedOpenFiles));

@@ -30,14 +30,12 @@ std::vector<CapacitySlice> CapacitySlices(const FolderTable& folders, std::int32
     std::int64_t total = WholeKilobytes(folders.field(0, FolderField::ByteCount));
     const std::int64_t limit = total / 100 * threshold;
     std::size_t colour = 0;
-    for (std::size_t r = 1;
-         r < folders.recordCount() && folders.field(r, FolderField::Level) == "0"; ++r) {
+    for (std::size_t r = 1; r < folders.recordCount() && folders.level(r) == 0; ++r) {
         const std::int64_t size = WholeKilobytes(folders.field(r, FolderField::ByteCount));
         if (size < limit) {
             continue;
         }
-        slices.push_back(
-            {size, ShiftJisPrefix(folders.field(r, FolderField::FolderName), 8), colours[colour]});
+        slices.push_back({size, ShiftJisPrefix(folders.folderName(r), 8), colours[colour]});
         total -= size;
         colour = (colour + 1) % colours.size();
     }

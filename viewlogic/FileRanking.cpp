@@ -5,7 +5,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/TextFormat.h"
 #include "listing/FilePairs.h"
 #include "viewlogic/SpaceTotals.h"
 
@@ -50,18 +49,22 @@ std::vector<RankedFile> LargestFiles(const FileTable& files, const FileFilter& f
             return;
         }
         std::vector<RankedFile> piece;
+        std::string fileExt;
         for (std::size_t r = begin; r < end; ++r) {
             if (!files.counted(r)) {
                 continue;
             }
-            const FileTable::RecordTexts texts = files.record(r);
-            if (filter.fileExt && texts.fileExt != *filter.fileExt) {
+            if (filter.fileExt) {
+                fileExt.clear();
+                files.appendField(fileExt, r, FileField::FileExt);
+                if (fileExt != *filter.fileExt) {
+                    continue;
+                }
+            }
+            if (!PassesAttributeFilter(files.attributes(r), filter.attributeMask)) {
                 continue;
             }
-            if (!PassesAttributeFilter(texts.fileAttr, filter.attributeMask)) {
-                continue;
-            }
-            piece.push_back({FileBytes(texts.sizeKey), r});
+            piece.push_back({FileBytes(files.size(r)), r});
             // Trimmed as it goes, so a piece holds at most twice the count.
             if (piece.size() >= 2 * count) {
                 KeepFirst(piece, count);
@@ -78,24 +81,28 @@ std::vector<RankedFile> LargestFiles(const FileTable& files, const FileFilter& f
 std::vector<FileTypeTotal> FileTypeTotals(const FileTable& files, std::int32_t attributeMask,
                                           ListingPool* pool, const std::atomic<bool>* stop) {
     std::mutex mutex;
-    std::unordered_map<std::string_view, FileTypeTotal> all;
+    std::unordered_map<std::string, FileTypeTotal> all;
     ParallelFor(pool, files.recordCount(), PieceSize, [&](std::size_t begin, std::size_t end) {
         if (Stopped(stop)) {
             return;
         }
-        std::unordered_map<std::string_view, FileTypeTotal> piece;
+        std::unordered_map<std::string, FileTypeTotal> piece;
+        std::string fileExt;
         for (std::size_t r = begin; r < end; ++r) {
             if (!files.counted(r)) {
                 continue;
             }
-            const FileTable::RecordTexts texts = files.record(r);
-            if (!PassesAttributeFilter(texts.fileAttr, attributeMask)) {
+            if (!PassesAttributeFilter(files.attributes(r), attributeMask)) {
                 continue;
             }
-            FileTypeTotal& total = piece[texts.fileExt];
-            total.fileExt = texts.fileExt;
+            fileExt.clear();
+            files.appendField(fileExt, r, FileField::FileExt);
+            FileTypeTotal& total = piece[fileExt];
+            if (total.files == 0) {
+                total.fileExt = fileExt;
+            }
             ++total.files;
-            total.bytes += FileBytes(texts.sizeKey);
+            total.bytes += FileBytes(files.size(r));
         }
         const std::lock_guard lock(mutex);
         for (const auto& [ext, total] : piece) {
@@ -124,11 +131,10 @@ std::vector<FileTypeTotal> FileTypeTotals(const FileTable& files, std::int32_t a
 
 FileFolderIndex::FileFolderIndex(const FolderTable& folders) {
     for (std::size_t r = 0; r < folders.recordCount(); ++r) {
-        const auto first =
-            static_cast<std::size_t>(StrToInt(folders.field(r, FolderField::FirstFile)));
-        const auto end = static_cast<std::size_t>(StrToInt(folders.field(r, FolderField::EndFile)));
+        const std::uint64_t first = folders.firstFile(r);
+        const std::uint64_t end = folders.endFile(r);
         if (end > first) {
-            ranges_.push_back({first / FileTable::RecordSize, end / FileTable::RecordSize, r});
+            ranges_.push_back({first, end, r});
         }
     }
     std::sort(ranges_.begin(), ranges_.end(),

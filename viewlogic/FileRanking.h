@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,7 +41,7 @@ std::vector<RankedFile> LargestFiles(const FileTable& files, const FileFilter& f
 
 /// The files of one `FileExt` and their bytes.
 struct FileTypeTotal {
-    std::string_view fileExt;  // points into the file table
+    std::string fileExt;
     std::uint64_t files = 0;
     std::uint64_t bytes = 0;
 

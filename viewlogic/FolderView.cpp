@@ -31,23 +31,22 @@ void AppendRow(StringTable& rows, std::string_view first = {}) {
 
 FolderView BuildFolderView(const ScanState& state, std::size_t record) {
     const FolderTable& folders = state.FolderTable;
-    const std::string_view path = folders.field(record, FolderField::Path);
+    const std::string_view path = folders.path(record);
 
     FolderView view;
     view.caption = "ファイル   " + std::string(path);
     view.capacityLabels = {
         std::string(path),
-        std::string(folders.field(record, FolderField::FolderCount)) + " 個のﾌｫｰﾙﾀﾞ",
-        std::string(folders.field(record, FolderField::FileCount)) + " 個のﾌｧｲﾙ",
+        folders.field(record, FolderField::FolderCount) + " 個のﾌｫｰﾙﾀﾞ",
+        folders.field(record, FolderField::FileCount) + " 個のﾌｧｲﾙ",
         CapacityBytesText(folders.field(record, FolderField::ByteCount)),
     };
 
-    const auto first =
-        static_cast<std::size_t>(StrToInt(folders.field(record, FolderField::FirstFile)));
-    const auto end =
-        static_cast<std::size_t>(StrToInt(folders.field(record, FolderField::EndFile)));
+    const std::size_t first = folders.firstFile(record) * FileTable::RecordSize;
+    const std::size_t end = folders.endFile(record) * FileTable::RecordSize;
+    KeyTexts keys;
     PairList pairs =
-        ViewFilePairs(state.FileTable, first, end, state.AttributeMask, state.SortColumn);
+        ViewFilePairs(state.FileTable, first, end, state.AttributeMask, state.SortColumn, keys);
     if (state.SortColumn != 0) {
         SortPairs(pairs);
     }

@@ -21,9 +21,9 @@ std::string JoinedPath(std::string_view folder, std::string_view name) {
 }
 
 std::uint32_t SameNameRank(const FileTable& files, std::size_t firstRecord, std::size_t record) {
-    const std::string_view name = files.field(record, FileField::FileName);
+    const std::string_view name = files.rawName(record);
     std::uint32_t rank = 0;
-    while (record > firstRecord && files.field(record - 1, FileField::FileName) == name) {
+    while (record > firstRecord && SameUpperCased(files.rawName(record - 1), name)) {
         --record;
         ++rank;
     }
@@ -40,13 +40,13 @@ PlaceOnDisk FolderNodePlace(const FolderTable& folders, std::size_t record,
         return {FolderOnDiskOf(folders, record), {}, 0, true};
     }
     // Records of one parent with the same name lie in the order the parent listed them.
-    const std::string_view name = folders.field(record, FolderField::FolderName);
+    const std::string_view name = folders.folderName(record);
     std::uint32_t rank = 0;
     for (const std::size_t sibling : siblings) {
         if (sibling == record) {
             break;
         }
-        rank += folders.field(sibling, FolderField::FolderName) == name ? 1 : 0;
+        rank += folders.folderName(sibling) == name ? 1 : 0;
     }
     return {FolderOnDiskOf(folders, parentRecord), std::string(name), rank, true};
 }

@@ -1,10 +1,15 @@
 #include "viewlogic/SpaceTotals.h"
 
-#include <charconv>
-
 #include "engine/TextFormat.h"
 
 namespace qelm {
+
+std::uint64_t FileBytes(std::int64_t size) {
+    if (size < 0) {
+        return static_cast<std::uint32_t>(size);
+    }
+    return static_cast<std::uint64_t>(size);
+}
 
 SubtreeTotals SubtreeTotalsOf(const ScanState& state, std::size_t record) {
     const FolderCounts& counts = state.FolderTable.counts(record);

@@ -7,10 +7,14 @@
 
 #include "engine/ScanState.h"
 
-// The sizes the space views show, read from the tables: a file's bytes from its size key, a
+// The sizes the space views show, read from the tables: a file's bytes from its size, a
 // folder's subtree totals from its record after the roll-up.
 
 namespace qelm {
+
+/// The bytes of a file of `size`. A negative size, the low 32 bits of a large file as older
+/// tables keep it, is read as those 32 bits unsigned.
+std::uint64_t FileBytes(std::int64_t size);
 
 /// The totals of a folder's subtree.
 struct SubtreeTotals {

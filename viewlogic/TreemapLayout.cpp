@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/TextFormat.h"
 #include "viewlogic/SpaceTotals.h"
 
 namespace qelm {
@@ -199,17 +198,12 @@ MapTree BuildMapTree(const ScanState& state, std::size_t root, LayoutStop stop) 
                 return tree;
             }
         }
-        const auto firstFile =
-            static_cast<std::size_t>(StrToInt(folders.field(record, FolderField::FirstFile)));
-        const auto endFile =
-            static_cast<std::size_t>(StrToInt(folders.field(record, FolderField::EndFile)));
-        for (std::size_t f = firstFile / FileTable::RecordSize; f < endFile / FileTable::RecordSize;
-             ++f) {
+        for (std::uint64_t f = folders.firstFile(record); f < folders.endFile(record); ++f) {
             if (!files.counted(f)) {
                 continue;  // a further name of a file the map shows at its first
             }
-            children.push_back({FileBytes(files.field(f, FileField::SizeKey)), f, false, 0, 0,
-                                static_cast<std::uint32_t>(n)});
+            children.push_back(
+                {FileBytes(files.size(f)), f, false, 0, 0, static_cast<std::uint32_t>(n)});
             if (stop.after()) {
                 return tree;
             }

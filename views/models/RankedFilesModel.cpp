@@ -21,15 +21,12 @@ std::vector<RankedFileRow> RankedFileRows(const ScanState& state,
     for (const RankedFile& file : files) {
         DirFileDisp(state.FileTable, file.record * FileTable::RecordSize, GridFill, info, unused);
         const std::size_t folder = folders.folderOf(file.record);
-        const auto firstFile = static_cast<std::size_t>(
-            StrToInt(state.FolderTable.field(folder, FolderField::FirstFile)));
-        rows.push_back(
-            {info.InfoName, FormatThousandsOrZero(file.bytes), info.InfoDate, info.InfoAttr,
-             std::string(state.FileTable.field(file.record, FileField::FileFolder)), file.bytes,
-             file.record, folder,
-             FilePlace(
-                 FolderOnDiskOf(state.FolderTable, folder), info.InfoName,
-                 SameNameRank(state.FileTable, firstFile / FileTable::RecordSize, file.record))});
+        const std::uint64_t firstFile = state.FolderTable.firstFile(folder);
+        rows.push_back({info.InfoName, FormatThousandsOrZero(file.bytes), info.InfoDate,
+                        info.InfoAttr, std::string(state.FileTable.fileFolder(file.record)),
+                        file.bytes, file.record, folder,
+                        FilePlace(FolderOnDiskOf(state.FolderTable, folder), info.InfoName,
+                                  SameNameRank(state.FileTable, firstFile, file.record))});
     }
     return rows;
 }

@@ -350,9 +350,9 @@ void SpaceTools::TreeShowed(std::size_t record) {
 QString SpaceTools::DescribeMapNode(const MapNode& node) const {
     const QString bytes = Utf8Text(FormatThousandsOrZero(node.bytes)) + QStringLiteral(" バイト");
     if (node.folder) {
-        return Utf8Text(state_.FolderTable.field(node.id, FolderField::Path)) + QChar('\n') + bytes;
+        return Utf8Text(state_.FolderTable.path(node.id)) + QChar('\n') + bytes;
     }
-    return Utf8Text(state_.FileTable.field(node.id, FileField::FileFolder)) + QChar('\\') +
+    return Utf8Text(state_.FileTable.fileFolder(node.id)) + QChar('\\') +
            Utf8Text(state_.FileTable.field(node.id, FileField::FileName)) + QChar('\n') + bytes;
 }
 

@@ -120,8 +120,8 @@ MapStyle TreemapStyle() {
     return MapStyle{1, 15, 1};
 }
 
-std::string_view MapNodeName(const ScanState& state, const MapNode& node) {
-    return node.folder ? state.FolderTable.field(node.id, FolderField::FolderName)
+std::string MapNodeName(const ScanState& state, const MapNode& node) {
+    return node.folder ? std::string(state.FolderTable.folderName(node.id))
                        : state.FileTable.field(node.id, FileField::FileName);
 }
 

@@ -55,6 +55,6 @@ TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
                            const TypeColours& colours, const std::atomic<bool>* stop = nullptr);
 
 /// The name of a node of the map: the folder's `FolderName` or the file's `FileName`.
-std::string_view MapNodeName(const ScanState& state, const MapNode& node);
+std::string MapNodeName(const ScanState& state, const MapNode& node);
 
 }  // namespace qelm
