@@ -153,6 +153,7 @@ class FileTable {
         std::uint16_t extSize;
         std::uint8_t attributes;
     };
+    static_assert(sizeof(Record) == 27);
 
     /// The record of these facts, its name and folder not yet placed; raises for what it cannot
     /// hold.

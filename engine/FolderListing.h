@@ -10,7 +10,7 @@
 #include "engine/ScanState.h"
 #include "platform/FileSystem.h"
 
-// Listing one folder has two halves: reading the folder and building its records' texts and
+// Listing one folder has two halves: reading the folder and building its records and
 // order, which touches no table and so runs on any thread, and appending the result to the
 // tables, which the scan does in the order of its walk.
 
@@ -33,7 +33,7 @@ struct ListingRequest {
     std::int64_t ownAllocated = -1;
 };
 
-/// A subfolder a listing found: the texts of its record but the id, and where it is.
+/// A subfolder a listing found: what its record holds but the id, and where it is.
 struct FoundFolder {
     std::string path;
     std::int32_t time = 0;  // a packed DOS date and time

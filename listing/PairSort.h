@@ -12,8 +12,8 @@
 namespace qelm {
 
 /// A sort key made of two texts that count as one, `head` followed directly by `tail`, so that
-/// a key such as `SizeKey` + `FileFolder` needs no joined copy. Both views point into the
-/// tables, which must stay unchanged while a list of such keys is in use.
+/// a key such as `SizeKey` + `FileFolder` needs no joined copy. The views point into the tables
+/// or into texts made for the list, which must stay unchanged while it is in use.
 struct SortKey {
     std::string_view head;
     std::string_view tail;
