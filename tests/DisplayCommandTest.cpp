@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "HeldFolders.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxCatcher.h"
 #include "Signal.h"
@@ -443,6 +444,28 @@ TEST_F(DisplayCommand, AFailedScanShowsItsErrorAndLeavesAUsableWindow) {
     Click("BtnStart");
     EXPECT_EQ(form->state().LastScannedDrive, "c:");
     EXPECT_TRUE(form->form2()->isVisible());
+}
+
+// BIG fails while DEEP, listed in the same level, hangs: the command ends with the failure at
+// once, and DEEP's listing goes on holding only its own thread.
+TEST_F(DisplayCommand, AFailedScanEndsWithoutWaitingForAFolderOfItsLevelThatHangs) {
+    auto held =
+        std::make_shared<testing::HeldFolders>(std::set<std::string, std::less<>>{drive / "deep"});
+    files.beforeOpen = [held, failing = drive / "big"](std::string_view location) {
+        (*held)(location);
+        if (location == failing && held->waitHeld(1)) {
+            throw Failure("ディスクを読めません");
+        }
+    };
+    testing::ModalBoxCatcher boxes;
+    Click("BtnStart");
+    EXPECT_EQ(held->holding(), 1) << "the command waited for DEEP";
+    ASSERT_EQ(boxes.boxes.size(), 1U);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("ディスクを読めません"));
+    EXPECT_TRUE(Find<QPushButton>("BtnStart")->isEnabled());
+    EXPECT_FALSE(form->form2()->isVisible());
+    held->release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return files.opening == 0; }, 60000));
 }
 
 TEST_F(DisplayCommand, MemoryThatRunsOutInTheScanSaysSoAndClearsTheStatus) {

@@ -4,14 +4,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
+#include <future>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "HeldFolders.h"
 #include "ScanFixture.h"
 #include "engine/TotalsRollup.h"
 #include "listing/ListingExport.h"
+#include "platform/Failure.h"
 #include "testsupport/MemoryFileSystem.h"
 
 namespace qelm {
@@ -526,6 +532,52 @@ TEST(TreeMake, CountsWhatItDidNotSee) {
         EXPECT_EQ(state.Gaps.dotFoldersSkipped, 2);
         EXPECT_EQ(state.Gaps.mountPointsNotCrossed, 1);
         EXPECT_EQ(state.Gaps.foldersNotListed, all ? 0 : 1) << "the twelfth folder, L";
+    }
+}
+
+// A level where one folder fails while another one hangs, as on a drive that stopped
+// answering: the failure ends the scan at once, the folder that hangs is not waited for.
+TEST(TreeMake, AFailureEndsTheScanWithoutWaitingForTheRestOfItsLevel) {
+    const struct {
+        const char* name;
+        void (*fail)();
+    } cases[] = {
+        {"memory runs out", [] { throw std::bad_alloc(); }},
+        {"a failure of the listing", [] { throw Failure("パスが長すぎます"); }},
+    };
+    for (const auto& c : cases) {
+        MemoryFileSystem fs;
+        const std::string failing = fs.addFolder("/", "A");
+        const std::string hanging = fs.addFolder("/", "B");
+        fs.addFile(hanging, "F", 1);
+        auto held =
+            std::make_shared<testing::HeldFolders>(std::set<std::string, std::less<>>{hanging});
+        fs.onOpen = [held, failing, fail = c.fail](std::string_view location) {
+            (*held)(location);
+            // A fails once B hangs, so that the scan has a listing to wait for.
+            if (location == failing && held->waitHeld(1)) {
+                fail();
+            }
+        };
+        ListingPool pool(2);
+        ScanState state;
+        RecordingTree tree;
+        LevelHook hook;
+        auto scanned = std::async(std::launch::async, [&]() -> std::exception_ptr {
+            try {
+                ScanDrive(state, fs, "/", tree, hook, pool);
+            } catch (...) {
+                return std::current_exception();
+            }
+            return nullptr;
+        });
+        const bool ended = scanned.wait_for(testing::Patience) == std::future_status::ready;
+        EXPECT_TRUE(ended && held->holding() == 1) << c.name << ": the scan waited for B";
+        held->release();
+        const std::exception_ptr failure = scanned.get();
+        EXPECT_TRUE(failure) << c.name;
+        EXPECT_EQ(hook.levels, std::vector<std::int32_t>{0}) << c.name;
+        ASSERT_TRUE(held->waitReturned(1)) << c.name;
     }
 }
 
