@@ -581,5 +581,50 @@ TEST(TreeMake, AFailureEndsTheScanWithoutWaitingForTheRestOfItsLevel) {
     }
 }
 
+// As many folders that never answer as the pool has threads, given up by a stop: a scan of
+// another drive afterwards has the pool's full strength and completes.
+TEST(LevelScan, ListingsGivenUpHoldUpNoLaterScan) {
+    MemoryFileSystem stalled;
+    const std::string first = stalled.addFolder("/", "A");
+    const std::string second = stalled.addFolder("/", "B");
+    auto held =
+        std::make_shared<testing::HeldFolders>(std::set<std::string, std::less<>>{first, second});
+    stalled.onOpen = [held](std::string_view location) { (*held)(location); };
+    ListingPool pool(2);
+    {
+        ScanState state;
+        state.CurrentDrive = "c:";
+        state.ContinueFlag = 1;
+        RecordingTree tree;
+        LevelScan scan(state, stalled, ScanRoot{testing::DriveText, "/"}, tree, &pool);
+        scan.start();
+        // The root, which finds A and B.
+        auto listed = std::make_shared<testing::Signal>();
+        scan.listLevel([listed] { listed->raise(); });
+        while (scan.appendSome(1000) != LevelScan::Appended::Level) {
+            ASSERT_TRUE(listed->wait());
+        }
+        scan.endLevel();
+        ASSERT_TRUE(scan.nextLevel());
+        scan.listLevel([] {});
+        ASSERT_TRUE(held->waitHeld(2));
+        scan.abandon();
+    }
+
+    MemoryFileSystem other = testing::WorkedExampleDrive();
+    ScanState state;
+    RecordingTree tree;
+    LevelHook hook;
+    auto scanned =
+        std::async(std::launch::async, [&] { ScanDrive(state, other, "/", tree, hook, pool); });
+    const bool completed = scanned.wait_for(testing::Patience) == std::future_status::ready;
+    EXPECT_TRUE(completed) << "the listings given up hold the pool's threads";
+    held->release();
+    scanned.get();
+    EXPECT_EQ(hook.levels, (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(state.FolderTable.recordCount(), 4U);
+    ASSERT_TRUE(held->waitReturned(2));
+}
+
 }  // namespace
 }  // namespace qelm
