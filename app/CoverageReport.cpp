@@ -28,7 +28,7 @@ void CoverageReport::ScanCompleted(const std::string& driveRoot, std::int64_t us
     const std::uint64_t scan = scan_;
     std::shared_ptr<DeletedOpenFiles> query = deletedOpen_;
     queries_.ask<DeletedOpenCount>(
-        [query, driveRoot] { return query->count(driveRoot); },
+        {"deleted open files", driveRoot}, [query, driveRoot] { return query->count(driveRoot); },
         [this, scan](DeletedOpenCount count, std::exception_ptr failure) {
             // A drive that cannot be looked at leaves the deleted files unknown.
             if (scan != scan_ || failure) {

@@ -55,10 +55,9 @@ void DrivePanel::ListDrives(std::function<void()> listed) {
     if (listing_) {
         return;
     }
-    listing_ = true;
     Drives& drives = drives_;
     queries_.ask<std::vector<Drive>>(
-        [&drives] { return drives.list(); },
+        {"drives", ""}, [&drives] { return drives.list(); },
         [this, listed = std::move(listed)](std::vector<Drive> list, std::exception_ptr failure) {
             listing_ = false;
             RunGuarded(driveComboBox1_->window(), [&] {
@@ -72,6 +71,7 @@ void DrivePanel::ListDrives(std::function<void()> listed) {
                 }
             });
         });
+    listing_ = true;  // once the listing is out
 }
 
 void DrivePanel::FillSelector(std::vector<Drive> drives) {
@@ -120,14 +120,15 @@ void DrivePanel::DriveComboBox1Change() {
     ShowWaiting();
     // While a query of this drive is out, its answer serves: a drive that does not answer
     // holds one thread, however often it is chosen.
-    if (!asking_.insert(drive->location).second) {
+    if (asking_.contains(drive->location)) {
         return;
     }
     queries_.ask<std::optional<DriveSpace>>(
-        drives_.spaceQuery(*drive),
+        {"space", drive->location}, drives_.spaceQuery(*drive),
         [this, asked = *drive](std::optional<DriveSpace> space, std::exception_ptr failure) {
             RunGuarded(driveComboBox1_->window(), [&] { takeAnswer(asked, space, failure); });
         });
+    asking_.insert(drive->location);
 }
 
 void DrivePanel::takeAnswer(const Drive& asked, const std::optional<DriveSpace>& space,

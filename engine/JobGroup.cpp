@@ -85,11 +85,11 @@ JobGroup::~JobGroup() {
 }
 
 void JobGroup::Handle::post(std::function<void()> job) const {
-    state_->poster.post(Wrapped(state_, std::move(job)));
+    state_->poster.post(Wrapped(state_, std::move(job)), state_.get());
 }
 
 void JobGroup::Handle::postUrgent(std::function<void()> job) const {
-    state_->poster.postUrgent(Wrapped(state_, std::move(job)));
+    state_->poster.postUrgent(Wrapped(state_, std::move(job)), state_.get());
 }
 
 bool JobGroup::Handle::abandoned() const {
@@ -114,7 +114,9 @@ bool JobGroup::busy() const {
 }
 
 void JobGroup::abandon() {
-    state_->abandoned = true;
+    if (!state_->abandoned.exchange(true)) {
+        state_->poster.replaceThreadsOf(state_.get());
+    }
 }
 
 }  // namespace qelm

@@ -53,7 +53,9 @@ class JobGroup {
     bool busy() const;
 
     /// From now on the group's jobs that have not begun are skipped, and its end waits for
-    /// none: the jobs still running must hold only what is their own.
+    /// none: the jobs still running must hold only what is their own. The pool replaces the
+    /// threads they hold (ListingPool::replaceThreadsOf), so that a job that never returns
+    /// holds up no later work.
     void abandon();
 
   private:

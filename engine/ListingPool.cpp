@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "engine/ParallelWork.h"
 
@@ -20,28 +21,97 @@ constexpr int WorkerNiceness = 5;
 
 }  // namespace
 
-/// What the threads share: the jobs waiting and how many threads still run.
-struct ListingPool::Core {
+/// What the threads share: the jobs waiting, the threads and what each runs.
+struct ListingPool::Core : std::enable_shared_from_this<ListingPool::Core> {
+    struct Job {
+        std::function<void()> run;
+        const void* owner = nullptr;
+    };
+    /// One thread of the pool, on its own stack, linked into the list of the threads (which
+    /// takes no memory, so that a thread never fails to join it).
+    struct Worker {
+        const void* owner = nullptr;  // of the job it runs
+        bool running = false;
+        bool counted = true;  // one of the pool's threads; false once given up for its job
+        Worker* previous = nullptr;
+        Worker* next = nullptr;
+    };
+
     std::mutex mutex;
     std::condition_variable ready;
     std::condition_variable threadEnded;
-    std::deque<std::function<void()>> jobs;
+    std::deque<Job> jobs;
+    Worker* workers = nullptr;  // the first of the threads
     bool ending = false;
-    unsigned running = 0;  // threads that have not left work()
+    unsigned counted = 0;  // threads of the pool's strength that have not left work()
+    unsigned missing = 0;  // threads that replace given-up ones and could not be started yet
 
-    void add(std::function<void()> job, bool urgent) {
+    void add(std::function<void()> job, bool urgent, const void* owner) {
+        unsigned toStart = 0;
         {
             const std::lock_guard lock(mutex);
             if (ending) {
                 return;  // the pool has gone; nothing would run the job
             }
             if (urgent) {
-                jobs.push_front(std::move(job));
+                jobs.push_front({std::move(job), owner});
             } else {
-                jobs.push_back(std::move(job));
+                jobs.push_back({std::move(job), owner});
             }
+            toStart = std::exchange(missing, 0);
         }
         ready.notify_one();
+        startReplacements(toStart);
+    }
+
+    /// Starts one thread; counted as one of the pool's before it runs.
+    void startThread() {
+        {
+            const std::lock_guard lock(mutex);
+            ++counted;
+        }
+        try {
+            // Each thread holds the core, so one left running at the pool's end is safe.
+            std::thread([core = shared_from_this()] { core->work(); }).detach();
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            --counted;
+            threadEnded.notify_all();
+            throw;
+        }
+    }
+
+    /// Starts `count` threads in place of given-up ones; those that cannot be started now are
+    /// tried again with the next job posted.
+    void startReplacements(unsigned count) {
+        for (unsigned started = 0; started < count; ++started) {
+            try {
+                startThread();
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                missing += count - started;
+                return;
+            }
+        }
+    }
+
+    /// Gives up the threads that run jobs of `owner` now and starts as many others.
+    void replaceThreadsOf(const void* owner) {
+        unsigned given = 0;
+        {
+            const std::lock_guard lock(mutex);
+            if (ending) {
+                return;
+            }
+            for (Worker* worker = workers; worker != nullptr; worker = worker->next) {
+                if (worker->running && worker->counted && worker->owner == owner) {
+                    worker->counted = false;
+                    --counted;
+                    ++given;
+                }
+            }
+        }
+        startReplacements(given);
     }
 
     void work() {
@@ -51,33 +121,52 @@ struct ListingPool::Core {
         // Named, so that a look at the process (top -H, a profile) tells them from the window
         // thread.
         ::pthread_setname_np(::pthread_self(), "qelm-pool");
+        Worker self;
+        std::unique_lock lock(mutex);
+        self.next = workers;
+        if (workers != nullptr) {
+            workers->previous = &self;
+        }
+        workers = &self;
         for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(mutex);
-                ready.wait(lock, [this] { return ending || !jobs.empty(); });
-                if (jobs.empty()) {
-                    --running;
-                    threadEnded.notify_all();
-                    return;
-                }
-                job = std::move(jobs.front());
-                jobs.pop_front();
+            ready.wait(lock, [this] { return ending || !jobs.empty(); });
+            if (jobs.empty()) {
+                break;
             }
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
+            self.owner = job.owner;
+            self.running = true;
+            lock.unlock();
             try {
-                job();
+                job.run();
             } catch (...) {
                 // Jobs report their own failures; one let out here has nobody to go to.
             }
+            job = {};
+            lock.lock();
+            self.running = false;
+            if (!self.counted) {
+                break;  // another thread has taken its place
+            }
         }
+        (self.previous != nullptr ? self.previous->next : workers) = self.next;
+        if (self.next != nullptr) {
+            self.next->previous = self.previous;
+        }
+        if (self.counted) {
+            --counted;
+        }
+        threadEnded.notify_all();
     }
 
-    /// Asks the threads to end once the jobs are done and waits for that until `deadline`.
+    /// Asks the threads to end once the jobs are done and waits for that until `deadline`;
+    /// threads given up for their jobs are not waited for.
     void end(std::chrono::steady_clock::time_point deadline) {
         std::unique_lock lock(mutex);
         ending = true;
         ready.notify_all();
-        threadEnded.wait_until(lock, deadline, [this] { return running == 0; });
+        threadEnded.wait_until(lock, deadline, [this] { return counted == 0; });
     }
 };
 
@@ -89,18 +178,7 @@ ListingPool::ListingPool(unsigned threads) : core_(std::make_shared<Core>()) {
     threads = std::max(threads, 1U);
     try {
         for (unsigned i = 0; i < threads; ++i) {
-            {
-                const std::lock_guard lock(core_->mutex);
-                ++core_->running;
-            }
-            try {
-                // Each thread holds the core, so one left running at the pool's end is safe.
-                std::thread([core = core_] { core->work(); }).detach();
-            } catch (...) {
-                const std::lock_guard lock(core_->mutex);
-                --core_->running;
-                throw;
-            }
+            core_->startThread();
             ++threadCount_;
         }
     } catch (...) {
@@ -113,20 +191,24 @@ ListingPool::~ListingPool() {
     core_->end(std::chrono::steady_clock::now() + LongestEndingWait);
 }
 
-void ListingPool::post(std::function<void()> job) {
-    core_->add(std::move(job), false);
+void ListingPool::post(std::function<void()> job, const void* owner) {
+    core_->add(std::move(job), false, owner);
 }
 
-void ListingPool::postUrgent(std::function<void()> job) {
-    core_->add(std::move(job), true);
+void ListingPool::postUrgent(std::function<void()> job, const void* owner) {
+    core_->add(std::move(job), true, owner);
 }
 
-void ListingPool::Poster::post(std::function<void()> job) const {
-    core_->add(std::move(job), false);
+void ListingPool::Poster::post(std::function<void()> job, const void* owner) const {
+    core_->add(std::move(job), false, owner);
 }
 
-void ListingPool::Poster::postUrgent(std::function<void()> job) const {
-    core_->add(std::move(job), true);
+void ListingPool::Poster::postUrgent(std::function<void()> job, const void* owner) const {
+    core_->add(std::move(job), true, owner);
+}
+
+void ListingPool::Poster::replaceThreadsOf(const void* owner) const {
+    core_->replaceThreadsOf(owner);
 }
 
 namespace {

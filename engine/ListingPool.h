@@ -23,8 +23,8 @@ class ListingPool {
     explicit ListingPool(unsigned threads = DefaultThreads());
 
     /// Lets the jobs already posted run to their end and ends the threads, but waits at most
-    /// LongestEndingWait for jobs that are still running then. A job left so must hold only
-    /// what is its own.
+    /// LongestEndingWait for jobs that are still running then, and not at all for those whose
+    /// threads were replaced. A job left so must hold only what is its own.
     ~ListingPool();
 
     ListingPool(const ListingPool&) = delete;
@@ -32,12 +32,13 @@ class ListingPool {
 
     unsigned threads() const { return threadCount_; }
 
-    /// Runs `job` on one of the threads. A job reports its own failures (see JobGroup); a
-    /// failure it lets out is dropped rather than ending the program.
-    void post(std::function<void()> job);
+    /// Runs `job` on one of the threads, as a job of `owner` (any address that names the
+    /// jobs of one owner; none: a job of nobody's). A job reports its own failures (see
+    /// JobGroup); a failure it lets out is dropped rather than ending the program.
+    void post(std::function<void()> job, const void* owner = nullptr);
 
     /// As post, before every job waiting: for the parts of a job that others wait for.
-    void postUrgent(std::function<void()> job);
+    void postUrgent(std::function<void()> job, const void* owner = nullptr);
 
   private:
     struct Core;
@@ -47,8 +48,15 @@ class ListingPool {
     /// for jobs that post further jobs and may outlive the pool.
     class Poster {
       public:
-        void post(std::function<void()> job) const;
-        void postUrgent(std::function<void()> job) const;
+        void post(std::function<void()> job, const void* owner = nullptr) const;
+        void postUrgent(std::function<void()> job, const void* owner = nullptr) const;
+        /// The pool keeps its strength while jobs that `owner` gave up still run, as a listing
+        /// on a drive that never answers runs: each thread that runs one of them now is
+        /// counted out of the pool and ends once its job returns, if ever, and a new thread
+        /// takes its place (one that cannot be started now is tried again with the next job
+        /// posted). Nothing waits for the threads given up, neither the pool's end nor the
+        /// program's.
+        void replaceThreadsOf(const void* owner) const;
         /// The pool's threads.
         unsigned threads() const { return threads_; }
 

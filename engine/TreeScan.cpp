@@ -207,18 +207,27 @@ LevelScan::LevelScan(ScanState& state, FileSystem& fileSystem, const ScanRoot& r
 }
 
 LevelScan::~LevelScan() {
+    // A scan that ends in the middle of a level (a failure) waits for none of its listings.
+    if (listingsOut_) {
+        abandon();
+    }
     // The last level's memory is freed on the pool, as that of the others is; what the scan's
-    // listings freed then goes back to the system.
+    // listings freed then goes back to the system. Where memory runs out for the post, here.
     if (pool_ == nullptr) {
         current_.reset();
         ReturnFreedMemory();
         return;
     }
-    freeRetired();
-    pool_->post([done = std::move(current_)]() mutable {
-        done.reset();
-        ReturnFreedMemory();
-    });
+    try {
+        freeRetired();
+        pool_->post([done = std::move(current_)]() mutable {
+            done.reset();
+            ReturnFreedMemory();
+        });
+    } catch (...) {
+        retired_.clear();
+        current_.reset();
+    }
 }
 
 void LevelScan::start() {
@@ -258,6 +267,7 @@ void LevelScan::storeNodeIndex(std::size_t record, std::size_t& entry) {
 }
 
 void LevelScan::listLevel(std::function<void()> listed) {
+    listingsOut_ = true;
     foundSubfolder_ = false;
     continueAtStart_ = state_.ContinueFlag == 1;
     auto level = std::make_shared<Level>();
@@ -325,6 +335,16 @@ void LevelScan::listLevel(std::function<void()> listed) {
 }
 
 LevelScan::Appended LevelScan::appendSome(std::size_t budget) {
+    try {
+        return appendUpTo(budget);
+    } catch (...) {
+        // The scan ends here: the rest of the level is not waited for.
+        abandon();
+        throw;
+    }
+}
+
+LevelScan::Appended LevelScan::appendUpTo(std::size_t budget) {
     Level& level = *current_;
     // Cleared before the look at the next slot: a listing that ends after the look wakes the
     // caller again.
@@ -345,6 +365,7 @@ LevelScan::Appended LevelScan::appendSome(std::size_t budget) {
         ++nextSlot_;
     }
     freeRetired();
+    listingsOut_ = false;
     return Appended::Level;
 }
 
@@ -508,17 +529,21 @@ void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, Fo
 
 void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
               ScanObserver& observer, ListingPool* pool) {
-    // Before the scan, so that they outlive its listings, which end by waking this thread.
-    std::mutex mutex;
-    std::condition_variable wakeSignal;
-    bool woken = false;
+    // Shared with the listings, which end by waking this thread, also those of a failed scan
+    // that end after it.
+    struct Wake {
+        std::mutex mutex;
+        std::condition_variable signal;
+        bool woken = false;
+    };
+    const auto wake = std::make_shared<Wake>();
     LevelScan scan(state, fileSystem, root, tree, pool);
     scan.start();
     do {
-        scan.listLevel([&] {
-            const std::lock_guard lock(mutex);
-            woken = true;
-            wakeSignal.notify_one();
+        scan.listLevel([wake] {
+            const std::lock_guard lock(wake->mutex);
+            wake->woken = true;
+            wake->signal.notify_one();
         });
         for (;;) {
             const LevelScan::Appended appended =
@@ -527,9 +552,9 @@ void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, Fo
                 break;
             }
             if (appended == LevelScan::Appended::Waiting) {
-                std::unique_lock lock(mutex);
-                wakeSignal.wait(lock, [&] { return woken; });
-                woken = false;
+                std::unique_lock lock(wake->mutex);
+                wake->signal.wait(lock, [&] { return wake->woken; });
+                wake->woken = false;
             }
         }
         scan.endLevel();

@@ -67,7 +67,8 @@ class LevelScan {
     LevelScan(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
               ListingPool* pool);
 
-    /// Waits for listings still running on the pool, unless they were abandoned.
+    /// Waits for listings still running on the pool, unless they were abandoned or the scan
+    /// ends in the middle of a level, as a failed one does: those are given up.
     ~LevelScan();
 
     LevelScan(const LevelScan&) = delete;
@@ -86,7 +87,8 @@ class LevelScan {
 
     /// Appends what the level found, in slot order, until all is appended, about `budget`
     /// records and nodes are, or the next folder is still being listed. A failure raised
-    /// while listing a folder is raised here, at that folder's turn.
+    /// while listing a folder is raised here, at that folder's turn; the scan then gives up
+    /// the level's other listings at once (see abandon) and can only be ended.
     Appended appendSome(std::size_t budget);
 
     /// Ends the level: `LastLevel` takes its index.
@@ -125,6 +127,7 @@ class LevelScan {
     /// Slots appended whose rest is freed on the pool at once.
     static constexpr std::size_t RetiredBatch = 256;
 
+    Appended appendUpTo(std::size_t budget);
     void storeNodeIndex(std::size_t record, std::size_t& entry);
     /// Notes at the scan's end what it did not list, from `depthNotListed` on when stopped.
     void endGaps(std::int32_t depthNotListed);
@@ -146,7 +149,8 @@ class LevelScan {
     bool foundSubfolder_ = false;
     bool continueAtStart_ = true;
     bool abandoned_ = false;
-    ScanChoices choices_;  // as they were when the scan started
+    bool listingsOut_ = false;  // the level's listings are not all appended
+    ScanChoices choices_;       // as they were when the scan started
     std::shared_ptr<std::atomic<bool>> allocationReported_;
     std::int64_t listedFolders_ = 0;  // the root and the folders whose listings are appended
     Found foundCounts_;

@@ -12,14 +12,17 @@
 #include <QTest>
 #include <QWindow>
 #include <filesystem>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "HeldFolders.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxCatcher.h"
 #include "Signal.h"
+#include "StalledMount.h"
 #include "views/widgets/ColorValue.h"
 #include "views/widgets/PieChart.h"
 #include "viewlogic/RealPlace.h"
@@ -486,6 +489,28 @@ TEST_F(DisplayCommand, AFailedScanShowsItsErrorAndLeavesAUsableWindow) {
     EXPECT_TRUE(form->form2()->isVisible());
 }
 
+// BIG fails while DEEP, listed in the same level, hangs: the command ends with the failure at
+// once, and DEEP's listing goes on holding only its own thread.
+TEST_F(DisplayCommand, AFailedScanEndsWithoutWaitingForAFolderOfItsLevelThatHangs) {
+    auto held =
+        std::make_shared<testing::HeldFolders>(std::set<std::string, std::less<>>{drive / "deep"});
+    files.beforeOpen = [held, failing = drive / "big"](std::string_view location) {
+        (*held)(location);
+        if (location == failing && held->waitHeld(1)) {
+            throw Failure("ディスクを読めません");
+        }
+    };
+    testing::ModalBoxCatcher boxes;
+    Click("BtnStart");
+    EXPECT_EQ(held->holding(), 1) << "the command waited for DEEP";
+    ASSERT_EQ(boxes.boxes.size(), 1U);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("ディスクを読めません"));
+    EXPECT_TRUE(Find<QPushButton>("BtnStart")->isEnabled());
+    EXPECT_FALSE(form->form2()->isVisible());
+    held->release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return files.opening == 0; }, 60000));
+}
+
 TEST_F(DisplayCommand, MemoryThatRunsOutInTheScanSaysSoAndClearsTheStatus) {
     files.beforeOpen = [](std::string_view) { throw std::bad_alloc(); };
     testing::ModalBoxCatcher boxes;
@@ -757,6 +782,87 @@ TEST_F(DisplayCommand, TheCapacityWindowTellsForTheDriveRootWhatTheScanFoundAndM
     EXPECT_EQ(form->state().LastScannedDrive, "777");
     EXPECT_EQ(label(line), "");
     EXPECT_FALSE(form->state().Gaps.deletedOpenKnown);
+}
+
+// The same drive, listed on two threads.
+class DisplayCommandOnTwoThreads : public DisplayCommand {
+  protected:
+    void SetUp() override {
+        listingThreads = 2;
+        DisplayCommand::SetUp();
+    }
+
+    /// Stops the scan that runs, which then gives its listings up, and scans drive d: whole.
+    void StopThenScanTheOtherDrive() {
+        Click("BtnStop");
+        WaitForTheCommand();
+        EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("中止しました...."));
+        testing::PutFile(other / "d.txt", "1");
+        std::filesystem::create_directories(other.path() + "/x/y");
+        auto* selector = Find<QComboBox>("DriveComboBox1");
+        selector->setCurrentIndex(1);
+        emit selector->activated(1);
+        AwaitDrive();
+        Find<QPushButton>("BtnStart")->click();
+        const bool ended = QTest::qWaitFor([this] { return !form->commands().Running(); }, 60000);
+        EXPECT_TRUE(ended) << "the listings given up hold the pool's threads";
+        EXPECT_EQ(form->state().LastScannedDrive, "d:");
+        EXPECT_EQ(form->state().FolderTable.recordCount(), 3U);
+        EXPECT_TRUE(form->form2()->isVisible());
+    }
+};
+
+TEST_F(DisplayCommandOnTwoThreads, ListingsGivenUpByAStopHoldUpNoLaterScan) {
+    auto held = std::make_shared<testing::HeldFolders>(
+        std::set<std::string, std::less<>>{drive / "Docs", drive / "many"});
+    files.beforeOpen = [held](std::string_view location) { (*held)(location); };
+    Find<QPushButton>("BtnStart")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->holding() == 2; }, 60000));
+    StopThenScanTheOtherDrive();
+    held->release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return files.opening == 0; }, 60000));
+}
+
+// File systems that never answer, mounted while the scan runs on an entry of each folder that
+// the two listing threads are reading, as any user can mount them: both threads wait in the
+// kernel until the mounts are given up.
+TEST_F(DisplayCommandOnTwoThreads, StalledMountsMadeWhileTheScanRunsHoldUpNoLaterScan) {
+    {
+        Folder("probe");
+        const testing::StalledMount probe(drive / "probe");
+        if (!probe.mounted()) {
+            GTEST_SKIP() << probe.why();
+        }
+    }
+    struct Mounts {
+        std::mutex mutex;
+        std::vector<std::unique_ptr<testing::StalledMount>> made;
+    };
+    auto mounts = std::make_shared<Mounts>();
+    Folder("Docs/stalled");
+    Folder("many/stalled");
+    files.afterOpen = [mounts, docs = drive / "Docs",
+                       many = drive / "many"](std::string_view location) {
+        if (location == docs || location == many) {
+            auto mount =
+                std::make_unique<testing::StalledMount>(std::string(location) + "/stalled");
+            const std::lock_guard lock(mounts->mutex);
+            mounts->made.push_back(std::move(mount));
+        }
+    };
+    Find<QPushButton>("BtnStart")->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::lock_guard lock(mounts->mutex);
+            return mounts->made.size() == 2;
+        },
+        60000));
+    StopThenScanTheOtherDrive();
+    const std::lock_guard lock(mounts->mutex);
+    for (const auto& mount : mounts->made) {
+        EXPECT_TRUE(mount->mounted()) << mount->why();
+    }
+    mounts->made.clear();  // the listings that wait in them fail and end
 }
 
 }  // namespace

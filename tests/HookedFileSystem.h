@@ -21,7 +21,8 @@ class HookedFileSystem : public FileSystem {
         LinuxFileSystem::OpenMethod method = LinuxFileSystem::OpenMethod::Resolve)
         : real_(method) {}
 
-    /// Calls `beforeOpen` with the folder's location, then opens it as the real listing does.
+    /// Calls `beforeOpen` with the folder's location, then opens it as the real listing does,
+    /// then calls `afterOpen`.
     std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override {
         ++opening;
         struct Opened {
@@ -31,7 +32,11 @@ class HookedFileSystem : public FileSystem {
         if (beforeOpen) {
             beforeOpen(place.location);
         }
-        return real_.openFolder(place);
+        std::unique_ptr<OpenFolder> folder = real_.openFolder(place);
+        if (afterOpen) {
+            afterOpen(place.location);
+        }
+        return folder;
     }
 
     /// Calls `beforeOpen` with the folder's location, then reads its names as the real
@@ -45,6 +50,9 @@ class HookedFileSystem : public FileSystem {
 
     // Set while no scan runs; it is called on the listing threads.
     std::function<void(std::string_view location)> beforeOpen;
+    // As beforeOpen, once the folder is open and its names are read, before any of its entries
+    // is looked at: where a test mounts something on an entry while the scan runs.
+    std::function<void(std::string_view location)> afterOpen;
 
     /// The folders being opened now: a test whose scan was given up with a listing held waits
     /// for none before the file system goes.

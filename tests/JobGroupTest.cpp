@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <stdexcept>
@@ -60,12 +61,14 @@ TEST(JobGroup, AbandonedSkipsTheJobsNotBegunAndWaitsForNone) {
     ListingPool pool(1);
     Signal holding;
     Signal release;
+    Signal heldJobEnded;
     auto ran = std::make_shared<std::atomic<int>>(0);
     auto group = std::make_unique<JobGroup>(pool);
-    group->post([&holding, &release, ran] {
+    group->post([&holding, &release, &heldJobEnded, ran] {
         holding.raise();
         release.wait();
         ++*ran;
+        heldJobEnded.raise();
     });
     for (int i = 0; i < 5; ++i) {
         group->post([ran] { ++*ran; });
@@ -77,7 +80,45 @@ TEST(JobGroup, AbandonedSkipsTheJobsNotBegunAndWaitsForNone) {
     Signal drained;
     pool.post([&] { drained.raise(); });
     ASSERT_TRUE(drained.wait());
+    // The job under way holds a thread of its own now, which the pool replaced.
+    ASSERT_TRUE(heldJobEnded.wait());
     EXPECT_EQ(*ran, 1) << "only the job under way when the group was abandoned ran";
+}
+
+// Jobs that never return, as listings of a drive that stopped answering, hold every thread of
+// the pool when their group gives them up: the pool goes on at its full strength.
+TEST(JobGroup, AbandonedLeavesThePoolItsThreadsWhileItsJobsHang) {
+    ListingPool pool(2);
+    auto release = std::make_shared<Signal>();
+    auto hanging = std::make_shared<std::atomic<int>>(0);
+    const auto begun = std::make_shared<std::array<Signal, 2>>();
+    auto group = std::make_unique<JobGroup>(pool);
+    for (std::size_t i = 0; i < 2; ++i) {
+        group->post([release, hanging, begun, i] {
+            ++*hanging;
+            (*begun)[i].raise();
+            release->wait();
+            --*hanging;
+        });
+    }
+    ASSERT_TRUE((*begun)[0].wait() && (*begun)[1].wait());
+    group->abandon();
+    group.reset();
+
+    // Two jobs that each end only once both have begun: they need two threads at once.
+    auto running = std::make_shared<std::atomic<int>>(0);
+    auto bothRan = std::make_shared<Signal>();
+    for (int i = 0; i < 2; ++i) {
+        pool.post([running, bothRan] {
+            if (++*running == 2) {
+                bothRan->raise();
+            }
+            bothRan->wait();
+        });
+    }
+    EXPECT_TRUE(bothRan->wait()) << "the pool's threads were held by the jobs given up";
+    EXPECT_EQ(*hanging, 2);
+    release->raise();
 }
 
 TEST(JobGroup, AJobPostedThroughAHandleAfterThePoolHasGoneEndsUnrun) {

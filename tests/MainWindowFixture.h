@@ -92,6 +92,7 @@ class MainWindowFixture : public ::testing::Test {
                                     return QString::fromStdString(saveAs);
                                 }};
         services.deletedOpen = deletedOpen;
+        services.listingThreads = listingThreads;
         form = std::make_unique<TForm1>(services);
         form->show();
         AwaitDrive();
@@ -201,6 +202,7 @@ class MainWindowFixture : public ::testing::Test {
     FakeMemory memory;
     std::shared_ptr<FakeDeletedOpenFiles> deletedOpen = std::make_shared<FakeDeletedOpenFiles>();
     CountingFileSystem files;
+    unsigned listingThreads = ListingPool::DefaultThreads();  // read by Start()
     std::string saveAs;  // what the save dialog answers; empty: cancelled
     int dialogsShown = 0;
     std::function<void(QFileDialog&)> inspectDialog;

@@ -82,6 +82,15 @@ inline void ScanDrive(ScanState& state, FileSystem& fileSystem, std::string_view
     TreeMake(state, fileSystem, ScanRoot{DriveText, location}, tree, hook, threads);
 }
 
+/// As above, listing on the threads of `pool`.
+inline void ScanDrive(ScanState& state, FileSystem& fileSystem, std::string_view location,
+                      RecordingTree& tree, LevelHook& hook, ListingPool& pool) {
+    state.CurrentDrive = "c:";
+    state.ContinueFlag = 1;
+    state.ChildCountList.clear();
+    TreeMake(state, fileSystem, ScanRoot{DriveText, location}, tree, hook, &pool);
+}
+
 /// The number of the folder record whose `Path` is `path`; 0 (the root's), and a failure of
 /// the test, when there is none.
 inline std::size_t FolderRecordOf(const ScanState& state, std::string_view path) {

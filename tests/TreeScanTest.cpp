@@ -4,14 +4,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
+#include <future>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "HeldFolders.h"
 #include "ScanFixture.h"
 #include "engine/TotalsRollup.h"
 #include "listing/ListingExport.h"
+#include "platform/Failure.h"
 #include "testsupport/MemoryFileSystem.h"
 
 namespace qelm {
@@ -527,6 +533,97 @@ TEST(TreeMake, CountsWhatItDidNotSee) {
         EXPECT_EQ(state.Gaps.mountPointsNotCrossed, 1);
         EXPECT_EQ(state.Gaps.foldersNotListed, all ? 0 : 1) << "the twelfth folder, L";
     }
+}
+
+// A level where one folder fails while another one hangs, as on a drive that stopped
+// answering: the failure ends the scan at once, the folder that hangs is not waited for.
+TEST(TreeMake, AFailureEndsTheScanWithoutWaitingForTheRestOfItsLevel) {
+    const struct {
+        const char* name;
+        void (*fail)();
+    } cases[] = {
+        {"memory runs out", [] { throw std::bad_alloc(); }},
+        {"a failure of the listing", [] { throw Failure("パスが長すぎます"); }},
+    };
+    for (const auto& c : cases) {
+        MemoryFileSystem fs;
+        const std::string failing = fs.addFolder("/", "A");
+        const std::string hanging = fs.addFolder("/", "B");
+        fs.addFile(hanging, "F", 1);
+        auto held =
+            std::make_shared<testing::HeldFolders>(std::set<std::string, std::less<>>{hanging});
+        fs.onOpen = [held, failing, fail = c.fail](std::string_view location) {
+            (*held)(location);
+            // A fails once B hangs, so that the scan has a listing to wait for.
+            if (location == failing && held->waitHeld(1)) {
+                fail();
+            }
+        };
+        ListingPool pool(2);
+        ScanState state;
+        RecordingTree tree;
+        LevelHook hook;
+        auto scanned = std::async(std::launch::async, [&]() -> std::exception_ptr {
+            try {
+                ScanDrive(state, fs, "/", tree, hook, pool);
+            } catch (...) {
+                return std::current_exception();
+            }
+            return nullptr;
+        });
+        const bool ended = scanned.wait_for(testing::Patience) == std::future_status::ready;
+        EXPECT_TRUE(ended && held->holding() == 1) << c.name << ": the scan waited for B";
+        held->release();
+        const std::exception_ptr failure = scanned.get();
+        EXPECT_TRUE(failure) << c.name;
+        EXPECT_EQ(hook.levels, std::vector<std::int32_t>{0}) << c.name;
+        ASSERT_TRUE(held->waitReturned(1)) << c.name;
+    }
+}
+
+// As many folders that never answer as the pool has threads, given up by a stop: a scan of
+// another drive afterwards has the pool's full strength and completes.
+TEST(LevelScan, ListingsGivenUpHoldUpNoLaterScan) {
+    MemoryFileSystem stalled;
+    const std::string first = stalled.addFolder("/", "A");
+    const std::string second = stalled.addFolder("/", "B");
+    auto held =
+        std::make_shared<testing::HeldFolders>(std::set<std::string, std::less<>>{first, second});
+    stalled.onOpen = [held](std::string_view location) { (*held)(location); };
+    ListingPool pool(2);
+    {
+        ScanState state;
+        state.CurrentDrive = "c:";
+        state.ContinueFlag = 1;
+        RecordingTree tree;
+        LevelScan scan(state, stalled, ScanRoot{testing::DriveText, "/"}, tree, &pool);
+        scan.start();
+        // The root, which finds A and B.
+        auto listed = std::make_shared<testing::Signal>();
+        scan.listLevel([listed] { listed->raise(); });
+        while (scan.appendSome(1000) != LevelScan::Appended::Level) {
+            ASSERT_TRUE(listed->wait());
+        }
+        scan.endLevel();
+        ASSERT_TRUE(scan.nextLevel());
+        scan.listLevel([] {});
+        ASSERT_TRUE(held->waitHeld(2));
+        scan.abandon();
+    }
+
+    MemoryFileSystem other = testing::WorkedExampleDrive();
+    ScanState state;
+    RecordingTree tree;
+    LevelHook hook;
+    auto scanned =
+        std::async(std::launch::async, [&] { ScanDrive(state, other, "/", tree, hook, pool); });
+    const bool completed = scanned.wait_for(testing::Patience) == std::future_status::ready;
+    EXPECT_TRUE(completed) << "the listings given up hold the pool's threads";
+    held->release();
+    scanned.get();
+    EXPECT_EQ(hook.levels, (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(state.FolderTable.recordCount(), 4U);
+    ASSERT_TRUE(held->waitReturned(2));
 }
 
 }  // namespace

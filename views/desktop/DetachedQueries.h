@@ -1,21 +1,36 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
+#include <deque>
 #include <exception>
 #include <functional>
-#include <thread>
+#include <map>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "views/desktop/ThreadHandOff.h"
 
 namespace qelm {
 
+/// What a query asks and of which drive: its kind ("space", "open", ...) and the drive's root
+/// (empty for a question of no one drive).
+struct QueryTopic {
+    std::string kind;
+    std::string drive;
+
+    auto operator<=>(const QueryTopic&) const = default;
+};
+
 /// Runs queries that may take long or never return, such as a question to a file system that
-/// stops answering, each on a thread of its own, and hands their answers to the thread this
-/// object lives on. No thread of the listing pool is held by them and none is ever waited for:
-/// a query that never returns keeps nothing from going on, the program's end included. Once
-/// this object is gone, answers that come are dropped; so a query must own copies of all it
-/// uses, or use only what lives as long as the program.
+/// stops answering, on threads of their own, and hands their answers to the thread this object
+/// lives on. No thread of the listing pool is held by them and none is ever waited for: a query
+/// that never returns keeps nothing from going on, the program's end included. At most one
+/// query of a topic runs at a time: one asked while another of its topic runs waits for that
+/// one's answer and then runs, so that a drive that does not answer holds one thread of each
+/// kind however often it is asked. Once this object is gone, answers that come are dropped; so
+/// a query must own copies of all it uses, or use only what lives as long as the program.
 class DetachedQueries : public QObject {
     Q_OBJECT
 
@@ -23,30 +38,68 @@ class DetachedQueries : public QObject {
     /// Queries owned by `parent`, whose answers are handled on the current thread.
     explicit DetachedQueries(QObject* parent = nullptr);
 
-    /// Drops the answers of the queries still running.
+    /// Drops the answers of the queries still running and those of the queries waiting.
     ~DetachedQueries() override;
 
-    /// Starts `query` on a thread of its own; once it returns, `answered` is called on this
-    /// object's thread with its result, or with a default result and the failure it raised.
+    /// Runs `query` on a thread of its own, once no other query of `topic` runs; then calls
+    /// `answered` on this object's thread with its result, or with a default result and the
+    /// failure it raised (a thread that cannot be started for a query that waited is such a
+    /// failure). Raises the failure to start the thread of a query that did not wait.
     template <typename Result>
-    void ask(std::function<Result()> query,
+    void ask(const QueryTopic& topic, std::function<Result()> query,
              std::function<void(Result result, std::exception_ptr failure)> answered) {
-        std::thread([answers = answers_.poster(), query = std::move(query),
-                     answered = std::move(answered)]() mutable {
-            Result result{};
-            std::exception_ptr failure;
+        auto answer = std::make_shared<Answer<Result>>();
+        Request request;
+        request.answer = answer;
+        request.query = [query = std::move(query), answer] {
             try {
-                result = query();
+                answer->result = query();
             } catch (...) {
-                failure = std::current_exception();
+                answer->failure = std::current_exception();
             }
-            answers.post([answered = std::move(answered), result = std::move(result), failure] {
-                answered(result, failure);
-            });
-        }).detach();
+        };
+        request.answered = [answered = std::move(answered), answer] {
+            answered(std::move(answer->result), answer->failure);
+        };
+        submit(topic, std::move(request));
     }
 
   private:
+    /// How long a query's thread waits before it tries again to hand over an answer for which
+    /// memory ran out.
+    static constexpr std::chrono::milliseconds HandOffRetry{100};
+
+    struct AnswerBase {
+        std::exception_ptr failure;
+    };
+    template <typename Result>
+    struct Answer : AnswerBase {
+        Result result{};
+    };
+
+    /// A query and what is done with its answer, which they share.
+    struct Request {
+        std::shared_ptr<AnswerBase> answer;
+        std::function<void()> query;     // on the query's thread; raises nothing
+        std::function<void()> answered;  // on this object's thread
+    };
+
+    /// The queries of one topic: the one that runs and those that wait for it.
+    struct Flight {
+        bool running = false;
+        std::function<void()> answered;  // of the running query
+        std::deque<Request> waiting;
+    };
+
+    void submit(const QueryTopic& topic, Request request);
+    /// Starts `request`'s thread as the running query of `flight`; raises what the start
+    /// raises, leaving `request` as it was but for its query.
+    void launch(const QueryTopic& topic, Flight& flight, Request& request);
+    /// The running query of `topic` has answered: the next one waiting runs, then the answer
+    /// is handed on.
+    void answeredFor(const QueryTopic& topic);
+
+    std::map<QueryTopic, Flight> flights_;
     ThreadHandOff answers_{this};  // where the query threads leave their answers
 };
 

@@ -33,19 +33,21 @@ FolderOpener::FolderOpener(QWidget& owner, FileSystem& fileSystem)
 
 void FolderOpener::Open(const PlaceOnDisk& place) {
     FileSystem& fileSystem = fileSystem_;
-    queries_.ask<std::string>([&fileSystem, place] { return FolderToOpen(fileSystem, place); },
-                              [this](const std::string& address, std::exception_ptr failure) {
-                                  RunGuarded(&owner_, [&] {
-                                      if (failure) {
-                                          std::rethrow_exception(failure);
-                                      }
-                                      // Where no program is set to open folders, the
-                                      // desktop only says so on standard error.
-                                      if (!QDesktopServices::openUrl(LocalFileUrl(address))) {
-                                          throw Failure(NoProgramToOpen(address));
-                                      }
-                                  });
-                              });
+    queries_.ask<std::string>(
+        {"folder to open", place.folder.root},
+        [&fileSystem, place] { return FolderToOpen(fileSystem, place); },
+        [this](const std::string& address, std::exception_ptr failure) {
+            RunGuarded(&owner_, [&] {
+                if (failure) {
+                    std::rethrow_exception(failure);
+                }
+                // Where no program is set to open folders, the desktop only says so on
+                // standard error.
+                if (!QDesktopServices::openUrl(LocalFileUrl(address))) {
+                    throw Failure(NoProgramToOpen(address));
+                }
+            });
+        });
 }
 
 }  // namespace qelm

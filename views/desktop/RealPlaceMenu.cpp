@@ -44,23 +44,26 @@ QMenu* RealPlaceMenu::Show(const QPoint& point, const QPoint& globalPoint) {
     FileSystem& fileSystem = fileSystem_;
     FolderOpener* opener = opener_;
     connect(menu->addAction(OpenFolderText), &QAction::triggered, menu,
-            [=] { opener->Open(place); });
+            [opener, place, view = &view_] { RunGuarded(view, [&] { opener->Open(place); }); });
     connect(menu->addAction(CopyPathText), &QAction::triggered, this, [this, place, &fileSystem] {
-        FindThenUse(
-            [place, &fileSystem] { return RealPath(fileSystem, place); },
-            [](const std::string& path) {
-                QGuiApplication::clipboard()->setText(QString::fromStdString(VisiblePath(path)));
-            });
+        RunGuarded(&view_, [&] {
+            FindThenUse(
+                place.folder.root, [place, &fileSystem] { return RealPath(fileSystem, place); },
+                [](const std::string& path) {
+                    QGuiApplication::clipboard()->setText(
+                        QString::fromStdString(VisiblePath(path)));
+                });
+        });
     });
     menu->popup(globalPoint);
     return menu;
 }
 
-void RealPlaceMenu::FindThenUse(std::function<std::optional<std::string>()> find,
+void RealPlaceMenu::FindThenUse(const std::string& drive,
+                                std::function<std::optional<std::string>()> find,
                                 std::function<void(const std::string& path)> use) {
-    ++pending_;
     queries_.ask<std::optional<std::string>>(
-        std::move(find),
+        {"real path", drive}, std::move(find),
         [this, use = std::move(use)](std::optional<std::string> path, std::exception_ptr failure) {
             --pending_;
             RunGuarded(&view_, [&] {
@@ -72,6 +75,7 @@ void RealPlaceMenu::FindThenUse(std::function<std::optional<std::string>()> find
                 }
             });
         });
+    ++pending_;  // once the query is out
 }
 
 }  // namespace qelm

@@ -54,8 +54,9 @@ class RealPlaceMenu : public QObject {
     int pending() const { return pending_; }
 
   private:
-    /// Runs `find` on a thread of its own and, once it returns a path, `use` with it.
-    void FindThenUse(std::function<std::optional<std::string>()> find,
+    /// Runs `find`, a question to the drive whose root is `drive`, on a thread of its own and,
+    /// once it returns a path, `use` with it.
+    void FindThenUse(const std::string& drive, std::function<std::optional<std::string>()> find,
                      std::function<void(const std::string& path)> use);
 
     QAbstractItemView& view_;

@@ -14,7 +14,7 @@ ThreadHandOff::~ThreadHandOff() {
     dropped.swap(gate_->work);
 }
 
-void ThreadHandOff::Poster::post(std::function<void()> work) const {
+void ThreadHandOff::Poster::post(std::function<void()>&& work) const {
     // Held while telling the owner, so that it cannot go meanwhile; a call queued to an owner
     // that goes before it is handled is dropped with it.
     const std::lock_guard lock(gate_->mutex);
@@ -22,8 +22,16 @@ void ThreadHandOff::Poster::post(std::function<void()> work) const {
         return;
     }
     gate_->work.push_back(std::move(work));
-    if (gate_->work.size() == 1) {
-        QMetaObject::invokeMethod(gate_->owner, "deliver", Qt::QueuedConnection);
+    if (!gate_->told) {
+        try {
+            QMetaObject::invokeMethod(gate_->owner, "deliver", Qt::QueuedConnection);
+        } catch (...) {
+            // Memory ran out: the work goes back to the caller, and the next post tells again.
+            work = std::move(gate_->work.back());
+            gate_->work.pop_back();
+            throw;
+        }
+        gate_->told = true;
     }
 }
 
@@ -32,9 +40,14 @@ void ThreadHandOff::deliver() {
     {
         const std::lock_guard lock(gate_->mutex);
         work.swap(gate_->work);
+        gate_->told = false;
     }
     for (const std::function<void()>& w : work) {
-        w();
+        try {
+            w();
+        } catch (...) {
+            // Work reports its own failures; one let out here has nobody to go to.
+        }
     }
 }
 

@@ -28,8 +28,10 @@ class ThreadHandOff : public QObject {
     class Poster {
       public:
         /// Runs `work` on the object's thread when it next handles its events, unless the
-        /// object is gone by then.
-        void post(std::function<void()> work) const;
+        /// object is gone by then. Work reports its own failures: one it lets out is dropped
+        /// rather than ending the program. When memory runs out, raises std::bad_alloc and
+        /// leaves `work` as it was, so that it can be posted again.
+        void post(std::function<void()>&& work) const;
 
       private:
         friend class ThreadHandOff;
@@ -46,6 +48,7 @@ class ThreadHandOff : public QObject {
         std::mutex mutex;
         ThreadHandOff* owner;
         std::vector<std::function<void()>> work;
+        bool told = false;  // a call to deliver the work is on its way
     };
 
     /// Does the work that has come.
