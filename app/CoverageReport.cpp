@@ -15,7 +15,7 @@ CoverageReport::CoverageReport(ScanState& state, TForm4& capacity,
 
 void CoverageReport::ScanStarted() {
     ++scan_;
-    ScanGaps& gaps = state_.Gaps;
+    ScanGaps& gaps = state_.Result.Gaps;
     gaps.deletedOpenKnown = false;
     gaps.deletedOpenFiles = 0;
     gaps.deletedOpenBytes = 0;
@@ -34,7 +34,7 @@ void CoverageReport::ScanCompleted(const std::string& driveRoot, std::int64_t us
             if (scan != scan_ || failure) {
                 return;
             }
-            ScanGaps& gaps = state_.Gaps;
+            ScanGaps& gaps = state_.Result.Gaps;
             gaps.deletedOpenKnown = true;
             gaps.deletedOpenFiles = count.files;
             gaps.deletedOpenBytes = count.bytes;
@@ -48,7 +48,7 @@ void CoverageReport::ScanOpened(std::int64_t usedBytes) {
 }
 
 void CoverageReport::Show() {
-    capacity_.SetScanCoverage(ScanCoverageOf(state_, usedBytes_));
+    capacity_.SetScanCoverage(ScanCoverageOf(state_.Result, usedBytes_));
 }
 
 }  // namespace qelm

@@ -64,25 +64,25 @@ void DisplayCommand::begin() {
     if (saved_) {
         setControlsEnabled(false);
         form_.options().Read();
-        state_.ContinueFlag = 1;
+        state_.Run.ContinueFlag = 1;
         origin_ = saved_->facts.origin;
-        state_.Choices = saved_->facts.choices;
-        state_.CurrentDrive = DriveOfLetter(origin_.letter);
+        state_.Run.Choices = saved_->facts.choices;
+        state_.Run.CurrentDrive = DriveOfLetter(origin_.letter);
         scan();
         return;
     }
     const Drive* drive = form_.SelectedDrive();
-    if (state_.DriveValid == 0 || drive == nullptr) {
+    if (state_.Run.DriveValid == 0 || drive == nullptr) {
         end(nullptr);
         return;
     }
     setControlsEnabled(false);
     form_.options().Read();
-    state_.ContinueFlag = 1;
-    state_.CurrentDrive = DriveOfLetter(drive->letter);
+    state_.Run.ContinueFlag = 1;
+    state_.Run.CurrentDrive = DriveOfLetter(drive->letter);
     // The tables hold another drive, or this one scanned with other choices.
-    if (state_.CurrentDrive != state_.LastScannedDrive ||
-        state_.Choices != state_.LastScannedChoices) {
+    if (state_.Run.CurrentDrive != state_.Run.LastScannedDrive ||
+        state_.Run.Choices != state_.Result.Choices) {
         scanDrive();
     } else {
         // The tables hold a completed scan of the drive shown, whatever the selector did
@@ -111,12 +111,12 @@ void DisplayCommand::scanDrive() {
 
 void DisplayCommand::scan() {
     form_.SetSaveEnabled(false);
-    state_.StoppedScanRolledUp = false;
+    state_.Result.StoppedScanRolledUp = false;
     // What reads the tables of the last scan ends before the scan clears them.
     form_.spaceTools()->ScanStarting();
     form_.Coverage().ScanStarted();
     form_.ShowScanOrigin(QString());
-    if (state_.Choices.allLevels) {
+    if (state_.Run.Choices.allLevels) {
         // The levels cannot be counted in advance: the bar follows the bytes found instead.
         form_.progress().Start(CompleteScanMaximum, 0,
                                QString::fromStdString(CompleteScanStatus(LevelScan::Found{})));
@@ -124,7 +124,7 @@ void DisplayCommand::scan() {
     } else {
         form_.progress().Start(100, 2, QStringLiteral("ディスクを調べています"));
     }
-    state_.ChildCountList.clear();
+    state_.Run.ChildCountList.clear();
     TForm2& tree = *form_.form2();
     ScanDriver::Hooks hooks;
     hooks.tablesBusy = [&tree](bool busy) { tree.SetTablesBusy(busy); };
@@ -133,7 +133,9 @@ void DisplayCommand::scan() {
         // The scan object is released outside its own call.
         QTimer::singleShot(0, this, [this, failure] { scanFinished(failure); });
     };
-    hooks.endWanted = [this] { return state_.ContinueFlag != 1 || form_.commands().CloseAsked(); };
+    hooks.endWanted = [this] {
+        return state_.Run.ContinueFlag != 1 || form_.commands().CloseAsked();
+    };
     scan_ = std::make_unique<ScanDriver>(state_, files_, ScanRoot{origin_.driveText, origin_.root},
                                          *tree.TreeModel(), pool_, std::move(hooks));
     scan_->start();
@@ -145,19 +147,19 @@ void DisplayCommand::scanFinished(std::exception_ptr failure) {
         foundLook_.stop();
     }
     scan_.reset();
-    state_.ChildCountList = {};
+    state_.Run.ChildCountList = {};
     if (failure) {
         scanFailed(failure);
         return;
     }
-    stopped_ = state_.ContinueFlag != 1;
+    stopped_ = state_.Run.ContinueFlag != 1;
     if (stopped_) {
         form_.progress().SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
         // The tables hold part of this drive now, whatever drive was scanned last.
-        state_.LastScannedDrive = "777";
+        state_.Run.LastScannedDrive = "777";
         // A limited scan stopped shows nothing; a complete one shows what it listed, unless the
         // program is closing.
-        if (!state_.Choices.allLevels || form_.commands().CloseAsked()) {
+        if (!state_.Run.Choices.allLevels || form_.commands().CloseAsked()) {
             afterScan();
             return;
         }
@@ -196,7 +198,7 @@ void DisplayCommand::writeTotals() {
     try {
         while (totalsWritten_ < totals.size()) {
             const std::size_t end = std::min(totals.size(), totalsWritten_ + TotalsPerLook);
-            WriteTotals(state_.FolderTable, totals, totalsWritten_, end);
+            WriteTotals(state_.Result.FolderTable, totals, totalsWritten_, end);
             totalsWritten_ = end;
             if (totalsWritten_ < totals.size() && clock.elapsed() >= TotalsSliceMilliseconds) {
                 QTimer::singleShot(0, this, &DisplayCommand::writeTotals);
@@ -217,18 +219,18 @@ void DisplayCommand::rolledUp(std::exception_ptr failure) {
         scanFailed(failure);
         return;
     }
-    state_.LastScannedChoices = state_.Choices;
-    state_.Origin = origin_;
+    state_.Result.Choices = state_.Run.Choices;
+    state_.Result.Origin = origin_;
     if (stopped_) {
         // Shown, but not kept: the next display scans the drive again.
-        state_.StoppedScanRolledUp = true;
+        state_.Result.StoppedScanRolledUp = true;
     } else {
         // A saved scan is no drive's scan: the next display of a drive scans it.
-        state_.LastScannedDrive = saved_ ? "777" : state_.CurrentDrive;
+        state_.Run.LastScannedDrive = saved_ ? "777" : state_.Run.CurrentDrive;
         form_.SetSaveEnabled(true);
     }
     if (saved_) {
-        TakeSavedGaps(state_, saved_->facts);
+        TakeSavedGaps(state_.Result, saved_->facts);
         form_.Coverage().ScanOpened(origin_.usedBytes);
         form_.ShowScanOrigin(
             QStringLiteral("保存したスキャン: %1 (%2)")
@@ -242,13 +244,13 @@ void DisplayCommand::rolledUp(std::exception_ptr failure) {
 }
 
 void DisplayCommand::scanFailed(std::exception_ptr failure) {
-    state_.LastScannedDrive = "777";
+    state_.Run.LastScannedDrive = "777";
     form_.progress().End();
     end(failure);
 }
 
 void DisplayCommand::afterScan() {
-    state_.LastThreshold = -1;
+    state_.View.LastThreshold = -1;
     form_.progress().End();
     showResult();
 }
@@ -265,18 +267,18 @@ void DisplayCommand::showFound() {
 }
 
 void DisplayCommand::stepProgress() {
-    if (!state_.Choices.allLevels) {
+    if (!state_.Run.Choices.allLevels) {
         form_.progress().StepBar(ScanProgressStep);
     }
 }
 
 void DisplayCommand::showResult() {
     setControlsEnabled(true);
-    state_.Threshold = form_.options().Percentage();
+    state_.View.Threshold = form_.options().Percentage();
     std::exception_ptr failure;
     try {
-        const bool shown = state_.ContinueFlag == 1 || state_.StoppedScanRolledUp;
-        if (shown && state_.LastThreshold != state_.Threshold) {
+        const bool shown = state_.Run.ContinueFlag == 1 || state_.Result.StoppedScanRolledUp;
+        if (shown && state_.View.LastThreshold != state_.View.Threshold) {
             form_.RebuildCapacityPie();
         }
         if (shown) {

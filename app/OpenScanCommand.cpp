@@ -22,7 +22,7 @@ OpenScanCommand::OpenScanCommand(TForm1& form, ScanState& state, ListingPool& po
     : LongCommand(form, true), state_(state), pool_(pool), jobs_(pool) {
     stopLook_.setInterval(StopLookMilliseconds);
     connect(&stopLook_, &QTimer::timeout, this, [this] {
-        if (state_.ContinueFlag != 1 || form_.commands().CloseAsked()) {
+        if (state_.Run.ContinueFlag != 1 || form_.commands().CloseAsked()) {
             giveUp();
         }
     });
@@ -42,7 +42,7 @@ void OpenScanCommand::begin() {
         return;
     }
     form_.progress().Start(0, 0, QStringLiteral("スキャンを読んでいます"));
-    state_.ContinueFlag = 1;
+    state_.Run.ContinueFlag = 1;
     stopLook_.start();
     jobs_.post([this, done = done_.poster(), stop = stop_,
                 name = QFile::encodeName(fileName_).toStdString()] {

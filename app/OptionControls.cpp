@@ -17,10 +17,10 @@ void OptionControls::Read() {
     for (std::size_t i = 0; i < ticked.size(); ++i) {
         ticked[i] = controls_.attributeBoxes[i]->isChecked();
     }
-    state_.AttributeMask = AttributeMaskOf(ticked);
-    state_.SortColumn = SortColumnOfItem(controls_.sortOrder->currentIndex());
+    state_.View.AttributeMask = AttributeMaskOf(ticked);
+    state_.View.SortColumn = SortColumnOfItem(controls_.sortOrder->currentIndex());
     for (std::size_t i = 0; i < controls_.choiceItems.size(); ++i) {
-        state_.Choices.*ScanChoiceItems[i].choice = controls_.choiceItems[i]->isChecked();
+        state_.Run.Choices.*ScanChoiceItems[i].choice = controls_.choiceItems[i]->isChecked();
     }
 }
 

@@ -121,7 +121,7 @@ SaveCommand::SaveCommand(TForm1& form, ScanState& state, ListingPool& pool)
 
 SaveCommand::~SaveCommand() {
     if (jobs_.busy()) {
-        state_.ContinueFlag = 0;
+        state_.Run.ContinueFlag = 0;
         pauses_->abandon();
     }
 }
@@ -135,10 +135,10 @@ void SaveCommand::begin() {
         finish(nullptr);
         return;
     }
-    form_.progress().Start(
-        static_cast<int>(state_.FolderTable.recordCount() + state_.FileTable.recordCount() + 15), 0,
-        QStringLiteral("ﾌｧｲﾙに保存しています"));
-    state_.ContinueFlag = 1;
+    form_.progress().Start(static_cast<int>(state_.Result.FolderTable.recordCount() +
+                                            state_.Result.FileTable.recordCount() + 15),
+                           0, QStringLiteral("ﾌｧｲﾙに保存しています"));
+    state_.Run.ContinueFlag = 1;
     pauses_ = std::make_unique<ExportPauses>(*this, form_.progress());
     // On a thread that lives on, so that the memory the export frees is given back there.
     jobs_.post([this, name = QFile::encodeName(fileName_).toStdString()] { run(name); });
@@ -150,7 +150,7 @@ void SaveCommand::run(const std::string& fileName) {
     try {
         OutputLines lines;
         const ExportOutcome outcome = SortFile(state_, lines, *pauses_, &pool_);
-        if (outcome == ExportOutcome::Completed && state_.ContinueFlag == 1) {
+        if (outcome == ExportOutcome::Completed && state_.Run.ContinueFlag == 1) {
             WriteListingFile(fileName, lines, &pool_);
             written = true;
         }

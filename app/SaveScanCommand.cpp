@@ -21,7 +21,7 @@ SaveScanCommand::SaveScanCommand(TForm1& form, ScanState& state, ListingPool& po
 
 SaveScanCommand::~SaveScanCommand() {
     if (jobs_.busy()) {
-        state_.ContinueFlag = 0;
+        state_.Run.ContinueFlag = 0;
     }
 }
 
@@ -34,15 +34,15 @@ void SaveScanCommand::begin() {
         return;
     }
     form_.progress().Start(0, 0, QStringLiteral("スキャンを保存しています"));
-    state_.ContinueFlag = 1;
+    state_.Run.ContinueFlag = 1;
     jobs_.post([this, done = done_.poster(), name = QFile::encodeName(fileName_).toStdString()] {
         bool written = false;
         std::exception_ptr failure;
         try {
             // The writer asks for its pieces one by one: a stop ends it between two.
-            SaveScanFile(name, state_, FactsOfScan(state_), *CurrentLocalZone(), pool_.threads(),
-                         [this] {
-                             if (state_.ContinueFlag != 1) {
+            SaveScanFile(name, state_.Result, FactsOfScan(state_.Result), *CurrentLocalZone(),
+                         pool_.threads(), [this] {
+                             if (state_.Run.ContinueFlag != 1) {
                                  throw SaveStopped{};
                              }
                          });

@@ -105,7 +105,7 @@ void ScanDriver::checkStuck() {
     // A listing that does not answer: the scan ends as stopped, with what is appended.
     scan_->abandon();
     scan_->endLevel();
-    state_.ContinueFlag = 0;
+    state_.Run.ContinueFlag = 0;
     finish(nullptr);
 }
 

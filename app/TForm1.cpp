@@ -29,23 +29,23 @@
 #include "app/SaveScanCommand.h"
 #include "engine/ScanOptions.h"
 #include "viewlogic/CapacityPie.h"
+#include "views/desktop/DialogsOnTop.h"
+#include "views/desktop/FileNameIconProvider.h"
+#include "views/desktop/GuardedHandler.h"
+#include "views/desktop/WindowPlacement.h"
+#include "views/desktop/WindowWarmUp.h"
+#include "views/tools/SpaceTools.h"
 #include "views/widgets/ColorValue.h"
 #include "views/widgets/Controls.h"
 #include "views/widgets/CounterCanvas.h"
-#include "views/desktop/DialogsOnTop.h"
-#include "views/desktop/FileNameIconProvider.h"
 #include "views/widgets/Fonts.h"
-#include "views/desktop/GuardedHandler.h"
-#include "views/windows/HelpViewer.h"
 #include "views/widgets/PieChart.h"
-#include "views/tools/SpaceTools.h"
+#include "views/widgets/UpDown.h"
+#include "views/windows/HelpViewer.h"
 #include "views/windows/TForm2.h"
 #include "views/windows/TForm3.h"
 #include "views/windows/TForm4.h"
 #include "views/windows/TFormV.h"
-#include "views/widgets/UpDown.h"
-#include "views/desktop/WindowPlacement.h"
-#include "views/desktop/WindowWarmUp.h"
 
 namespace qelm {
 
@@ -86,8 +86,8 @@ TForm1::TForm1(const TForm1Services& services)
     progress_ = std::make_unique<ProgressArea>(*ProgressBar1, *Label12, *BtnStop, *canvas_);
     FitPanelsToFont();
     FormCreate();
-    form2_ = std::make_unique<TForm2>(*state_, layout_, this);
-    form3_ = std::make_unique<TForm3>(*state_, layout_, this);
+    form2_ = std::make_unique<TForm2>(state_->Result, state_->View, layout_, this);
+    form3_ = std::make_unique<TForm3>(state_->View, layout_, this);
     form4_ = std::make_unique<TForm4>(layout_, this);
     formV_ = std::make_unique<TFormV>(screenSize_, this);
     coverageReport_ = new CoverageReport(*state_, *form4_, services.deletedOpen);
@@ -323,13 +323,13 @@ const Drive* TForm1::SelectedDrive() const {
 
 void TForm1::DriveComboBox1Change() {
     BtnFSave->setEnabled(false);
-    state_->DriveValid = 0;
+    state_->Run.DriveValid = 0;
     startWhenAnswered_ = false;  // a press was for the drive chosen before
     drivePanel_->DriveComboBox1Change();
 }
 
 void TForm1::DriveAnswered(bool valid) {
-    state_->DriveValid = valid ? 1 : 0;
+    state_->Run.DriveValid = valid ? 1 : 0;
     if (std::exchange(startWhenAnswered_, false) && valid) {
         RunGuarded(this, [this] { BtnStartClick(); });
     }
@@ -458,8 +458,9 @@ void TForm1::BtnStartClick() {
 
 void TForm1::RebuildCapacityPie() {
     ScanState& state = *state_;
-    state.LastThreshold = state.Threshold;
-    form4_->ShowPie(CapacitySlices(state.FolderTable, state.Threshold, state.PieColors));
+    state.View.LastThreshold = state.View.Threshold;
+    form4_->ShowPie(
+        CapacitySlices(state.Result.FolderTable, state.View.Threshold, state.PieColors));
 }
 
 void TForm1::ShowResultWindows() {
@@ -470,19 +471,19 @@ void TForm1::ShowResultWindows() {
     };
     bringUp(*form2_);
     // Of the file list and capacity windows, the one shown later lies above the other.
-    const bool capacityOnTop = state.CapacityFirstFlag == 1;
+    const bool capacityOnTop = state.Run.CapacityFirstFlag == 1;
     QWidget& lower = capacityOnTop ? static_cast<QWidget&>(*form3_) : *form4_;
     QWidget& upper = capacityOnTop ? static_cast<QWidget&>(*form4_) : *form3_;
     bringUp(lower);
     bringUp(upper);
     form3_->StringGrid1()->setFocus();
-    state.CapacityFirstFlag = 0;
+    state.Run.CapacityFirstFlag = 0;
     form2_->FocusTree();
     BtnOption->show();
 }
 
 void TForm1::BtnStopClick() {
-    state_->ContinueFlag = 0;
+    state_->Run.ContinueFlag = 0;
 }
 
 void TForm1::BtnOptionClick() {
@@ -519,7 +520,7 @@ void TForm1::CheckBox4Click() {
 }
 
 void TForm1::UpDown1Changing() {
-    state_->CapacityFirstFlag = 1;
+    state_->Run.CapacityFirstFlag = 1;
 }
 
 void TForm1::BtnFSaveClick() {

@@ -133,8 +133,8 @@ BenchTree::~BenchTree() {
 
 void ScanAsDriveC(ScanState& state, const std::string& root, unsigned threads,
                   double* rollupSeconds) {
-    state.CurrentDrive = "c:";
-    state.ContinueFlag = 1;
+    state.Run.CurrentDrive = "c:";
+    state.Run.ContinueFlag = 1;
     LinuxFileSystem fileSystem;
     DiscardedTree tree;
     NoLevelPause pause;

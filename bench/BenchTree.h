@@ -54,7 +54,7 @@ class BenchTree {
 };
 
 /// Scans the folder `root` on disk as drive c: with no window, listing on `threads` threads,
-/// with the choices `state.Choices`, and rolls its totals up; the seconds the roll-up took go
+/// with the choices `state.Run.Choices`, and rolls its totals up; the seconds the roll-up took go
 /// to `rollupSeconds` where given.
 void ScanAsDriveC(ScanState& state, const std::string& root,
                   unsigned threads = ListingPool::DefaultThreads(),

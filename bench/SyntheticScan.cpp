@@ -26,7 +26,7 @@ class Maker {
     Maker(ScanState& state, FolderTreeSink& tree) : state_(state), tree_(tree) {}
 
     std::size_t folder(std::size_t parent, std::size_t level, const std::string& name) {
-        FolderTable& folders = state_.FolderTable;
+        FolderTable& folders = state_.Result.FolderTable;
         const std::size_t record = folders.recordCount();
         const std::string path = std::string(folders.path(parent)) + "\\" + name;
         folders.appendRecord(
@@ -42,8 +42,8 @@ class Maker {
     }
 
     void files(std::size_t folder, std::size_t count) {
-        FolderTable& folders = state_.FolderTable;
-        FileTable& files = state_.FileTable;
+        FolderTable& folders = state_.Result.FolderTable;
+        FileTable& files = state_.Result.FileTable;
         const std::string folderPath = std::string(folders.path(folder));
         folders.setFirstFile(folder, files.recordCount());
         long double bytes = 0;
@@ -71,10 +71,10 @@ class Maker {
     }
 
     void storeNode(std::size_t record) {
-        if (state_.NodeIndexStore.size() <= record) {
-            state_.NodeIndexStore.resize(record + 1);
+        if (state_.Result.NodeIndexStore.size() <= record) {
+            state_.Result.NodeIndexStore.resize(record + 1);
         }
-        state_.NodeIndexStore[record] = static_cast<std::int32_t>(record);
+        state_.Result.NodeIndexStore[record] = static_cast<std::int32_t>(record);
     }
 
   private:
@@ -93,14 +93,14 @@ class Maker {
 }  // namespace
 
 void BuildSyntheticScan(ScanState& state, FolderTreeSink& tree, const ScanShape& shape) {
-    state.FolderTable.clear();
-    state.FileTable.clear();
-    state.CurrentDrive = "c:";
+    state.Result.FolderTable.clear();
+    state.Result.FileTable.clear();
+    state.Run.CurrentDrive = "c:";
     tree.RemoveAllNodes();
     Maker maker(state, tree);
     tree.AddRootNode("c: [bench]", 0);
     maker.storeNode(0);
-    state.FolderTable.appendRecord(
+    state.Result.FolderTable.appendRecord(
         {FolderTable::RootMark, FolderTable::RootMark, 0, "c:", 0, "c: [bench]"}, "/");
     // Records go in level by level, as the scan appends them; files in record order.
     std::vector<std::size_t> tops;
@@ -129,8 +129,8 @@ void BuildSyntheticScan(ScanState& state, FolderTreeSink& tree, const ScanShape&
     for (std::size_t l : leaves) {
         maker.files(l, shape.filesPerLeaf);
     }
-    SubDirSum(state.FolderTable);
-    state.LastScannedDrive = state.CurrentDrive;
+    SubDirSum(state.Result.FolderTable);
+    state.Run.LastScannedDrive = state.Run.CurrentDrive;
 }
 
 }  // namespace qelm::bench

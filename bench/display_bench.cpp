@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
 
     const auto display = [&](const char* cache) {
         // Another drive text than the last scan's, so that the display scans.
-        form.state().LastScannedDrive = "777";
+        form.state().Run.LastScannedDrive = "777";
         const double seconds = RunCommand(form, "BtnStart", probe);
         std::printf(
             "display (%s cache): %.3f s, longest time without handling events %.1f ms "

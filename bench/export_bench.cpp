@@ -62,10 +62,10 @@ struct Phases {
 
 Phases TimeExport(qelm::ScanState& state, std::int32_t sortColumn, const std::string& file,
                   qelm::ListingPool& pool) {
-    state.SortColumn = sortColumn;
-    state.AttributeMask = 39;
-    state.ContinueFlag = 1;
-    Stopwatch watch(state.FolderTable.recordCount() - 1);
+    state.View.SortColumn = sortColumn;
+    state.View.AttributeMask = 39;
+    state.Run.ContinueFlag = 1;
+    Stopwatch watch(state.Result.FolderTable.recordCount() - 1);
     double start = 0;
     double built = 0;
     double written = 0;
@@ -94,12 +94,12 @@ Phases TimeExport(qelm::ScanState& state, std::int32_t sortColumn, const std::st
 // paths and the files' keys.
 void WriteKeys(const qelm::ScanState& state, std::int32_t sortColumn, const std::string& file) {
     std::ofstream out(file, std::ios::binary);
-    for (const qelm::Pair& pair : qelm::FolderPairs(state.FolderTable)) {
+    for (const qelm::Pair& pair : qelm::FolderPairs(state.Result.FolderTable)) {
         out << qelm::Utf8ToShiftJis(pair.key.head) << '\n';
     }
     qelm::PairList filePairs;
     qelm::KeyTexts keys;
-    qelm::ExportFilePairs(state.FileTable, 39, sortColumn, filePairs, keys);
+    qelm::ExportFilePairs(state.Result.FileTable, 39, sortColumn, filePairs, keys);
     for (const qelm::Pair& pair : filePairs) {
         out << qelm::Utf8ToShiftJis(pair.key.head) << qelm::Utf8ToShiftJis(pair.key.tail) << '\n';
     }
@@ -124,22 +124,23 @@ std::string InJapanese(std::string_view text) {
 // (the listing's order within a folder aside, which the export does not look at again).
 void CopyInJapanese(const qelm::ScanState& from, qelm::ScanState& to) {
     using qelm::FolderField;
-    const qelm::FolderTable& folders = from.FolderTable;
+    const qelm::FolderTable& folders = from.Result.FolderTable;
     for (std::size_t r = 0; r < folders.recordCount(); ++r) {
         const std::string path = InJapanese(folders.path(r));
         const std::string name = InJapanese(folders.folderName(r));
-        to.FolderTable.appendRecord({folders.level(r), folders.parentId(r), folders.folderId(r),
-                                     path, folders.folderTime(r), name},
-                                    folders.location(r), folders.identity(r), folders.parentOf(r));
-        to.FolderTable.setCounts(r, folders.counts(r));
-        to.FolderTable.setFirstFile(r, folders.firstFile(r));
-        to.FolderTable.setEndFile(r, folders.endFile(r));
+        to.Result.FolderTable.appendRecord({folders.level(r), folders.parentId(r),
+                                            folders.folderId(r), path, folders.folderTime(r), name},
+                                           folders.location(r), folders.identity(r),
+                                           folders.parentOf(r));
+        to.Result.FolderTable.setCounts(r, folders.counts(r));
+        to.Result.FolderTable.setFirstFile(r, folders.firstFile(r));
+        to.Result.FolderTable.setEndFile(r, folders.endFile(r));
     }
-    const qelm::FileTable& files = from.FileTable;
+    const qelm::FileTable& files = from.Result.FileTable;
     for (std::size_t r = 0; r < files.recordCount(); ++r) {
         const std::string name = InJapanese(qelm::UpperCased(files.rawName(r)));
         const std::string folder = InJapanese(files.fileFolder(r));
-        to.FileTable.appendRecord(
+        to.Result.FileTable.appendRecord(
             {name, files.time(r), files.size(r), files.attributes(r), folder});
     }
 }
@@ -161,8 +162,8 @@ int main() {
 
     qelm::ScanState state;
     qelm::bench::ScanAsDriveC(state, tree.root());
-    std::printf("scanned: %zu folder records, %zu file records\n", state.FolderTable.recordCount(),
-                state.FileTable.recordCount());
+    std::printf("scanned: %zu folder records, %zu file records\n",
+                state.Result.FolderTable.recordCount(), state.Result.FileTable.recordCount());
 
     std::string pattern = (std::filesystem::temp_directory_path() / "qelm-export-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {

@@ -68,20 +68,20 @@ qelm::ScanChoices WholeScan() {
 // A complete scan of `root`, saved into `file` when it is not empty.
 Run ScanAndSave(const std::string& root, const std::string& file) {
     qelm::ScanState state;
-    state.Choices = WholeScan();
+    state.Run.Choices = WholeScan();
     const double start = qelm::bench::Now();
     qelm::bench::ScanAsDriveC(state, root);
     Run run;
     run.scanSeconds = qelm::bench::Now() - start;
-    run.files = state.FileTable.recordCount();
-    run.folders = state.FolderTable.recordCount();
+    run.files = state.Result.FileTable.recordCount();
+    run.folders = state.Result.FolderTable.recordCount();
     if (!file.empty()) {
-        state.LastScannedChoices = state.Choices;
-        state.Origin.root = root;
-        state.Origin.driveText = "c: [bench]";
+        state.Result.Choices = state.Run.Choices;
+        state.Result.Origin.root = root;
+        state.Result.Origin.driveText = "c: [bench]";
         const double saveStart = qelm::bench::Now();
-        qelm::SaveScanFile(file, state, qelm::FactsOfScan(state), *qelm::CurrentLocalZone(),
-                           qelm::ListingPool::DefaultThreads());
+        qelm::SaveScanFile(file, state.Result, qelm::FactsOfScan(state.Result),
+                           *qelm::CurrentLocalZone(), qelm::ListingPool::DefaultThreads());
         run.saveSeconds = qelm::bench::Now() - saveStart;
     }
     return run;
@@ -95,9 +95,9 @@ Run Open(const std::string& file) {
     run.readSeconds = qelm::bench::Now() - start;
     const double rebuildStart = qelm::bench::Now();
     qelm::ScanState state;
-    state.Choices = saved->facts.choices;
-    state.CurrentDrive = "c:";
-    state.ContinueFlag = 1;
+    state.Run.Choices = saved->facts.choices;
+    state.Run.CurrentDrive = "c:";
+    state.Run.ContinueFlag = 1;
     qelm::SavedScanFileSystem files(saved, qelm::CurrentLocalZone());
     qelm::DiscardedTree tree;
     qelm::NoLevelPause pause;
@@ -105,8 +105,8 @@ Run Open(const std::string& file) {
                    pause, qelm::ListingPool::DefaultThreads());
     qelm::RollUpScan(state);
     run.rebuildSeconds = qelm::bench::Now() - rebuildStart;
-    run.files = state.FileTable.recordCount();
-    run.folders = state.FolderTable.recordCount();
+    run.files = state.Result.FileTable.recordCount();
+    run.folders = state.Result.FolderTable.recordCount();
     return run;
 }
 

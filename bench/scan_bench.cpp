@@ -69,11 +69,11 @@ ScanRun RunScan(const std::string& root, unsigned threads, const qelm::ScanChoic
         ScanRun run;
         {
             qelm::ScanState state;
-            state.Choices = choices;
+            state.Run.Choices = choices;
             const double start = qelm::bench::Now();
             qelm::bench::ScanAsDriveC(state, root, threads, &run.rollupSeconds);
             run.seconds = qelm::bench::Now() - start;
-            run.files = state.FileTable.recordCount();
+            run.files = state.Result.FileTable.recordCount();
             run.peakBytes = qelm::bench::PeakResidentBytes();
             run.restBytes = qelm::bench::ResidentBytes();
             rusage usage{};

@@ -23,23 +23,23 @@
 #include "engine/TotalsRollup.h"
 #include "engine/TreeScan.h"
 #include "testsupport/MemoryFileSystem.h"
-#include "views/models/FileTypesModel.h"
-#include "views/tools/FileTypesWindow.h"
-#include "views/models/FolderTreeModel.h"
 #include "viewlogic/FolderView.h"
-#include "views/widgets/Fonts.h"
-#include "views/tools/LargestFilesWindow.h"
+#include "views/desktop/WindowLayout.h"
+#include "views/models/FileTypesModel.h"
+#include "views/models/FolderTreeModel.h"
 #include "views/models/RankedFilesModel.h"
+#include "views/tools/FileTypesWindow.h"
+#include "views/tools/LargestFilesWindow.h"
 #include "views/tools/RankedFilesTable.h"
 #include "views/tools/SpaceTools.h"
+#include "views/tools/TableJobs.h"
+#include "views/tools/TreemapWindow.h"
+#include "views/widgets/Fonts.h"
+#include "views/widgets/TreemapPicture.h"
+#include "views/widgets/TreemapView.h"
 #include "views/windows/TForm2.h"
 #include "views/windows/TForm3.h"
 #include "views/windows/TForm4.h"
-#include "views/tools/TableJobs.h"
-#include "views/widgets/TreemapPicture.h"
-#include "views/widgets/TreemapView.h"
-#include "views/tools/TreemapWindow.h"
-#include "views/desktop/WindowLayout.h"
 
 namespace {
 
@@ -87,9 +87,9 @@ void BuildDrive(qelm::MemoryFileSystem& drive) {
 
 double TimeScan(qelm::ScanState& state, qelm::MemoryFileSystem& drive, qelm::FolderTreeSink& tree,
                 bool processEvents) {
-    state.CurrentDrive = "c:";
-    state.ContinueFlag = 1;
-    state.ChildCountList.clear();
+    state.Run.CurrentDrive = "c:";
+    state.Run.ContinueFlag = 1;
+    state.Run.ChildCountList.clear();
     qelm::NoLevelPause pause;
     const double start = Now();
     qelm::TreeMake(state, drive, qelm::ScanRoot{DriveText, "/"}, tree, pause);
@@ -162,8 +162,8 @@ int SpaceBench() {
     qelm::ScanState state;
     const QSize screen(1920, 1080);
     const qelm::WindowLayout layout = qelm::ComputeWindowLayout(screen);
-    qelm::TForm2 form2(state, layout, &owner);
-    qelm::TForm3 form3(state, layout, &owner);
+    qelm::TForm2 form2(state.Result, state.View, layout, &owner);
+    qelm::TForm3 form3(state.View, layout, &owner);
     qelm::TForm4 form4(layout, &owner);
     form2.ShowFoldersIn(form3, form4);
     qelm::ListingPool pool;
@@ -176,11 +176,12 @@ int SpaceBench() {
     double start = Now();
     qelm::bench::BuildSyntheticScan(state, *form2.TreeModel(), {});
     std::printf("made: %zu folder records, %zu file records in %.1f s\n",
-                state.FolderTable.recordCount(), state.FileTable.recordCount(), Now() - start);
+                state.Result.FolderTable.recordCount(), state.Result.FileTable.recordCount(),
+                Now() - start);
     form2.show();
     form2.TreeView1()->expand(form2.TreeModel()->index(0, 0));
     Paint(form2);
-    state.AttributeMask = 39;
+    state.View.AttributeMask = 39;
 
     Heartbeat heartbeat;
     // The size columns: the totals of every folder read on a job, then shown.
@@ -269,14 +270,14 @@ int SpaceBench() {
                 Now() - start, stall);
 
     // The treemap of TOP0, a subtree of 1,000,000 files, at 1920 x 1080, as its job draws it.
-    const std::size_t top0 = RecordOfName(state.FolderTable, "TOP0");
-    const qelm::TypeColours colours =
-        qelm::TypeColoursOf(qelm::FileTypeTotals(state.FileTable, ~0, &pool), state.PieColors);
+    const std::size_t top0 = RecordOfName(state.Result.FolderTable, "TOP0");
+    const qelm::TypeColours colours = qelm::TypeColoursOf(
+        qelm::FileTypeTotals(state.Result.FileTable, ~0, &pool), state.PieColors);
     double bestTree = 1e9, bestLayout = 1e9, bestDraw = 1e9;
     std::size_t tiles = 0, nodes = 0;
     for (int round = 0; round < Rounds; ++round) {
         start = Now();
-        const qelm::MapTree tree = qelm::BuildMapTree(state, top0);
+        const qelm::MapTree tree = qelm::BuildMapTree(state.Result, top0);
         const double built = Now();
         const std::vector<qelm::MapTile> laid =
             qelm::LayOutMap(tree, {0, 0, 1920, 1080}, qelm::TreemapStyle());
@@ -284,7 +285,7 @@ int SpaceBench() {
         bestTree = std::min(bestTree, built - start);
         bestLayout = std::min(bestLayout, laidOut - built);
         start = Now();
-        const qelm::TreemapPicture picture = qelm::DrawTreemap(state, top0, screen, colours);
+        const qelm::TreemapPicture picture = qelm::DrawTreemap(state.Result, top0, screen, colours);
         bestDraw = std::min(bestDraw, Now() - start);
         tiles = picture.tiles.size();
         nodes = picture.tree.nodes.size();
@@ -331,8 +332,8 @@ int main(int argc, char** argv) {
     QWidget owner;
     qelm::ScanState state;
     const qelm::WindowLayout layout = qelm::ComputeWindowLayout({1024, 768});
-    qelm::TForm2 form2(state, layout, &owner);
-    qelm::TForm3 form3(state, layout, &owner);
+    qelm::TForm2 form2(state.Result, state.View, layout, &owner);
+    qelm::TForm3 form3(state.View, layout, &owner);
     form2.show();
     form3.show();
     Paint(form2);
@@ -345,8 +346,8 @@ int main(int argc, char** argv) {
         bestBare = std::min(bestBare, TimeScan(state, drive, noTree, false));
         bestTree = std::min(bestTree, TimeScan(state, drive, *form2.TreeModel(), true));
     }
-    std::printf("scanned: %zu folder records, %zu file records\n", state.FolderTable.recordCount(),
-                state.FileTable.recordCount());
+    std::printf("scanned: %zu folder records, %zu file records\n",
+                state.Result.FolderTable.recordCount(), state.Result.FileTable.recordCount());
     std::printf("scan into no tree: %.3f s; scan into the tree window: %.3f s\n", bestBare,
                 bestTree);
     std::printf("tree window build, 16,000 folders: %.3f s (target under 0.5 s)\n",
@@ -363,27 +364,27 @@ int main(int argc, char** argv) {
     }
     std::printf("tree window, expanding all nodes and painting: %.3f s\n", bestExpand);
 
-    qelm::SubDirSum(state.FolderTable);
-    const std::size_t big = RecordOfPath(state.FolderTable, "c:\\BIG");
-    if (big == state.FolderTable.recordCount()) {
+    qelm::SubDirSum(state.Result.FolderTable);
+    const std::size_t big = RecordOfPath(state.Result.FolderTable, "c:\\BIG");
+    if (big == state.Result.FolderTable.recordCount()) {
         std::fprintf(stderr, "no record for c:\\BIG\n");
         return 1;
     }
 
-    state.AttributeMask = 39;
+    state.View.AttributeMask = 39;
     const struct {
         const char* name;
         std::int32_t sortColumn;
     } orders[] = {{"name", 0}, {"size", 2}};
     for (const auto& order : orders) {
-        state.SortColumn = order.sortColumn;
+        state.View.SortColumn = order.sortColumn;
         double best = 1e9;
         double bestBuild = 0;
         double bestShow = 0;
         std::size_t files = 0;
         for (int round = 0; round < Rounds; ++round) {
             const double start = Now();
-            qelm::FolderView view = qelm::BuildFolderView(state, big);
+            qelm::FolderView view = qelm::BuildFolderView(state.Result, state.View, big);
             const double built = Now();
             files = view.files;
             form3.ShowFolder(view);

@@ -462,20 +462,20 @@ bool ReportsAllocation(DriveReader& drive, std::string_view root) {
 bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
     StoredFiles& files = listed_.files;
     if (!blocksAdopted_) {
-        firstBlock_ = state.FileTable.adoptBlocks(files);
+        firstBlock_ = state.Result.FileTable.adoptBlocks(files);
         blocksAdopted_ = true;
     }
     for (; budget > 0 && nextFolder_ < listed_.folders.size(); ++nextFolder_, --budget) {
         const FoundFolder& f = listed_.folders[nextFolder_];
-        state.FolderTable.appendRecord(
+        state.Result.FolderTable.appendRecord(
             {listed_.level, listed_.parentId, firstId_ + f.returnIndex, f.path, f.time, f.name},
             f.location, f.identity, parentRecord_);
     }
     const std::vector<LinkedFile>& linked = listed_.linkedFiles;
     for (; budget > 0 && nextFile_ < files.records.size(); ++nextFile_, --budget) {
         const StoredFiles::Record& record = files.records[nextFile_];
-        const std::size_t fileRecord = state.FileTable.recordCount();
-        state.FileTable.appendStored(record, firstBlock_, listed_.folderPath, folderEntry_);
+        const std::size_t fileRecord = state.Result.FileTable.recordCount();
+        state.Result.FileTable.appendStored(record, firstBlock_, listed_.folderPath, folderEntry_);
         if (linked.empty()) {
             continue;
         }
@@ -489,13 +489,13 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
             LinkedName name = found->name;
             name.fileRecord = fileRecord;
             name.folder = static_cast<std::uint32_t>(parentRecord_);
-            state.LinkedNames.push_back(name);
+            state.Result.LinkedNames.push_back(name);
         }
     }
     if (nextFolder_ < listed_.folders.size() || nextFile_ < files.records.size()) {
         return false;
     }
-    state.ListingCounters = listed_.counters;
+    state.Run.ListingCounters = listed_.counters;
     return true;
 }
 
@@ -507,7 +507,7 @@ std::int32_t SubDirFind(ScanState& state, FileSystem& fileSystem, std::int32_t l
     ListingAppend append(listed, firstId);
     std::size_t unlimited = std::numeric_limits<std::size_t>::max();
     append.appendSome(state, unlimited);
-    return state.ListingCounters.ListedFolders;
+    return state.Run.ListingCounters.ListedFolders;
 }
 
 }  // namespace qelm

@@ -80,61 +80,82 @@ struct ScanOrigin {
 /// Room the node store has at start; it grows when a level finds more folders.
 inline constexpr std::size_t NodeIndexStoreSize = 16000;
 
-/// The values that live for the whole run and are shared between the commands, with the
-/// values they have once start-up has run. The working lists of one file-list fill or one
-/// export (pairs, output lines, byte total, file row) belong to that fill or export alone.
-struct ScanState {
+/// One scan's result, what every window and tool reads: the tables of the folders and files
+/// found, the node store the tree refers to, what the scan could not read or did not count, the
+/// names that are one file's, the choices it was made with and the drive it came from. The scan
+/// of a drive fills it, and so does the reading of a saved scan; the windows only read it.
+struct ScanResult {
     qelm::FolderTable FolderTable;
     qelm::FileTable FileTable;
-
-    /// Slot counts of the scan's walk; filled by the scan, emptied by the display command.
-    std::vector<std::int32_t> ChildCountList;
 
     /// Entry r holds the record number r; each tree node refers to its entry.
     std::vector<std::int32_t> NodeIndexStore = std::vector<std::int32_t>(NodeIndexStoreSize);
     /// The entry the next node's record number goes into (scan only).
     std::size_t NodeIndexCursor = 0;
 
-    /// Folders of the last scan that could not be read whole, in record order.
+    /// Folders that could not be read whole, in record order.
     std::vector<UnreadableFolder> UnreadableFolders;
 
-    /// What the last scan did not count.
+    /// What the scan did not count.
     ScanGaps Gaps;
 
-    /// The drive the last scan was made of.
+    /// The drive the scan was made of, and when.
     ScanOrigin Origin;
 
-    /// The names of files with several names that the last scan found, in record order, for
-    /// the roll-up (when hard links are counted once, each file counts at its first name) and
-    /// for a saved scan, which tells which names are one file's.
+    /// The names of files with several names that the scan found, in record order, for the
+    /// roll-up (when hard links are counted once, each file counts at its first name) and for a
+    /// saved scan, which tells which names are one file's.
     std::vector<LinkedName> LinkedNames;
 
-    /// The scan's choices of the options menu, read when a display command starts, and those
-    /// the tables were scanned with: a change of them makes the next display scan again.
+    /// The choices of the options menu the tables were scanned with: a change of them makes
+    /// the next display scan again.
     ScanChoices Choices;
-    ScanChoices LastScannedChoices;
+
+    /// The index of the last level listed.
+    std::int32_t LastLevel = 0;
 
     /// The tables hold a complete scan that was stopped, its totals rolled up over what it
     /// listed: shown as a completed one is, but not kept for the next display.
     bool StoppedScanRolledUp = false;
+};
 
+/// How the windows show a result: the options of the main window, read when a command starts.
+struct ViewOptions {
+    std::int32_t AttributeMask = 0;  // 32 normal, 4 system, 2 hidden, 1 read-only
+    std::int32_t SortColumn = 0;     // 0 name, 1 date, 2 size, 5 extension
+    std::int32_t Threshold = 0;      // percentage of the capacity pie, 1 to 20
+    std::int32_t LastThreshold = 0;  // percentage the pie was last built with
+    std::int32_t GridRow = 1;
+};
+
+/// What runs the commands: the stop of long work, which drive is scanned and which was, the
+/// choices a display starts with, and the scan's own working lists.
+struct RunControl {
     // 1 while long work may go on; 0 by the stop button. Work on other threads reads it.
     std::atomic<std::uint8_t> ContinueFlag = 0;
     std::uint8_t CapacityFirstFlag = 1;  // the next display raises the capacity window last
     std::uint8_t DriveValid = 0;         // the selected drive answered the size query
 
-    std::int32_t AttributeMask = 0;  // 32 normal, 4 system, 2 hidden, 1 read-only
-    std::int32_t SortColumn = 0;     // 0 name, 1 date, 2 size, 5 extension
-    std::int32_t Threshold = 0;      // percentage of the capacity pie, 1 to 20
-    std::int32_t LastThreshold = 0;  // percentage the pie was last built with
-
     std::string CurrentDrive;              // "c:"
     std::string LastScannedDrive = "777";  // equals no drive text, so the first display scans
-    std::int32_t LastLevel = 0;
+
+    /// The scan's choices of the options menu, read when a display command starts.
+    ScanChoices Choices;
+
+    /// Slot counts of the scan's walk; filled by the scan, emptied by the display command.
+    std::vector<std::int32_t> ChildCountList;
 
     qelm::ListingCounters ListingCounters;
+};
 
-    std::int32_t GridRow = 1;
+/// The values that live for the whole run and are shared between the commands, with the
+/// values they have once start-up has run: one scan's result, the options it is shown with,
+/// the run control and the layout of the windows. The working lists of one file-list fill or
+/// one export (pairs, output lines, byte total, file row) belong to that fill or export alone.
+struct ScanState {
+    ScanResult Result;
+    ViewOptions View;
+    RunControl Run;
 
     std::int32_t ScaleX = 100;
     std::int32_t ScaleY = 100;

@@ -64,7 +64,7 @@ void GroupByFile(std::vector<LinkedName>& linked) {
 }  // namespace
 
 RollupInput RollupInputOf(ScanState& state) {
-    return InputOf(state.FolderTable, state.LinkedNames, state.Choices.linksOnce);
+    return InputOf(state.Result.FolderTable, state.Result.LinkedNames, state.Run.Choices.linksOnce);
 }
 
 RolledUp SumSubtrees(RollupInput input) {
@@ -119,8 +119,8 @@ void WriteTotals(FolderTable& table, const std::vector<FolderCounts>& totals, st
 }
 
 void NoteLinkedFiles(ScanState& state, RolledUp& sums) {
-    state.FileTable.setUncounted(std::move(sums.uncounted));
-    ScanGaps& gaps = state.Gaps;
+    state.Result.FileTable.setUncounted(std::move(sums.uncounted));
+    ScanGaps& gaps = state.Result.Gaps;
     gaps.repeatedNames = sums.repeatedNames;
     gaps.repeatedBytes = sums.repeatedBytes;
     gaps.longerFiles += sums.longerFiles;
@@ -134,7 +134,7 @@ void SubDirSum(FolderTable& table) {
 
 void RollUpScan(ScanState& state) {
     RolledUp sums = SumSubtrees(RollupInputOf(state));
-    WriteTotals(state.FolderTable, sums.totals, 0, sums.totals.size());
+    WriteTotals(state.Result.FolderTable, sums.totals, 0, sums.totals.size());
     NoteLinkedFiles(state, sums);
 }
 

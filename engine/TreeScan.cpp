@@ -231,20 +231,20 @@ LevelScan::~LevelScan() {
 }
 
 void LevelScan::start() {
-    choices_ = state_.Choices;
+    choices_ = state_.Run.Choices;
     allocationReported_ = std::make_shared<std::atomic<bool>>(true);
     drive_ = fileSystem_.openDrive(rootLocation_);
     tree_.RemoveAllNodes();
     tree_.AddRootNode(driveText_, 0);
-    state_.FolderTable.clear();
-    state_.FileTable.clear();
-    state_.UnreadableFolders.clear();
-    state_.Gaps = {};
-    state_.LinkedNames.clear();
-    state_.NodeIndexCursor = 0;
+    state_.Result.FolderTable.clear();
+    state_.Result.FileTable.clear();
+    state_.Result.UnreadableFolders.clear();
+    state_.Result.Gaps = {};
+    state_.Result.LinkedNames.clear();
+    state_.Result.NodeIndexCursor = 0;
     std::size_t rootEntry = 0;
     storeNodeIndex(0, rootEntry);
-    state_.FolderTable.appendRecord(
+    state_.Result.FolderTable.appendRecord(
         {FolderTable::RootMark, FolderTable::RootMark, 0, driveText_, 0, driveText_},
         rootLocation_);
     level_ = 0;
@@ -253,23 +253,23 @@ void LevelScan::start() {
     previousBegin_ = previousEnd_ = 0;
     foundCounts_ = {};
     found_.clear();
-    found_.push_back({0, 0, state_.CurrentDrive, rootLocation_, {}, -1});
+    found_.push_back({0, 0, state_.Run.CurrentDrive, rootLocation_, {}, -1});
     listedFolders_ = 0;
 }
 
 void LevelScan::storeNodeIndex(std::size_t record, std::size_t& entry) {
     // The store grows when a level finds more folders than it has room for.
-    if (state_.NodeIndexCursor == state_.NodeIndexStore.size()) {
-        state_.NodeIndexStore.push_back(0);
+    if (state_.Result.NodeIndexCursor == state_.Result.NodeIndexStore.size()) {
+        state_.Result.NodeIndexStore.push_back(0);
     }
-    entry = state_.NodeIndexCursor++;
-    state_.NodeIndexStore[entry] = static_cast<std::int32_t>(record);
+    entry = state_.Result.NodeIndexCursor++;
+    state_.Result.NodeIndexStore[entry] = static_cast<std::int32_t>(record);
 }
 
 void LevelScan::listLevel(std::function<void()> listed) {
     listingsOut_ = true;
     foundSubfolder_ = false;
-    continueAtStart_ = state_.ContinueFlag == 1;
+    continueAtStart_ = state_.Run.ContinueFlag == 1;
     auto level = std::make_shared<Level>();
     level->index = level_;
     level->root = rootLocation_;
@@ -281,7 +281,7 @@ void LevelScan::listLevel(std::function<void()> listed) {
     // The real slots of a level are the records the level before found, in record order; a
     // folder of an earlier level without subfolders goes on as a placeholder, but in a scan of
     // every level, whose walk would then grow with its folders times its levels.
-    const std::vector<std::int32_t>& counts = state_.ChildCountList;
+    const std::vector<std::int32_t>& counts = state_.Run.ChildCountList;
     const bool placeholders = !choices_.allLevels;
     std::size_t slotCount = level_ == 0 ? 1 : 0;
     for (std::size_t e = previousBegin_; e < previousEnd_; ++e) {
@@ -309,7 +309,7 @@ void LevelScan::listLevel(std::function<void()> listed) {
         }
     }
     found_.clear();
-    levelBegin_ = state_.ChildCountList.size();
+    levelBegin_ = state_.Run.ChildCountList.size();
     nextSlot_ = 0;
     // The level before is freed on the pool: its memory was taken there, and giving it back
     // from this thread would wait for the listing threads' allocator locks.
@@ -391,16 +391,16 @@ void LevelScan::freeRetired() {
 }
 
 bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
-    std::vector<std::int32_t>& counts = state_.ChildCountList;
+    std::vector<std::int32_t>& counts = state_.Run.ChildCountList;
     if (!slot.real) {
         counts.push_back(0);
         --budget;
         return true;
     }
-    FolderTable& folders = state_.FolderTable;
+    FolderTable& folders = state_.Result.FolderTable;
     const std::size_t r = slot.request.record;
     if (slot.stage == Slot::Stage::Begin) {
-        folders.setFirstFile(r, state_.FileTable.recordCount());
+        folders.setFirstFile(r, state_.Result.FileTable.recordCount());
         if (pool_ == nullptr) {
             slot.listed = std::make_unique<ListedFolder>(*current_->listFolder(nextSlot_));
         }
@@ -417,15 +417,16 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
         if (!slot.append->appendSome(state_, budget)) {
             return false;
         }
-        const ListingCounters& counted = state_.ListingCounters;
+        const ListingCounters& counted = state_.Run.ListingCounters;
         const ListedFolder& listed = *slot.listed;
         // The folder's own blocks count as du counts them, where sizes are sizes on disk; a
         // mount point is not the drive's.
         long double ownBytes = 0;
         if (!slot.request.location.empty()) {
             ownBytes = static_cast<long double>(std::max<std::int64_t>(listed.ownAllocated, 0));
-            state_.Gaps.folderBytes += ownBytes;
-            state_.Gaps.folderBytesKnown = state_.Gaps.folderBytesKnown && listed.ownAllocated >= 0;
+            state_.Result.Gaps.folderBytes += ownBytes;
+            state_.Result.Gaps.folderBytesKnown =
+                state_.Result.Gaps.folderBytesKnown && listed.ownAllocated >= 0;
         }
         const long double bytes = counted.ListedBytes + (current_->sizesOnDisk() ? ownBytes : 0);
         folders.setCounts(r, {counted.ListedFiles, counted.ListedFolders, bytes});
@@ -434,22 +435,22 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
         foundCounts_.files += counted.ListedFiles;
         foundCounts_.bytes += counted.ListedBytes;
         foundCounts_.blocks += listed.blocks.blocks + ownBytes;
-        state_.Gaps.longerFiles += listed.blocks.longerFiles;
-        state_.Gaps.beyondBlocks += listed.blocks.beyondBlocks;
-        folders.setEndFile(r, state_.FileTable.recordCount());
+        state_.Result.Gaps.longerFiles += listed.blocks.longerFiles;
+        state_.Result.Gaps.beyondBlocks += listed.blocks.beyondBlocks;
+        folders.setEndFile(r, state_.Result.FileTable.recordCount());
         const std::int32_t n = counted.ListedFolders;
         counts.push_back(n);
         if (slot.listed->outcome.fault != ListingFault::None) {
-            state_.UnreadableFolders.push_back({r, slot.listed->outcome});
+            state_.Result.UnreadableFolders.push_back({r, slot.listed->outcome});
             tree_.MarkUnreadable(r, slot.listed->outcome);
         }
-        state_.Gaps.dotFoldersSkipped += slot.listed->dotFoldersSkipped;
+        state_.Result.Gaps.dotFoldersSkipped += slot.listed->dotFoldersSkipped;
         // What the next level lists; the last level lists nothing more.
         const bool lastLevel = !choices_.allLevels && level_ >= LastScanLevel;
         std::size_t k = slot.firstRecord;
         for (FoundFolder& f : slot.listed->folders) {
             if (f.location.empty()) {
-                ++state_.Gaps.mountPointsNotCrossed;
+                ++state_.Result.Gaps.mountPointsNotCrossed;
             }
             if (!lastLevel) {
                 found_.push_back({k++, slot.firstId + f.returnIndex, std::move(f.path),
@@ -474,19 +475,19 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
 }
 
 void LevelScan::endLevel() {
-    state_.LastLevel = level_;
+    state_.Result.LastLevel = level_;
 }
 
 bool LevelScan::nextLevel() {
     const bool limited =
         !choices_.allLevels && (FolderTotal >= FolderLimit || level_ >= LastScanLevel);
-    if (abandoned_ || state_.ContinueFlag != 1 || !foundSubfolder_ || limited) {
+    if (abandoned_ || state_.Run.ContinueFlag != 1 || !foundSubfolder_ || limited) {
         // The folders the last level found are recorded but not listed.
         endGaps(level_ + 1);
         return false;
     }
     previousBegin_ = levelBegin_;
-    previousEnd_ = state_.ChildCountList.size();
+    previousEnd_ = state_.Run.ChildCountList.size();
     ++level_;
     return true;
 }
@@ -509,11 +510,11 @@ void LevelScan::abandon() {
 }
 
 void LevelScan::endGaps(std::int32_t depthNotListed) {
-    ScanGaps& gaps = state_.Gaps;
+    ScanGaps& gaps = state_.Result.Gaps;
     // Every record but the root is a folder found; those not listed hold nothing of their own.
     gaps.foldersNotListed =
-        static_cast<std::int64_t>(state_.FolderTable.recordCount()) - listedFolders_;
-    gaps.stopped = abandoned_ || state_.ContinueFlag != 1;
+        static_cast<std::int64_t>(state_.Result.FolderTable.recordCount()) - listedFolders_;
+    gaps.stopped = abandoned_ || state_.Run.ContinueFlag != 1;
     gaps.firstDepthNotListed = depthNotListed;
     gaps.blocksReported = foundCounts_.blocks > 0;
 }

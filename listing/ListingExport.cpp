@@ -114,8 +114,8 @@ FileLineTotals AppendFileLines(OutputLines& lines, const PairList& pairs, const 
 
 ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserver& observer,
                        ListingPool* pool) {
-    const FolderTable& folders = state.FolderTable;
-    const FileTable& files = state.FileTable;
+    const FolderTable& folders = state.Result.FolderTable;
+    const FileTable& files = state.Result.FileTable;
     lines.clear();
     // The list of the file pairs, as long as there can be, is made on the pool's threads
     // while the folders are sorted, and then filled in place.
@@ -128,29 +128,30 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
     PairList pairs = FolderPairs(folders);
     observer.ProgressStepped(FixedProgressStep);
     const bool foldersSorted =
-        SortFileSort(pairs, PassMode::Progress, state.ContinueFlag, observer, pool);
+        SortFileSort(pairs, PassMode::Progress, state.Run.ContinueFlag, observer, pool);
     making.join();
     if (foldersSorted) {
         AppendFolderLines(lines, pairs, paths, pool);
     }
-    if (state.ContinueFlag != 0) {
+    if (state.Run.ContinueFlag != 0) {
         lines.push_back(CountLine(pairs.size(), " 個のフォールダーがあります"));
         lines.push_back({});
         lines.push_back({});
         observer.ProgressStepped(FixedProgressStep);
-        ExportFilePairs(files, state.AttributeMask, state.SortColumn, filePairs, keys, pool);
+        ExportFilePairs(files, state.View.AttributeMask, state.View.SortColumn, filePairs, keys,
+                        pool);
         pairs = std::move(filePairs);
         observer.ProgressStepped(FixedProgressStep);
     }
     observer.PairsCounted(pairs.size());
 
     FileLineTotals totals{0, pairs.size()};
-    if (SortFileSort(pairs, PassMode::Counter, state.ContinueFlag, observer, pool)) {
+    if (SortFileSort(pairs, PassMode::Counter, state.Run.ContinueFlag, observer, pool)) {
         totals = AppendFileLines(lines, pairs, files, paths, pool);
     }
     lines.push_back(ByteTotalLine(totals.bytes));
     lines.push_back(CountLine(totals.files, " 個のファイルがあります"));
-    return state.ContinueFlag != 0 ? ExportOutcome::Completed : ExportOutcome::Stopped;
+    return state.Run.ContinueFlag != 0 ? ExportOutcome::Completed : ExportOutcome::Stopped;
 }
 
 void WriteListingFile(std::string_view fileName, const OutputLines& lines, ListingPool* pool) {

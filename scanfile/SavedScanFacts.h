@@ -18,9 +18,9 @@ struct SavedScanFacts {
     bool operator==(const SavedScanFacts&) const = default;
 };
 
-/// The facts of the completed scan `state`'s tables hold.
-inline SavedScanFacts FactsOfScan(const ScanState& state) {
-    return {state.Origin, state.LastScannedChoices, state.LastLevel, state.Gaps};
+/// The facts of the completed scan `result`.
+inline SavedScanFacts FactsOfScan(const ScanResult& result) {
+    return {result.Origin, result.Choices, result.LastLevel, result.Gaps};
 }
 
 }  // namespace qelm

@@ -67,9 +67,10 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
     out += '"';
 }
 
-ScanFileWriter::ScanFileWriter(const ScanState& state, SavedScanFacts facts, const ZoneRules& zone)
-    : state_(state), facts_(std::move(facts)), zone_(zone) {
-    const FolderTable& folders = state_.FolderTable;
+ScanFileWriter::ScanFileWriter(const ScanResult& result, SavedScanFacts facts,
+                               const ZoneRules& zone)
+    : result_(result), facts_(std::move(facts)), zone_(zone) {
+    const FolderTable& folders = result_.FolderTable;
     const std::size_t count = folders.recordCount();
     firstChild_.assign(count, NoChild);
     childCount_.assign(count, 0);
@@ -80,12 +81,12 @@ ScanFileWriter::ScanFileWriter(const ScanState& state, SavedScanFacts facts, con
             firstChild_[parent] = static_cast<std::uint32_t>(r);
         }
     }
-    linkedByRecord_.resize(state_.LinkedNames.size());
+    linkedByRecord_.resize(result_.LinkedNames.size());
     for (std::size_t i = 0; i < linkedByRecord_.size(); ++i) {
         linkedByRecord_[i] = i;
     }
     std::sort(linkedByRecord_.begin(), linkedByRecord_.end(), [this](std::size_t a, std::size_t b) {
-        return state_.LinkedNames[a].fileRecord < state_.LinkedNames[b].fileRecord;
+        return result_.LinkedNames[a].fileRecord < result_.LinkedNames[b].fileRecord;
     });
     // A group is in name order; it is written in the order the listing returned the folders,
     // which their ids follow, so that a scan of the file numbers them as the scan did.
@@ -101,7 +102,7 @@ ScanFileWriter::ScanFileWriter(const ScanState& state, SavedScanFacts facts, con
 }
 
 const LinkedName* ScanFileWriter::linkedFile(std::size_t file) const {
-    const std::vector<LinkedName>& linked = state_.LinkedNames;
+    const std::vector<LinkedName>& linked = result_.LinkedNames;
     const auto found = std::lower_bound(
         linkedByRecord_.begin(), linkedByRecord_.end(), file,
         [&linked](std::size_t i, std::size_t f) { return linked[i].fileRecord < f; });
@@ -110,14 +111,14 @@ const LinkedName* ScanFileWriter::linkedFile(std::size_t file) const {
 }
 
 std::uint64_t ScanFileWriter::ownBlocks(std::size_t record) const {
-    const FolderTable& folders = state_.FolderTable;
+    const FolderTable& folders = result_.FolderTable;
     long double own = folders.counts(record).bytes;
     for (std::size_t c = 0; c < childCount_[record]; ++c) {
         own -= folders.counts(firstChild_[record] + c).bytes;
     }
     for (std::uint64_t f = folders.firstFile(record); f < folders.endFile(record); ++f) {
-        if (state_.FileTable.counted(f)) {
-            own -= static_cast<long double>(state_.FileTable.size(f));
+        if (result_.FileTable.counted(f)) {
+            own -= static_cast<long double>(result_.FileTable.size(f));
         }
     }
     return own > 0 ? static_cast<std::uint64_t>(own) : 0;
@@ -135,7 +136,7 @@ void ScanFileWriter::fill() {
     if (!started_) {
         started_ = true;
         writeHeader();
-        if (state_.FolderTable.recordCount() == 0) {
+        if (result_.FolderTable.recordCount() == 0) {
             piece_ += "[{\"name\":\"\"}]]\n";
             ended_ = true;
             return;
@@ -171,7 +172,7 @@ void ScanFileWriter::writeHeader() {
 }
 
 const ListingOutcome* ScanFileWriter::outcomeOf(std::size_t record) const {
-    const std::vector<UnreadableFolder>& unreadable = state_.UnreadableFolders;
+    const std::vector<UnreadableFolder>& unreadable = result_.UnreadableFolders;
     const auto found = std::lower_bound(
         unreadable.begin(), unreadable.end(), record,
         [](const UnreadableFolder& folder, std::size_t r) { return folder.record < r; });
@@ -179,7 +180,7 @@ const ListingOutcome* ScanFileWriter::outcomeOf(std::size_t record) const {
 }
 
 std::string_view ScanFileWriter::folderName(std::size_t record) const {
-    const FolderTable& folders = state_.FolderTable;
+    const FolderTable& folders = result_.FolderTable;
     const std::string_view location = folders.location(record);
     if (record == 0) {
         return location;
@@ -192,7 +193,7 @@ std::string_view ScanFileWriter::folderName(std::size_t record) const {
 }
 
 void ScanFileWriter::openFolder(std::size_t record) {
-    const FolderTable& folders = state_.FolderTable;
+    const FolderTable& folders = result_.FolderTable;
     piece_ += record == 0 ? "[{\"name\":" : ",\n[{\"name\":";
     AppendJsonString(piece_, folderName(record));
     const FolderIdentity& identity = folders.identity(record);
@@ -228,7 +229,7 @@ void ScanFileWriter::openFolder(std::size_t record) {
 }
 
 void ScanFileWriter::writeFile(std::size_t file) {
-    const FileTable& files = state_.FileTable;
+    const FileTable& files = result_.FileTable;
     const std::string_view name = files.rawName(file);
     piece_ += ",\n{\"name\":";
     AppendJsonString(piece_, name);

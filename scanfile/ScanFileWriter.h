@@ -25,9 +25,9 @@ void AppendJsonString(std::string& out, std::string_view bytes);
 /// more than one piece of it is held at a time.
 class ScanFileWriter {
   public:
-    /// Writes the completed scan of `state`'s tables with `facts`; local times are turned into
+    /// Writes the completed scan `result` with `facts`; local times are turned into
     /// seconds since 1970 in `zone`. The tables must stay unchanged until the last piece.
-    ScanFileWriter(const ScanState& state, SavedScanFacts facts, const ZoneRules& zone);
+    ScanFileWriter(const ScanResult& result, SavedScanFacts facts, const ZoneRules& zone);
 
     /// The next piece of the file, valid until the next call; empty once all is given.
     std::string_view next();
@@ -54,7 +54,7 @@ class ScanFileWriter {
     /// The file of several names that file record `file` names; none for a file of one name.
     const LinkedName* linkedFile(std::size_t file) const;
 
-    const ScanState& state_;
+    const ScanResult& result_;
     const SavedScanFacts facts_;
     const ZoneRules& zone_;
     std::vector<std::uint32_t> firstChild_;  // each folder's first subfolder record

@@ -30,9 +30,9 @@ std::shared_ptr<SavedScan> LoadScanFile(std::string_view fileName,
     }
 }
 
-void SaveScanFile(std::string_view fileName, const ScanState& state, const SavedScanFacts& facts,
+void SaveScanFile(std::string_view fileName, const ScanResult& result, const SavedScanFacts& facts,
                   const ZoneRules& zone, unsigned threads, const std::function<void()>& between) {
-    auto writer = std::make_shared<ScanFileWriter>(state, facts, zone);
+    auto writer = std::make_shared<ScanFileWriter>(result, facts, zone);
     TextPieces pieces = [writer, &between] {
         between();
         return writer->next();
@@ -56,11 +56,11 @@ std::string ScanTimeText(std::int64_t seconds, const ZoneRules& zone) {
     return text;
 }
 
-void TakeSavedGaps(ScanState& state, const SavedScanFacts& facts) {
+void TakeSavedGaps(ScanResult& result, const SavedScanFacts& facts) {
     // The saved scan's own account of its gaps stands: some of them (dot folders skipped,
     // the blocks files and folders take where their sizes were lengths) are not in the file.
     if (facts.origin.program.empty()) {
-        state.Gaps = facts.gaps;
+        result.Gaps = facts.gaps;
     }
 }
 

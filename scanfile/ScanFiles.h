@@ -24,7 +24,7 @@ std::shared_ptr<SavedScan> LoadScanFile(
 /// threads where its name ends in ".zst"; local times are read in `zone`. `between` is called
 /// before each piece: what it raises ends the save, leaving what stood at the name before.
 void SaveScanFile(
-    std::string_view fileName, const ScanState& state, const SavedScanFacts& facts,
+    std::string_view fileName, const ScanResult& result, const SavedScanFacts& facts,
     const ZoneRules& zone, unsigned threads, const std::function<void()>& between = [] {});
 
 /// The drive text a saved scan's root record is named with: the one it was saved with, or for
@@ -39,6 +39,6 @@ std::string ScanTimeText(std::int64_t seconds, const ZoneRules& zone);
 /// count, where this program saved it, since such a scan cannot find all of it again (the
 /// folders skipped for their dot, the blocks of what was counted by length, the files deleted
 /// but held open).
-void TakeSavedGaps(ScanState& state, const SavedScanFacts& facts);
+void TakeSavedGaps(ScanResult& result, const SavedScanFacts& facts);
 
 }  // namespace qelm

@@ -23,12 +23,12 @@
 #include "ModalBoxCatcher.h"
 #include "Signal.h"
 #include "StalledMount.h"
-#include "views/widgets/ColorValue.h"
-#include "views/widgets/PieChart.h"
 #include "viewlogic/RealPlace.h"
 #include "views/tools/SpaceTools.h"
-#include "views/windows/TForm4.h"
+#include "views/widgets/ColorValue.h"
+#include "views/widgets/PieChart.h"
 #include "views/widgets/UpDown.h"
+#include "views/windows/TForm4.h"
 
 namespace qelm {
 namespace {
@@ -103,7 +103,7 @@ class DisplayCommand : public testing::MainWindowFixture {
         };
         Find<QPushButton>("BtnStart")->click();
         if (!QTest::qWaitFor([&] { return *blocked == pool.threads(); }, 10000) ||
-            !QTest::qWaitFor([&] { return form->state().LastLevel == 6; }, 10000)) {
+            !QTest::qWaitFor([&] { return form->state().Result.LastLevel == 6; }, 10000)) {
             release->raise();
             return nullptr;
         }
@@ -115,8 +115,8 @@ TEST_F(DisplayCommand, ScansAndShowsTheDriveRootInEveryWindow) {
     Click("BtnStart");
 
     const ScanState& state = form->state();
-    EXPECT_EQ(state.LastScannedDrive, "c:");
-    EXPECT_EQ(state.LastLevel, 6);
+    EXPECT_EQ(state.Run.LastScannedDrive, "c:");
+    EXPECT_EQ(state.Result.LastLevel, 6);
     EXPECT_EQ(TreeText(), DriveItemText('c', drive.path()) +
                               "\n  BIG\n  DEEP\n    L1\n      L2\n        L3\n          L4\n"
                               "            L5\n  DOCS\n  MANY\n  NOFILES\n    SUB\n");
@@ -144,18 +144,18 @@ TEST_F(DisplayCommand, ScansAndShowsTheDriveRootInEveryWindow) {
     EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->value(), 2 + 7 * 7 + 14);
     EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("ディスクを調べています"));
     EXPECT_TRUE(Find<QLabel>("Label12")->isVisible());
-    EXPECT_EQ(state.CapacityFirstFlag, 0);
-    EXPECT_EQ(state.LastThreshold, 5);
-    EXPECT_TRUE(state.ChildCountList.empty());
+    EXPECT_EQ(state.Run.CapacityFirstFlag, 0);
+    EXPECT_EQ(state.View.LastThreshold, 5);
+    EXPECT_TRUE(state.Run.ChildCountList.empty());
 }
 
 TEST_F(DisplayCommand, ASecondDisplayScansNothingAndAPercentageRebuildsThePie) {
     Click("BtnStart");
     const int listed = files.listed;
-    EXPECT_EQ(form->state().CapacityFirstFlag, 0);
+    EXPECT_EQ(form->state().Run.CapacityFirstFlag, 0);
     Click("BtnStart");
     EXPECT_EQ(files.listed, listed);
-    EXPECT_EQ(form->state().CapacityFirstFlag, 0);
+    EXPECT_EQ(form->state().Run.CapacityFirstFlag, 0);
 
     // 3 GiB of 3,221,226,209 bytes: at 20 % the big folder still has its slice, and the rest
     // under 1 KB makes no その他.
@@ -163,12 +163,12 @@ TEST_F(DisplayCommand, ASecondDisplayScansNothingAndAPercentageRebuildsThePie) {
     for (int i = 0; i < 15; ++i) {
         percentage->step(1);
     }
-    EXPECT_EQ(form->state().CapacityFirstFlag, 1);
+    EXPECT_EQ(form->state().Run.CapacityFirstFlag, 1);
     File("big/later", 5000);  // not seen: the drive is not scanned again
     Click("BtnStart");
     EXPECT_EQ(files.listed, listed);
-    EXPECT_EQ(form->state().LastThreshold, 20);
-    EXPECT_EQ(form->state().CapacityFirstFlag, 0);
+    EXPECT_EQ(form->state().View.LastThreshold, 20);
+    EXPECT_EQ(form->state().Run.CapacityFirstFlag, 0);
     EXPECT_EQ(Slices(*form->form4()->Chart1()), "BIG 3145728 #ff0000; ");
 }
 
@@ -182,7 +182,7 @@ TEST_F(DisplayCommand, ShowsTheRowsOfTheSelectedFolderWithNoStaleRow) {
               (std::vector<std::string>{
                   "A.TXT|01-02-03 04:05|---------512|  R", "B.DAT|01-02-03 04:05|-----------0|   ",
                   "|||", "    512 バイト|||", "    2 個のファイルがあります  |||", "|||"}));
-    EXPECT_EQ(form->state().GridRow, 6);
+    EXPECT_EQ(form->state().View.GridRow, 6);
     Select("c:\\NOFILES");
     EXPECT_EQ(GridRows(), (std::vector<std::string>{"|||", "    0 バイト|||",
                                                     "    0 個のファイルがあります  |||", "|||"}));
@@ -218,7 +218,7 @@ TEST_F(DisplayCommand, ANewOrderClearsTheSelectionAndTheNextDisplayShowsTheRootW
         EXPECT_EQ(SelectedRecord(), -1);
         Click("BtnStart");
     }
-    EXPECT_EQ(form->state().AttributeMask, 0);
+    EXPECT_EQ(form->state().View.AttributeMask, 0);
     EXPECT_EQ(GridRows()[1], "    0 バイト|||");
     Select("c:\\DOCS");
     EXPECT_EQ(GridRows().size(), 4U);
@@ -237,7 +237,7 @@ TEST_F(DisplayCommand, AStopAtTheEndOfLevelThreeShowsNothingAndTheNextDisplaySca
     Click("BtnStart");
 
     const ScanState& state = form->state();
-    EXPECT_EQ(state.LastLevel, 3);
+    EXPECT_EQ(state.Result.LastLevel, 3);
     EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("中止しました...."));
     EXPECT_EQ(Find<QLabel>("Label12")->palette().color(QPalette::Window), ColorOfValue(16711935));
     EXPECT_FALSE(form->form2()->isVisible());
@@ -245,13 +245,13 @@ TEST_F(DisplayCommand, AStopAtTheEndOfLevelThreeShowsNothingAndTheNextDisplaySca
     EXPECT_FALSE(Find<QPushButton>("BtnFSave")->isEnabled());
     EXPECT_FALSE(Find<QWidget>("BtnStop")->isVisible());
     EXPECT_TRUE(Find<QPushButton>("BtnStart")->isEnabled());
-    EXPECT_EQ(state.LastScannedDrive, "777");
-    EXPECT_EQ(state.FolderTable.field(0, FolderField::FolderCount), "5");  // not rolled up
+    EXPECT_EQ(state.Run.LastScannedDrive, "777");
+    EXPECT_EQ(state.Result.FolderTable.field(0, FolderField::FolderCount), "5");  // not rolled up
 
     const int listed = files.listed;
     Click("BtnStart");
     EXPECT_GT(files.listed, listed);
-    EXPECT_EQ(state.LastScannedDrive, "c:");
+    EXPECT_EQ(state.Run.LastScannedDrive, "c:");
     EXPECT_TRUE(form->form2()->isVisible());
 }
 
@@ -287,7 +287,7 @@ TEST_F(DisplayCommand, TheWindowsStayLiveWhileALevelIsListedAndAStopEndsTheScanA
     QTimer::singleShot(1, [&fired] { fired = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 5000));
     EXPECT_TRUE(form->commands().Running());
-    EXPECT_EQ(form->state().LastLevel, 1);
+    EXPECT_EQ(form->state().Result.LastLevel, 1);
     EXPECT_FALSE(Find<QPushButton>("BtnStart")->isEnabled());
     EXPECT_FALSE(Find<QWidget>("CheckBox1")->isEnabled());
     Click("BtnStop");
@@ -296,9 +296,9 @@ TEST_F(DisplayCommand, TheWindowsStayLiveWhileALevelIsListedAndAStopEndsTheScanA
     hold.release();
     WaitForTheCommand();
     const ScanState& state = form->state();
-    EXPECT_EQ(state.LastLevel, 2);  // the level the stop was pressed in was finished
+    EXPECT_EQ(state.Result.LastLevel, 2);  // the level the stop was pressed in was finished
     EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("中止しました...."));
-    EXPECT_EQ(state.LastScannedDrive, "777");
+    EXPECT_EQ(state.Run.LastScannedDrive, "777");
     EXPECT_FALSE(form->form2()->isVisible());
     EXPECT_TRUE(Find<QPushButton>("BtnStart")->isEnabled());
     EXPECT_NE(TreeText().find("      L2\n"), std::string::npos);  // found by level 2, not listed
@@ -314,7 +314,7 @@ TEST_F(DisplayCommand, AStopGivesUpALevelWhoseListingDoesNotAnswer) {
     Click("BtnStop");
     WaitForTheCommand();
     EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("中止しました...."));
-    EXPECT_EQ(form->state().LastScannedDrive, "777");
+    EXPECT_EQ(form->state().Run.LastScannedDrive, "777");
     EXPECT_TRUE(Find<QPushButton>("BtnStart")->isEnabled());
     // What the level appended before the folder that hangs stays: the folders before DEEP.
     EXPECT_NE(TreeText().find("  BIG\n"), std::string::npos);
@@ -350,7 +350,7 @@ TEST_F(DisplayCommand, TheWindowTornDownDuringAScanLeavesItsListingsBehind) {
 TEST_F(DisplayCommand, TheTablesAreReadWhileTheTotalsAreSummed) {
     const std::shared_ptr<testing::Signal> release = StartWithTheSumsHeld();
     ASSERT_TRUE(release);
-    const FolderTable& folders = form->state().FolderTable;
+    const FolderTable& folders = form->state().Result.FolderTable;
     const std::vector<std::size_t> topLevel = {1, 2, 3, 4, 5};
     const PlaceOnDisk before = FolderNodePlace(folders, 2, 0, topLevel);
     release->raise();
@@ -385,7 +385,7 @@ TEST_F(DisplayCommand, AStopOfAScanOfAnotherDriveMakesTheNextDisplayScan) {
     Find<QComboBox>("ComboBox1")->setCurrentIndex(3);
     auto* bar = Find<QProgressBar>("ProgressBar1");
     const DuringPauses stopThenSelect([&] {
-        if (form->state().FileTable.recordCount() == 0 || bar->value() != 2) {
+        if (form->state().Result.FileTable.recordCount() == 0 || bar->value() != 2) {
             return false;
         }
         Click("BtnStop");
@@ -393,8 +393,8 @@ TEST_F(DisplayCommand, AStopOfAScanOfAnotherDriveMakesTheNextDisplayScan) {
         return true;
     });
     Click("BtnStart");
-    EXPECT_EQ(form->state().LastLevel, 0);
-    EXPECT_EQ(form->state().ContinueFlag, 0);
+    EXPECT_EQ(form->state().Result.LastLevel, 0);
+    EXPECT_EQ(form->state().Run.ContinueFlag, 0);
     EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("中止しました...."));
     EXPECT_EQ(GridRows()[0].substr(0, 6), "D.TXT|");  // the pause showed the tables as they stood
 
@@ -403,7 +403,7 @@ TEST_F(DisplayCommand, AStopOfAScanOfAnotherDriveMakesTheNextDisplayScan) {
     const int listed = files.listed;
     Click("BtnStart");
     EXPECT_GT(files.listed, listed);  // c: is scanned again, its tables were replaced
-    EXPECT_EQ(form->state().LastScannedDrive, "c:");
+    EXPECT_EQ(form->state().Run.LastScannedDrive, "c:");
 }
 
 TEST_F(DisplayCommand, ADisplayOfTheScanTheTablesHoldEnablesTheSaveAfterTheSelectorWasTouched) {
@@ -440,7 +440,7 @@ TEST_F(DisplayCommand, APressBeforeTheDriveAnswersActsOnceItDoes) {
     drives.release();
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->commands().Running(); }));
     WaitForTheCommand();
-    EXPECT_EQ(form->state().LastScannedDrive, "d:");
+    EXPECT_EQ(form->state().Run.LastScannedDrive, "d:");
     EXPECT_TRUE(form->form2()->isVisible());
 }
 
@@ -457,7 +457,7 @@ TEST_F(DisplayCommand, APressIsDroppedWhenAnotherDriveIsChosenBeforeTheAnswer) {
     drives.release();
     EXPECT_FALSE(form->commands().Running());
     EXPECT_EQ(files.listed, 0);
-    EXPECT_EQ(form->state().DriveValid, 1);
+    EXPECT_EQ(form->state().Run.DriveValid, 1);
     EXPECT_FALSE(form->form2()->isVisible());
 }
 
@@ -481,11 +481,11 @@ TEST_F(DisplayCommand, AFailedScanShowsItsErrorAndLeavesAUsableWindow) {
     EXPECT_TRUE(Find<QWidget>("CheckBox1")->isEnabled());
     EXPECT_FALSE(Find<QWidget>("BtnStop")->isVisible());
     EXPECT_FALSE(Find<QWidget>("ProgressBar1")->isVisible());
-    EXPECT_TRUE(form->state().ChildCountList.empty());
+    EXPECT_TRUE(form->state().Run.ChildCountList.empty());
 
     files.failure = nullptr;
     Click("BtnStart");
-    EXPECT_EQ(form->state().LastScannedDrive, "c:");
+    EXPECT_EQ(form->state().Run.LastScannedDrive, "c:");
     EXPECT_TRUE(form->form2()->isVisible());
 }
 
@@ -525,7 +525,7 @@ TEST_F(DisplayCommand, MemoryThatRunsOutInTheScanSaysSoAndClearsTheStatus) {
     EXPECT_FALSE(form->form2()->isVisible());
 
     Click("BtnStart");
-    EXPECT_EQ(form->state().LastScannedDrive, "c:");
+    EXPECT_EQ(form->state().Run.LastScannedDrive, "c:");
     EXPECT_TRUE(form->form2()->isVisible());
 }
 
@@ -558,10 +558,10 @@ TEST_F(DisplayCommand, AfterAFailedScanTheNextDisplayScansItsDriveAgain) {
         Click("BtnStart");
         const std::string& next = texts[c.next];
         EXPECT_GT(files.listed, listed) << c.next;
-        EXPECT_EQ(form->state().LastScannedDrive, c.next == 0 ? "c:" : "d:");
+        EXPECT_EQ(form->state().Run.LastScannedDrive, c.next == 0 ? "c:" : "d:");
         EXPECT_EQ(TreeText().substr(0, next.size() + 1), next + "\n");
         EXPECT_EQ(form->form3()->windowTitle().toStdString(), "ファイル   " + next);
-        EXPECT_EQ(form->state().FolderTable.field(0, FolderField::Path), next);
+        EXPECT_EQ(form->state().Result.FolderTable.field(0, FolderField::Path), next);
     }
 }
 
@@ -572,7 +572,7 @@ TEST_F(DisplayCommand, ClosingDuringAScanEndsTheProgramAfterTheScan) {
         return true;
     });
     Click("BtnStart");
-    EXPECT_EQ(form->state().LastScannedDrive, "c:");
+    EXPECT_EQ(form->state().Run.LastScannedDrive, "c:");
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->form2()->isVisible());
 }
@@ -623,8 +623,8 @@ TEST_F(DisplayCommand, AChangedChoiceOfTheOptionsMenuScansTheSameDriveAgain) {
         item->setChecked(true);
         Click("BtnStart");
         EXPECT_GT(files.listed, listed) << name;
-        EXPECT_EQ(form->state().LastScannedChoices, form->state().Choices) << name;
-        EXPECT_EQ(form->state().LastScannedDrive, "c:");
+        EXPECT_EQ(form->state().Result.Choices, form->state().Run.Choices) << name;
+        EXPECT_EQ(form->state().Run.LastScannedDrive, "c:");
 
         listed = files.listed;
         Click("BtnStart");
@@ -688,7 +688,7 @@ TEST_F(DisplayCommand, ACompleteScanShowsWhatItHasFoundAgainstTheUsedSpace) {
     EXPECT_EQ(status->text(),
               QStringLiteral("ディスクを調べています (フォルダ 11 個、ファイル 17 個)"));
     EXPECT_EQ(bar->value(), static_cast<int>(BlocksOf(drive.path()) * 1000 / 6000000000));
-    EXPECT_EQ(form->state().LastScannedChoices.allLevels, true);
+    EXPECT_EQ(form->state().Result.Choices.allLevels, true);
     EXPECT_TRUE(form->form2()->isVisible());
 }
 
@@ -725,8 +725,8 @@ TEST_F(DisplayCommand, AStoppedCompleteScanShowsWhatItListed) {
             EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
         }
         EXPECT_EQ(SelectedRecord(), 0);
-        EXPECT_EQ(state.FolderTable.field(0, FolderField::FolderCount), c.folders);
-        EXPECT_EQ(state.FolderTable.field(0, FolderField::FileCount), c.files);
+        EXPECT_EQ(state.Result.FolderTable.field(0, FolderField::FolderCount), c.folders);
+        EXPECT_EQ(state.Result.FolderTable.field(0, FolderField::FileCount), c.files);
         EXPECT_EQ(label(form->form4()->Label3()), std::string(c.files) + " 個のﾌｧｲﾙ");
         EXPECT_NE(Slices(*form->form4()->Chart1()).find("BIG "), std::string::npos);
         EXPECT_EQ(label(form->form4()->Label5()).rfind("調べたファイル: ", 0), 0U);
@@ -734,7 +734,7 @@ TEST_F(DisplayCommand, AStoppedCompleteScanShowsWhatItListed) {
             << form->form4()->Label5()->toolTip().toStdString();
         EXPECT_TRUE(form->spaceTools()->LargestFilesItem()->isEnabled());
         EXPECT_FALSE(Find<QPushButton>("BtnFSave")->isEnabled());
-        EXPECT_EQ(state.LastScannedDrive, "777");
+        EXPECT_EQ(state.Run.LastScannedDrive, "777");
 
         hold->release();
         EXPECT_TRUE(QTest::qWaitFor([&] { return files.opening == 0; }, 60000));
@@ -744,9 +744,9 @@ TEST_F(DisplayCommand, AStoppedCompleteScanShowsWhatItListed) {
     const int listed = files.listed;
     Click("BtnStart");
     EXPECT_GT(files.listed, listed);
-    EXPECT_EQ(form->state().LastScannedDrive, "c:");
-    EXPECT_EQ(form->state().FolderTable.field(0, FolderField::FolderCount), "11");
-    EXPECT_FALSE(form->state().StoppedScanRolledUp);
+    EXPECT_EQ(form->state().Run.LastScannedDrive, "c:");
+    EXPECT_EQ(form->state().Result.FolderTable.field(0, FolderField::FolderCount), "11");
+    EXPECT_FALSE(form->state().Result.StoppedScanRolledUp);
     EXPECT_TRUE(Find<QPushButton>("BtnFSave")->isEnabled());
 }
 
@@ -764,7 +764,7 @@ TEST_F(DisplayCommand, TheCapacityWindowTellsForTheDriveRootWhatTheScanFoundAndM
         10000))
         << line->toolTip().toStdString();
     EXPECT_EQ(deletedOpen->roots(), std::vector<std::string>{drive.path()});
-    EXPECT_TRUE(form->state().Gaps.deletedOpenKnown);
+    EXPECT_TRUE(form->state().Result.Gaps.deletedOpenKnown);
 
     Select("c:\\DOCS");
     EXPECT_EQ(label(line), "");
@@ -779,9 +779,9 @@ TEST_F(DisplayCommand, TheCapacityWindowTellsForTheDriveRootWhatTheScanFoundAndM
     });
     Find<QAction>("MenuOL")->setChecked(true);
     Click("BtnStart");
-    EXPECT_EQ(form->state().LastScannedDrive, "777");
+    EXPECT_EQ(form->state().Run.LastScannedDrive, "777");
     EXPECT_EQ(label(line), "");
-    EXPECT_FALSE(form->state().Gaps.deletedOpenKnown);
+    EXPECT_FALSE(form->state().Result.Gaps.deletedOpenKnown);
 }
 
 // The same drive, listed on two threads.
@@ -806,8 +806,8 @@ class DisplayCommandOnTwoThreads : public DisplayCommand {
         Find<QPushButton>("BtnStart")->click();
         const bool ended = QTest::qWaitFor([this] { return !form->commands().Running(); }, 60000);
         EXPECT_TRUE(ended) << "the listings given up hold the pool's threads";
-        EXPECT_EQ(form->state().LastScannedDrive, "d:");
-        EXPECT_EQ(form->state().FolderTable.recordCount(), 3U);
+        EXPECT_EQ(form->state().Run.LastScannedDrive, "d:");
+        EXPECT_EQ(form->state().Result.FolderTable.recordCount(), 3U);
         EXPECT_TRUE(form->form2()->isVisible());
     }
 };

@@ -153,7 +153,7 @@ TEST(FileFolderIndex, FindsTheFolderWhoseRangeHoldsAFile) {
     tables.files(0, {"A", "B"});
     tables.files(docs, {"C"});
     tables.files(work, {"D", "E", "F"});
-    const FileFolderIndex index(tables.state.FolderTable);
+    const FileFolderIndex index(tables.state.Result.FolderTable);
     const std::size_t expected[] = {0, 0, docs, work, work, work};
     for (std::size_t f = 0; f < 6; ++f) {
         EXPECT_EQ(index.folderOf(f), expected[f]) << f;
@@ -163,7 +163,7 @@ TEST(FileFolderIndex, FindsTheFolderWhoseRangeHoldsAFile) {
 
 TEST(FileFolderIndex, FindsFoldersWhoseRangesLiePastTwoToThe32Records) {
     testing::HandMadeTables tables;
-    FolderTable& folders = tables.state.FolderTable;
+    FolderTable& folders = tables.state.Result.FolderTable;
     const std::size_t low = tables.folder(0, "LOW");
     const std::size_t high = tables.folder(0, "HIGH");
     constexpr std::uint64_t Far = std::uint64_t{5} << 32;
@@ -181,10 +181,10 @@ TEST(FileFolderIndex, FindsFoldersWhoseRangesLiePastTwoToThe32Records) {
 
 TEST(SubtreeTotalsOf, ReadsTheRolledUpTotals) {
     testing::HandMadeTables tables;
-    FolderTable& folders = tables.state.FolderTable;
+    FolderTable& folders = tables.state.Result.FolderTable;
     // Beyond what the 15 digits of the byte text hold exactly.
     folders.setCounts(0, {12, 3, 123456789012345678.0L});
-    const SubtreeTotals totals = SubtreeTotalsOf(tables.state, 0);
+    const SubtreeTotals totals = SubtreeTotalsOf(tables.state.Result, 0);
     EXPECT_EQ(totals.files, 12u);
     EXPECT_EQ(totals.folders, 3u);
     EXPECT_EQ(totals.bytes, 123456789012345678u);

@@ -20,7 +20,7 @@ constexpr std::uint32_t Dir = Attribute::Directory;
 // A state whose folder table holds the root record, ready for the root's listing.
 struct WithRootRecord : ScanState {
     WithRootRecord() {
-        FolderTable.appendRecord(
+        Result.FolderTable.appendRecord(
             {FolderTable::RootMark, FolderTable::RootMark, 0, "c: [data]", 0, "c: [data]"}, "/");
     }
 };
@@ -43,15 +43,15 @@ TEST(SubDirFind, ListsAndOrdersTheRootOfTheWorkedExample) {
 
     EXPECT_EQ(ListRoot(state, fs), 2);
 
-    EXPECT_EQ(state.ListingCounters.ListedFolders, 2);
-    EXPECT_EQ(state.ListingCounters.ListedFiles, 2);
-    EXPECT_EQ(state.ListingCounters.ListedBytes, 532);
-    ASSERT_EQ(state.FolderTable.recordCount(), 3U);
+    EXPECT_EQ(state.Run.ListingCounters.ListedFolders, 2);
+    EXPECT_EQ(state.Run.ListingCounters.ListedFiles, 2);
+    EXPECT_EQ(state.Run.ListingCounters.ListedBytes, 532);
+    ASSERT_EQ(state.Result.FolderTable.recordCount(), 3U);
     EXPECT_EQ(FolderRecordText(state, 1), "0|0|1|c:\\DOS|2162688|0|0|0|0|0|DOS");
     EXPECT_EQ(FolderRecordText(state, 2), "0|0|0|c:\\WINDOWS|2162688|0|0|0|0|0|WINDOWS");
-    EXPECT_EQ(state.FolderTable.location(1), "/DOS");
-    EXPECT_EQ(state.FolderTable.location(2), "/WINDOWS");
-    ASSERT_EQ(state.FileTable.recordCount(), 2U);
+    EXPECT_EQ(state.Result.FolderTable.location(1), "/DOS");
+    EXPECT_EQ(state.Result.FolderTable.location(2), "/WINDOWS");
+    ASSERT_EQ(state.Result.FileTable.recordCount(), 2U);
     EXPECT_EQ(FileRecordText(state, 0), "AUTOEXEC.BAT|80-01-01 00:00|03412|32|c:|.BAT");
     EXPECT_EQ(FileRecordText(state, 1), "CONFIG.SYS|80-01-01 00:00|03120|32|c:|.SYS");
 }
@@ -68,23 +68,23 @@ TEST(SubDirFind, SkipsDotFoldersAndVolumeLabelsButKeepsDotFiles) {
 
     EXPECT_EQ(ListRoot(state, fs), 1);
 
-    EXPECT_EQ(state.FolderTable.field(1, FolderField::FolderName), "HIDDEN");
-    ASSERT_EQ(state.FileTable.recordCount(), 1U);
+    EXPECT_EQ(state.Result.FolderTable.field(1, FolderField::FolderName), "HIDDEN");
+    ASSERT_EQ(state.Result.FileTable.recordCount(), 1U);
     EXPECT_EQ(FileRecordText(state, 0), ".PROFILE|80-01-01 00:00|017|34|c:|.PROFILE");
-    EXPECT_EQ(state.ListingCounters.ListedBytes, 7);
+    EXPECT_EQ(state.Run.ListingCounters.ListedBytes, 7);
     EXPECT_EQ(fs.timesListed(cache), 0);
 }
 
 TEST(SubDirFind, AnEmptyOrMissingFolderAppendsNothing) {
     MemoryFileSystem fs;
     WithRootRecord state;
-    state.ListingCounters = {3, 4, 5};
+    state.Run.ListingCounters = {3, 4, 5};
     EXPECT_EQ(SubDirFind(state, fs, 2, 7, 3, "c:\\NOWHERE", At("/nowhere")), 0);
-    EXPECT_EQ(state.FolderTable.recordCount(), 1U);
-    EXPECT_EQ(state.FileTable.recordCount(), 0U);
-    EXPECT_EQ(state.ListingCounters.ListedFolders, 0);
-    EXPECT_EQ(state.ListingCounters.ListedFiles, 0);
-    EXPECT_EQ(state.ListingCounters.ListedBytes, 0);
+    EXPECT_EQ(state.Result.FolderTable.recordCount(), 1U);
+    EXPECT_EQ(state.Result.FileTable.recordCount(), 0U);
+    EXPECT_EQ(state.Run.ListingCounters.ListedFolders, 0);
+    EXPECT_EQ(state.Run.ListingCounters.ListedFiles, 0);
+    EXPECT_EQ(state.Run.ListingCounters.ListedBytes, 0);
 }
 
 TEST(SubDirFind, OrdersByNameAndKeepsTheIdsInReturnOrder) {
@@ -116,17 +116,17 @@ TEST(SubDirFind, EqualNamesKeepTheirReturnOrder) {
 
     const std::vector<std::string> expected = {"\xc3\xa9T\xc3\xa9.TXT|014", "READ.ME|011",
                                                "READ.ME|013", "README|012", "README|015"};
-    ASSERT_EQ(state.FileTable.recordCount(), expected.size());
+    ASSERT_EQ(state.Result.FileTable.recordCount(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        const std::string name(state.FileTable.field(i, FileField::FileName));
-        EXPECT_EQ(name + "|" + std::string(state.FileTable.field(i, FileField::SizeKey)),
+        const std::string name(state.Result.FileTable.field(i, FileField::FileName));
+        EXPECT_EQ(name + "|" + std::string(state.Result.FileTable.field(i, FileField::SizeKey)),
                   expected[i]);
     }
-    EXPECT_EQ(state.FileTable.field(3, FileField::FileExt), "");
+    EXPECT_EQ(state.Result.FileTable.field(3, FileField::FileExt), "");
     // Each record keeps the name as the file system returned it.
     std::vector<std::string> raw;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        raw.emplace_back(state.FileTable.rawName(i));
+        raw.emplace_back(state.Result.FileTable.rawName(i));
     }
     EXPECT_EQ(raw, (std::vector<std::string>{"\xc3\xa9t\xc3\xa9.txt", "read.me", "Read.Me",
                                              "README", "README"}));
@@ -149,12 +149,12 @@ TEST(SubDirFind, OrdersFoldersAndFilesByTheirShiftJisBytes) {
     ListRoot(state, fs);
 
     std::vector<std::string> files;
-    for (std::size_t r = 0; r < state.FileTable.recordCount(); ++r) {
-        files.emplace_back(state.FileTable.field(r, FileField::FileName));
+    for (std::size_t r = 0; r < state.Result.FileTable.recordCount(); ++r) {
+        files.emplace_back(state.Result.FileTable.field(r, FileField::FileName));
     }
     std::vector<std::string> folders;
-    for (std::size_t r = 1; r < state.FolderTable.recordCount(); ++r) {
-        folders.emplace_back(state.FolderTable.field(r, FolderField::FolderName));
+    for (std::size_t r = 1; r < state.Result.FolderTable.recordCount(); ++r) {
+        folders.emplace_back(state.Result.FolderTable.field(r, FolderField::FolderName));
     }
     EXPECT_EQ(files, names);
     EXPECT_EQ(folders, names);
@@ -185,11 +185,11 @@ TEST(SubDirFind, WritesSizeKeysAttributesAndDates) {
     }
     ScanState state;
     EXPECT_EQ(SubDirFind(state, fs, 0, 0, 0, "c:\\D", At("/d")), 0);
-    ASSERT_EQ(state.FileTable.recordCount(), std::size(cases));
+    ASSERT_EQ(state.Result.FileTable.recordCount(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(FileRecordText(state, i), cases[i].record);
     }
-    EXPECT_EQ(state.ListingCounters.ListedBytes, total);
+    EXPECT_EQ(state.Run.ListingCounters.ListedBytes, total);
 }
 
 // About 2.2 MiB of file texts, more than one block holds: the records that start a new block
@@ -207,7 +207,7 @@ TEST(SubDirFind, KeepsEveryFileTextWholeWhenTheTextsFillSeveralBlocks) {
     ScanState state;
     SubDirFind(state, fs, 0, 0, 0, "c:\\D", At("/d"));
 
-    ASSERT_EQ(state.FileTable.recordCount(), std::size_t{Files});
+    ASSERT_EQ(state.Result.FileTable.recordCount(), std::size_t{Files});
     for (int i = 0; i < Files; ++i) {
         const std::string expected =
             nameOf(i) + "|97-06-19 22:05|" + SizeKeyOf(i) + "|32|c:\\D|.DAT";
@@ -220,7 +220,7 @@ TEST(SubDirFind, RecordsTheFolderTime) {
     fs.addFolder("/", "W", Dir, {1997, 6, 19, 22, 5, 0});
     WithRootRecord state;
     ListRoot(state, fs);
-    EXPECT_EQ(state.FolderTable.field(1, FolderField::FolderTime), "584298656");
+    EXPECT_EQ(state.Result.FolderTable.field(1, FolderField::FolderTime), "584298656");
 }
 
 TEST(NameHelpers, UpperCaseAsciiOnlyAndTheLastDotExtension) {

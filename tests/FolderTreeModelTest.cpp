@@ -14,9 +14,9 @@ namespace qelm {
 namespace {
 
 void Scan(ScanState& state, FileSystem& fileSystem, FolderTreeSink& tree) {
-    state.CurrentDrive = "c:";
-    state.ContinueFlag = 1;
-    state.ChildCountList.clear();
+    state.Run.CurrentDrive = "c:";
+    state.Run.ContinueFlag = 1;
+    state.Run.ChildCountList.clear();
     NoLevelPause pause;
     TreeMake(state, fileSystem, ScanRoot{"c: [/]", "/"}, tree, pause);
 }
@@ -31,7 +31,7 @@ TEST(FolderTreeModel, HoldsTheTreeTheScanBuilds) {
     drive.addFolder("/", "dos");
     drive.addFolder(windows, "system");
     ScanState state;
-    FolderTreeModel model(state);
+    FolderTreeModel model(state.Result);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     Scan(state, drive, model);
 
@@ -46,7 +46,7 @@ TEST(FolderTreeModel, HoldsTheTreeTheScanBuilds) {
     EXPECT_EQ(Text(windowsNode), QStringLiteral("WINDOWS"));
     EXPECT_EQ(model.recordOf(dos), 1);
     EXPECT_EQ(model.recordOf(windowsNode), 2);
-    EXPECT_EQ(state.NodeIndexStore[model.storeEntryOf(windowsNode)], 2);
+    EXPECT_EQ(state.Result.NodeIndexStore[model.storeEntryOf(windowsNode)], 2);
     ASSERT_EQ(model.rowCount(windowsNode), 1);
     const QModelIndex system = model.index(0, 0, windowsNode);
     EXPECT_EQ(Text(system), QStringLiteral("SYSTEM"));
@@ -62,7 +62,7 @@ TEST(FolderTreeModel, MarksTheFoldersThatCouldNotBeReadWithTheirReason) {
     drive.setFault(closed, {ListingFault::CannotOpen, EACCES});
     drive.replaceFolder(replaced);
     ScanState state;
-    FolderTreeModel model(state);
+    FolderTreeModel model(state.Result);
     Scan(state, drive, model);
 
     const QModelIndex root = model.index(0, 0);
@@ -86,7 +86,7 @@ TEST(FolderTreeModel, KeepsNoMarkOfTheScanBefore) {
     MemoryFileSystem second;
     second.addFolder("/", "open");
     ScanState state;
-    FolderTreeModel model(state);
+    FolderTreeModel model(state.Result);
     Scan(state, first, model);
     ASSERT_FALSE(model.index(0, 0, model.index(0, 0)).data(Qt::ToolTipRole).isNull());
     Scan(state, second, model);
@@ -104,7 +104,7 @@ TEST(FolderTreeModel, StartsAfreshWithEveryScan) {
     MemoryFileSystem second;
     second.addFolder("/", "c");
     ScanState state;
-    FolderTreeModel model(state);
+    FolderTreeModel model(state.Result);
     Scan(state, first, model);
     Scan(state, second, model);
     ASSERT_EQ(model.rowCount(), 1);
@@ -116,7 +116,7 @@ TEST(FolderTreeModel, StartsAfreshWithEveryScan) {
 TEST(FolderTreeModel, CannotBeEdited) {
     MemoryFileSystem drive;
     ScanState state;
-    FolderTreeModel model(state);
+    FolderTreeModel model(state.Result);
     Scan(state, drive, model);
     const Qt::ItemFlags flags = model.flags(model.index(0, 0));
     EXPECT_FALSE(flags.testFlag(Qt::ItemIsEditable));
@@ -132,7 +132,7 @@ TEST(FolderTreeModel, Builds16000FoldersUnderAView) {
         }
     }
     ScanState state;
-    FolderTreeModel model(state);
+    FolderTreeModel model(state.Result);
     QTreeView view;
     view.setModel(&model);
     view.setUniformRowHeights(true);
@@ -140,7 +140,7 @@ TEST(FolderTreeModel, Builds16000FoldersUnderAView) {
     Scan(state, drive, model);
     view.expandAll();
     EXPECT_EQ(model.rowCount(model.index(0, 0)), 160);
-    EXPECT_EQ(state.FolderTable.recordCount(), 16161u);
+    EXPECT_EQ(state.Result.FolderTable.recordCount(), 16161u);
 }
 
 }  // namespace

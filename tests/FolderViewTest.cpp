@@ -36,8 +36,8 @@ class FolderViewTest : public ::testing::Test {
         RecordingTree tree;
         LevelHook hook;
         ScanDrive(state_, fs_, "/", tree, hook);
-        SubDirSum(state_.FolderTable);
-        state_.AttributeMask = 39;
+        SubDirSum(state_.Result.FolderTable);
+        state_.View.AttributeMask = 39;
     }
 
     std::size_t recordOf(std::string_view path) const {
@@ -46,7 +46,7 @@ class FolderViewTest : public ::testing::Test {
 
     // The grid's rows, each as its four texts joined by "|".
     std::vector<std::string> rowsOf(std::string_view path) const {
-        const FolderView view = BuildFolderView(state_, recordOf(path));
+        const FolderView view = BuildFolderView(state_.Result, state_.View, recordOf(path));
         std::vector<std::string> rows;
         for (std::size_t r = 0; r < view.rowCount(); ++r) {
             std::string row;
@@ -60,7 +60,7 @@ class FolderViewTest : public ::testing::Test {
 
     // The names of the file rows in order.
     std::string namesOf(std::string_view path) const {
-        const FolderView view = BuildFolderView(state_, recordOf(path));
+        const FolderView view = BuildFolderView(state_.Result, state_.View, recordOf(path));
         std::string names;
         for (std::size_t r = 0; r < view.files; ++r) {
             names += std::string(view.rows.read(4 * r)) + " ";
@@ -81,7 +81,7 @@ TEST_F(FolderViewTest, ShowsTheFolderOfTheWorkedExample) {
                                       "    2 個のファイルがあります  |||",
                                       "|||",
                                   }));
-    const FolderView view = BuildFolderView(state_, recordOf("c:\\DOCS"));
+    const FolderView view = BuildFolderView(state_.Result, state_.View, recordOf("c:\\DOCS"));
     EXPECT_EQ(view.caption, "ファイル   c:\\DOCS");
     EXPECT_EQ(view.capacityLabels,
               (std::array<std::string, 4>{"c:\\DOCS", "1 個のﾌｫｰﾙﾀﾞ", "3 個のﾌｧｲﾙ",
@@ -92,18 +92,20 @@ TEST_F(FolderViewTest, AFolderWithoutOwnFilesShowsItsSubtreeTotals) {
     EXPECT_EQ(rowsOf("c: [data]"),
               (std::vector<std::string>{"|||", "    0 バイト|||",
                                         "    0 個のファイルがあります  |||", "|||"}));
-    const FolderView root = BuildFolderView(state_, 0);
+    const FolderView root = BuildFolderView(state_.Result, state_.View, 0);
     EXPECT_EQ(root.caption, "ファイル   c: [data]");
     EXPECT_EQ(root.capacityLabels[1], "3 個のﾌｫｰﾙﾀﾞ");
     EXPECT_EQ(root.capacityLabels[2], "7 個のﾌｧｲﾙ");
     EXPECT_EQ(root.capacityLabels[3], "3,001,235,479 ﾊﾞｲﾄのﾌｧｲﾙがあります");
-    EXPECT_EQ(BuildFolderView(state_, recordOf("c:\\DOCS\\SUB")).rows.read(0), "X.BIN");
-    EXPECT_EQ(BuildFolderView(state_, recordOf("c:\\DOCS\\SUB")).rows.read(2), "--3000000000");
+    EXPECT_EQ(BuildFolderView(state_.Result, state_.View, recordOf("c:\\DOCS\\SUB")).rows.read(0),
+              "X.BIN");
+    EXPECT_EQ(BuildFolderView(state_.Result, state_.View, recordOf("c:\\DOCS\\SUB")).rows.read(2),
+              "--3000000000");
 }
 
 TEST_F(FolderViewTest, AFolderWhoseFilesWouldStartPastTwoToThe31EntriesShowsItsRange) {
     // A folder without own files after 357,913,942 files of other folders.
-    FolderTable& folders = state_.FolderTable;
+    FolderTable& folders = state_.Result.FolderTable;
     const std::size_t sub = recordOf("c:\\DOCS\\SUB");
     folders.setFirstFile(sub, 357913942);
     folders.setEndFile(sub, 357913942);
@@ -123,7 +125,7 @@ TEST_F(FolderViewTest, SortsByTheChosenFieldAloneWithEqualKeysInNameOrder) {
         {5, "C B.C D.C A.CPP "},  // no extension first, .C before .CPP
     };
     for (const auto& c : cases) {
-        state_.SortColumn = c.sortColumn;
+        state_.View.SortColumn = c.sortColumn;
         EXPECT_EQ(namesOf("c:\\MIXED"), c.names) << c.sortColumn;
     }
 }
@@ -135,25 +137,27 @@ TEST_F(FolderViewTest, ShowsOnlyFilesThatShareABitWithTheMask) {
     } cases[] = {{39, "A.CPP B.C C D.C "}, {1, "A.CPP "}, {2, "C "}, {4, "D.C "},
                  {32, "A.CPP B.C C D.C "}, {0, ""}};
     for (const auto& c : cases) {
-        state_.AttributeMask = c.mask;
+        state_.View.AttributeMask = c.mask;
         EXPECT_EQ(namesOf("c:\\MIXED"), c.names) << c.mask;
     }
-    state_.AttributeMask = 0;
+    state_.View.AttributeMask = 0;
     EXPECT_EQ(rowsOf("c:\\MIXED")[1], "    0 バイト|||");
-    EXPECT_EQ(BuildFolderView(state_, recordOf("c:\\MIXED")).capacityLabels[2], "4 個のﾌｧｲﾙ");
+    EXPECT_EQ(BuildFolderView(state_.Result, state_.View, recordOf("c:\\MIXED")).capacityLabels[2],
+              "4 個のﾌｧｲﾙ");
 }
 
 TEST_F(FolderViewTest, GroupsTheByteTotalAndReadsTheExponentForm) {
     EXPECT_EQ(rowsOf("c:\\MIXED")[5], "    1,234,967 バイト|||");
-    FolderCounts counts = state_.FolderTable.counts(0);
+    FolderCounts counts = state_.Result.FolderTable.counts(0);
     counts.bytes = 1.23456789012346E17L;
-    state_.FolderTable.setCounts(0, counts);
-    ASSERT_EQ(state_.FolderTable.field(0, FolderField::ByteCount), "1.23456789012346E17");
-    EXPECT_EQ(BuildFolderView(state_, 0).capacityLabels[3],
+    state_.Result.FolderTable.setCounts(0, counts);
+    ASSERT_EQ(state_.Result.FolderTable.field(0, FolderField::ByteCount), "1.23456789012346E17");
+    EXPECT_EQ(BuildFolderView(state_.Result, state_.View, 0).capacityLabels[3],
               "123,456,789,012,346,000 ﾊﾞｲﾄのﾌｧｲﾙがあります");
     counts.bytes = 0;
-    state_.FolderTable.setCounts(0, counts);
-    EXPECT_EQ(BuildFolderView(state_, 0).capacityLabels[3], "0 ﾊﾞｲﾄのﾌｧｲﾙがあります");
+    state_.Result.FolderTable.setCounts(0, counts);
+    EXPECT_EQ(BuildFolderView(state_.Result, state_.View, 0).capacityLabels[3],
+              "0 ﾊﾞｲﾄのﾌｧｲﾙがあります");
 }
 
 }  // namespace

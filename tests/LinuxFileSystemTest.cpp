@@ -77,8 +77,8 @@ constexpr LinuxFileSystem::OpenMethod OpenMethods[] = {LinuxFileSystem::OpenMeth
 // The file records whose name is `name`, as "name|date|key|attr|folder|ext".
 std::vector<std::string> FilesNamed(const ScanState& state, std::string_view name) {
     std::vector<std::string> found;
-    for (std::size_t r = 0; r < state.FileTable.recordCount(); ++r) {
-        if (state.FileTable.field(r, FileField::FileName) == name) {
+    for (std::size_t r = 0; r < state.Result.FileTable.recordCount(); ++r) {
+        if (state.Result.FileTable.field(r, FileField::FileName) == name) {
             found.push_back(FileRecordText(state, r));
         }
     }
@@ -96,14 +96,14 @@ std::string FileFacts(const ScanState& state, std::string_view name) {
 
 std::vector<std::string> FolderPaths(const ScanState& state) {
     std::vector<std::string> paths;
-    for (std::size_t r = 1; r < state.FolderTable.recordCount(); ++r) {
-        paths.emplace_back(state.FolderTable.field(r, FolderField::Path));
+    for (std::size_t r = 1; r < state.Result.FolderTable.recordCount(); ++r) {
+        paths.emplace_back(state.Result.FolderTable.field(r, FolderField::Path));
     }
     return paths;
 }
 
 std::string Field(const ScanState& state, std::size_t record, FolderField f) {
-    return std::string(state.FolderTable.field(record, f));
+    return std::string(state.Result.FolderTable.field(record, f));
 }
 
 TEST(LinuxFileSystem, SkipsDotFoldersAndRecordsDotFilesAsHidden) {
@@ -137,10 +137,11 @@ TEST(LinuxFileSystem, ListsCaseDifferentSiblingsFromTheirOwnContent) {
         const std::size_t first = std::stoul(Field(scan.state, r, FolderField::FirstFile)) / 6;
         const std::size_t end = std::stoul(Field(scan.state, r, FolderField::EndFile)) / 6;
         for (std::size_t f = first; f < end; ++f) {
-            files += std::string(scan.state.FileTable.field(f, FileField::FileName)) + " ";
+            files += std::string(scan.state.Result.FileTable.field(f, FileField::FileName)) + " ";
         }
-        seen.push_back(std::string(scan.state.FolderTable.location(r)).substr(tree.root().size()) +
-                       ": " + files);
+        seen.push_back(
+            std::string(scan.state.Result.FolderTable.location(r)).substr(tree.root().size()) +
+            ": " + files);
     }
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::string>{"/FOO: B.TXT C.TXT ", "/Foo: A.TXT "}));
@@ -159,7 +160,7 @@ TEST(LinuxFileSystem, NeverFollowsSymbolicLinks) {
     EXPECT_EQ(FileFacts(scan.state, "UP"), "012|4|c:\\A\\B|");
     EXPECT_EQ(FileFacts(scan.state, "SELF"), "011|4|c:\\A|");
     EXPECT_EQ(FileFacts(scan.state, "PIPE"), "010|4|c:\\A|");
-    EXPECT_EQ(scan.state.LastLevel, 2);
+    EXPECT_EQ(scan.state.Result.LastLevel, 2);
 }
 
 TEST(LinuxFileSystem, MarksReadOnlyFiles) {
@@ -187,9 +188,9 @@ TEST(LinuxFileSystem, AnUnreadableFolderCountsAsEmptyAndIsReportedWithItsReason)
         return FolderPaths(scan.state) == std::vector<std::string>{"c:\\CLOSED", "c:\\OPEN"} &&
                Field(scan.state, 1, FolderField::FileCount) == "0" &&
                Field(scan.state, 2, FolderField::FileCount) == "1" &&
-               scan.state.UnreadableFolders.size() == 1 &&
-               scan.state.UnreadableFolders[0].record == 1 &&
-               scan.state.UnreadableFolders[0].outcome ==
+               scan.state.Result.UnreadableFolders.size() == 1 &&
+               scan.state.Result.UnreadableFolders[0].record == 1 &&
+               scan.state.Result.UnreadableFolders[0].outcome ==
                    ListingOutcome{ListingFault::CannotOpen, EACCES} &&
                scan.tree.unreadable.size() == 1;
     }));
@@ -212,9 +213,9 @@ TEST(LinuxFileSystem, AFolderWhoseEntriesCannotBeLookedAtIsReportedWithItsReason
         return FolderPaths(scan.state) == std::vector<std::string>{"c:\\NAMES ONLY", "c:\\OPEN"} &&
                Field(scan.state, 1, FolderField::FileCount) == "0" &&
                Field(scan.state, 2, FolderField::FileCount) == "1" &&
-               scan.state.UnreadableFolders.size() == 1 &&
-               scan.state.UnreadableFolders[0].record == 1 &&
-               scan.state.UnreadableFolders[0].outcome ==
+               scan.state.Result.UnreadableFolders.size() == 1 &&
+               scan.state.Result.UnreadableFolders[0].record == 1 &&
+               scan.state.Result.UnreadableFolders[0].outcome ==
                    ListingOutcome{ListingFault::DetailsUnreadable, EACCES} &&
                scan.tree.unreadable.size() == 1;
     }));
@@ -287,7 +288,7 @@ TEST(LinuxFileSystem, KeepsTheFullSizeOfA5GiBFile) {
     tree.file("small", "12");
     Scan scan;
     ScanFolder(scan, tree.root());
-    SubDirSum(scan.state.FolderTable);
+    SubDirSum(scan.state.Result.FolderTable);
 
     EXPECT_EQ(FileFacts(scan.state, "SPARSE"), "105368709120|32|c:\\BIG|");
     EXPECT_EQ(Field(scan.state, 1, FolderField::ByteCount), "5368709120");
@@ -317,8 +318,8 @@ TEST(LinuxFileSystem, KeepsNamesThatAreNotUtf8AsBytes) {
               "010|32|c:|.TXT");
     // The file table keeps each name as the file system's own bytes, case and all.
     std::vector<std::string> raw;
-    for (std::size_t r = 0; r < scan.state.FileTable.recordCount(); ++r) {
-        raw.emplace_back(scan.state.FileTable.rawName(r));
+    for (std::size_t r = 0; r < scan.state.Result.FileTable.recordCount(); ++r) {
+        raw.emplace_back(scan.state.Result.FileTable.rawName(r));
     }
     EXPECT_EQ(raw, (std::vector<std::string>{"\xfe\xfe"
                                              "ab.txt",
@@ -449,9 +450,10 @@ TEST(LinuxFileSystem, NeverFollowsAFolderSwappedForALinkBeforeItIsOpened) {
             ASSERT_NE(b, 0U);
             EXPECT_TRUE(FilesNamed(scan.state, "SECRET").empty()) << swapped;
             EXPECT_EQ(Field(scan.state, b, FolderField::FolderCount), "0") << swapped;
-            ASSERT_EQ(scan.state.UnreadableFolders.size(), 1U) << swapped;
-            EXPECT_EQ(scan.state.UnreadableFolders[0].record, b);
-            EXPECT_EQ(scan.state.UnreadableFolders[0].outcome.fault, ListingFault::CannotOpen);
+            ASSERT_EQ(scan.state.Result.UnreadableFolders.size(), 1U) << swapped;
+            EXPECT_EQ(scan.state.Result.UnreadableFolders[0].record, b);
+            EXPECT_EQ(scan.state.Result.UnreadableFolders[0].outcome.fault,
+                      ListingFault::CannotOpen);
         }
     }
 }
@@ -474,9 +476,10 @@ TEST(LinuxFileSystem, AFolderReplacedByAnotherAfterItsParentsListingIsNotRead) {
         ScanDrive(scan.state, fileSystem, tree.root(), scan.tree, scan.hook);
 
         EXPECT_TRUE(FilesNamed(scan.state, "STRANGER").empty());
-        ASSERT_EQ(scan.state.UnreadableFolders.size(), 1U);
-        EXPECT_EQ(scan.state.UnreadableFolders[0].record, FolderRecordOf(scan.state, "c:\\A\\B"));
-        EXPECT_EQ(scan.state.UnreadableFolders[0].outcome,
+        ASSERT_EQ(scan.state.Result.UnreadableFolders.size(), 1U);
+        EXPECT_EQ(scan.state.Result.UnreadableFolders[0].record,
+                  FolderRecordOf(scan.state, "c:\\A\\B"));
+        EXPECT_EQ(scan.state.Result.UnreadableFolders[0].outcome,
                   (ListingOutcome{ListingFault::Replaced, 0}));
     }
 }
@@ -494,8 +497,8 @@ TEST(LinuxFileSystem, AFolderThatVanishesBeforeItIsOpenedIsUnreadable) {
     Scan scan;
     ScanDrive(scan.state, fileSystem, tree.root(), scan.tree, scan.hook);
 
-    ASSERT_EQ(scan.state.UnreadableFolders.size(), 1U);
-    EXPECT_EQ(scan.state.UnreadableFolders[0].outcome,
+    ASSERT_EQ(scan.state.Result.UnreadableFolders.size(), 1U);
+    EXPECT_EQ(scan.state.Result.UnreadableFolders[0].outcome,
               (ListingOutcome{ListingFault::CannotOpen, ENOENT}));
     EXPECT_EQ(FileFacts(scan.state, "KEPT"), "011|32|c:|");
 }
@@ -514,9 +517,9 @@ TEST(LinuxFileSystem, ABindMountOfTheSameFileSystemIsRecordedButNotListed) {
         Scan scan;
         ScanDrive(scan.state, fileSystem, tree.root(), scan.tree, scan.hook);
         EXPECT_EQ(FolderPaths(scan.state), (std::vector<std::string>{"c:\\BOUND", "c:\\REAL"}));
-        EXPECT_TRUE(scan.state.FolderTable.location(1).empty());
+        EXPECT_TRUE(scan.state.Result.FolderTable.location(1).empty());
         EXPECT_EQ(FilesNamed(scan.state, "ONCE").size(), 1U);
-        EXPECT_TRUE(scan.state.UnreadableFolders.empty());
+        EXPECT_TRUE(scan.state.Result.UnreadableFolders.empty());
     }
     ::umount(tree.path("bound").c_str());
 }
@@ -543,11 +546,11 @@ TEST(LinuxFileSystem, AMountThatNeverAnswersIsRecordedWithoutEnteringIt) {
             FAIL() << "the scan entered the stalled mount";
         }
         EXPECT_EQ(FolderPaths(scan.state), std::vector<std::string>{"c:\\STALLED"});
-        EXPECT_TRUE(scan.state.FolderTable.location(1).empty());
+        EXPECT_TRUE(scan.state.Result.FolderTable.location(1).empty());
         // Nothing of it is known: the earliest time a listing shows, 1980-01-01 00:00.
         EXPECT_EQ(Field(scan.state, 1, FolderField::FolderTime), "2162688");
         EXPECT_EQ(FilesNamed(scan.state, "KEPT").size(), 1U);
-        EXPECT_TRUE(scan.state.UnreadableFolders.empty());
+        EXPECT_TRUE(scan.state.Result.UnreadableFolders.empty());
     }
 }
 
@@ -679,17 +682,17 @@ TEST(LinuxFileSystem, AScanOfEveryLevelFindsWhatAWalkOfTheWholeTreeFinds) {
 
     for (const auto& [once, onDisk] : {std::pair{false, false}, {true, false}, {false, true}}) {
         Scan scan;
-        scan.state.Choices.allLevels = true;
-        scan.state.Choices.linksOnce = once;
-        scan.state.Choices.diskUsage = onDisk;
+        scan.state.Run.Choices.allLevels = true;
+        scan.state.Run.Choices.linksOnce = once;
+        scan.state.Run.Choices.diskUsage = onDisk;
         ScanFolder(scan, tree.root());
         RollUpScan(scan.state);
 
         const std::vector<std::string> paths = FolderPaths(scan.state);
         EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()), walked.folders);
         EXPECT_EQ(paths.size(), walked.folders.size());
-        EXPECT_EQ(scan.state.FileTable.recordCount(), walked.files);
-        EXPECT_EQ(scan.state.LastLevel, 15);
+        EXPECT_EQ(scan.state.Result.FileTable.recordCount(), walked.files);
+        EXPECT_EQ(scan.state.Result.LastLevel, 15);
         EXPECT_EQ(Field(scan.state, 0, FolderField::FolderCount),
                   std::to_string(walked.folders.size()));
         const long long expected = onDisk ? walked.allocated
@@ -697,8 +700,8 @@ TEST(LinuxFileSystem, AScanOfEveryLevelFindsWhatAWalkOfTheWholeTreeFinds) {
                                           : walked.lengths;
         EXPECT_EQ(Field(scan.state, 0, FolderField::ByteCount), std::to_string(expected))
             << "links once " << once << ", on disk " << onDisk;
-        EXPECT_EQ(scan.state.Gaps.dotFoldersSkipped, 1);
-        EXPECT_EQ(scan.state.Gaps.foldersNotListed, 0);
+        EXPECT_EQ(scan.state.Result.Gaps.dotFoldersSkipped, 1);
+        EXPECT_EQ(scan.state.Result.Gaps.foldersNotListed, 0);
     }
 }
 
@@ -710,7 +713,7 @@ TEST(LinuxFileSystem, SizesOnDiskAreTheBlocksAFileTakes) {
     struct stat small {};
     ASSERT_EQ(::stat(tree.path("small").c_str(), &small), 0);
     Scan scan;
-    scan.state.Choices.diskUsage = true;
+    scan.state.Run.Choices.diskUsage = true;
     ScanFolder(scan, tree.root());
     EXPECT_EQ(FileFacts(scan.state, "SPARSE"), "010|32|c:|");
     EXPECT_EQ(FileFacts(scan.state, "SMALL"),
@@ -737,13 +740,13 @@ TEST(LinuxFileSystem, FoldersTellTheSpaceTheyTakeThemselves) {
     const long long folders = static_cast<long long>(root.st_blocks + sub.st_blocks) * 512;
     for (const bool onDisk : {true, false}) {
         Scan scan;
-        scan.state.Choices.diskUsage = onDisk;
+        scan.state.Run.Choices.diskUsage = onDisk;
         ScanFolder(scan, tree.root());
         RollUpScan(scan.state);
         EXPECT_EQ(Field(scan.state, 0, FolderField::ByteCount),
                   std::to_string(onDisk ? folders : 0));
-        EXPECT_EQ(scan.state.Gaps.folderBytes, static_cast<long double>(folders));
-        EXPECT_TRUE(scan.state.Gaps.folderBytesKnown);
+        EXPECT_EQ(scan.state.Result.Gaps.folderBytes, static_cast<long double>(folders));
+        EXPECT_TRUE(scan.state.Result.Gaps.folderBytesKnown);
     }
 }
 
@@ -753,13 +756,13 @@ TEST(LinuxFileSystem, WithTheChoiceListsFoldersWhoseNamesBeginWithADot) {
     tree.file(".cache/fonts/list", "abc");
     tree.file(".cache/.hidden", "ab");
     Scan scan;
-    scan.state.Choices.dotFolders = true;
+    scan.state.Run.Choices.dotFolders = true;
     ScanFolder(scan, tree.root());
     EXPECT_EQ(FolderPaths(scan.state),
               (std::vector<std::string>{"c:\\.CACHE", "c:\\.CACHE\\FONTS"}));
     EXPECT_EQ(FileFacts(scan.state, "LIST"), "013|32|c:\\.CACHE\\FONTS|");
     EXPECT_EQ(FileFacts(scan.state, ".HIDDEN"), "012|34|c:\\.CACHE|.HIDDEN");
-    EXPECT_EQ(scan.state.Gaps.dotFoldersSkipped, 0);
+    EXPECT_EQ(scan.state.Result.Gaps.dotFoldersSkipped, 0);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class RecordingExport : public ExportObserver {
         events.push_back((mode == PassMode::Counter ? "file pass " : "folder pass ") +
                          std::to_string(pass));
         if (mode == stopMode_ && pass == stopPass_) {
-            state_.ContinueFlag = 0;
+            state_.Run.ContinueFlag = 0;
         }
     }
     void ProgressStepped(std::int32_t by) override {
@@ -91,14 +91,14 @@ class Drive {
         testing::RecordingTree tree;
         testing::LevelHook hook;
         testing::ScanDrive(state, fileSystem_, "/", tree, hook);
-        SubDirSum(state.FolderTable);
+        SubDirSum(state.Result.FolderTable);
     }
 
     /// The export's lines for the given options, run to its end.
     std::vector<std::string> Export(std::int32_t sortColumn, std::int32_t attributeMask = 39) {
-        state.SortColumn = sortColumn;
-        state.AttributeMask = attributeMask;
-        state.ContinueFlag = 1;
+        state.View.SortColumn = sortColumn;
+        state.View.AttributeMask = attributeMask;
+        state.Run.ContinueFlag = 1;
         RecordingExport observer(state);
         OutputLines lines;
         EXPECT_EQ(SortFile(state, lines, observer), ExportOutcome::Completed);
@@ -169,9 +169,9 @@ TEST(ListingExport, WritesTheExampleByteForByte) {
 
 TEST(ListingExport, ReportsFixedStepsPassesAndTheFilePairCount) {
     Drive drive = ExampleDrive();
-    drive.state.SortColumn = 0;
-    drive.state.AttributeMask = 39;
-    drive.state.ContinueFlag = 1;
+    drive.state.View.SortColumn = 0;
+    drive.state.View.AttributeMask = 39;
+    drive.state.Run.ContinueFlag = 1;
     RecordingExport observer(drive.state);
     OutputLines lines;
     EXPECT_EQ(SortFile(drive.state, lines, observer), ExportOutcome::Completed);
@@ -259,9 +259,9 @@ std::vector<std::string> FileLines(const std::string& bytes) {
 
 // The export of `state` in the order of `sortColumn`, written and read back as bytes.
 std::string WrittenExport(ScanState& state, std::int32_t sortColumn) {
-    state.SortColumn = sortColumn;
-    state.AttributeMask = 39;
-    state.ContinueFlag = 1;
+    state.View.SortColumn = sortColumn;
+    state.View.AttributeMask = 39;
+    state.Run.ContinueFlag = 1;
     RecordingExport observer(state);
     OutputLines lines;
     EXPECT_EQ(SortFile(state, lines, observer), ExportOutcome::Completed);
@@ -447,7 +447,7 @@ TEST(AppendExportName, RewritesOnlyWhatWouldBreakALine) {
 
 TEST(ViewFilePairs, ExtensionAloneGivesTheOppositeOrderOfTheExport) {
     Drive drive({}, {{"A.C"}, {"B.CPP"}, {"C"}});
-    const FileTable& files = drive.state.FileTable;
+    const FileTable& files = drive.state.Result.FileTable;
     KeyTexts keys;
     PairList pairs = ViewFilePairs(files, 0, files.entryCount(), 39, 5, keys);
     SortPairs(pairs);
@@ -460,13 +460,13 @@ TEST(ViewFilePairs, ExtensionAloneGivesTheOppositeOrderOfTheExport) {
 
 TEST(ViewFilePairs, KeepsTheFolderRangeAndTheFilterAndNumbersByEntryIndex) {
     Drive drive({}, {{"A/X", 1, Attribute::Hidden}, {"A/Y", 2}, {"B/Z", 3}, {"R", 4}});
-    const FolderTable& folders = drive.state.FolderTable;
+    const FolderTable& folders = drive.state.Result.FolderTable;
     const std::size_t a = 1;
     ASSERT_EQ(folders.field(a, FolderField::Path), "c:\\A");
     const std::size_t first = std::stoul(std::string(folders.field(a, FolderField::FirstFile)));
     const std::size_t end = std::stoul(std::string(folders.field(a, FolderField::EndFile)));
     KeyTexts keys;
-    const PairList pairs = ViewFilePairs(drive.state.FileTable, first, end, 32, 2, keys);
+    const PairList pairs = ViewFilePairs(drive.state.Result.FileTable, first, end, 32, 2, keys);
     ASSERT_EQ(pairs.size(), 1u);
     EXPECT_EQ(pairs[0].key.head, "012");
     EXPECT_EQ(pairs[0].number, first + FileTable::RecordSize);
@@ -536,13 +536,13 @@ TEST(ListingExport, ListsEveryNameAndCountsAFileOfSeveralNamesOnceWhenAsked) {
     fs.addFile("/", "C", 5);
     for (const bool once : {true, false}) {
         ScanState state;
-        state.Choices.linksOnce = once;
+        state.Run.Choices.linksOnce = once;
         testing::RecordingTree tree;
         testing::LevelHook hook;
         testing::ScanDrive(state, fs, "/", tree, hook);
         RollUpScan(state);
-        state.AttributeMask = 39;
-        state.ContinueFlag = 1;
+        state.View.AttributeMask = 39;
+        state.Run.ContinueFlag = 1;
         RecordingExport observer(state);
         OutputLines lines;
         ASSERT_EQ(SortFile(state, lines, observer), ExportOutcome::Completed);
@@ -557,7 +557,7 @@ TEST(ListingExport, ListsEveryNameAndCountsAFileOfSeveralNamesOnceWhenAsked) {
 
 TEST(ListingExport, AStopDuringTheFolderSortBuildsNoFilePairs) {
     Drive drive({"A", "B", "C"}, {{"A/X"}, {"Y"}});
-    drive.state.ContinueFlag = 1;
+    drive.state.Run.ContinueFlag = 1;
     RecordingExport observer(drive.state);
     observer.stopAt(PassMode::Progress, 2);
     OutputLines lines;
@@ -571,8 +571,8 @@ TEST(ListingExport, AStopDuringTheFolderSortBuildsNoFilePairs) {
 
 TEST(ListingExport, AStopDuringTheFileSortEndsAfterThatPass) {
     Drive drive({"A"}, {{"A/X"}, {"Y"}, {"Z"}});
-    drive.state.AttributeMask = 39;
-    drive.state.ContinueFlag = 1;
+    drive.state.View.AttributeMask = 39;
+    drive.state.Run.ContinueFlag = 1;
     RecordingExport observer(drive.state);
     observer.stopAt(PassMode::Counter, 1);
     OutputLines lines;
@@ -610,15 +610,15 @@ class GeneratedDrive {
         testing::RecordingTree tree;
         testing::LevelHook hook;
         testing::ScanDrive(state, fileSystem_, "/", tree, hook);
-        SubDirSum(state.FolderTable);
+        SubDirSum(state.Result.FolderTable);
     }
 
     /// The lines of an export in the order of `sortColumn` of the files `attributeMask` lets
     /// through, made on `pool` (none: on this thread alone), run to its end.
     OutputLines Export(std::int32_t sortColumn, std::int32_t attributeMask, ListingPool* pool) {
-        state.SortColumn = sortColumn;
-        state.AttributeMask = attributeMask;
-        state.ContinueFlag = 1;
+        state.View.SortColumn = sortColumn;
+        state.View.AttributeMask = attributeMask;
+        state.Run.ContinueFlag = 1;
         RecordingExport observer(state);
         OutputLines lines;
         EXPECT_EQ(SortFile(state, lines, observer, pool), ExportOutcome::Completed);
@@ -662,7 +662,7 @@ class GeneratedDrive {
 TEST(ListingExport, OnAPoolWritesTheFileOfOneThreadByteForByte) {
     const testing::LocaleGuard separators(JapaneseSeparators);
     GeneratedDrive drive;
-    ASSERT_GT(drive.state.FileTable.recordCount(), 140000u);
+    ASSERT_GT(drive.state.Result.FileTable.recordCount(), 140000u);
     ListingPool one(1);
     ListingPool many(ListingPool::DefaultThreads());
     const struct {
@@ -690,7 +690,7 @@ TEST(ListingExport, OnAPoolWritesTheFileOfOneThreadByteForByte) {
 TEST(ListingExport, OnAPoolAStopInEitherSortEndsAsOnOneThread) {
     GeneratedDrive drive;
     ListingPool pool(ListingPool::DefaultThreads());
-    const std::size_t folderPairs = drive.state.FolderTable.recordCount() - 1;
+    const std::size_t folderPairs = drive.state.Result.FolderTable.recordCount() - 1;
     const struct {
         PassMode mode;
         std::int32_t pass;
@@ -702,9 +702,9 @@ TEST(ListingExport, OnAPoolAStopInEitherSortEndsAsOnOneThread) {
         std::vector<std::string> events[2];
         OutputLines lines[2];
         for (int run = 0; run < 2; ++run) {
-            drive.state.SortColumn = 2;
-            drive.state.AttributeMask = 39;
-            drive.state.ContinueFlag = 1;
+            drive.state.View.SortColumn = 2;
+            drive.state.View.AttributeMask = 39;
+            drive.state.Run.ContinueFlag = 1;
             RecordingExport observer(drive.state);
             observer.stopAt(c.mode, c.pass);
             EXPECT_EQ(SortFile(drive.state, lines[run], observer, run == 0 ? nullptr : &pool),

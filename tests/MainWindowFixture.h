@@ -160,7 +160,7 @@ class MainWindowFixture : public ::testing::Test {
             for (int row = 0; row < model->rowCount(parent); ++row) {
                 const QModelIndex node = model->index(row, 0, parent);
                 const auto record = static_cast<std::size_t>(model->recordOf(node));
-                if (form->state().FolderTable.path(record) == path) {
+                if (form->state().Result.FolderTable.path(record) == path) {
                     return node;
                 }
                 if (const QModelIndex below = find(node); below.isValid()) {

@@ -30,10 +30,10 @@ using testing::FileBytes;
 /// The 11 texts of every folder record and the 6 of every file record the tables hold.
 std::vector<std::string> TableTexts(const ScanState& state) {
     std::vector<std::string> texts;
-    for (std::size_t r = 0; r < state.FolderTable.recordCount(); ++r) {
+    for (std::size_t r = 0; r < state.Result.FolderTable.recordCount(); ++r) {
         texts.push_back(testing::FolderRecordText(state, r));
     }
-    for (std::size_t r = 0; r < state.FileTable.recordCount(); ++r) {
+    for (std::size_t r = 0; r < state.Result.FileTable.recordCount(); ++r) {
         texts.push_back(testing::FileRecordText(state, r));
     }
     return texts;
@@ -57,7 +57,7 @@ class OpenScanCommand : public testing::MainWindowFixture {
         Find<QAction>("MenuOH")->setChecked(true);  // folders whose names begin with "."
         Click("BtnStart");
         // The deleted files held open are asked for after the scan: saved once known.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return form->state().Gaps.deletedOpenKnown; }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form->state().Result.Gaps.deletedOpenKnown; }));
         tree = TreeText();
         tables = TableTexts(form->state());
         capacity = CapacityTexts();
@@ -170,8 +170,8 @@ TEST_F(OpenScanCommand, ShowsTheSavedScanAsTheScanThatSavedItWasShown) {
     EXPECT_FALSE(Find<QWidget>("ScanOriginLabel")->isVisible());
     const ScanState& state = form->state();
     std::vector<std::string> names;
-    for (std::size_t r = 0; r < state.FileTable.recordCount(); ++r) {
-        names.emplace_back(state.FileTable.field(r, FileField::FileName));
+    for (std::size_t r = 0; r < state.Result.FileTable.recordCount(); ++r) {
+        names.emplace_back(state.Result.FileTable.field(r, FileField::FileName));
     }
     EXPECT_NE(std::find(names.begin(), names.end(), "LATER.TXT"), names.end());
 }

@@ -42,7 +42,7 @@ class ScannedFolderTree : public ::testing::Test {
     /// The real paths of the own files of the folder whose `Path` is `path`, in table order.
     std::vector<std::string> RealFilePaths(const std::string& path) {
         const std::size_t record = FolderRecordOf(state, path);
-        const FolderTable& folders = state.FolderTable;
+        const FolderTable& folders = state.Result.FolderTable;
         const auto first =
             static_cast<std::size_t>(StrToInt(folders.field(record, FolderField::FirstFile))) /
             FileTable::RecordSize;
@@ -51,9 +51,10 @@ class ScannedFolderTree : public ::testing::Test {
             FileTable::RecordSize;
         std::vector<std::string> paths;
         for (std::size_t f = first; f < end; ++f) {
-            const PlaceOnDisk place = FilePlace(FolderOnDiskOf(folders, record),
-                                                state.FileTable.field(f, FileField::FileName),
-                                                SameNameRank(state.FileTable, first, f));
+            const PlaceOnDisk place =
+                FilePlace(FolderOnDiskOf(folders, record),
+                          state.Result.FileTable.field(f, FileField::FileName),
+                          SameNameRank(state.Result.FileTable, first, f));
             const std::optional<std::string> real = RealPath(files, place);
             if (real) {
                 EXPECT_EQ(FolderToOpen(files, place), std::string(folders.location(record)) + "/");
@@ -121,10 +122,10 @@ TEST_F(ScannedFolderTree, GivesAListedFolderItsLocation) {
     const std::size_t projects = FolderRecordOf(state, "c:\\PROJECTS");
     const std::size_t qelm = FolderRecordOf(state, "c:\\PROJECTS\\QELM");
     const std::size_t siblings[] = {qelm};
-    const PlaceOnDisk place = FolderNodePlace(state.FolderTable, qelm, projects, siblings);
+    const PlaceOnDisk place = FolderNodePlace(state.Result.FolderTable, qelm, projects, siblings);
     EXPECT_EQ(RealPath(files, place), drive / "Projects/Qelm");
     EXPECT_EQ(FolderToOpen(files, place), drive / "Projects/Qelm/");
-    EXPECT_EQ(RealPath(files, FolderNodePlace(state.FolderTable, 0, 0, {})), drive.path());
+    EXPECT_EQ(RealPath(files, FolderNodePlace(state.Result.FolderTable, 0, 0, {})), drive.path());
 }
 
 TEST(FolderNodePlace, FindsAFolderThatWasNotListedByItsNameInItsParent) {
@@ -137,7 +138,7 @@ TEST(FolderNodePlace, FindsAFolderThatWasNotListedByItsNameInItsParent) {
     RecordingTree tree;
     LevelHook hook;
     testing::ScanDrive(state, fs, "/", tree, hook);
-    const FolderTable& folders = state.FolderTable;
+    const FolderTable& folders = state.Result.FolderTable;
     ASSERT_EQ(folders.recordCount(), 4u);
     const std::size_t siblings[] = {1, 2, 3};
     std::set<std::string> homes;

@@ -99,7 +99,7 @@ TEST_F(SaveCommand, WritesTheListingThatQelmScanWrites) {
          {"BtnStart", "BtnFSave", "DriveComboBox1", "ComboBox1", "CheckBox1", "UpDown1"}) {
         EXPECT_TRUE(Find<QWidget>(name)->isEnabled()) << name;
     }
-    EXPECT_EQ(form->state().ContinueFlag, 1);
+    EXPECT_EQ(form->state().Run.ContinueFlag, 1);
 }
 
 TEST_F(SaveCommand, AsksWithTheTxtDialogAndOffersTheLastNameAgain) {
@@ -122,7 +122,7 @@ TEST_F(SaveCommand, ACancelledDialogChangesNothing) {
     Find<QComboBox>("ComboBox1")->setCurrentIndex(2);
     Click("BtnFSave");
     EXPECT_EQ(dialogsShown, 1);
-    EXPECT_EQ(form->state().SortColumn, 2);  // read before the dialog
+    EXPECT_EQ(form->state().View.SortColumn, 2);  // read before the dialog
     EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("ディスクを調べています"));
     EXPECT_FALSE(Find<QWidget>("ProgressBar1")->isVisible());
     EXPECT_TRUE(Find<QWidget>("BtnFSave")->isEnabled());
@@ -164,7 +164,7 @@ TEST_F(SaveCommand, AStopDuringTheFileSortWritesNothing) {
     EXPECT_EQ(counter(0), QStringLiteral("終了行.....  1"));
     EXPECT_FALSE(Find<QWidget>("BtnStop")->isVisible());
     EXPECT_TRUE(Find<QWidget>("BtnStart")->isEnabled());
-    EXPECT_EQ(form->state().ContinueFlag, 0);
+    EXPECT_EQ(form->state().Run.ContinueFlag, 0);
 }
 
 TEST_F(SaveCommand, TheWindowTornDownInAPauseOfTheExportEndsTheExportFirst) {

@@ -109,15 +109,17 @@ TEST_F(SaveScanCommand, WritesAFileThatOpensToTheSameTables) {
 
         std::unique_ptr<ScanState> opened = testing::ScanOfSaved(saved, CurrentLocalZone(), 2);
         const ScanState& shown = form->state();
-        ASSERT_EQ(opened->FolderTable.recordCount(), shown.FolderTable.recordCount()) << name;
-        for (std::size_t r = 0; r < shown.FolderTable.recordCount(); ++r) {
+        ASSERT_EQ(opened->Result.FolderTable.recordCount(), shown.Result.FolderTable.recordCount())
+            << name;
+        for (std::size_t r = 0; r < shown.Result.FolderTable.recordCount(); ++r) {
             EXPECT_EQ(testing::FolderRecordText(*opened, r), testing::FolderRecordText(shown, r));
         }
-        ASSERT_EQ(opened->FileTable.recordCount(), shown.FileTable.recordCount()) << name;
-        for (std::size_t r = 0; r < shown.FileTable.recordCount(); ++r) {
+        ASSERT_EQ(opened->Result.FileTable.recordCount(), shown.Result.FileTable.recordCount())
+            << name;
+        for (std::size_t r = 0; r < shown.Result.FileTable.recordCount(); ++r) {
             EXPECT_EQ(testing::FileRecordText(*opened, r), testing::FileRecordText(shown, r));
         }
-        EXPECT_EQ(testing::GapsText(opened->Gaps), testing::GapsText(shown.Gaps));
+        EXPECT_EQ(testing::GapsText(opened->Result.Gaps), testing::GapsText(shown.Result.Gaps));
     }
 }
 

@@ -53,14 +53,14 @@ inline std::unique_ptr<ScanState> ScanAndRollUp(FileSystem& fileSystem, std::str
                                                 std::string_view root, const ScanChoices& choices,
                                                 unsigned threads) {
     auto state = std::make_unique<ScanState>();
-    state->CurrentDrive = "c:";
-    state->ContinueFlag = 1;
-    state->Choices = choices;
+    state->Run.CurrentDrive = "c:";
+    state->Run.ContinueFlag = 1;
+    state->Run.Choices = choices;
     RecordingTree tree;
     NoLevelPause pause;
     TreeMake(*state, fileSystem, ScanRoot{driveText, root}, tree, pause, threads);
     RollUpScan(*state);
-    state->LastScannedChoices = choices;
+    state->Result.Choices = choices;
     return state;
 }
 
@@ -72,9 +72,9 @@ inline std::vector<std::string> ListingOf(ScanState& state, std::int32_t sortCol
         void ProgressStepped(std::int32_t) override {}
         void PairsCounted(std::size_t) override {}
     } pause;
-    state.AttributeMask = 39;
-    state.SortColumn = sortColumn;
-    state.ContinueFlag = 1;
+    state.View.AttributeMask = 39;
+    state.View.SortColumn = sortColumn;
+    state.Run.ContinueFlag = 1;
     OutputLines lines;
     EXPECT_EQ(SortFile(state, lines, pause), ExportOutcome::Completed);
     return {lines.begin(), lines.end()};
@@ -112,19 +112,19 @@ struct ScanTexts {
 
 inline ScanTexts TextsOf(ScanState& state) {
     ScanTexts texts;
-    for (std::size_t r = 0; r < state.FolderTable.recordCount(); ++r) {
+    for (std::size_t r = 0; r < state.Result.FolderTable.recordCount(); ++r) {
         texts.folders.push_back(FolderRecordText(state, r));
     }
-    for (std::size_t r = 0; r < state.FileTable.recordCount(); ++r) {
+    for (std::size_t r = 0; r < state.Result.FileTable.recordCount(); ++r) {
         texts.files.push_back(FileRecordText(state, r));
     }
-    for (const UnreadableFolder& folder : state.UnreadableFolders) {
+    for (const UnreadableFolder& folder : state.Result.UnreadableFolders) {
         texts.unreadable.push_back(std::to_string(folder.record) + " fault " +
                                    std::to_string(static_cast<int>(folder.outcome.fault)) +
                                    " error " + std::to_string(folder.outcome.error));
     }
-    texts.gaps = GapsText(state.Gaps);
-    texts.lastLevel = state.LastLevel;
+    texts.gaps = GapsText(state.Result.Gaps);
+    texts.lastLevel = state.Result.LastLevel;
     texts.byName = ListingOf(state, 0);
     texts.bySize = ListingOf(state, 2);
     return texts;
@@ -145,7 +145,7 @@ inline void ExpectSameTexts(const ScanTexts& got, const ScanTexts& expected,
 /// The whole file the writer makes of `state`'s scan.
 inline std::string SavedText(const ScanState& state, const SavedScanFacts& facts,
                              const ZoneRules& zone) {
-    ScanFileWriter writer(state, facts, zone);
+    ScanFileWriter writer(state.Result, facts, zone);
     std::string text;
     for (std::string_view piece = writer.next(); !piece.empty(); piece = writer.next()) {
         text.append(piece);
@@ -179,7 +179,7 @@ inline std::unique_ptr<ScanState> ScanOfSaved(const std::shared_ptr<const SavedS
     std::unique_ptr<ScanState> state =
         ScanAndRollUp(fileSystem, DriveTextOf(saved->facts), fileSystem.rootLocation(),
                       saved->facts.choices, threads);
-    TakeSavedGaps(*state, saved->facts);
+    TakeSavedGaps(state->Result, saved->facts);
     return state;
 }
 

@@ -172,16 +172,16 @@ TEST(ScanCoverage, TipsWhatAStoppedScanDidNotList) {
 
 TEST(ScanCoverage, ReadsTheRootsTotalAndTheChoicesTheTablesWereScannedWith) {
     ScanState state;
-    EXPECT_EQ(ScanCoverageOf(state, 10).line,
+    EXPECT_EQ(ScanCoverageOf(state.Result, 10).line,
               "調べたファイル: 0.0 % (ドライブの使用領域 10 バイトのうち)");
-    state.FolderTable.appendRecord({FolderTable::RootMark, FolderTable::RootMark, 0, "c:", 0, "c:"},
-                                   "/");
-    state.FolderTable.setCounts(0, {0, 0, 1E15L});
-    ASSERT_EQ(state.FolderTable.field(0, FolderField::ByteCount), "1E15");
-    state.LastScannedChoices.allLevels = true;
-    state.Choices.dotFolders = true;  // read for the next scan, not this one
-    state.UnreadableFolders.resize(3);
-    const ScanCoverage coverage = ScanCoverageOf(state, 2000000000000000);
+    state.Result.FolderTable.appendRecord(
+        {FolderTable::RootMark, FolderTable::RootMark, 0, "c:", 0, "c:"}, "/");
+    state.Result.FolderTable.setCounts(0, {0, 0, 1E15L});
+    ASSERT_EQ(state.Result.FolderTable.field(0, FolderField::ByteCount), "1E15");
+    state.Result.Choices.allLevels = true;
+    state.Run.Choices.dotFolders = true;  // read for the next scan, not this one
+    state.Result.UnreadableFolders.resize(3);
+    const ScanCoverage coverage = ScanCoverageOf(state.Result, 2000000000000000);
     EXPECT_EQ(coverage.line,
               "調べたファイル: 50.0 % (ドライブの使用領域 2,000,000,000,000,000 バイトのうち)");
     EXPECT_EQ(coverage.tip,

@@ -119,7 +119,7 @@ TEST(ReadScanFile, AFileCutShortAnywhereFailsWhereItEnds) {
         testing::ScanAndRollUp(fs, testing::DriveText, "/", {true, true, false, false}, 1);
     SavedScanFacts facts;
     facts.origin.root = "/";
-    facts.choices = scanned->LastScannedChoices;
+    facts.choices = scanned->Result.Choices;
     const std::string text = testing::SavedText(*scanned, facts, ZoneRules());
     ASSERT_EQ(FailureOffset(text), -1);
     const std::size_t lastBracket = text.rfind(']');
@@ -258,7 +258,7 @@ TEST(ReadScanFile, OpensTheFilesOfNcduAsTheScanOfADriveAtTheirRoot) {
     EXPECT_EQ(testing::FolderRecordText(*state, 4), "0|0|2|c:\\PROC|1579301913|0|0|0|48|48|PROC");
     EXPECT_EQ(testing::FolderRecordText(*state, 5), "0|0|3|c:\\SYS|2162688|0|0|0|48|48|SYS");
     std::vector<std::string> files;
-    for (std::size_t r = 0; r < state->FileTable.recordCount(); ++r) {
+    for (std::size_t r = 0; r < state->Result.FileTable.recordCount(); ++r) {
         files.push_back(testing::FileRecordText(*state, r));
     }
     // A FIFO and a link are no regular files; a file without a mode is one; without a time it
@@ -273,11 +273,11 @@ TEST(ReadScanFile, OpensTheFilesOfNcduAsTheScanOfADriveAtTheirRoot) {
                          "RO|80-01-01 00:00|0210|33|c:\\D|",
                          "UNSTATED|80-01-01 00:00|013|32|c:\\D|",
                      }));
-    ASSERT_EQ(state->UnreadableFolders.size(), 1U);
-    EXPECT_EQ(state->UnreadableFolders[0].record, 1U);
-    EXPECT_EQ(state->UnreadableFolders[0].outcome.fault, ListingFault::ReadFailed);
-    EXPECT_EQ(state->Gaps.mountPointsNotCrossed, 3);
-    EXPECT_FALSE(state->Gaps.deletedOpenKnown);
+    ASSERT_EQ(state->Result.UnreadableFolders.size(), 1U);
+    EXPECT_EQ(state->Result.UnreadableFolders[0].record, 1U);
+    EXPECT_EQ(state->Result.UnreadableFolders[0].outcome.fault, ListingFault::ReadFailed);
+    EXPECT_EQ(state->Result.Gaps.mountPointsNotCrossed, 3);
+    EXPECT_FALSE(state->Result.Gaps.deletedOpenKnown);
 
     // Two names of one file: the links it has, or two where it tells only that it has more.
     std::vector<std::uint32_t> links;
@@ -299,7 +299,7 @@ TEST(ReadScanFile, PassesOverTheFolderSizesOfGdu) {
     EXPECT_EQ(testing::FolderRecordText(*state, 1), "0|0|0|c:\\D|1579303094|4|9|0|6|30|D");
     EXPECT_EQ(testing::FolderRecordText(*state, 2), "0|0|1|c:\\E|1579303094|0|0|0|30|30|E");
     EXPECT_EQ(testing::FileRecordText(*state, 0), "TOP|80-01-01 00:00|0216|32|c:|");
-    EXPECT_TRUE(state->UnreadableFolders.empty());
+    EXPECT_TRUE(state->Result.UnreadableFolders.empty());
 
     // The same file from another program keeps the folders' sizes out as well: a folder's own
     // sizes are never a file's.

@@ -238,9 +238,9 @@ SavedScanFacts FactsOf(const ScanState& state) {
     facts.origin.totalBytes = 10'000'000'000;
     facts.origin.usedBytes = 6'000'000'000;
     facts.origin.freeBytes = 3'500'000'000;
-    facts.choices = state.LastScannedChoices;
-    facts.lastLevel = state.LastLevel;
-    facts.gaps = state.Gaps;
+    facts.choices = state.Result.Choices;
+    facts.lastLevel = state.Result.LastLevel;
+    facts.gaps = state.Result.Gaps;
     facts.gaps.deletedOpenKnown = true;
     facts.gaps.deletedOpenFiles = 3;
     facts.gaps.deletedOpenBytes = 12345;
@@ -258,7 +258,7 @@ void ExpectRoundTrip(const Tree& tree, const ScanChoices& choices, unsigned thre
     std::unique_ptr<ScanState> scanned =
         ScanAndRollUp(fs, testing::DriveText, "/", choices, threads);
     const SavedScanFacts facts = FactsOf(*scanned);
-    TakeSavedGaps(*scanned, facts);
+    TakeSavedGaps(scanned->Result, facts);
     const std::string text = SavedText(*scanned, facts, *zone);
 
     std::shared_ptr<const SavedScan> saved;

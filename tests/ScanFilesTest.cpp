@@ -55,9 +55,9 @@ SavedScanFacts FactsOf(const ScanState& state) {
     facts.origin.root = "/";
     facts.origin.driveText = std::string(testing::DriveText);
     facts.origin.scannedAt = 1798876900;
-    facts.choices = state.LastScannedChoices;
-    facts.lastLevel = state.LastLevel;
-    facts.gaps = state.Gaps;
+    facts.choices = state.Result.Choices;
+    facts.lastLevel = state.Result.LastLevel;
+    facts.gaps = state.Result.Gaps;
     return facts;
 }
 
@@ -90,7 +90,7 @@ TEST_F(ScanFiles, ASavedScanLoadsToTheSameTablesPlainAndCompressed) {
         const std::string plain = testing::SavedText(*scanned, facts, *zone_);
         for (const char* name : {"scan.json", "scan.json.zst", "scan.zst"}) {
             const std::string file = folder_ / name;
-            SaveScanFile(file, *scanned, facts, *zone_, 2);
+            SaveScanFile(file, scanned->Result, facts, *zone_, 2);
             const std::string bytes = FileBytes(file);
             if (NamesCompressedFile(name)) {
                 EXPECT_EQ(bytes.substr(0, 4), "\x28\xb5\x2f\xfd") << name;  // zstd's magic number
@@ -168,7 +168,7 @@ TEST_F(ScanFiles, ASaveGivenUpLeavesWhatStoodAtTheName) {
         const std::string file = folder_ / name;
         PutFile(file, "old");
         int pieces = 0;
-        EXPECT_THROW(SaveScanFile(file, *scanned, FactsOf(*scanned), *zone_, 2,
+        EXPECT_THROW(SaveScanFile(file, scanned->Result, FactsOf(*scanned), *zone_, 2,
                                   [&pieces] {
                                       if (++pieces == 2) {
                                           throw GivenUp{};
@@ -185,7 +185,7 @@ TEST_F(ScanFiles, ASaveGivenUpLeavesWhatStoodAtTheName) {
 TEST_F(ScanFiles, ALoadGivenUpRaisesWhatItsCallerRaised) {
     std::unique_ptr<ScanState> scanned = scan({true, true, false, false});
     const std::string file = folder_ / "scan.json.zst";
-    SaveScanFile(file, *scanned, FactsOf(*scanned), *zone_, 1);
+    SaveScanFile(file, scanned->Result, FactsOf(*scanned), *zone_, 1);
     int calls = 0;
     EXPECT_THROW(LoadScanFile(file,
                               [&calls] {
@@ -227,18 +227,18 @@ TEST(TakeSavedGaps, TakesWhatTheSavingScanKnewAndOtherProgramsDoNotTell) {
     // What the scan of the saved folders finds again, and what it cannot (the dot folders,
     // the blocks of sizes saved as lengths).
     ScanState state;
-    state.Gaps.mountPointsNotCrossed = 3;
+    state.Result.Gaps.mountPointsNotCrossed = 3;
     facts.gaps.mountPointsNotCrossed = 3;
-    TakeSavedGaps(state, facts);
-    EXPECT_EQ(testing::GapsText(state.Gaps), testing::GapsText(facts.gaps));
+    TakeSavedGaps(state.Result, facts);
+    EXPECT_EQ(testing::GapsText(state.Result.Gaps), testing::GapsText(facts.gaps));
     // Another program's file knows none of them: what the scan of it found stands.
     facts.origin.program = "ncdu";
     ScanState other;
-    other.Gaps.mountPointsNotCrossed = 7;
-    TakeSavedGaps(other, facts);
+    other.Result.Gaps.mountPointsNotCrossed = 7;
+    TakeSavedGaps(other.Result, facts);
     ScanGaps found;
     found.mountPointsNotCrossed = 7;
-    EXPECT_EQ(testing::GapsText(other.Gaps), testing::GapsText(found));
+    EXPECT_EQ(testing::GapsText(other.Result.Gaps), testing::GapsText(found));
 }
 
 /// Whether the program `name` is installed.
@@ -334,7 +334,7 @@ TEST(NcduReadsOurs, TheSavedScanOpensInNcduWithTheSameTotals) {
         testing::ScanAndRollUp(drive, testing::DriveText, "/", {true, true, false, false}, 2);
     TempFolder folder;
     const std::string ours = folder / "ours.json";
-    SaveScanFile(ours, *scanned, FactsOf(*scanned), *zone, 1);
+    SaveScanFile(ours, scanned->Result, FactsOf(*scanned), *zone, 1);
     const std::string theirs = folder / "theirs.json";
     const testing::ToolRun run = RunShell("ncdu -f '" + ours + "' -o '" + theirs + "'");
     ASSERT_EQ(run.status, 0) << run.out;
@@ -347,7 +347,7 @@ TEST(NcduReadsOurs, TheSavedScanOpensInNcduWithTheSameTotals) {
         (entry.folder ? sum.folders : sum.files) += 1;
         sum.bytes += entry.folder ? 0 : entry.apparentSize;
     }
-    const FolderCounts& root = scanned->FolderTable.counts(0);
+    const FolderCounts& root = scanned->Result.FolderTable.counts(0);
     EXPECT_EQ(sum.folders, root.folders);
     EXPECT_EQ(sum.files, root.files);
     EXPECT_EQ(sum.bytes, static_cast<std::int64_t>(root.bytes));

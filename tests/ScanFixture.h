@@ -76,26 +76,26 @@ inline MemoryFileSystem WorkedExampleDrive() {
 inline void ScanDrive(ScanState& state, FileSystem& fileSystem, std::string_view location,
                       RecordingTree& tree, LevelHook& hook,
                       unsigned threads = ListingPool::DefaultThreads()) {
-    state.CurrentDrive = "c:";
-    state.ContinueFlag = 1;
-    state.ChildCountList.clear();
+    state.Run.CurrentDrive = "c:";
+    state.Run.ContinueFlag = 1;
+    state.Run.ChildCountList.clear();
     TreeMake(state, fileSystem, ScanRoot{DriveText, location}, tree, hook, threads);
 }
 
 /// As above, listing on the threads of `pool`.
 inline void ScanDrive(ScanState& state, FileSystem& fileSystem, std::string_view location,
                       RecordingTree& tree, LevelHook& hook, ListingPool& pool) {
-    state.CurrentDrive = "c:";
-    state.ContinueFlag = 1;
-    state.ChildCountList.clear();
+    state.Run.CurrentDrive = "c:";
+    state.Run.ContinueFlag = 1;
+    state.Run.ChildCountList.clear();
     TreeMake(state, fileSystem, ScanRoot{DriveText, location}, tree, hook, &pool);
 }
 
 /// The number of the folder record whose `Path` is `path`; 0 (the root's), and a failure of
 /// the test, when there is none.
 inline std::size_t FolderRecordOf(const ScanState& state, std::string_view path) {
-    for (std::size_t r = 0; r < state.FolderTable.recordCount(); ++r) {
-        if (state.FolderTable.path(r) == path) {
+    for (std::size_t r = 0; r < state.Result.FolderTable.recordCount(); ++r) {
+        if (state.Result.FolderTable.path(r) == path) {
             return r;
         }
     }
@@ -108,7 +108,7 @@ inline std::string FolderRecordText(const ScanState& state, std::size_t record) 
     std::string text;
     for (std::size_t f = 0; f < FolderTable::RecordSize; ++f) {
         text += (f > 0 ? "|" : "");
-        text += state.FolderTable.field(record, static_cast<FolderField>(f));
+        text += state.Result.FolderTable.field(record, static_cast<FolderField>(f));
     }
     return text;
 }
@@ -117,7 +117,7 @@ inline std::string FileRecordText(const ScanState& state, std::size_t record) {
     std::string text;
     for (std::size_t f = 0; f < FileTable::RecordSize; ++f) {
         text += (f > 0 ? "|" : "");
-        text += state.FileTable.field(record, static_cast<FileField>(f));
+        text += state.Result.FileTable.field(record, static_cast<FileField>(f));
     }
     return text;
 }

@@ -17,21 +17,21 @@
 #include "engine/TreeScan.h"
 #include "testsupport/MemoryFileSystem.h"
 #include "viewlogic/CapacityPie.h"
+#include "viewlogic/ScanCoverage.h"
+#include "viewlogic/TreemapLayout.h"
 #include "views/models/FileListModel.h"
 #include "views/models/FileTypesModel.h"
-#include "views/tools/FileTypesWindow.h"
 #include "views/models/FolderTreeModel.h"
-#include "views/tools/LargestFilesWindow.h"
 #include "views/models/RankedFilesModel.h"
+#include "views/tools/FileTypesWindow.h"
+#include "views/tools/LargestFilesWindow.h"
 #include "views/tools/RankedFilesTable.h"
-#include "viewlogic/ScanCoverage.h"
+#include "views/tools/TableJobs.h"
+#include "views/tools/TreemapWindow.h"
+#include "views/widgets/TreemapView.h"
 #include "views/windows/TForm2.h"
 #include "views/windows/TForm3.h"
 #include "views/windows/TForm4.h"
-#include "views/tools/TableJobs.h"
-#include "viewlogic/TreemapLayout.h"
-#include "views/widgets/TreemapView.h"
-#include "views/tools/TreemapWindow.h"
 
 namespace qelm {
 namespace {
@@ -63,13 +63,13 @@ class SpaceToolsTest : public ::testing::Test {
     // Scans, rolls up and shows the result as the display command does, filtered by `mask`.
     void Display(std::int32_t mask = 39) {
         tools.ScanStarting();
-        state.CurrentDrive = "c:";
-        state.ContinueFlag = 1;
-        state.AttributeMask = mask;
+        state.Run.CurrentDrive = "c:";
+        state.Run.ContinueFlag = 1;
+        state.View.AttributeMask = mask;
         NoLevelPause pause;
         TreeMake(state, drive, ScanRoot{"c: [/]", "/"}, *form2.TreeModel(), pause);
         RollUpScan(state);
-        state.LastScannedDrive = state.CurrentDrive;
+        state.Run.LastScannedDrive = state.Run.CurrentDrive;
         Shown();
     }
 
@@ -89,18 +89,18 @@ class SpaceToolsTest : public ::testing::Test {
     QModelIndex root() { return tree().index(0, 0); }
 
     std::size_t Record(const char* path) const {
-        for (std::size_t r = 0; r < state.FolderTable.recordCount(); ++r) {
-            if (state.FolderTable.path(r) == path) {
+        for (std::size_t r = 0; r < state.Result.FolderTable.recordCount(); ++r) {
+            if (state.Result.FolderTable.path(r) == path) {
                 return r;
             }
         }
-        return state.FolderTable.recordCount();
+        return state.Result.FolderTable.recordCount();
     }
 
     std::size_t SelectedFolder() {
         const QModelIndexList selected = form2.TreeView1()->selectionModel()->selectedRows();
         return selected.size() == 1 ? static_cast<std::size_t>(tree().recordOf(selected[0]))
-                                    : state.FolderTable.recordCount();
+                                    : state.Result.FolderTable.recordCount();
     }
 
     QString SelectedFileName() {
@@ -129,8 +129,8 @@ class SpaceToolsTest : public ::testing::Test {
     ListingPool pool{3};
     QWidget owner;
     const WindowLayout layout = ComputeWindowLayout({1024, 768});
-    TForm2 form2{state, layout, &owner};
-    TForm3 form3{state, layout, &owner};
+    TForm2 form2{state.Result, state.View, layout, &owner};
+    TForm3 form3{state.View, layout, &owner};
     TForm4 form4{layout, &owner};
     QMenuBar menuBar;
     SpaceTools tools{state, pool,  drive,
@@ -155,7 +155,7 @@ TEST_F(SpaceToolsTest, PutsItsMenuBeforeHelpWithItemsEnabledByACompletedScan) {
     }
     // A stopped scan leaves tables that are not whole: the items wait for the next one.
     tools.ScanStarting();
-    state.LastScannedDrive = "777";
+    state.Run.LastScannedDrive = "777";
     tools.ScanShown();
     for (QAction* item : items) {
         EXPECT_FALSE(item->isEnabled());
@@ -168,8 +168,8 @@ TEST_F(SpaceToolsTest, PutsItsMenuBeforeHelpWithItemsEnabledByACompletedScan) {
 
 TEST_F(SpaceToolsTest, TreeShowsSizesAfterTheRollUpAndOrdersByThemAndBack) {
     // Before the roll-up the tree has only its name column.
-    state.CurrentDrive = "c:";
-    state.ContinueFlag = 1;
+    state.Run.CurrentDrive = "c:";
+    state.Run.ContinueFlag = 1;
     NoLevelPause pause;
     TreeMake(state, drive, ScanRoot{"c: [/]", "/"}, tree(), pause);
     EXPECT_EQ(tree().columnCount(), 1);
@@ -234,7 +234,7 @@ TEST_F(SpaceToolsTest, LargestFilesListsThePassingFilesAndChoosesTheirFolder) {
               (QStringList{"ROOT.TXT", "A.TXT", "C.TXT", "G.MP3", "B.JPG", "D.JPG", "E.BIN"}));
 
     // With hidden files shown, the next display lists them.
-    state.AttributeMask = 39;
+    state.View.AttributeMask = 39;
     Shown();
     EXPECT_EQ(Column(files, RankedFilesModel::Name).mid(0, 4),
               (QStringList{"E.BIN", "D.JPG", "B.JPG", "G.MP3"}));
@@ -313,7 +313,8 @@ TEST_F(SpaceToolsTest, TreemapChoosesWhatIsClickedAndZoomsIntoFolders) {
         return QPoint();
     };
     const QPoint bJpg = centreOf([&](const MapNode& node) {
-        return !node.folder && state.FileTable.field(node.id, FileField::FileName) == "B.JPG";
+        return !node.folder &&
+               state.Result.FileTable.field(node.id, FileField::FileName) == "B.JPG";
     });
     // Pointing at a tile tells its full path and size.
     QHelpEvent tip(QEvent::ToolTip, bJpg, map.mapToGlobal(bJpg));
@@ -367,7 +368,7 @@ class LinksOnceTest : public SpaceToolsTest {
             name.fileId = {9, 1};
             drive.addEntry(folder, name);
         }
-        state.Choices.linksOnce = true;
+        state.Run.Choices.linksOnce = true;
     }
 
     // The byte total and file count rows of the file list, for folder `path`.
@@ -402,7 +403,8 @@ TEST_F(LinksOnceTest, EveryFigureCountsAFileOfSeveralNamesAtItsFirstName) {
               (QStringList{"    7,000 バイト", "    1 個のファイルがあります  "}));
 
     // The pie's slices and its rest add up to the drive's whole kilobytes.
-    const std::vector<CapacitySlice> slices = CapacitySlices(state.FolderTable, 5, state.PieColors);
+    const std::vector<CapacitySlice> slices =
+        CapacitySlices(state.Result.FolderTable, 5, state.PieColors);
     std::int64_t sliced = 0;
     for (const CapacitySlice& slice : slices) {
         sliced += slice.kilobytes;
@@ -412,7 +414,7 @@ TEST_F(LinksOnceTest, EveryFigureCountsAFileOfSeveralNamesAtItsFirstName) {
     EXPECT_EQ(slices.back().label, "その他");
 
     // The largest files and the file types hold the file once, at its first name.
-    state.AttributeMask = 39;
+    state.View.AttributeMask = 39;
     tools.LargestFilesItem()->trigger();
     Settle();
     const RankedFilesModel& largest = *tools.LargestFiles()->Table()->Files();
@@ -431,10 +433,10 @@ TEST_F(LinksOnceTest, EveryFigureCountsAFileOfSeveralNamesAtItsFirstName) {
 
     // The treemap has one tile for the file, in MUSIC, and every folder's tile is the sum of
     // what it holds.
-    const MapTree map = BuildMapTree(state, 0);
+    const MapTree map = BuildMapTree(state.Result, 0);
     std::vector<std::size_t> isoFolders;
     for (const MapNode& node : map.nodes) {
-        if (!node.folder && state.FileTable.field(node.id, FileField::FileName) == "F.ISO") {
+        if (!node.folder && state.Result.FileTable.field(node.id, FileField::FileName) == "F.ISO") {
             isoFolders.push_back(map.nodes[node.parent].id);
         }
         if (node.folder) {
@@ -442,13 +444,14 @@ TEST_F(LinksOnceTest, EveryFigureCountsAFileOfSeveralNamesAtItsFirstName) {
             for (std::uint32_t c = 0; c < node.childCount; ++c) {
                 held += map.nodes[node.firstChild + c].bytes;
             }
-            EXPECT_EQ(node.bytes, held) << state.FolderTable.field(node.id, FolderField::Path);
+            EXPECT_EQ(node.bytes, held)
+                << state.Result.FolderTable.field(node.id, FolderField::Path);
         }
     }
     EXPECT_EQ(isoFolders, std::vector<std::size_t>{Record("c:\\MUSIC")});
 
     // The capacity window's share of the used space.
-    EXPECT_EQ(ScanCoverageOf(state, 137220).line,
+    EXPECT_EQ(ScanCoverageOf(state.Result, 137220).line,
               "調べたファイル: 50.0 % (ドライブの使用領域 137,220 バイトのうち)");
 }
 

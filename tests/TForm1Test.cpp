@@ -32,17 +32,17 @@
 #include "app/DrivePanel.h"
 #include "platform/Failure.h"
 #include "testsupport/MemoryFileSystem.h"
-#include "views/widgets/CounterCanvas.h"
 #include "views/desktop/DetachedQueries.h"
 #include "views/desktop/FileNameIconProvider.h"
-#include "views/windows/HelpViewer.h"
+#include "views/desktop/ThreadHandOff.h"
+#include "views/widgets/CounterCanvas.h"
 #include "views/widgets/PieChart.h"
+#include "views/widgets/UpDown.h"
+#include "views/windows/HelpViewer.h"
 #include "views/windows/TForm2.h"
 #include "views/windows/TForm3.h"
 #include "views/windows/TForm4.h"
 #include "views/windows/TFormV.h"
-#include "views/desktop/ThreadHandOff.h"
-#include "views/widgets/UpDown.h"
 
 namespace qelm {
 namespace {
@@ -183,9 +183,9 @@ TEST_F(TForm1Test, StartsThePercentageAtFiveWrappingFrom1To20) {
 TEST_F(TForm1Test, SetsTheRunsFirstValues) {
     Start();
     const ScanState& state = form->state();
-    EXPECT_EQ(state.LastScannedDrive, "777");
-    EXPECT_EQ(state.CapacityFirstFlag, 1);
-    EXPECT_EQ(state.GridRow, 1);
+    EXPECT_EQ(state.Run.LastScannedDrive, "777");
+    EXPECT_EQ(state.Run.CapacityFirstFlag, 1);
+    EXPECT_EQ(state.View.GridRow, 1);
     EXPECT_EQ(state.ScaleX, 160);
     EXPECT_EQ(state.ScaleY, 160);
     EXPECT_EQ(state.TreeWidth, 340);
@@ -194,9 +194,9 @@ TEST_F(TForm1Test, SetsTheRunsFirstValues) {
     EXPECT_EQ(state.ExeFolder, "/opt/qelm");
     EXPECT_EQ(state.PieColors[0], 255u);
     EXPECT_EQ(state.PieColors[10], 65535u);
-    EXPECT_EQ(state.FolderTable.recordCount(), 0u);
-    EXPECT_EQ(state.NodeIndexStore.size(), NodeIndexStoreSize);
-    EXPECT_EQ(state.NodeIndexCursor, 0u);
+    EXPECT_EQ(state.Result.FolderTable.recordCount(), 0u);
+    EXPECT_EQ(state.Result.NodeIndexStore.size(), NodeIndexStoreSize);
+    EXPECT_EQ(state.Result.NodeIndexCursor, 0u);
 }
 
 TEST_F(TForm1Test, PlacesTheButtonRowForTheScreen) {
@@ -359,14 +359,14 @@ TEST_F(TForm1Test, OffersTheScansFourChoicesUncheckedAndReadsThemWithTheOptions)
         EXPECT_TRUE(item->isEnabled());
     }
     form->options().Read();
-    EXPECT_EQ(form->state().Choices, ScanChoices{});
+    EXPECT_EQ(form->state().Run.Choices, ScanChoices{});
     // Each item sets its own choice alone.
     for (const auto& item : items) {
         action(item.name)->setChecked(true);
         form->options().Read();
         ScanChoices expected;
         expected.*item.choice = true;
-        EXPECT_EQ(form->state().Choices, expected) << item.name;
+        EXPECT_EQ(form->state().Run.Choices, expected) << item.name;
         action(item.name)->setChecked(false);
     }
     // The items go with the option controls.
@@ -468,7 +468,7 @@ TEST_P(DrivePanelTable, ShowsTheDrivesSizesAndPie) {
     EXPECT_EQ(SliceTexts("Chart1"), row.pie);
     EXPECT_EQ(Find<QFrame>("Panel1")->toolTip(), QString::fromUtf8(row.tip));
     EXPECT_EQ(Find<PieChart>("Chart1")->toolTip(), QString::fromUtf8(row.tip));
-    EXPECT_EQ(form->state().DriveValid, row.valid ? 1 : 0);
+    EXPECT_EQ(form->state().Run.DriveValid, row.valid ? 1 : 0);
     EXPECT_FALSE(Find<QPushButton>("BtnFSave")->isEnabled());
     if (row.total == -1) {
         EXPECT_EQ(drives.asked, std::vector<std::string>{"space 3"});
@@ -569,7 +569,7 @@ TEST_F(TForm1Test, KeepsHandlingEventsWhileADriveDoesNotAnswerAndShowsItsFigures
     }
     EXPECT_TRUE(SliceTexts("Chart1").isEmpty());
     EXPECT_EQ(Find<QFrame>("Panel1")->toolTip(), QStringLiteral("ドライブの応答を待っています"));
-    EXPECT_EQ(form->state().DriveValid, 0);
+    EXPECT_EQ(form->state().Run.DriveValid, 0);
 
     // A timer fires and a click is handled while the query is held.
     bool fired = false;
@@ -585,7 +585,7 @@ TEST_F(TForm1Test, KeepsHandlingEventsWhileADriveDoesNotAnswerAndShowsItsFigures
     EXPECT_EQ(Text("Label3"), QStringLiteral("1 ﾊﾞｲﾄ"));
     EXPECT_EQ(Text("Label4"), QStringLiteral("999 ﾊﾞｲﾄ"));
     EXPECT_EQ(Find<QFrame>("Panel1")->toolTip(), QString());
-    EXPECT_EQ(form->state().DriveValid, 1);
+    EXPECT_EQ(form->state().Run.DriveValid, 1);
 }
 
 TEST_F(TForm1Test, DropsTheAnswerOfADriveThatIsNoLongerSelected) {
@@ -615,7 +615,7 @@ TEST_F(TForm1Test, DropsTheAnswerOfADriveThatIsNoLongerSelected) {
     EXPECT_EQ(Text("Label1"), QStringLiteral("c: [/]"));
     EXPECT_EQ(Text("Label2"), QStringLiteral("1,234,567 ﾊﾞｲﾄ"));
     EXPECT_EQ(Text("Label4"), QStringLiteral("1,000,000 ﾊﾞｲﾄ"));
-    EXPECT_EQ(form->state().DriveValid, 1);
+    EXPECT_EQ(form->state().Run.DriveValid, 1);
     EXPECT_FALSE(form->driveAnswerPending());
 }
 
@@ -636,7 +636,7 @@ TEST_F(TForm1Test, AsksADriveThatDoesNotAnswerOnceHoweverOftenItIsChosen) {
     drives.release();
     AwaitDrive();  // the one answer serves the last choice
     EXPECT_EQ(Text("Label2"), QStringLiteral("1,000 ﾊﾞｲﾄ"));
-    EXPECT_EQ(form->state().DriveValid, 1);
+    EXPECT_EQ(form->state().Run.DriveValid, 1);
 }
 
 TEST_F(TForm1Test, ClosesWhileADriveDoesNotAnswer) {
@@ -663,14 +663,14 @@ TEST_F(TForm1Test, ListsTheDrivesAnewWhenTheSelectorIsAboutToOpen) {
     ASSERT_EQ(selector->count(), 3);
     EXPECT_EQ(selector->itemText(2), QStringLiteral("e: [/a]"));
     EXPECT_EQ(selector->currentText(), QStringLiteral("d: [/data]"));
-    EXPECT_EQ(form->state().DriveValid, 1);
+    EXPECT_EQ(form->state().Run.DriveValid, 1);
 
     drives.drives = {{'c', "c: [/]", "/"}, {'e', "e: [/a]", "/a"}};
     press();
     EXPECT_EQ(selector->count(), 2);
     EXPECT_EQ(selector->currentIndex(), -1);
     EXPECT_EQ(Text("Label1"), QString());
-    EXPECT_EQ(form->state().DriveValid, 0);
+    EXPECT_EQ(form->state().Run.DriveValid, 0);
 }
 
 TEST_F(TForm1Test, OpensTheSelectorWhileTheDrivesAreListedAndTakesTheListWhenItComes) {
@@ -688,7 +688,7 @@ TEST_F(TForm1Test, OpensTheSelectorWhileTheDrivesAreListedAndTakesTheListWhenItC
     AwaitDrive();
     EXPECT_EQ(selector->count(), 3);
     EXPECT_EQ(selector->currentText(), QStringLiteral("d: [/data]"));
-    EXPECT_EQ(form->state().DriveValid, 1);
+    EXPECT_EQ(form->state().Run.DriveValid, 1);
 }
 
 TEST_F(TForm1Test, ShowsTheFailureDisplayWhenNoDriveHoldsTheStartFolder) {
@@ -697,7 +697,7 @@ TEST_F(TForm1Test, ShowsTheFailureDisplayWhenNoDriveHoldsTheStartFolder) {
     EXPECT_EQ(Find<QComboBox>("DriveComboBox1")->currentIndex(), -1);
     EXPECT_EQ(Text("Label1"), QString());
     EXPECT_EQ(Text("Label2"), QStringLiteral("0 ﾊﾞｲﾄ"));
-    EXPECT_EQ(form->state().DriveValid, 0);
+    EXPECT_EQ(form->state().Run.DriveValid, 0);
     EXPECT_TRUE(drives.asked.empty());  // no drive, nothing to ask
 }
 
@@ -709,7 +709,7 @@ TEST_F(TForm1Test, ShowsAFailureOfTheDrivePanelInAnErrorBoxAndGoesOn) {
     EXPECT_EQ(catcher.boxes[0].title, QStringLiteral("Qelm"));
     EXPECT_EQ(catcher.boxes[0].text, QStringLiteral("ドライブが応答しません"));
     EXPECT_EQ(Text("Label2"), QStringLiteral("0 ﾊﾞｲﾄ"));  // shown as a drive that did not answer
-    EXPECT_EQ(form->state().DriveValid, 0);
+    EXPECT_EQ(form->state().Run.DriveValid, 0);
     EXPECT_TRUE(form->isVisible());
     drives.failure = nullptr;
     emit Find<QComboBox>("DriveComboBox1")->activated(0);

@@ -17,7 +17,7 @@ namespace {
 TEST(TForm2, IsAHiddenTreeWindowPlacedByTheLayout) {
     QWidget owner;
     ScanState state;
-    TForm2 form2(state, ComputeWindowLayout({1024, 768}), &owner);
+    TForm2 form2(state.Result, state.View, ComputeWindowLayout({1024, 768}), &owner);
     EXPECT_EQ(form2.windowTitle(), QStringLiteral("フォールダ構造"));
     EXPECT_FALSE(form2.isVisible());
     EXPECT_TRUE(form2.isWindow());
@@ -31,7 +31,7 @@ TEST(TForm2, IsAHiddenTreeWindowPlacedByTheLayout) {
 TEST(TForm2, HasATreeOfFoldersThatFillsIt) {
     QWidget owner;
     ScanState state;
-    TForm2 form2(state, ComputeWindowLayout({640, 480}), &owner);
+    TForm2 form2(state.Result, state.View, ComputeWindowLayout({640, 480}), &owner);
     QTreeView* tree = form2.TreeView1();
     EXPECT_EQ(tree->objectName(), QStringLiteral("TreeView1"));
     EXPECT_EQ(tree->model(), form2.TreeModel());
@@ -45,8 +45,8 @@ TEST(TForm2, HasATreeOfFoldersThatFillsIt) {
 class ScannedTree : public ::testing::Test {
   protected:
     void Scan() {
-        state.CurrentDrive = "c:";
-        state.ContinueFlag = 1;
+        state.Run.CurrentDrive = "c:";
+        state.Run.ContinueFlag = 1;
         NoLevelPause pause;
         TreeMake(state, drive, ScanRoot{"c: [/]", "/"}, *form2.TreeModel(), pause);
         form2.show();
@@ -62,7 +62,7 @@ class ScannedTree : public ::testing::Test {
     MemoryFileSystem drive;
     ScanState state;
     QWidget owner;
-    TForm2 form2{state, ComputeWindowLayout({640, 480}), &owner};
+    TForm2 form2{state.Result, state.View, ComputeWindowLayout({640, 480}), &owner};
 };
 
 TEST_F(ScannedTree, KeepsTheSelectionOnAClickBelowTheLastNode) {

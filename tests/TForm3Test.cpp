@@ -15,19 +15,19 @@ namespace {
 TEST(TForm3, IsAHiddenFileListWindowPlacedByTheLayout) {
     QWidget owner;
     ScanState state;
-    state.GridRow = 7;
-    TForm3 form3(state, ComputeWindowLayout({1024, 768}), &owner);
+    state.View.GridRow = 7;
+    TForm3 form3(state.View, ComputeWindowLayout({1024, 768}), &owner);
     EXPECT_EQ(form3.windowTitle(), QStringLiteral("ファイル"));
     EXPECT_FALSE(form3.isVisible());
     EXPECT_TRUE(form3.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(form3.frameGeometry(), QRect(340, 0, 440, 644));
-    EXPECT_EQ(state.GridRow, 1);
+    EXPECT_EQ(state.View.GridRow, 1);
 }
 
 TEST(TForm3, HasAGridWithItsHeaderRowAndColumns) {
     QWidget owner;
     ScanState state;
-    TForm3 form3(state, ComputeWindowLayout({1024, 768}), &owner);
+    TForm3 form3(state.View, ComputeWindowLayout({1024, 768}), &owner);
     QTableView* grid = form3.StringGrid1();
     FileListModel* cells = form3.GridCells();
     EXPECT_EQ(grid->objectName(), QStringLiteral("StringGrid1"));
@@ -54,8 +54,8 @@ TEST(TForm3, HasAGridWithItsHeaderRowAndColumns) {
 TEST(TForm3, AsksForAFixedPitchFontSmallerOnLargerScreens) {
     QWidget owner;
     ScanState state;
-    TForm3 design(state, ComputeWindowLayout({640, 480}), &owner);
-    TForm3 larger(state, ComputeWindowLayout({800, 600}), &owner);
+    TForm3 design(state.View, ComputeWindowLayout({640, 480}), &owner);
+    TForm3 larger(state.View, ComputeWindowLayout({800, 600}), &owner);
     EXPECT_EQ(design.StringGrid1()->font().pointSize(), 9);
     EXPECT_EQ(larger.StringGrid1()->font().pointSize(), 8);
     EXPECT_TRUE(larger.StringGrid1()->font().fixedPitch());
@@ -75,7 +75,7 @@ int SpareWidth(const QTableView& grid) {
 TEST(TForm3, FillsAResizedOrMaximisedWindowWithItsGrid) {
     QWidget owner;
     ScanState state;
-    TForm3 form3(state, ComputeWindowLayout({1024, 768}), &owner);
+    TForm3 form3(state.View, ComputeWindowLayout({1024, 768}), &owner);
     form3.show();
     QTableView* grid = form3.StringGrid1();
     ASSERT_EQ(grid->columnWidth(0), 180);

@@ -19,7 +19,7 @@ using testing::RecordingTree;
 using testing::ScanDrive;
 
 std::string Totals(const ScanState& state, std::size_t record) {
-    const FolderTable& t = state.FolderTable;
+    const FolderTable& t = state.Result.FolderTable;
     return std::string(t.field(record, FolderField::FileCount)) + ", " +
            std::string(t.field(record, FolderField::ByteCount)) + ", " +
            std::string(t.field(record, FolderField::FolderCount));
@@ -29,7 +29,7 @@ void ScanAndRollUp(ScanState& state, MemoryFileSystem& fs) {
     RecordingTree tree;
     LevelHook hook;
     ScanDrive(state, fs, "/", tree, hook);
-    SubDirSum(state.FolderTable);
+    SubDirSum(state.Result.FolderTable);
 }
 
 TEST(SubDirSum, RollsUpTheWorkedExample) {
@@ -38,10 +38,10 @@ TEST(SubDirSum, RollsUpTheWorkedExample) {
     RecordingTree tree;
     LevelHook hook;
     ScanDrive(state, fs, "/", tree, hook);
-    ASSERT_EQ(state.FolderTable.field(3, FolderField::ParentId), "0");
-    ASSERT_EQ(state.FolderTable.field(3, FolderField::FolderId), "2");
+    ASSERT_EQ(state.Result.FolderTable.field(3, FolderField::ParentId), "0");
+    ASSERT_EQ(state.Result.FolderTable.field(3, FolderField::FolderId), "2");
 
-    SubDirSum(state.FolderTable);
+    SubDirSum(state.Result.FolderTable);
 
     EXPECT_EQ(Totals(state, 0), "4, 5532, 3");
     EXPECT_EQ(Totals(state, 1), "1, 4000, 0");
@@ -123,12 +123,13 @@ TEST(SubDirSum, EveryFolderHoldsItsSubtreeTotals) {
     ScanState state;
     ScanAndRollUp(state, fs);
 
-    ASSERT_EQ(state.FolderTable.recordCount(), static_cast<std::size_t>(expected["/"].folders) + 1);
-    for (std::size_t r = 0; r < state.FolderTable.recordCount(); ++r) {
-        const Subtree& e = expected.at(std::string(state.FolderTable.location(r)));
+    ASSERT_EQ(state.Result.FolderTable.recordCount(),
+              static_cast<std::size_t>(expected["/"].folders) + 1);
+    for (std::size_t r = 0; r < state.Result.FolderTable.recordCount(); ++r) {
+        const Subtree& e = expected.at(std::string(state.Result.FolderTable.location(r)));
         EXPECT_EQ(Totals(state, r), std::to_string(e.files) + ", " + std::to_string(e.bytes) +
                                         ", " + std::to_string(e.folders))
-            << state.FolderTable.field(r, FolderField::Path);
+            << state.Result.FolderTable.field(r, FolderField::Path);
     }
 }
 
@@ -208,7 +209,7 @@ TEST(RollUpScan, CountsAFileOfSeveralNamesAtItsFirstNameWhenAsked) {
                 fs.addEntry(name.folder, entry);
             }
             ScanState state;
-            state.Choices.linksOnce = once;
+            state.Run.Choices.linksOnce = once;
             RecordingTree tree;
             LevelHook hook;
             ScanDrive(state, fs, "/", tree, hook);
@@ -216,21 +217,22 @@ TEST(RollUpScan, CountsAFileOfSeveralNamesAtItsFirstNameWhenAsked) {
             const std::string how = once ? ", once" : ", per name";
             for (const auto& [path, expected] : c.totals) {
                 const std::size_t r = testing::FolderRecordOf(state, path);
-                EXPECT_EQ(std::string(state.FolderTable.field(r, FolderField::FileCount)) + ", " +
-                              std::string(state.FolderTable.field(r, FolderField::ByteCount)),
-                          once ? expected.first : expected.second)
+                EXPECT_EQ(
+                    std::string(state.Result.FolderTable.field(r, FolderField::FileCount)) + ", " +
+                        std::string(state.Result.FolderTable.field(r, FolderField::ByteCount)),
+                    once ? expected.first : expected.second)
                     << c.what << ", " << path << how;
             }
             // The files themselves keep their sizes and are all listed, whatever counts.
             std::vector<std::string> uncounted;
-            ASSERT_EQ(state.FileTable.recordCount(), c.names.size() + 1) << c.what;
-            for (std::size_t r = 0; r < state.FileTable.recordCount(); ++r) {
-                const std::string_view key = state.FileTable.field(r, FileField::SizeKey);
+            ASSERT_EQ(state.Result.FileTable.recordCount(), c.names.size() + 1) << c.what;
+            for (std::size_t r = 0; r < state.Result.FileTable.recordCount(); ++r) {
+                const std::string_view key = state.Result.FileTable.field(r, FileField::SizeKey);
                 EXPECT_TRUE(key == "03100" || key == "010") << key;
-                if (!state.FileTable.counted(r)) {
+                if (!state.Result.FileTable.counted(r)) {
                     uncounted.push_back(
-                        std::string(state.FileTable.field(r, FileField::FileFolder)) + "|" +
-                        std::string(state.FileTable.field(r, FileField::FileName)));
+                        std::string(state.Result.FileTable.field(r, FileField::FileFolder)) + "|" +
+                        std::string(state.Result.FileTable.field(r, FileField::FileName)));
                 }
             }
             EXPECT_EQ(uncounted, once ? c.uncounted : std::vector<std::string>{}) << c.what << how;
@@ -276,7 +278,7 @@ TEST(RollUpScan, CountsTheFoldersOwnBlocksWithSizesOnDisk) {
     for (const auto& c : cases) {
         MemoryFileSystem fs = drive(c.reportsBlocks);
         ScanState state;
-        state.Choices.diskUsage = c.onDisk;
+        state.Run.Choices.diskUsage = c.onDisk;
         RecordingTree tree;
         LevelHook hook;
         ScanDrive(state, fs, "/", tree, hook);
@@ -290,9 +292,9 @@ TEST(RollUpScan, CountsTheFoldersOwnBlocksWithSizesOnDisk) {
         EXPECT_EQ(Totals(state, testing::FolderRecordOf(state, "c:\\A\\B")),
                   std::string("1, ") + c.b + ", 0")
             << what;
-        EXPECT_EQ(state.Gaps.folderBytes, c.folderBytes) << what;
-        EXPECT_TRUE(state.Gaps.folderBytesKnown) << what;
-        EXPECT_EQ(state.Gaps.blocksReported, c.reportsBlocks) << what;
+        EXPECT_EQ(state.Result.Gaps.folderBytes, c.folderBytes) << what;
+        EXPECT_TRUE(state.Result.Gaps.folderBytesKnown) << what;
+        EXPECT_EQ(state.Result.Gaps.blocksReported, c.reportsBlocks) << what;
     }
 }
 
@@ -326,15 +328,15 @@ TEST(RollUpScan, NotesWhatTheTotalsCountBeyondTheSpaceTheFilesTake) {
     };
     for (const auto& c : cases) {
         ScanState state;
-        state.Choices.linksOnce = c.once;
-        state.Choices.diskUsage = c.onDisk;
+        state.Run.Choices.linksOnce = c.once;
+        state.Run.Choices.diskUsage = c.onDisk;
         RecordingTree tree;
         LevelHook hook;
         ScanDrive(state, fs, "/", tree, hook);
         RollUpScan(state);
         const std::string what =
             std::string(c.once ? "once" : "per name") + (c.onDisk ? ", on disk" : ", lengths");
-        const ScanGaps& gaps = state.Gaps;
+        const ScanGaps& gaps = state.Result.Gaps;
         EXPECT_EQ(gaps.longerFiles, c.longerFiles) << what;
         EXPECT_EQ(gaps.beyondBlocks, c.beyondBlocks) << what;
         EXPECT_EQ(gaps.repeatedNames, c.repeatedNames) << what;

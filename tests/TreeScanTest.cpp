@@ -31,8 +31,8 @@ using testing::ScanDrive;
 std::string NodeList(const RecordingTree& tree, const ScanState& state) {
     std::string text;
     for (const auto& node : tree.nodes) {
-        text += node.text + "(" + std::to_string(state.NodeIndexStore[node.storeEntry]) + "<" +
-                std::to_string(node.parentRecord) + ") ";
+        text += node.text + "(" + std::to_string(state.Result.NodeIndexStore[node.storeEntry]) +
+                "<" + std::to_string(node.parentRecord) + ") ";
     }
     return text;
 }
@@ -46,22 +46,22 @@ TEST(TreeMake, ScansTheWorkedExampleLevelByLevel) {
     ScanDrive(state, fs, "/", tree, hook);
 
     EXPECT_EQ(hook.levels, (std::vector<std::int32_t>{0, 1, 2}));
-    EXPECT_EQ(state.LastLevel, 2);
-    EXPECT_EQ(state.ChildCountList, (std::vector<std::int32_t>{2, 0, 1, 0, 0}));
+    EXPECT_EQ(state.Result.LastLevel, 2);
+    EXPECT_EQ(state.Run.ChildCountList, (std::vector<std::int32_t>{2, 0, 1, 0, 0}));
     EXPECT_EQ(NodeList(tree, state), "c: [data](0<-1) DOS(1<0) WINDOWS(2<0) SYSTEM(3<2) ");
-    EXPECT_EQ(state.NodeIndexCursor, 4U);
+    EXPECT_EQ(state.Result.NodeIndexCursor, 4U);
 
-    ASSERT_EQ(state.FolderTable.recordCount(), 4U);
+    ASSERT_EQ(state.Result.FolderTable.recordCount(), 4U);
     EXPECT_EQ(FolderRecordText(state, 0), "A|A|0|c: [data]|0|2|532|2|0|12|c: [data]");
     EXPECT_EQ(FolderRecordText(state, 1), "0|0|1|c:\\DOS|2162688|1|4000|0|12|18|DOS");
     EXPECT_EQ(FolderRecordText(state, 2), "0|0|0|c:\\WINDOWS|2162688|1|1000|1|18|24|WINDOWS");
     EXPECT_EQ(FolderRecordText(state, 3), "1|0|2|c:\\WINDOWS\\SYSTEM|2162688|0|0|0|24|24|SYSTEM");
-    ASSERT_EQ(state.FileTable.recordCount(), 4U);
+    ASSERT_EQ(state.Result.FileTable.recordCount(), 4U);
     const char* names[] = {"AUTOEXEC.BAT", "CONFIG.SYS", "EDIT.COM", "WIN.INI"};
     const char* folders[] = {"c:", "c:", "c:\\DOS", "c:\\WINDOWS"};
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(state.FileTable.field(i, FileField::FileName), names[i]);
-        EXPECT_EQ(state.FileTable.field(i, FileField::FileFolder), folders[i]);
+        EXPECT_EQ(state.Result.FileTable.field(i, FileField::FileName), names[i]);
+        EXPECT_EQ(state.Result.FileTable.field(i, FileField::FileFolder), folders[i]);
     }
 }
 
@@ -74,12 +74,12 @@ TEST(TreeMake, ARescanReplacesEverything) {
     ScanDrive(state, fs, "/", tree, hook);
     ScanDrive(state, empty, "/", tree, hook);
 
-    EXPECT_EQ(state.LastLevel, 0);
-    EXPECT_EQ(state.ChildCountList, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(state.Result.LastLevel, 0);
+    EXPECT_EQ(state.Run.ChildCountList, (std::vector<std::int32_t>{0}));
     EXPECT_EQ(tree.nodes.size(), 1U);
-    ASSERT_EQ(state.FolderTable.recordCount(), 1U);
+    ASSERT_EQ(state.Result.FolderTable.recordCount(), 1U);
     EXPECT_EQ(FolderRecordText(state, 0), "A|A|0|c: [data]|0|0|0|0|0|0|c: [data]");
-    EXPECT_EQ(state.FileTable.recordCount(), 0U);
+    EXPECT_EQ(state.Result.FileTable.recordCount(), 0U);
 }
 
 TEST(TreeMake, ARootWithoutSubfoldersIsOneLevel) {
@@ -92,7 +92,7 @@ TEST(TreeMake, ARootWithoutSubfoldersIsOneLevel) {
     ScanDrive(state, fs, "/", tree, hook);
 
     EXPECT_EQ(hook.levels, (std::vector<std::int32_t>{0}));
-    EXPECT_EQ(state.ChildCountList, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(state.Run.ChildCountList, (std::vector<std::int32_t>{0}));
     EXPECT_EQ(FolderRecordText(state, 0), "A|A|0|c: [data]|0|2|30|0|0|12|c: [data]");
 }
 
@@ -129,11 +129,11 @@ TEST(TreeMake, AFolderWithEntriesWhoseDetailsCannotBeReadIsUnreadableAndCountsWh
         RecordingTree tree;
         LevelHook hook;
         ScanDrive(state, fs, "/", tree, hook);
-        SubDirSum(state.FolderTable);
+        SubDirSum(state.Result.FolderTable);
 
-        ASSERT_EQ(state.FolderTable.recordCount(), 2U) << c.name;  // the root and SUB
+        ASSERT_EQ(state.Result.FolderTable.recordCount(), 2U) << c.name;  // the root and SUB
         const auto field = [&](std::size_t record, FolderField f) {
-            return std::string(state.FolderTable.field(record, f));
+            return std::string(state.Result.FolderTable.field(record, f));
         };
         EXPECT_EQ(field(1, FolderField::Path), "c:\\SUB") << c.name;
         EXPECT_EQ(field(1, FolderField::FileCount), "1") << c.name;  // x alone
@@ -141,7 +141,7 @@ TEST(TreeMake, AFolderWithEntriesWhoseDetailsCannotBeReadIsUnreadableAndCountsWh
         EXPECT_EQ(field(1, FolderField::FolderCount), "0") << c.name;
         EXPECT_EQ(field(0, FolderField::FileCount), "2") << c.name;  // rolled up
         std::vector<ListingOutcome> unreadable;
-        for (const UnreadableFolder& u : state.UnreadableFolders) {
+        for (const UnreadableFolder& u : state.Result.UnreadableFolders) {
             EXPECT_EQ(u.record, 1U) << c.name;
             unreadable.push_back(u.outcome);
         }
@@ -158,8 +158,8 @@ TEST(TreeMake, StopsAfterLevelTenAndRecordsButDoesNotListItsFolders) {
     ScanDrive(state, fs, "/", tree, hook);
 
     EXPECT_EQ(hook.levels.size(), 11U);
-    EXPECT_EQ(state.LastLevel, 10);
-    ASSERT_EQ(state.FolderTable.recordCount(), 12U);  // root, A to K
+    EXPECT_EQ(state.Result.LastLevel, 10);
+    ASSERT_EQ(state.Result.FolderTable.recordCount(), 12U);  // root, A to K
     EXPECT_EQ(FolderRecordText(state, 10),
               "9|8|9|c:\\A\\B\\C\\D\\E\\F\\G\\H\\I\\J|2162688|1|1|1|54|60|J");
     EXPECT_EQ(FolderRecordText(state, 11),
@@ -167,7 +167,7 @@ TEST(TreeMake, StopsAfterLevelTenAndRecordsButDoesNotListItsFolders) {
     EXPECT_EQ(tree.nodes.back().text, "K");
     EXPECT_EQ(tree.nodes.back().parentRecord, 10);
     EXPECT_EQ(fs.timesListed("/A/B/C/D/E/F/G/H/I/J/K"), 0);
-    EXPECT_EQ(state.FileTable.recordCount(), 10U);
+    EXPECT_EQ(state.Result.FileTable.recordCount(), 10U);
 }
 
 TEST(TreeMake, AStopAtTheEndOfLevelThreeEndsTheScanThere) {
@@ -177,16 +177,16 @@ TEST(TreeMake, AStopAtTheEndOfLevelThreeEndsTheScanThere) {
     LevelHook hook;
     hook.onLevel = [&](std::int32_t level) {
         if (level == 3) {
-            state.ContinueFlag = 0;
+            state.Run.ContinueFlag = 0;
         }
     };
     ScanDrive(state, fs, "/", tree, hook);
 
     EXPECT_EQ(hook.levels, (std::vector<std::int32_t>{0, 1, 2, 3}));
-    EXPECT_EQ(state.LastLevel, 3);
-    ASSERT_EQ(state.FolderTable.recordCount(), 5U);  // root, A to D
+    EXPECT_EQ(state.Result.LastLevel, 3);
+    ASSERT_EQ(state.Result.FolderTable.recordCount(), 5U);  // root, A to D
     EXPECT_EQ(tree.nodes.size(), 5U);
-    EXPECT_EQ(state.FolderTable.field(3, FolderField::FileCount), "1");  // C was listed
+    EXPECT_EQ(state.Result.FolderTable.field(3, FolderField::FileCount), "1");  // C was listed
     EXPECT_EQ(FolderRecordText(state, 4), "3|2|3|c:\\A\\B\\C\\D|2162688|0|0|0|0|0|D");
 }
 
@@ -206,9 +206,9 @@ TEST(TreeMake, NodesFollowTheirOwnParentsAtEveryDepth) {
 
     EXPECT_EQ(NodeList(tree, state),
               "c: [data](0<-1) X(1<0) Y(2<0) SAME(3<1) ZZ(4<1) SAME(5<2) DEEP(6<3) DEEP(7<5) ");
-    EXPECT_EQ(state.FolderTable.field(6, FolderField::Path), "c:\\X\\SAME\\DEEP");
-    EXPECT_EQ(state.FolderTable.field(7, FolderField::Path), "c:\\Y\\SAME\\DEEP");
-    EXPECT_EQ(state.ChildCountList, (std::vector<std::int32_t>{2, 2, 1, 1, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(state.Result.FolderTable.field(6, FolderField::Path), "c:\\X\\SAME\\DEEP");
+    EXPECT_EQ(state.Result.FolderTable.field(7, FolderField::Path), "c:\\Y\\SAME\\DEEP");
+    EXPECT_EQ(state.Run.ChildCountList, (std::vector<std::int32_t>{2, 2, 1, 1, 0, 1, 0, 0, 0}));
 }
 
 TEST(TreeMake, TheFolderLimitEndsTheScanAfterItsLevelAndTheStoreGrows) {
@@ -237,13 +237,14 @@ TEST(TreeMake, TheFolderLimitEndsTheScanAfterItsLevelAndTheStoreGrows) {
 
         const std::size_t folders = static_cast<std::size_t>(c.topFolders) * (1 + c.subfoldersEach);
         EXPECT_EQ(hook.levels.size(), c.levels) << c.topFolders;
-        ASSERT_EQ(state.FolderTable.recordCount(), folders + 1);
+        ASSERT_EQ(state.Result.FolderTable.recordCount(), folders + 1);
         ASSERT_EQ(tree.nodes.size(), folders + 1);
         for (std::size_t n = 0; n < tree.nodes.size(); ++n) {
-            ASSERT_EQ(static_cast<std::size_t>(state.NodeIndexStore[tree.nodes[n].storeEntry]), n);
+            ASSERT_EQ(
+                static_cast<std::size_t>(state.Result.NodeIndexStore[tree.nodes[n].storeEntry]), n);
         }
-        const std::size_t last = state.FolderTable.recordCount() - 1;
-        EXPECT_EQ(fs.timesListed(state.FolderTable.location(last)), c.lastListed);
+        const std::size_t last = state.Result.FolderTable.recordCount() - 1;
+        EXPECT_EQ(fs.timesListed(state.Result.FolderTable.location(last)), c.lastListed);
     }
 }
 
@@ -251,17 +252,17 @@ TEST(TreeMake, TheFolderLimitEndsTheScanAfterItsLevelAndTheStoreGrows) {
 std::vector<std::string> ScanResult(const ScanState& state, const RecordingTree& tree,
                                     const LevelHook& hook) {
     std::vector<std::string> lines;
-    for (std::size_t r = 0; r < state.FolderTable.recordCount(); ++r) {
-        const FolderIdentity& identity = state.FolderTable.identity(r);
+    for (std::size_t r = 0; r < state.Result.FolderTable.recordCount(); ++r) {
+        const FolderIdentity& identity = state.Result.FolderTable.identity(r);
         lines.push_back("folder " + FolderRecordText(state, r) + " @" +
-                        std::string(state.FolderTable.location(r)) + " #" +
+                        std::string(state.Result.FolderTable.location(r)) + " #" +
                         std::to_string(identity.device) + "." + std::to_string(identity.inode));
     }
-    for (std::size_t r = 0; r < state.FileTable.recordCount(); ++r) {
+    for (std::size_t r = 0; r < state.Result.FileTable.recordCount(); ++r) {
         lines.push_back("file " + testing::FileRecordText(state, r));
     }
     std::string counts = "counts";
-    for (const std::int32_t n : state.ChildCountList) {
+    for (const std::int32_t n : state.Run.ChildCountList) {
         counts += " " + std::to_string(n);
     }
     lines.push_back(counts);
@@ -269,7 +270,7 @@ std::vector<std::string> ScanResult(const ScanState& state, const RecordingTree&
     for (const auto& u : tree.unreadable) {
         lines.push_back("marked " + std::to_string(u.record));
     }
-    for (const UnreadableFolder& u : state.UnreadableFolders) {
+    for (const UnreadableFolder& u : state.Result.UnreadableFolders) {
         lines.push_back("unreadable " + std::to_string(u.record) + " " +
                         std::to_string(static_cast<int>(u.outcome.fault)) + " " +
                         std::to_string(u.outcome.error));
@@ -278,14 +279,14 @@ std::vector<std::string> ScanResult(const ScanState& state, const RecordingTree&
     for (const std::int32_t level : hook.levels) {
         levels += " " + std::to_string(level);
     }
-    lines.push_back(levels + " last " + std::to_string(state.LastLevel) + " cursor " +
-                    std::to_string(state.NodeIndexCursor));
+    lines.push_back(levels + " last " + std::to_string(state.Result.LastLevel) + " cursor " +
+                    std::to_string(state.Result.NodeIndexCursor));
     return lines;
 }
 
 // The export of the scan in every order, rolled up first as the display command does.
 std::vector<std::string> Exports(ScanState& state) {
-    SubDirSum(state.FolderTable);
+    SubDirSum(state.Result.FolderTable);
     struct : ExportObserver {
         void CounterStarted() override {}
         void PassEnded(PassMode, std::int32_t) override {}
@@ -294,9 +295,9 @@ std::vector<std::string> Exports(ScanState& state) {
     } quiet;
     std::vector<std::string> all;
     for (const std::int32_t column : {0, 1, 2, 5}) {
-        state.SortColumn = column;
-        state.AttributeMask = 39;
-        state.ContinueFlag = 1;
+        state.View.SortColumn = column;
+        state.View.AttributeMask = 39;
+        state.Run.ContinueFlag = 1;
         OutputLines lines;
         SortFile(state, lines, quiet);
         all.insert(all.end(), lines.begin(), lines.end());
@@ -444,7 +445,7 @@ TEST(TreeMake, ListsOnAnyNumberOfThreadsWithTheResultOfOneThread) {
                 std::vector<std::string> expectedExports;
                 for (const unsigned threads : {1U, 2U, 8U, 16U}) {
                     ScanState state;
-                    state.Choices = choices;
+                    state.Run.Choices = choices;
                     RecordingTree tree;
                     LevelHook hook;
                     ScanDrive(state, fs, "/", tree, hook, threads);
@@ -480,14 +481,14 @@ TEST(TreeMake, AScanOfEveryLevelKeepsItsWalkAsLongAsItsFolders) {
         fs.addFolder(chain, "bottom" + std::to_string(f));
     }
     ScanState state;
-    state.Choices.allLevels = true;
+    state.Run.Choices.allLevels = true;
     RecordingTree tree;
     LevelHook hook;
     ScanDrive(state, fs, "/", tree, hook);
-    EXPECT_EQ(state.FolderTable.recordCount(), 1U + 100000 + 40 + 1000);
-    EXPECT_EQ(state.LastLevel, 41);
-    EXPECT_LE(state.ChildCountList.size(), state.FolderTable.recordCount());
-    EXPECT_EQ(tree.nodes.size(), state.FolderTable.recordCount());
+    EXPECT_EQ(state.Result.FolderTable.recordCount(), 1U + 100000 + 40 + 1000);
+    EXPECT_EQ(state.Result.LastLevel, 41);
+    EXPECT_LE(state.Run.ChildCountList.size(), state.Result.FolderTable.recordCount());
+    EXPECT_EQ(tree.nodes.size(), state.Result.FolderTable.recordCount());
 }
 
 TEST(TreeMake, SizesOnDiskAreTheSpaceTakenOrTheLengthWhereTheDriveReportsNone) {
@@ -501,15 +502,16 @@ TEST(TreeMake, SizesOnDiskAreTheSpaceTakenOrTheLengthWhereTheDriveReportsNone) {
             fs.reportNoBlocks();
         }
         ScanState state;
-        state.Choices.diskUsage = true;
+        state.Run.Choices.diskUsage = true;
         RecordingTree tree;
         LevelHook hook;
         ScanDrive(state, fs, "/", tree, hook);
         RollUpScan(state);
         EXPECT_EQ(testing::FileRecordText(state, 0).substr(0, 9), "IMAGE.RAW");
-        EXPECT_EQ(state.FileTable.field(0, FileField::SizeKey), reported ? "010" : "101073741824");
-        EXPECT_EQ(state.FileTable.field(1, FileField::SizeKey), reported ? "044096" : "011");
-        EXPECT_EQ(state.FolderTable.field(0, FolderField::ByteCount),
+        EXPECT_EQ(state.Result.FileTable.field(0, FileField::SizeKey),
+                  reported ? "010" : "101073741824");
+        EXPECT_EQ(state.Result.FileTable.field(1, FileField::SizeKey), reported ? "044096" : "011");
+        EXPECT_EQ(state.Result.FolderTable.field(0, FolderField::ByteCount),
                   reported ? "4096" : "1073741825");
     }
 }
@@ -525,13 +527,13 @@ TEST(TreeMake, CountsWhatItDidNotSee) {
     fs.addEntry("/", {"MNT", Attribute::Directory, 0, {}, {}});  // a mount point: not listed
     for (const bool all : {false, true}) {
         ScanState state;
-        state.Choices.allLevels = all;
+        state.Run.Choices.allLevels = all;
         RecordingTree tree;
         LevelHook hook;
         ScanDrive(state, fs, "/", tree, hook);
-        EXPECT_EQ(state.Gaps.dotFoldersSkipped, 2);
-        EXPECT_EQ(state.Gaps.mountPointsNotCrossed, 1);
-        EXPECT_EQ(state.Gaps.foldersNotListed, all ? 0 : 1) << "the twelfth folder, L";
+        EXPECT_EQ(state.Result.Gaps.dotFoldersSkipped, 2);
+        EXPECT_EQ(state.Result.Gaps.mountPointsNotCrossed, 1);
+        EXPECT_EQ(state.Result.Gaps.foldersNotListed, all ? 0 : 1) << "the twelfth folder, L";
     }
 }
 
@@ -593,8 +595,8 @@ TEST(LevelScan, ListingsGivenUpHoldUpNoLaterScan) {
     ListingPool pool(2);
     {
         ScanState state;
-        state.CurrentDrive = "c:";
-        state.ContinueFlag = 1;
+        state.Run.CurrentDrive = "c:";
+        state.Run.ContinueFlag = 1;
         RecordingTree tree;
         LevelScan scan(state, stalled, ScanRoot{testing::DriveText, "/"}, tree, &pool);
         scan.start();
@@ -622,7 +624,7 @@ TEST(LevelScan, ListingsGivenUpHoldUpNoLaterScan) {
     held->release();
     scanned.get();
     EXPECT_EQ(hook.levels, (std::vector<std::int32_t>{0, 1, 2}));
-    EXPECT_EQ(state.FolderTable.recordCount(), 4U);
+    EXPECT_EQ(state.Result.FolderTable.recordCount(), 4U);
     ASSERT_TRUE(held->waitReturned(2));
 }
 

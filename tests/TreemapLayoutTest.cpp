@@ -178,7 +178,7 @@ TEST(BuildMapTree, HoldsTheSubtreesFoldersAndFilesLargestFirst) {
     tables.files(docs, {"A.TXT", "B.TXT"}, 10);
     tables.files(work, {"Z.BIN"}, 100);
     tables.files(deep, {"C.TXT", "D.TXT", "E.TXT"}, 10);
-    FolderTable& folders = tables.state.FolderTable;
+    FolderTable& folders = tables.state.Result.FolderTable;
     const auto totals = [&](std::size_t record, std::int64_t files, std::int64_t bytes) {
         folders.setCounts(record, {files, 0, static_cast<long double>(bytes)});
     };
@@ -187,7 +187,7 @@ TEST(BuildMapTree, HoldsTheSubtreesFoldersAndFilesLargestFirst) {
     totals(work, 1, 100);
     totals(deep, 3, 30);
 
-    const MapTree tree = BuildMapTree(tables.state, 0);
+    const MapTree tree = BuildMapTree(tables.state.Result, 0);
     ASSERT_EQ(tree.nodes.size(), 11u);
     const MapNode& root = tree.nodes[0];
     EXPECT_EQ(root.bytes, 155u);
@@ -205,7 +205,7 @@ TEST(BuildMapTree, HoldsTheSubtreesFoldersAndFilesLargestFirst) {
     EXPECT_EQ(tree.nodes[docsNode.firstChild + 1].id, 1u);
     EXPECT_EQ(tree.nodes[docsNode.firstChild + 2].id, 2u);
 
-    const MapTree docsTree = BuildMapTree(tables.state, docs);
+    const MapTree docsTree = BuildMapTree(tables.state.Result, docs);
     EXPECT_EQ(docsTree.nodes.size(), 7u);  // DOCS, DEEP, two files, DEEP's three
     EXPECT_EQ(docsTree.nodes[0].bytes, 50u);
 }
@@ -229,8 +229,8 @@ class HugeFolder : public ::testing::Test {
 
     HugeFolder() {
         const std::size_t huge = tables.folder(0, "HUGE");
-        FileTable& table = tables.state.FileTable;
-        FolderTable& folders = tables.state.FolderTable;
+        FileTable& table = tables.state.Result.FileTable;
+        FolderTable& folders = tables.state.Result.FolderTable;
         folders.setFirstFile(huge, table.recordCount());
         long double bytes = 0;
         for (std::size_t i = 0; i < Files; ++i) {
@@ -251,7 +251,7 @@ class HugeFolder : public ::testing::Test {
 // so a stop is seen within ItemsPerLook items of work wherever it comes.
 TEST_F(HugeFolder, BuildingTheTreeLooksAtTheStopAllThroughTheFilesAndTheirSort) {
     CountedStop whole;
-    const MapTree tree = BuildMapTree(tables.state, 0, whole.stop());
+    const MapTree tree = BuildMapTree(tables.state.Result, 0, whole.stop());
     ASSERT_EQ(tree.nodes.size(), Files + 2);
     const MapNode& huge = tree.nodes[tree.nodes[0].firstChild];
     ASSERT_EQ(huge.childCount, Files);
@@ -269,7 +269,7 @@ TEST_F(HugeFolder, BuildingTheTreeLooksAtTheStopAllThroughTheFilesAndTheirSort) 
     for (const std::size_t endAt : {std::size_t{2}, whole.looks / 2}) {
         SCOPED_TRACE(endAt);
         CountedStop ended{0, endAt};
-        const MapTree given = BuildMapTree(tables.state, 0, ended.stop());
+        const MapTree given = BuildMapTree(tables.state.Result, 0, ended.stop());
         EXPECT_EQ(ended.looks, endAt);  // it asks no more once told to end
         // HUGE is in the tree without its files, which were being gathered or sorted.
         ASSERT_EQ(given.nodes.size(), 2u);
@@ -278,7 +278,7 @@ TEST_F(HugeFolder, BuildingTheTreeLooksAtTheStopAllThroughTheFilesAndTheirSort) 
 }
 
 TEST_F(HugeFolder, LayingOutTheMapLooksAtTheStopAllThroughTheFiles) {
-    const MapTree tree = BuildMapTree(tables.state, 0);
+    const MapTree tree = BuildMapTree(tables.state.Result, 0);
     const MapRect bounds{0, 0, 1920, 1080};
     const MapStyle style{1, 15, 1};
     CountedStop whole;

@@ -206,7 +206,7 @@ int Scan(const ScanRequest& request) {
     // one would only hold up the end.
     static qelm::ScanState* const kept = new qelm::ScanState;
     qelm::ScanState& state = *kept;
-    state.ContinueFlag = 1;
+    state.Run.ContinueFlag = 1;
 
     const std::shared_ptr<const qelm::ZoneRules> zone = qelm::CurrentLocalZone();
     qelm::SavedScanFacts facts;
@@ -227,8 +227,8 @@ int Scan(const ScanRequest& request) {
         facts.choices = request.choices;
         fileSystem = std::make_unique<qelm::LinuxFileSystem>();
     }
-    state.CurrentDrive = qelm::DriveOfLetter(facts.origin.letter);
-    state.Choices = facts.choices;
+    state.Run.CurrentDrive = qelm::DriveOfLetter(facts.origin.letter);
+    state.Run.Choices = facts.choices;
     const std::string driveText = qelm::DriveTextOf(facts);
     qelm::DiscardedTree tree;
     qelm::NoLevelPause pause;
@@ -247,39 +247,39 @@ int Scan(const ScanRequest& request) {
         NoteSpaceOf(facts.origin.root, facts.origin);
         const qelm::DeletedOpenCount deleted =
             qelm::LinuxDeletedOpenFiles().count(facts.origin.root);
-        state.Gaps.deletedOpenKnown = true;
-        state.Gaps.deletedOpenFiles = deleted.files;
-        state.Gaps.deletedOpenBytes = deleted.bytes;
+        state.Result.Gaps.deletedOpenKnown = true;
+        state.Result.Gaps.deletedOpenFiles = deleted.files;
+        state.Result.Gaps.deletedOpenBytes = deleted.bytes;
     } else {
-        qelm::TakeSavedGaps(state, facts);
+        qelm::TakeSavedGaps(state.Result, facts);
     }
-    facts.lastLevel = state.LastLevel;
-    facts.gaps = state.Gaps;
+    facts.lastLevel = state.Result.LastLevel;
+    facts.gaps = state.Result.Gaps;
 
-    const auto& folders = state.FolderTable;
-    for (const qelm::UnreadableFolder& folder : state.UnreadableFolders) {
-        const std::string_view path = state.FolderTable.location(folder.record);
+    const auto& folders = state.Result.FolderTable;
+    for (const qelm::UnreadableFolder& folder : state.Result.UnreadableFolders) {
+        const std::string_view path = state.Result.FolderTable.location(folder.record);
         std::fprintf(stderr, "unreadable: %.*s: %s\n", static_cast<int>(path.size()), path.data(),
                      ReasonOf(folder.outcome).c_str());
     }
     const std::string bytes = folders.field(0, qelm::FolderField::ByteCount);
     std::printf("levels=%d folders=%s files=%s bytes=%s seconds=%.3f unreadable=%zu\n",
-                state.LastLevel, folders.field(0, qelm::FolderField::FolderCount).c_str(),
+                state.Result.LastLevel, folders.field(0, qelm::FolderField::FolderCount).c_str(),
                 folders.field(0, qelm::FolderField::FileCount).c_str(), bytes.c_str(),
-                seconds.count(), state.UnreadableFolders.size());
+                seconds.count(), state.Result.UnreadableFolders.size());
     std::printf("seen=%s used=%lld deleted_open=%lld in %lld files\n", bytes.c_str(),
                 static_cast<long long>(facts.origin.usedBytes),
-                static_cast<long long>(state.Gaps.deletedOpenBytes),
-                static_cast<long long>(state.Gaps.deletedOpenFiles));
+                static_cast<long long>(state.Result.Gaps.deletedOpenBytes),
+                static_cast<long long>(state.Result.Gaps.deletedOpenFiles));
     std::fflush(stdout);
 
     if (!request.saveFile.empty()) {
-        qelm::SaveScanFile(request.saveFile, state, facts, *zone, request.threads);
+        qelm::SaveScanFile(request.saveFile, state.Result, facts, *zone, request.threads);
     }
     if (!request.exportFile.empty()) {
-        state.AttributeMask = request.attributeMask;
-        state.SortColumn = request.sortColumn;
-        state.ContinueFlag = 1;
+        state.View.AttributeMask = request.attributeMask;
+        state.View.SortColumn = request.sortColumn;
+        state.Run.ContinueFlag = 1;
         static qelm::OutputLines* const keptLines = new qelm::OutputLines;
         qelm::OutputLines& lines = *keptLines;
         NoExportPause exportPause;

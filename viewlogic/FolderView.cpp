@@ -29,8 +29,9 @@ void AppendRow(StringTable& rows, std::string_view first = {}) {
 
 }  // namespace
 
-FolderView BuildFolderView(const ScanState& state, std::size_t record) {
-    const FolderTable& folders = state.FolderTable;
+FolderView BuildFolderView(const ScanResult& result, const ViewOptions& options,
+                           std::size_t record) {
+    const FolderTable& folders = result.FolderTable;
     const std::string_view path = folders.path(record);
 
     FolderView view;
@@ -45,9 +46,9 @@ FolderView BuildFolderView(const ScanState& state, std::size_t record) {
     const std::size_t first = folders.firstFile(record) * FileTable::RecordSize;
     const std::size_t end = folders.endFile(record) * FileTable::RecordSize;
     KeyTexts keys;
-    PairList pairs =
-        ViewFilePairs(state.FileTable, first, end, state.AttributeMask, state.SortColumn, keys);
-    if (state.SortColumn != 0) {
+    PairList pairs = ViewFilePairs(result.FileTable, first, end, options.AttributeMask,
+                                   options.SortColumn, keys);
+    if (options.SortColumn != 0) {
         SortPairs(pairs);
     }
 
@@ -55,13 +56,13 @@ FolderView BuildFolderView(const ScanState& state, std::size_t record) {
     std::int64_t counted = 0;  // the files shown but the further names of files counted once
     RecFileInfo info;
     for (const Pair& pair : pairs) {
-        DirFileDisp(state.FileTable, pair.number, GridFill, info, byteTotal);
-        counted += state.FileTable.counted(pair.number / FileTable::RecordSize) ? 1 : 0;
+        DirFileDisp(result.FileTable, pair.number, GridFill, info, byteTotal);
+        counted += result.FileTable.counted(pair.number / FileTable::RecordSize) ? 1 : 0;
         view.rows.append(info.InfoName);
         view.rows.append(info.InfoDate);
         view.rows.append(info.InfoSize);
         view.rows.append(info.InfoAttr);
-        view.sameNameRanks.push_back(SameNameRank(state.FileTable, first / FileTable::RecordSize,
+        view.sameNameRanks.push_back(SameNameRank(result.FileTable, first / FileTable::RecordSize,
                                                   pair.number / FileTable::RecordSize));
         view.fileRecords.push_back(pair.number / FileTable::RecordSize);
     }

@@ -47,6 +47,7 @@ struct FolderView {
 /// of `SortColumn` (name order as the table holds them; date, size and extension by the field
 /// alone, equal keys in name order), and the totals of its subtree. Reads the tables only and
 /// keeps copies of every text, so the view stays as it is while a later scan rebuilds them.
-FolderView BuildFolderView(const ScanState& state, std::size_t record);
+FolderView BuildFolderView(const ScanResult& result, const ViewOptions& options,
+                           std::size_t record);
 
 }  // namespace qelm

@@ -81,12 +81,12 @@ std::string GapsTip(const ScanGaps& gaps, const ScanChoices& choices,
     return tip;
 }
 
-ScanCoverage ScanCoverageOf(const ScanState& state, std::int64_t usedBytes) {
-    const long double seen = state.FolderTable.recordCount() > 0
-                                 ? StrToFloat(state.FolderTable.field(0, FolderField::ByteCount))
+ScanCoverage ScanCoverageOf(const ScanResult& result, std::int64_t usedBytes) {
+    const long double seen = result.FolderTable.recordCount() > 0
+                                 ? StrToFloat(result.FolderTable.field(0, FolderField::ByteCount))
                                  : 0;
     return {CoverageLine(seen, usedBytes),
-            GapsTip(state.Gaps, state.LastScannedChoices, state.UnreadableFolders.size())};
+            GapsTip(result.Gaps, result.Choices, result.UnreadableFolders.size())};
 }
 
 }  // namespace qelm

@@ -32,6 +32,6 @@ std::string GapsTip(const ScanGaps& gaps, const ScanChoices& choices,
                     std::size_t unreadableFolders);
 
 /// The coverage of the scan the tables hold, whose drive had `usedBytes` in use.
-ScanCoverage ScanCoverageOf(const ScanState& state, std::int64_t usedBytes);
+ScanCoverage ScanCoverageOf(const ScanResult& result, std::int64_t usedBytes);
 
 }  // namespace qelm

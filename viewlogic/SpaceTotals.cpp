@@ -11,8 +11,8 @@ std::uint64_t FileBytes(std::int64_t size) {
     return static_cast<std::uint64_t>(size);
 }
 
-SubtreeTotals SubtreeTotalsOf(const ScanState& state, std::size_t record) {
-    const FolderCounts& counts = state.FolderTable.counts(record);
+SubtreeTotals SubtreeTotalsOf(const ScanResult& result, std::size_t record) {
+    const FolderCounts& counts = result.FolderTable.counts(record);
     const auto count = [](std::int64_t n) { return n > 0 ? static_cast<std::uint64_t>(n) : 0; };
     return {counts.bytes > 0 ? static_cast<std::uint64_t>(counts.bytes) : 0, count(counts.files),
             count(counts.folders)};

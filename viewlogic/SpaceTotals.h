@@ -25,7 +25,7 @@ struct SubtreeTotals {
 
 /// The subtree totals of folder record `record` of `state`'s last scan, the numbers the
 /// roll-up left beside its texts. Every view reads folder totals through this one function.
-SubtreeTotals SubtreeTotalsOf(const ScanState& state, std::size_t record);
+SubtreeTotals SubtreeTotalsOf(const ScanResult& result, std::size_t record);
 
 }  // namespace qelm
 

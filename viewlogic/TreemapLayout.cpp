@@ -176,12 +176,12 @@ SubfolderRanges SubfoldersOf(const FolderTable& folders, LayoutStop* stop) {
     return ranges;
 }
 
-MapTree BuildMapTree(const ScanState& state, std::size_t root, LayoutStop stop) {
-    const FolderTable& folders = state.FolderTable;
-    const FileTable& files = state.FileTable;
+MapTree BuildMapTree(const ScanResult& result, std::size_t root, LayoutStop stop) {
+    const FolderTable& folders = result.FolderTable;
+    const FileTable& files = result.FileTable;
     const SubfolderRanges subfolders = SubfoldersOf(folders, &stop);
     MapTree tree;
-    tree.nodes.push_back({SubtreeTotalsOf(state, root).bytes, root, true, 0, 0});
+    tree.nodes.push_back({SubtreeTotalsOf(result, root).bytes, root, true, 0, 0});
     std::vector<MapNode> children;
     std::vector<MapNode> spare;
     // A folder's children are put in the tree only whole, after their sort.
@@ -193,7 +193,7 @@ MapTree BuildMapTree(const ScanState& state, std::size_t root, LayoutStop stop) 
         children.clear();
         for (std::size_t c = subfolders.first[record]; c < subfolders.end[record]; ++c) {
             children.push_back(
-                {SubtreeTotalsOf(state, c).bytes, c, true, 0, 0, static_cast<std::uint32_t>(n)});
+                {SubtreeTotalsOf(result, c).bytes, c, true, 0, 0, static_cast<std::uint32_t>(n)});
             if (stop.after()) {
                 return tree;
             }

@@ -55,7 +55,7 @@ struct MapTree {
 /// once are left out), each folder's children largest first, equal sizes in table order,
 /// folders before files. Once `stop` is to end, returns what it has: every folder either with all
 /// its children or with none.
-MapTree BuildMapTree(const ScanState& state, std::size_t root, LayoutStop stop = {});
+MapTree BuildMapTree(const ScanResult& result, std::size_t root, LayoutStop stop = {});
 
 /// The folder records of `state`'s last completed scan that are the subfolders of each
 /// folder record: they lie side by side, from `first[r]` up to `end[r]`. Counts its work in

@@ -8,9 +8,9 @@
 #include "engine/TextFormat.h"
 #include "views/widgets/ShareBarDelegate.h"
 
+#include "views/models/TableModelBase.h"
 #include "views/models/UnreadableReason.h"
 #include "views/models/Utf8Text.h"
-#include "views/models/TableModelBase.h"
 
 namespace qelm {
 
@@ -34,9 +34,9 @@ quintptr IdOfNode(int node) {
 
 }  // namespace
 
-FolderTreeModel::FolderTreeModel(const ScanState& state, QObject* parent)
+FolderTreeModel::FolderTreeModel(const ScanResult& result, QObject* parent)
     : QAbstractItemModel(parent),
-      state_(state),
+      result_(result),
       unreadableIcon_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
 
 void FolderTreeModel::RemoveAllNodes() {
@@ -61,7 +61,7 @@ void FolderTreeModel::AddRootNode(std::string_view text, std::size_t storeEntry)
 
 void FolderTreeModel::AddChildNode(std::size_t parentRecord, std::string_view text,
                                    std::size_t storeEntry) {
-    const auto record = static_cast<std::size_t>(state_.NodeIndexStore[storeEntry]);
+    const auto record = static_cast<std::size_t>(result_.NodeIndexStore[storeEntry]);
     addNode(nodeOfRecord_.at(parentRecord), record, text, storeEntry);
 }
 
@@ -101,11 +101,11 @@ std::size_t FolderTreeModel::storeEntryOf(const QModelIndex& index) const {
 }
 
 std::int32_t FolderTreeModel::recordOf(const QModelIndex& index) const {
-    return state_.NodeIndexStore.at(storeEntryOf(index));
+    return result_.NodeIndexStore.at(storeEntryOf(index));
 }
 
 std::size_t FolderTreeModel::recordOfNode(int node) const {
-    return static_cast<std::size_t>(state_.NodeIndexStore[nodes_[node].storeEntry]);
+    return static_cast<std::size_t>(result_.NodeIndexStore[nodes_[node].storeEntry]);
 }
 
 QModelIndex FolderTreeModel::indexOfRecord(std::size_t record) const {

@@ -23,7 +23,7 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
 
   public:
     /// A tree whose nodes refer to the entries of `state`'s `NodeIndexStore`.
-    explicit FolderTreeModel(const ScanState& state, QObject* parent = nullptr);
+    explicit FolderTreeModel(const ScanResult& result, QObject* parent = nullptr);
 
     // The tree as the scan fills it.
     void RemoveAllNodes() override;
@@ -95,7 +95,7 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     /// The index of `node` in `column`, its row in the current sort.
     QModelIndex indexOfNode(int node, int column) const;
 
-    const ScanState& state_;
+    const ScanResult& result_;
     const QIcon unreadableIcon_;  // the warning sign of a node that could not be read whole
     // A node's children are sorted in place when the view first reaches them, from const
     // functions.

@@ -11,7 +11,7 @@
 
 namespace qelm {
 
-std::vector<RankedFileRow> RankedFileRows(const ScanState& state,
+std::vector<RankedFileRow> RankedFileRows(const ScanResult& result,
                                           const std::vector<RankedFile>& files,
                                           const FileFolderIndex& folders) {
     std::vector<RankedFileRow> rows;
@@ -19,14 +19,14 @@ std::vector<RankedFileRow> RankedFileRows(const ScanState& state,
     RecFileInfo info;
     long double unused = 0;
     for (const RankedFile& file : files) {
-        DirFileDisp(state.FileTable, file.record * FileTable::RecordSize, GridFill, info, unused);
+        DirFileDisp(result.FileTable, file.record * FileTable::RecordSize, GridFill, info, unused);
         const std::size_t folder = folders.folderOf(file.record);
-        const std::uint64_t firstFile = state.FolderTable.firstFile(folder);
+        const std::uint64_t firstFile = result.FolderTable.firstFile(folder);
         rows.push_back({info.InfoName, FormatThousandsOrZero(file.bytes), info.InfoDate,
-                        info.InfoAttr, std::string(state.FileTable.fileFolder(file.record)),
+                        info.InfoAttr, std::string(result.FileTable.fileFolder(file.record)),
                         file.bytes, file.record, folder,
-                        FilePlace(FolderOnDiskOf(state.FolderTable, folder), info.InfoName,
-                                  SameNameRank(state.FileTable, firstFile, file.record))});
+                        FilePlace(FolderOnDiskOf(result.FolderTable, folder), info.InfoName,
+                                  SameNameRank(result.FileTable, firstFile, file.record))});
     }
     return rows;
 }

@@ -27,7 +27,7 @@ struct RankedFileRow {
 
 /// The rows of `files`, in their order, read from `state`'s tables; `folders` finds each
 /// file's folder record.
-std::vector<RankedFileRow> RankedFileRows(const ScanState& state,
+std::vector<RankedFileRow> RankedFileRows(const ScanResult& result,
                                           const std::vector<RankedFile>& files,
                                           const FileFolderIndex& folders);
 

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "engine/TextFormat.h"
-#include "views/models/FileTypesModel.h"
-#include "views/tools/FileTypesWindow.h"
-#include "views/models/FolderTreeModel.h"
-#include "views/tools/LargestFilesWindow.h"
-#include "views/models/RankedFilesModel.h"
-#include "views/tools/RankedFilesTable.h"
 #include "viewlogic/SpaceTotals.h"
+#include "views/models/FileTypesModel.h"
+#include "views/models/FolderTreeModel.h"
+#include "views/models/RankedFilesModel.h"
+#include "views/models/Utf8Text.h"
+#include "views/tools/FileTypesWindow.h"
+#include "views/tools/LargestFilesWindow.h"
+#include "views/tools/RankedFilesTable.h"
+#include "views/tools/TableJobs.h"
+#include "views/tools/TreemapWindow.h"
+#include "views/widgets/TreemapView.h"
 #include "views/windows/TForm2.h"
 #include "views/windows/TForm3.h"
-#include "views/tools/TableJobs.h"
-#include "views/widgets/TreemapView.h"
-#include "views/tools/TreemapWindow.h"
-#include "views/models/Utf8Text.h"
 
 namespace qelm {
 
@@ -43,11 +43,11 @@ std::vector<RankedFileRow> LargestFileRows(const ScanState& state, ListingPool& 
                                            const FileFilter& filter,
                                            const std::atomic<bool>& stop) {
     const std::vector<RankedFile> files =
-        LargestFiles(state.FileTable, filter, ListedFiles, &pool, &stop);
+        LargestFiles(state.Result.FileTable, filter, ListedFiles, &pool, &stop);
     if (stop) {
         return {};
     }
-    return RankedFileRows(state, files, FileFolderIndex(state.FolderTable));
+    return RankedFileRows(state.Result, files, FileFolderIndex(state.Result.FolderTable));
 }
 
 // What a drawing job hands back: the picture, and the type colours when it had to find them.
@@ -132,7 +132,8 @@ void SpaceTools::ScanStarting() {
 }
 
 void SpaceTools::ScanShown() {
-    if (state_.LastScannedDrive != state_.CurrentDrive && !state_.StoppedScanRolledUp) {
+    if (state_.Run.LastScannedDrive != state_.Run.CurrentDrive &&
+        !state_.Result.StoppedScanRolledUp) {
         return;  // the tables hold a stopped scan, not rolled up
     }
     if (!completed_) {
@@ -145,9 +146,9 @@ void SpaceTools::ScanShown() {
         const ScanState& state = state_;
         jobs_->run<std::vector<SubtreeTotals>>(
             [&state](const std::atomic<bool>& stop) {
-                std::vector<SubtreeTotals> totals(state.FolderTable.recordCount());
+                std::vector<SubtreeTotals> totals(state.Result.FolderTable.recordCount());
                 for (std::size_t r = 0; r < totals.size() && !stop; ++r) {
-                    totals[r] = SubtreeTotalsOf(state, r);
+                    totals[r] = SubtreeTotalsOf(state.Result, r);
                 }
                 return totals;
             },
@@ -192,7 +193,7 @@ void SpaceTools::ShowTreemap() {
 }
 
 void SpaceTools::FillLargestFiles() {
-    const std::int32_t mask = state_.AttributeMask;
+    const std::int32_t mask = state_.View.AttributeMask;
     if (!completed_ || largestMask_ == mask) {
         return;
     }
@@ -210,7 +211,7 @@ void SpaceTools::FillLargestFiles() {
 }
 
 void SpaceTools::FillFileTypes() {
-    const std::int32_t mask = state_.AttributeMask;
+    const std::int32_t mask = state_.View.AttributeMask;
     if (!completed_ || typesMask_ == mask) {
         return;
     }
@@ -220,7 +221,7 @@ void SpaceTools::FillFileTypes() {
     ListingPool& pool = jobs_->Pool();
     jobs_->run<std::vector<FileTypeRow>>(
         [&state, &pool, mask](const std::atomic<bool>& stop) {
-            return FileTypeRows(FileTypeTotals(state.FileTable, mask, &pool, &stop));
+            return FileTypeRows(FileTypeTotals(state.Result.FileTable, mask, &pool, &stop));
         },
         [this](std::vector<FileTypeRow>& rows) {
             fileTypes_->Types()->setRows(std::move(rows));
@@ -269,11 +270,12 @@ void SpaceTools::FillTreemap() {
             drawing.request = request;
             if (!colours) {
                 drawing.colours = TypeColoursOf(
-                    FileTypeTotals(state.FileTable, AnyAttribute, &pool, &stop), state.PieColors);
+                    FileTypeTotals(state.Result.FileTable, AnyAttribute, &pool, &stop),
+                    state.PieColors);
             }
             const TypeColours& used = colours ? *colours : *drawing.colours;
-            drawing.picture =
-                std::make_shared<const TreemapPicture>(DrawTreemap(state, root, size, used, &stop));
+            drawing.picture = std::make_shared<const TreemapPicture>(
+                DrawTreemap(state.Result, root, size, used, &stop));
             return drawing;
         },
         [this](MapDrawing& drawing) {
@@ -350,10 +352,11 @@ void SpaceTools::TreeShowed(std::size_t record) {
 QString SpaceTools::DescribeMapNode(const MapNode& node) const {
     const QString bytes = Utf8Text(FormatThousandsOrZero(node.bytes)) + QStringLiteral(" バイト");
     if (node.folder) {
-        return Utf8Text(state_.FolderTable.path(node.id)) + QChar('\n') + bytes;
+        return Utf8Text(state_.Result.FolderTable.path(node.id)) + QChar('\n') + bytes;
     }
-    return Utf8Text(state_.FileTable.fileFolder(node.id)) + QChar('\\') +
-           Utf8Text(state_.FileTable.field(node.id, FileField::FileName)) + QChar('\n') + bytes;
+    return Utf8Text(state_.Result.FileTable.fileFolder(node.id)) + QChar('\\') +
+           Utf8Text(state_.Result.FileTable.field(node.id, FileField::FileName)) + QChar('\n') +
+           bytes;
 }
 
 }  // namespace qelm

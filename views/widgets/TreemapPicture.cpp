@@ -7,10 +7,10 @@
 
 #include "engine/ColourValues.h"
 #include "engine/TextFormat.h"
-#include "views/widgets/ColorValue.h"
-#include "views/widgets/Fonts.h"
 #include "viewlogic/SpaceTotals.h"
 #include "views/models/Utf8Text.h"
+#include "views/widgets/ColorValue.h"
+#include "views/widgets/Fonts.h"
 
 namespace qelm {
 
@@ -120,12 +120,12 @@ MapStyle TreemapStyle() {
     return MapStyle{1, 15, 1};
 }
 
-std::string MapNodeName(const ScanState& state, const MapNode& node) {
-    return node.folder ? std::string(state.FolderTable.folderName(node.id))
-                       : state.FileTable.field(node.id, FileField::FileName);
+std::string MapNodeName(const ScanResult& result, const MapNode& node) {
+    return node.folder ? std::string(result.FolderTable.folderName(node.id))
+                       : result.FileTable.field(node.id, FileField::FileName);
 }
 
-TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
+TreemapPicture DrawTreemap(const ScanResult& result, std::size_t root, QSize size,
                            const TypeColours& colours, const std::atomic<bool>* stop) {
     TreemapPicture picture;
     picture.root = root;
@@ -134,7 +134,7 @@ TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
     if (size.isEmpty()) {
         return picture;
     }
-    picture.tree = BuildMapTree(state, root, LayoutStop(stop));
+    picture.tree = BuildMapTree(result, root, LayoutStop(stop));
     const MapStyle style = TreemapStyle();
     picture.tiles = LayOutMap(
         picture.tree, {0, 0, static_cast<double>(size.width()), static_cast<double>(size.height())},
@@ -158,7 +158,7 @@ TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
             above.withRidge(tile.rect, RidgeHeight * std::pow(RidgeFalloff, tile.depth));
         const QColor colour = node.folder
                                   ? FolderColour
-                                  : colours.of(state.FileTable.field(node.id, FileField::FileExt));
+                                  : colours.of(result.FileTable.field(node.id, FileField::FileExt));
         Shade(picture.image, pixels, cushions[tile.depth], colour);
     }
 
@@ -177,7 +177,7 @@ TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
         if (r.w < 24 || r.h < line) {
             continue;
         }
-        const QString name = Utf8Text(MapNodeName(state, node));
+        const QString name = Utf8Text(MapNodeName(result, node));
         const QString bytes = Utf8Text(FormatThousandsOrZero(node.bytes));
         // A folder drawn with what it holds is named in its band; one drawn whole, as a file.
         const bool holdsTiles = tile.end > t + 1;
@@ -208,7 +208,7 @@ TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
             inside.height() >= 2 * line && metrics.horizontalAdvance(bytes) <= inside.width();
         painter.setPen(TextColourOn(
             node.folder ? FolderColour
-                        : colours.of(state.FileTable.field(node.id, FileField::FileExt))));
+                        : colours.of(result.FileTable.field(node.id, FileField::FileExt))));
         painter.drawText(inside, Qt::AlignCenter, twoLines ? shown + QChar('\n') + bytes : shown);
     }
     return picture;

@@ -51,10 +51,10 @@ MapStyle TreemapStyle();
 /// The treemap of folder record `root` of `state`'s last completed scan in an image of `size`:
 /// laid out, shaded as cushions, named where the tiles have room. Runs on any thread; reads
 /// the tables only, and ends early, with a picture that counts for nothing, once `stop` is set.
-TreemapPicture DrawTreemap(const ScanState& state, std::size_t root, QSize size,
+TreemapPicture DrawTreemap(const ScanResult& result, std::size_t root, QSize size,
                            const TypeColours& colours, const std::atomic<bool>* stop = nullptr);
 
 /// The name of a node of the map: the folder's `FolderName` or the file's `FileName`.
-std::string MapNodeName(const ScanState& state, const MapNode& node);
+std::string MapNodeName(const ScanResult& result, const MapNode& node);
 
 }  // namespace qelm

@@ -7,24 +7,26 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "views/desktop/CloseBoxHides.h"
-#include "views/models/FolderTreeModel.h"
-#include "views/widgets/FolderTreeView.h"
 #include "viewlogic/FolderView.h"
-#include "views/widgets/Fonts.h"
+#include "views/desktop/CloseBoxHides.h"
 #include "views/desktop/GuardedHandler.h"
 #include "views/desktop/RealPlaceMenu.h"
+#include "views/desktop/WindowPlacement.h"
+#include "views/models/FolderTreeModel.h"
+#include "views/widgets/FolderTreeView.h"
+#include "views/widgets/Fonts.h"
 #include "views/widgets/ShareBarDelegate.h"
 #include "views/windows/TForm3.h"
 #include "views/windows/TForm4.h"
-#include "views/desktop/WindowPlacement.h"
 
 namespace qelm {
 
-TForm2::TForm2(const ScanState& state, const WindowLayout& layout, QWidget* owner)
+TForm2::TForm2(const ScanResult& result, const ViewOptions& options, const WindowLayout& layout,
+               QWidget* owner)
     : QWidget(owner, ResultWindowFlags()),
-      state_(state),
-      treeModel_(new FolderTreeModel(state, this)),
+      result_(result),
+      options_(options),
+      treeModel_(new FolderTreeModel(result, this)),
       treeView1_(new FolderTreeView(this)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("フォールダ構造"));
@@ -75,7 +77,7 @@ void TForm2::OfferRealPlaces(FileSystem& fileSystem) {
         std::sort(siblings.begin(), siblings.end());
         const std::size_t parentRecord =
             parent.isValid() ? static_cast<std::size_t>(treeModel_->recordOf(parent)) : 0;
-        return std::optional(FolderNodePlace(state_.FolderTable, record, parentRecord, siblings));
+        return std::optional(FolderNodePlace(result_.FolderTable, record, parentRecord, siblings));
     });
 }
 
@@ -161,7 +163,7 @@ void TForm2::TreeView1Change() {
         return;
     }
     const auto record = static_cast<std::size_t>(treeModel_->recordOf(selected.first()));
-    FolderView view = BuildFolderView(state_, record);
+    FolderView view = BuildFolderView(result_, options_, record);
     capacity_->ShowFolder(view.capacityLabels, record == 0);
     files_->ShowFolder(view);
     emit folderShown(record);

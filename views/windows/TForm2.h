@@ -21,9 +21,10 @@ class TForm2 : public QWidget {
     Q_OBJECT
 
   public:
-    /// The hidden tree window of `owner`, placed by `layout`; its nodes refer to `state`'s
-    /// `NodeIndexStore`.
-    TForm2(const ScanState& state, const WindowLayout& layout, QWidget* owner);
+    /// The hidden tree window of `owner`, placed by `layout`, of the scan `result` shown with
+    /// `options`; its nodes refer to the result's `NodeIndexStore`.
+    TForm2(const ScanResult& result, const ViewOptions& options, const WindowLayout& layout,
+           QWidget* owner);
 
     /// The tree view that fills the window.
     QTreeView* TreeView1() const { return treeView1_; }
@@ -70,7 +71,8 @@ class TForm2 : public QWidget {
     /// A click on a column's header orders the children by it.
     void HeaderClicked(int section);
 
-    const ScanState& state_;
+    const ScanResult& result_;
+    const ViewOptions& options_;
     FolderTreeModel* treeModel_;
     QTreeView* treeView1_;
     TForm3* files_ = nullptr;

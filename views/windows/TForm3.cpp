@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <array>
 
-#include "views/desktop/CloseBoxHides.h"
-#include "views/widgets/ColorValue.h"
-#include "views/models/FileListModel.h"
 #include "viewlogic/FolderView.h"
-#include "views/widgets/Fonts.h"
+#include "views/desktop/CloseBoxHides.h"
 #include "views/desktop/RealPlaceMenu.h"
 #include "views/desktop/WindowPlacement.h"
+#include "views/models/FileListModel.h"
+#include "views/widgets/ColorValue.h"
+#include "views/widgets/Fonts.h"
 
 namespace qelm {
 
@@ -20,9 +20,9 @@ namespace {
 constexpr std::array<int, FileListModel::Columns> ColumnWidths = {180, 100, 90, 40};
 }  // namespace
 
-TForm3::TForm3(ScanState& state, const WindowLayout& layout, QWidget* owner)
+TForm3::TForm3(ViewOptions& options, const WindowLayout& layout, QWidget* owner)
     : QWidget(owner, ResultWindowFlags()),
-      state_(state),
+      options_(options),
       placedSize_(layout.fileListWindow.size()),
       gridCells_(new FileListModel(GridRows, this)),
       stringGrid1_(new QTableView(this)) {
@@ -62,7 +62,7 @@ TForm3::TForm3(ScanState& state, const WindowLayout& layout, QWidget* owner)
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(stringGrid1_);
 
-    state.GridRow = 1;
+    options.GridRow = 1;
 }
 
 void TForm3::ShowFolder(FolderView& view) {
@@ -73,7 +73,7 @@ void TForm3::ShowFolder(FolderView& view) {
     fileRecords_ = std::move(view.fileRecords);
     gridCells_->setRows(std::move(view.rows));
     // The next row to fill ends below the byte total and the file count.
-    state_.GridRow = files + 4;
+    options_.GridRow = files + 4;
 }
 
 void TForm3::SelectFile(std::size_t fileRecord) {

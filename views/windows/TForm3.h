@@ -24,9 +24,9 @@ class TForm3 : public QWidget {
     /// The grid's rows before the first folder is shown, row 0 the header row.
     static constexpr int GridRows = 10000;
 
-    /// The hidden file list window of `owner`, placed by `layout`; sets `state`'s `GridRow`
-    /// to the first row below the header.
-    TForm3(ScanState& state, const WindowLayout& layout, QWidget* owner);
+    /// The hidden file list window of `owner`, placed by `layout`; sets the `GridRow` of
+    /// `options` to the first row below the header.
+    TForm3(ViewOptions& options, const WindowLayout& layout, QWidget* owner);
 
     /// The grid view that fills the window.
     QTableView* StringGrid1() const { return stringGrid1_; }
@@ -49,7 +49,7 @@ class TForm3 : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    ScanState& state_;
+    ViewOptions& options_;
     QSize placedSize_;
     FolderOnDisk shownFolder_;
     std::vector<std::uint32_t> sameNameRanks_;  // of the file rows
