@@ -30,8 +30,14 @@ constexpr int FoundLookMilliseconds = 250;
 constexpr int TotalsSliceMilliseconds = 5;
 constexpr std::size_t TotalsPerLook = 256;
 
-DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool)
-    : LongCommand(form, false), state_(state), files_(files), pool_(pool), jobs_(pool) {
+DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool,
+                               DetachedQueries& driveQueries)
+    : LongCommand(form, false),
+      state_(state),
+      files_(files),
+      pool_(pool),
+      driveQueries_(driveQueries),
+      jobs_(pool) {
     foundLook_.setInterval(FoundLookMilliseconds);
     connect(&foundLook_, &QTimer::timeout, this, &DisplayCommand::showFound);
 }
@@ -89,7 +95,7 @@ void DisplayCommand::scanDrive() {
     const std::string driveText = form_.DriveText().toStdString();
     scan_ = std::make_unique<ScanDriver>(state_, files_,
                                          ScanRoot{driveText, form_.SelectedDrive()->location},
-                                         *tree.TreeModel(), pool_, std::move(hooks));
+                                         *tree.TreeModel(), pool_, driveQueries_, std::move(hooks));
     scan_->start();
 }
 

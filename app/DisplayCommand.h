@@ -13,6 +13,7 @@
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "platform/FileSystem.h"
+#include "views/DetachedQueries.h"
 #include "views/ThreadHandOff.h"
 
 namespace qelm {
@@ -28,8 +29,10 @@ class DisplayCommand : public LongCommand {
     Q_OBJECT
 
   public:
-    /// The display of `form`'s selected drive into `state`, listing through `files` on `pool`.
-    DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool);
+    /// The display of `form`'s selected drive into `state`, listing through `files` on `pool`;
+    /// the drive's root is opened by a query of `driveQueries`, which outlives the command.
+    DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool,
+                   DetachedQueries& driveQueries);
 
     /// Gives up a scan or a roll-up under way; neither waits for the pool.
     ~DisplayCommand() override;
@@ -55,6 +58,7 @@ class DisplayCommand : public LongCommand {
     ScanState& state_;
     FileSystem& files_;
     ListingPool& pool_;
+    DetachedQueries& driveQueries_;
     std::unique_ptr<ScanDriver> scan_;
     std::string driveRoot_;             // the scanned drive's root folder
     std::int64_t driveUsed_ = -1;       // its used space when the scan began

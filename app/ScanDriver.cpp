@@ -1,5 +1,7 @@
 #include "app/ScanDriver.h"
 
+#include <QPointer>
+
 namespace qelm {
 
 namespace {
@@ -12,8 +14,12 @@ constexpr int StuckCheckMilliseconds = 200;
 }  // namespace
 
 ScanDriver::ScanDriver(ScanState& state, FileSystem& fileSystem, const ScanRoot& root,
-                       FolderTreeSink& tree, ListingPool& pool, Hooks hooks)
+                       FolderTreeSink& tree, ListingPool& pool, DetachedQueries& driveQueries,
+                       Hooks hooks)
     : state_(state),
+      fileSystem_(fileSystem),
+      rootLocation_(root.location),
+      driveQueries_(driveQueries),
       hooks_(std::move(hooks)),
       scan_(std::make_unique<LevelScan>(state, fileSystem, root, tree, &pool)) {
     stuckCheck_.setInterval(StuckCheckMilliseconds);
@@ -29,12 +35,41 @@ ScanDriver::~ScanDriver() {
 void ScanDriver::start() {
     try {
         scan_->start();
+        FileSystem& fileSystem = fileSystem_;
+        driveQueries_.ask<std::shared_ptr<DriveReader>>(
+            {"open", rootLocation_},
+            [&fileSystem, root = rootLocation_] {
+                return std::shared_ptr<DriveReader>(fileSystem.openDrive(root));
+            },
+            // Dropped once the driver is gone.
+            [driver = QPointer<ScanDriver>(this)](std::shared_ptr<DriveReader> drive,
+                                                  std::exception_ptr failure) {
+                if (driver) {
+                    driver->driveOpened(std::move(drive), failure);
+                }
+            });
     } catch (...) {
         finish(std::current_exception());
         return;
     }
+    opening_ = true;
     stuckCheck_.start();
-    listLevel();
+}
+
+void ScanDriver::driveOpened(std::shared_ptr<DriveReader> drive, std::exception_ptr failure) {
+    if (finished_) {
+        return;  // the scan was stopped meanwhile
+    }
+    opening_ = false;
+    try {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        scan_->useDrive(std::move(drive));
+        listLevel();
+    } catch (...) {
+        finish(std::current_exception());
+    }
 }
 
 void ScanDriver::listLevel() {
@@ -92,6 +127,13 @@ void ScanDriver::endLevel() {
 
 void ScanDriver::checkStuck() {
     if (levelAppended_ || finished_ || !hooks_.endWanted()) {
+        return;
+    }
+    if (opening_) {
+        // Nothing is listed yet: the scan ends as stopped, with the root record alone.
+        scan_->endLevel();
+        state_.ContinueFlag = 0;
+        finish(nullptr);
         return;
     }
     // Stuck: no listing has ended since the end was wanted, nor for a while before that.

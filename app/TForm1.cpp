@@ -32,6 +32,7 @@
 #include "views/ColorValue.h"
 #include "views/Controls.h"
 #include "views/CounterCanvas.h"
+#include "views/DetachedQueries.h"
 #include "views/DialogsOnTop.h"
 #include "views/FileNameIconProvider.h"
 #include "views/Fonts.h"
@@ -90,6 +91,7 @@ TForm1::TForm1(const TForm1Services& services)
       saveDialogIcons_(std::make_unique<FileNameIconProvider>()) {
     // The result windows stay on top; every dialog opens above them.
     new DialogsOnTop(this);
+    driveQueries_ = new DetachedQueries(this);
     CreateControls();
     FitPanelsToFont();
     FormCreate();
@@ -494,7 +496,8 @@ void TForm1::BtnStartClick() {
     }
     // While the scan runs, so that the windows' first show is quick.
     resultWarmUp_->start();
-    RunLongCommand(std::make_unique<DisplayCommand>(*this, *state_, files_, *pool_));
+    RunLongCommand(
+        std::make_unique<DisplayCommand>(*this, *state_, files_, *pool_, *driveQueries_));
 }
 
 void TForm1::RebuildCapacityPie() {

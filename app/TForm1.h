@@ -35,6 +35,7 @@ namespace qelm {
 
 class CounterCanvas;
 class CoverageReport;
+class DetachedQueries;
 class DrivePanel;
 class FileNameIconProvider;
 class HelpViewer;
@@ -232,6 +233,9 @@ class TForm1 : public QMainWindow {
     // After the state, which its jobs use, and before the command, whose scan waits for them.
     std::unique_ptr<ListingPool> pool_;
     std::unique_ptr<LongCommand> command_;
+    // The drives' roots the display opens; outlives the commands, so that a drive that does not
+    // answer holds one thread however often it is displayed.
+    DetachedQueries* driveQueries_ = nullptr;
     std::unique_ptr<FileNameIconProvider> saveDialogIcons_;
 
     CounterCanvas* canvas_ = nullptr;
