@@ -1,5 +1,6 @@
 #include "app/CoverageReport.h"
 
+#include "views/GuardedHandler.h"
 #include "views/ScanCoverage.h"
 #include "views/TForm4.h"
 
@@ -38,7 +39,7 @@ void CoverageReport::ScanCompleted(const std::string& driveRoot, std::int64_t us
             gaps.deletedOpenKnown = true;
             gaps.deletedOpenFiles = count.files;
             gaps.deletedOpenBytes = count.bytes;
-            Show();
+            RunGuarded(&capacity_, [this] { Show(); });
         });
 }
 

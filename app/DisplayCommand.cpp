@@ -1,14 +1,13 @@
 #include "app/DisplayCommand.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <utility>
 
 #include "app/CompleteScanProgress.h"
 #include "app/CoverageReport.h"
+#include "app/RollupDriver.h"
 #include "app/ScanDriver.h"
 #include "app/TForm1.h"
-#include "engine/TotalsRollup.h"
 #include "platform/DriveText.h"
 #include "views/FolderTreeModel.h"
 #include "views/SpaceTools.h"
@@ -26,27 +25,18 @@ constexpr int FoundLookMilliseconds = 250;
 
 }  // namespace
 
-// Longest time the window thread writes totals at a stretch, in milliseconds.
-constexpr int TotalsSliceMilliseconds = 5;
-constexpr std::size_t TotalsPerLook = 256;
-
 DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool,
                                DetachedQueries& driveQueries)
     : LongCommand(form, false),
       state_(state),
       files_(files),
       pool_(pool),
-      driveQueries_(driveQueries),
-      jobs_(pool) {
+      driveQueries_(driveQueries) {
     foundLook_.setInterval(FoundLookMilliseconds);
-    connect(&foundLook_, &QTimer::timeout, this, &DisplayCommand::showFound);
+    connect(&foundLook_, &QTimer::timeout, this, &DisplayCommand::lookAtFound);
 }
 
-DisplayCommand::~DisplayCommand() {
-    // The roll-up's job holds only its own copy and reaches the command through a guarded
-    // pointer: one that has not begun is skipped, one under way is not waited for.
-    jobs_.abandon();
-}
+DisplayCommand::~DisplayCommand() = default;
 
 void DisplayCommand::begin() {
     const Drive* drive = form_.SelectedDrive();
@@ -100,82 +90,65 @@ void DisplayCommand::scanDrive() {
 }
 
 void DisplayCommand::scanFinished(std::exception_ptr failure) {
-    if (foundLook_.isActive()) {
-        showFound();  // the status line keeps the last figures
-        foundLook_.stop();
+    if (!scan_) {
+        return;  // a scan that ended with a failure to show its progress
     }
-    scan_.reset();
-    state_.ChildCountList = {};
-    if (failure) {
-        scanFailed(failure);
+    // Called from the event loop: a failure (memory that runs out for the roll-up's input)
+    // ends the command like the scan's own.
+    const bool stopped = state_.ContinueFlag != 1;
+    try {
+        if (foundLook_.isActive()) {
+            showFound();  // the status line keeps the last figures
+            foundLook_.stop();
+        }
+        scan_.reset();
+        state_.ChildCountList = {};
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        if (stopped) {
+            form_.SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
+            // The tables hold part of this drive now, whatever drive was scanned last.
+            state_.LastScannedDrive = "777";
+        } else {
+            stepProgress();
+        }
+    } catch (...) {
+        scanFailed(std::current_exception());
         return;
     }
-    if (state_.ContinueFlag != 1) {
-        form_.SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
-        // The tables hold part of this drive now, whatever drive was scanned last.
-        state_.LastScannedDrive = "777";
+    if (stopped) {
         afterScan();
         return;
     }
-    stepProgress();
-    // The sums are made beside the window thread from a copy of what they need; what reads
-    // the tables waits until the window thread has written them.
+    // What reads the tables waits until the roll-up has written them.
     form_.form2()->SetTablesBusy(true);
-    auto input = std::make_shared<RollupInput>(
-        RollupInputOf(state_.FolderTable, std::move(state_.LinkedNames)));
-    jobs_.post([summed = summed_.poster(), this, input] {
-        auto totals = std::make_shared<std::vector<FolderCounts>>();
-        std::exception_ptr failure;
-        try {
-            *totals = SumSubtrees(std::move(*input));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // Run on the window thread only while the command is there.
-        summed.post([this, totals, failure] {
-            if (failure) {
-                rolledUp(failure);
-                return;
-            }
-            totals_ = std::move(*totals);
-            totalsWritten_ = 0;
-            writeTotals();
-        });
-    });
-}
-
-void DisplayCommand::writeTotals() {
-    QElapsedTimer clock;
-    clock.start();
-    std::exception_ptr failure;
     try {
-        while (totalsWritten_ < totals_.size()) {
-            const std::size_t end = std::min(totals_.size(), totalsWritten_ + TotalsPerLook);
-            WriteTotals(state_.FolderTable, totals_, totalsWritten_, end);
-            totalsWritten_ = end;
-            if (totalsWritten_ < totals_.size() && clock.elapsed() >= TotalsSliceMilliseconds) {
-                QTimer::singleShot(0, this, &DisplayCommand::writeTotals);
-                return;
-            }
-        }
+        rollup_ = std::make_unique<RollupDriver>(state_.FolderTable, pool_);
+        rollup_->start(std::move(state_.LinkedNames),
+                       [this](std::exception_ptr rollupFailure) { rolledUp(rollupFailure); });
     } catch (...) {
-        failure = std::current_exception();
+        rolledUp(std::current_exception());
     }
-    totals_ = {};
-    rolledUp(failure);
 }
 
 void DisplayCommand::rolledUp(std::exception_ptr failure) {
     form_.form2()->SetTablesBusy(false);
+    if (!failure) {
+        try {
+            state_.LastScannedDrive = state_.CurrentDrive;
+            state_.LastScannedChoices = state_.Choices;
+            form_.Coverage().ScanCompleted(driveRoot_, driveUsed_);
+            stepProgress();
+            form_.SetSaveEnabled(true);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
     if (failure) {
         scanFailed(failure);
         return;
     }
-    state_.LastScannedDrive = state_.CurrentDrive;
-    state_.LastScannedChoices = state_.Choices;
-    form_.Coverage().ScanCompleted(driveRoot_, driveUsed_);
-    form_.SetSaveEnabled(true);
-    stepProgress();
     afterScan();
 }
 
@@ -198,6 +171,18 @@ void DisplayCommand::showFound() {
     const LevelScan::Found& found = scan_->found();
     form_.SetProgressPosition(CompleteScanPosition(found, driveUsed_, CompleteScanMaximum));
     form_.SetStatus(StatusColour::Running, QString::fromStdString(CompleteScanStatus(found)));
+}
+
+void DisplayCommand::lookAtFound() {
+    try {
+        showFound();
+    } catch (...) {
+        // Called from the event loop: the scan ends with the failure, its listings given up.
+        foundLook_.stop();
+        scan_.reset();
+        state_.ChildCountList = {};
+        scanFailed(std::current_exception());
+    }
 }
 
 void DisplayCommand::stepProgress() {

@@ -6,18 +6,16 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/LongCommand.h"
-#include "engine/JobGroup.h"
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "platform/FileSystem.h"
 #include "views/DetachedQueries.h"
-#include "views/ThreadHandOff.h"
 
 namespace qelm {
 
+class RollupDriver;
 class ScanDriver;
 
 /// The display command of the button 表示: reads the options, scans the selected drive unless
@@ -42,8 +40,6 @@ class DisplayCommand : public LongCommand {
     void begin() override;
     void scanDrive();
     void scanFinished(std::exception_ptr failure);
-    /// Writes the next slice of the rolled-up totals into the tables; on the window thread.
-    void writeTotals();
     void rolledUp(std::exception_ptr failure);
     /// The end of a scan that failed: the tables hold part of it, so the next display scans
     /// again.
@@ -52,6 +48,8 @@ class DisplayCommand : public LongCommand {
     void showResult();
     /// A complete scan's progress: what it has found so far, against the drive's used space.
     void showFound();
+    /// showFound from the event loop: a failure ends the scan.
+    void lookAtFound();
     /// Steps the progress bar, which a complete scan moves by what it has found instead.
     void stepProgress();
 
@@ -60,13 +58,10 @@ class DisplayCommand : public LongCommand {
     ListingPool& pool_;
     DetachedQueries& driveQueries_;
     std::unique_ptr<ScanDriver> scan_;
-    std::string driveRoot_;             // the scanned drive's root folder
-    std::int64_t driveUsed_ = -1;       // its used space when the scan began
-    QTimer foundLook_;                  // a complete scan's look at what it has found
-    std::vector<FolderCounts> totals_;  // the roll-up's sums, while they are written
-    std::size_t totalsWritten_ = 0;
-    ThreadHandOff summed_;  // where the roll-up's job leaves its sums
-    JobGroup jobs_;         // the roll-up's sums
+    std::string driveRoot_;        // the scanned drive's root folder
+    std::int64_t driveUsed_ = -1;  // its used space when the scan began
+    QTimer foundLook_;             // a complete scan's look at what it has found
+    std::unique_ptr<RollupDriver> rollup_;
 };
 
 }  // namespace qelm

@@ -77,7 +77,7 @@ void ScanDriver::listLevel() {
     scan_->listLevel([ended = listingsEnded_.poster(), this] {
         // On a listing thread: the window thread appends when it next handles its events,
         // unless the driver is gone by then.
-        ended.post([this] { appendSlice(); });
+        ended.postSurely([this] { appendSlice(); });
     });
 }
 
@@ -95,34 +95,40 @@ void ScanDriver::appendSlice() {
                 break;
             }
         }
+        hooks_.tablesBusy(false);
+        if (appended == LevelScan::Appended::Budget) {
+            QTimer::singleShot(0, this, &ScanDriver::appendSlice);
+        } else if (appended == LevelScan::Appended::Level) {
+            levelAppended_ = true;
+            scan_->endLevel();
+            // The pending events are handled once before the level's progress step and the
+            // stop test.
+            QTimer::singleShot(0, this, &ScanDriver::endLevel);
+        }
+        // Waiting: the next listing to end calls again.
     } catch (...) {
         hooks_.tablesBusy(false);
         finish(std::current_exception());
-        return;
     }
-    hooks_.tablesBusy(false);
-    if (appended == LevelScan::Appended::Budget) {
-        QTimer::singleShot(0, this, &ScanDriver::appendSlice);
-    } else if (appended == LevelScan::Appended::Level) {
-        levelAppended_ = true;
-        scan_->endLevel();
-        // The pending events are handled once before the level's progress step and the stop
-        // test.
-        QTimer::singleShot(0, this, &ScanDriver::endLevel);
-    }
-    // Waiting: the next listing to end calls again.
 }
 
 void ScanDriver::endLevel() {
     if (finished_) {
         return;
     }
-    hooks_.levelEnded();
-    if (scan_->nextLevel()) {
-        listLevel();
-    } else {
-        finish(nullptr);
+    // Called from the event loop: a failure (memory that runs out for the next level's slots)
+    // ends the scan.
+    try {
+        hooks_.levelEnded();
+        if (scan_->nextLevel()) {
+            listLevel();
+            return;
+        }
+    } catch (...) {
+        finish(std::current_exception());
+        return;
     }
+    finish(nullptr);
 }
 
 void ScanDriver::checkStuck() {
@@ -152,6 +158,9 @@ void ScanDriver::checkStuck() {
 }
 
 void ScanDriver::finish(std::exception_ptr failure) {
+    if (failure) {
+        scan_->abandon();  // whatever its level still lists is not waited for
+    }
     finished_ = true;
     stuckCheck_.stop();
     hooks_.finished(std::move(failure));
