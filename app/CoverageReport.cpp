@@ -1,6 +1,7 @@
 #include "app/CoverageReport.h"
 
 #include "viewlogic/ScanCoverage.h"
+#include "views/desktop/GuardedHandler.h"
 #include "views/windows/TForm4.h"
 
 namespace qelm {
@@ -38,7 +39,7 @@ void CoverageReport::ScanCompleted(const std::string& driveRoot, std::int64_t us
             gaps.deletedOpenKnown = true;
             gaps.deletedOpenFiles = count.files;
             gaps.deletedOpenBytes = count.bytes;
-            Show();
+            RunGuarded(&capacity_, [this] { Show(); });
         });
 }
 

@@ -1,15 +1,14 @@
 #include "app/DisplayCommand.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <chrono>
 #include <utility>
 
 #include "app/CompleteScanProgress.h"
 #include "app/CoverageReport.h"
+#include "app/RollupDriver.h"
 #include "app/ScanDriver.h"
 #include "app/TForm1.h"
-#include "engine/TotalsRollup.h"
 #include "platform/DriveText.h"
 #include "platform/LocalClock.h"
 #include "scanfile/SavedScanFileSystem.h"
@@ -30,17 +29,19 @@ constexpr int FoundLookMilliseconds = 250;
 
 }  // namespace
 
-// Longest time the window thread writes totals at a stretch, in milliseconds.
-constexpr int TotalsSliceMilliseconds = 5;
-constexpr std::size_t TotalsPerLook = 256;
-
-DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool)
-    : LongCommand(form, false), state_(state), files_(files), pool_(pool), jobs_(pool) {
+DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool,
+                               DetachedQueries& driveQueries)
+    : LongCommand(form, false),
+      state_(state),
+      files_(files),
+      pool_(pool),
+      driveQueries_(driveQueries) {
     foundLook_.setInterval(FoundLookMilliseconds);
-    connect(&foundLook_, &QTimer::timeout, this, &DisplayCommand::showFound);
+    connect(&foundLook_, &QTimer::timeout, this, &DisplayCommand::lookAtFound);
 }
 
 DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, ListingPool& pool,
+                               DetachedQueries& driveQueries,
                                std::shared_ptr<const SavedScan> saved, std::string fileName)
     : LongCommand(form, false),
       state_(state),
@@ -49,16 +50,13 @@ DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, ListingPool& pool
       savedFiles_(std::make_unique<SavedScanFileSystem>(saved_, CurrentLocalZone())),
       files_(*savedFiles_),
       pool_(pool),
-      jobs_(pool) {
+      driveQueries_(driveQueries) {
     foundLook_.setInterval(FoundLookMilliseconds);
-    connect(&foundLook_, &QTimer::timeout, this, &DisplayCommand::showFound);
+    connect(&foundLook_, &QTimer::timeout, this, &DisplayCommand::lookAtFound);
 }
 
-DisplayCommand::~DisplayCommand() {
-    // The roll-up's job holds only its own copy and reaches the command through a guarded
-    // pointer: one that has not begun is skipped, one under way is not waited for.
-    jobs_.abandon();
-}
+// The roll-up and the scan give their work up as they go.
+DisplayCommand::~DisplayCommand() = default;
 
 void DisplayCommand::begin() {
     if (saved_) {
@@ -137,88 +135,71 @@ void DisplayCommand::scan() {
         return state_.Run.ContinueFlag != 1 || form_.commands().CloseAsked();
     };
     scan_ = std::make_unique<ScanDriver>(state_, files_, ScanRoot{origin_.driveText, origin_.root},
-                                         *tree.TreeModel(), pool_, std::move(hooks));
+                                         *tree.TreeModel(), pool_, driveQueries_, std::move(hooks));
     scan_->start();
 }
 
 void DisplayCommand::scanFinished(std::exception_ptr failure) {
-    if (foundLook_.isActive()) {
-        showFound();  // the status line keeps the last figures
-        foundLook_.stop();
+    if (!scan_) {
+        return;  // a scan that ended with a failure to show its progress
     }
-    scan_.reset();
-    state_.Run.ChildCountList = {};
-    if (failure) {
-        scanFailed(failure);
+    // Called from the event loop: a failure (memory that runs out for the roll-up's input)
+    // ends the command like the scan's own.
+    try {
+        if (foundLook_.isActive()) {
+            showFound();  // the status line keeps the last figures
+            foundLook_.stop();
+        }
+        scan_.reset();
+        state_.Run.ChildCountList = {};
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        stopped_ = state_.Run.ContinueFlag != 1;
+        if (stopped_) {
+            form_.progress().SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
+            // The tables hold part of this drive now, whatever drive was scanned last.
+            state_.Run.LastScannedDrive = "777";
+        } else {
+            stepProgress();
+        }
+    } catch (...) {
+        scanFailed(std::current_exception());
         return;
     }
-    stopped_ = state_.Run.ContinueFlag != 1;
-    if (stopped_) {
-        form_.progress().SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
-        // The tables hold part of this drive now, whatever drive was scanned last.
-        state_.Run.LastScannedDrive = "777";
-        // A limited scan stopped shows nothing; a complete one shows what it listed, unless the
-        // program is closing.
-        if (!state_.Run.Choices.allLevels || form_.commands().CloseAsked()) {
-            afterScan();
-            return;
-        }
+    // A limited scan stopped shows nothing; a complete one shows what it listed, unless the
+    // program is closing.
+    if (stopped_ && (!state_.Run.Choices.allLevels || form_.commands().CloseAsked())) {
+        afterScan();
+        return;
     }
-    stepProgress();
-    // The sums are made beside the window thread from a copy of what they need; what reads
-    // the tables waits until the window thread has written them.
+    // What reads the tables waits until the roll-up has written them.
     form_.form2()->SetTablesBusy(true);
-    auto input = std::make_shared<RollupInput>(RollupInputOf(state_));
-    jobs_.post([summed = summed_.poster(), this, input] {
-        auto sums = std::make_shared<RolledUp>();
-        std::exception_ptr failure;
-        try {
-            *sums = SumSubtrees(std::move(*input));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // Run on the window thread only while the command is there.
-        summed.post([this, sums, failure] {
-            if (failure) {
-                rolledUp(failure);
-                return;
-            }
-            sums_ = std::move(*sums);
-            totalsWritten_ = 0;
-            writeTotals();
-        });
-    });
-}
-
-void DisplayCommand::writeTotals() {
-    QElapsedTimer clock;
-    clock.start();
-    std::exception_ptr failure;
-    const std::vector<FolderCounts>& totals = sums_.totals;
     try {
-        while (totalsWritten_ < totals.size()) {
-            const std::size_t end = std::min(totals.size(), totalsWritten_ + TotalsPerLook);
-            WriteTotals(state_.Result.FolderTable, totals, totalsWritten_, end);
-            totalsWritten_ = end;
-            if (totalsWritten_ < totals.size() && clock.elapsed() >= TotalsSliceMilliseconds) {
-                QTimer::singleShot(0, this, &DisplayCommand::writeTotals);
-                return;
-            }
-        }
-        NoteLinkedFiles(state_, sums_);
+        rollup_ = std::make_unique<RollupDriver>(state_, pool_);
+        rollup_->start([this](std::exception_ptr rollupFailure) { rolledUp(rollupFailure); });
     } catch (...) {
-        failure = std::current_exception();
+        rolledUp(std::current_exception());
     }
-    sums_ = {};
-    rolledUp(failure);
 }
 
 void DisplayCommand::rolledUp(std::exception_ptr failure) {
     form_.form2()->SetTablesBusy(false);
+    if (!failure) {
+        try {
+            noteScan();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
     if (failure) {
         scanFailed(failure);
         return;
     }
+    afterScan();
+}
+
+void DisplayCommand::noteScan() {
     state_.Result.Choices = state_.Run.Choices;
     state_.Result.Origin = origin_;
     if (stopped_) {
@@ -240,7 +221,6 @@ void DisplayCommand::rolledUp(std::exception_ptr failure) {
         form_.Coverage().ScanCompleted(origin_.root, origin_.usedBytes);
     }
     stepProgress();
-    afterScan();
 }
 
 void DisplayCommand::scanFailed(std::exception_ptr failure) {
@@ -264,6 +244,18 @@ void DisplayCommand::showFound() {
         CompleteScanPosition(found, origin_.usedBytes, CompleteScanMaximum));
     form_.progress().SetStatus(StatusColour::Running,
                                QString::fromStdString(CompleteScanStatus(found)));
+}
+
+void DisplayCommand::lookAtFound() {
+    try {
+        showFound();
+    } catch (...) {
+        // Called from the event loop: the scan ends with the failure, its listings given up.
+        foundLook_.stop();
+        scan_.reset();
+        state_.Run.ChildCountList = {};
+        scanFailed(std::current_exception());
+    }
 }
 
 void DisplayCommand::stepProgress() {

@@ -12,13 +12,13 @@
 #include "engine/JobGroup.h"
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
-#include "engine/TotalsRollup.h"
 #include "platform/FileSystem.h"
 #include "scanfile/SavedScan.h"
-#include "views/desktop/ThreadHandOff.h"
+#include "views/desktop/DetachedQueries.h"
 
 namespace qelm {
 
+class RollupDriver;
 class ScanDriver;
 
 /// The display command of the button 表示: reads the options, scans the selected drive unless
@@ -32,11 +32,13 @@ class DisplayCommand : public LongCommand {
     Q_OBJECT
 
   public:
-    /// The display of `form`'s selected drive into `state`, listing through `files` on `pool`.
-    DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool);
+    /// The display of `form`'s selected drive into `state`, listing through `files` on `pool`;
+    /// the drive's root is opened by a query of `driveQueries`, which outlives the command.
+    DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool,
+                   DetachedQueries& driveQueries);
 
     /// The display of the saved scan `saved`, read from the file `fileName`.
-    DisplayCommand(TForm1& form, ScanState& state, ListingPool& pool,
+    DisplayCommand(TForm1& form, ScanState& state, ListingPool& pool, DetachedQueries& driveQueries,
                    std::shared_ptr<const SavedScan> saved, std::string fileName);
 
     /// Gives up a scan or a roll-up under way; neither waits for the pool.
@@ -49,9 +51,9 @@ class DisplayCommand : public LongCommand {
     /// Scans the folders of `origin_`'s drive.
     void scan();
     void scanFinished(std::exception_ptr failure);
-    /// Writes the next slice of the rolled-up totals into the tables; on the window thread.
-    void writeTotals();
     void rolledUp(std::exception_ptr failure);
+    /// What the tables now hold: the scan's choices and drive, and whether it is kept.
+    void noteScan();
     /// The end of a scan that failed: the tables hold part of it, so the next display scans
     /// again.
     void scanFailed(std::exception_ptr failure);
@@ -59,6 +61,8 @@ class DisplayCommand : public LongCommand {
     void showResult();
     /// A complete scan's progress: what it has found so far, against the drive's used space.
     void showFound();
+    /// showFound from the event loop: a failure ends the scan.
+    void lookAtFound();
     /// Steps the progress bar, which a complete scan moves by what it has found instead.
     void stepProgress();
 
@@ -70,14 +74,12 @@ class DisplayCommand : public LongCommand {
     std::unique_ptr<FileSystem> savedFiles_;
     FileSystem& files_;
     ListingPool& pool_;
+    DetachedQueries& driveQueries_;
     std::unique_ptr<ScanDriver> scan_;
     ScanOrigin origin_;  // the drive being scanned, and its space when the scan began
     QTimer foundLook_;   // a complete scan's look at what it has found
-    RolledUp sums_;      // the roll-up's sums, while they are written
-    std::size_t totalsWritten_ = 0;
+    std::unique_ptr<RollupDriver> rollup_;
     bool stopped_ = false;  // the scan rolled up was stopped
-    ThreadHandOff summed_;  // where the roll-up's job leaves its sums
-    JobGroup jobs_;         // the roll-up's sums
 };
 
 }  // namespace qelm

@@ -84,7 +84,8 @@ void OpenScanCommand::read(std::shared_ptr<const SavedScan> scan, std::exception
         end(failure);
         return;
     }
-    display_ = std::make_unique<DisplayCommand>(form_, state_, pool_, std::move(scan),
+    display_ = std::make_unique<DisplayCommand>(form_, state_, pool_, form_.driveQueries(),
+                                                std::move(scan),
                                                 QFile::encodeName(fileName_).toStdString());
     display_->start([this](std::exception_ptr displayed) { end(displayed); });
 }

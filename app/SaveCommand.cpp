@@ -163,14 +163,20 @@ void SaveCommand::run(const std::string& fileName) {
 }
 
 void SaveCommand::exported(bool written, std::exception_ptr failure) {
-    pauses_->showNow();
-    form_.progress().End();
-    if (written) {
-        form_.progress().SetStatus(StatusColour::Written, QStringLiteral("ﾌｧｲﾙ \"") + fileName_ +
-                                                              QStringLiteral("\" に保存しました"));
-    } else if (!failure) {
-        form_.progress().SetStatus(StatusColour::Stopped,
-                                   QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
+    // Called from the event loop: a failure to show the outcome ends the command with it.
+    try {
+        pauses_->showNow();
+        form_.progress().End();
+        if (written) {
+            form_.progress().SetStatus(
+                StatusColour::Written,
+                QStringLiteral("ﾌｧｲﾙ \"") + fileName_ + QStringLiteral("\" に保存しました"));
+        } else if (!failure) {
+            form_.progress().SetStatus(StatusColour::Stopped,
+                                       QStringLiteral("ﾌｧｲﾙ保存中止しました..."));
+        }
+    } catch (...) {
+        failure = std::current_exception();
     }
     finish(failure);
 }

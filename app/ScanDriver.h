@@ -6,8 +6,10 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/TreeScan.h"
+#include "views/desktop/DetachedQueries.h"
 #include "views/desktop/ThreadHandOff.h"
 
 namespace qelm {
@@ -18,7 +20,9 @@ namespace qelm {
 /// listed, in slices short enough that no event waits long. At the end of each level the
 /// pending events are handled once, then the level's hook runs and the scan goes on or ends.
 /// A level whose listings stop answering (a drive that hangs) is given up once a stop or a
-/// close is wanted and no listing has ended for a while.
+/// close is wanted and no listing has ended for a while. The drive's root is opened off the
+/// window thread too, since a drive that stopped answering may never let it open: the first
+/// level is listed once it is open, and a stop or a close meanwhile ends the scan at once.
 class ScanDriver : public QObject {
     Q_OBJECT
 
@@ -43,20 +47,23 @@ class ScanDriver : public QObject {
     /// given up, in milliseconds.
     static constexpr int StuckMilliseconds = 800;
 
-    /// A scan of `root` into `state`'s tables and `tree`, listing on `pool`.
+    /// A scan of `root` into `state`'s tables and `tree`, listing on `pool`; the drive's root is
+    /// opened by a query of `driveQueries`, which outlives the scan.
     ScanDriver(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
-               ListingPool& pool, Hooks hooks);
+               ListingPool& pool, DetachedQueries& driveQueries, Hooks hooks);
 
     /// Gives up the listings still running: they hold only what is their own.
     ~ScanDriver() override;
 
-    /// Empties the tables and the tree, then scans level by level; returns at once.
+    /// Empties the tables and the tree, opens the drive's root, then scans level by level;
+    /// returns at once.
     void start();
 
     /// What the scan has appended so far.
     const LevelScan::Found& found() const { return scan_->found(); }
 
   private:
+    void driveOpened(std::shared_ptr<DriveReader> drive, std::exception_ptr failure);
     void listLevel();
     void appendSlice();
     void endLevel();
@@ -64,11 +71,15 @@ class ScanDriver : public QObject {
     void finish(std::exception_ptr failure);
 
     ScanState& state_;
+    FileSystem& fileSystem_;
+    const std::string rootLocation_;
+    DetachedQueries& driveQueries_;
     Hooks hooks_;
     ThreadHandOff listingsEnded_;  // where the listing threads tell that listings have ended
     std::unique_ptr<LevelScan> scan_;
     QTimer stuckCheck_;
     QElapsedTimer endWantedSince_;  // valid once an end is wanted
+    bool opening_ = false;          // the drive's root is being opened
     bool levelAppended_ = false;
     bool finished_ = false;
 };

@@ -29,6 +29,7 @@
 #include "app/SaveScanCommand.h"
 #include "engine/ScanOptions.h"
 #include "viewlogic/CapacityPie.h"
+#include "views/desktop/DetachedQueries.h"
 #include "views/desktop/DialogsOnTop.h"
 #include "views/desktop/FileNameIconProvider.h"
 #include "views/desktop/GuardedHandler.h"
@@ -78,6 +79,7 @@ TForm1::TForm1(const TForm1Services& services)
       saveDialogIcons_(std::make_unique<FileNameIconProvider>()) {
     // The result windows stay on top; every dialog opens above them.
     new DialogsOnTop(this);
+    driveQueries_ = new DetachedQueries(this);
     CreateControls();
     options_ = std::make_unique<OptionControls>(
         OptionControlSet{BtnStart, BtnFSave, drivePanel_->DriveComboBox1(), attributeBoxes_,
@@ -453,7 +455,8 @@ void TForm1::BtnStartClick() {
     }
     // While the scan runs, so that the windows' first show is quick.
     resultWarmUp_->start();
-    commands_->Run(std::make_unique<DisplayCommand>(*this, *state_, files_, *pool_));
+    commands_->Run(
+        std::make_unique<DisplayCommand>(*this, *state_, files_, *pool_, *driveQueries_));
 }
 
 void TForm1::RebuildCapacityPie() {

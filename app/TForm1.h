@@ -38,6 +38,7 @@ namespace qelm {
 
 class CounterCanvas;
 class CoverageReport;
+class DetachedQueries;
 class DrivePanel;
 class FileNameIconProvider;
 class HelpViewer;
@@ -116,6 +117,9 @@ class TForm1 : public QMainWindow {
 
     /// The long commands of the buttons and the file menu, one at a time.
     CommandHost& commands() const { return *commands_; }
+
+    /// The queries that open the drives' roots for the display, which outlive the commands.
+    DetachedQueries& driveQueries() { return *driveQueries_; }
 
     /// The threads the commands list, sum and export on.
     ListingPool& pool() { return *pool_; }
@@ -213,6 +217,9 @@ class TForm1 : public QMainWindow {
     // After the state, which its jobs use, and before the commands, whose scan waits for them.
     std::unique_ptr<ListingPool> pool_;
     std::unique_ptr<CommandHost> commands_;
+    // The drives' roots the display opens; outlives the commands, so that a drive that does not
+    // answer holds one thread however often it is displayed.
+    DetachedQueries* driveQueries_ = nullptr;
     std::unique_ptr<FileNameIconProvider> saveDialogIcons_;
 
     CounterCanvas* canvas_ = nullptr;

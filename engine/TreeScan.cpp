@@ -233,7 +233,6 @@ LevelScan::~LevelScan() {
 void LevelScan::start() {
     choices_ = state_.Run.Choices;
     allocationReported_ = std::make_shared<std::atomic<bool>>(true);
-    drive_ = fileSystem_.openDrive(rootLocation_);
     tree_.RemoveAllNodes();
     tree_.AddRootNode(driveText_, 0);
     state_.Result.FolderTable.clear();
@@ -267,6 +266,9 @@ void LevelScan::storeNodeIndex(std::size_t record, std::size_t& entry) {
 }
 
 void LevelScan::listLevel(std::function<void()> listed) {
+    if (!drive_) {
+        drive_ = fileSystem_.openDrive(rootLocation_);
+    }
     listingsOut_ = true;
     foundSubfolder_ = false;
     continueAtStart_ = state_.Run.ContinueFlag == 1;

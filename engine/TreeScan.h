@@ -77,6 +77,11 @@ class LevelScan {
     /// Empties the tree and the tables, makes the root record and the root node.
     void start();
 
+    /// Lists the drive through `drive`, its root opened for reading (FileSystem::openDrive),
+    /// which a caller opens itself where that may take long; without one, the first level
+    /// opens it.
+    void useDrive(std::shared_ptr<DriveReader> drive) { drive_ = std::move(drive); }
+
     /// The index of the level being scanned.
     std::int32_t level() const { return level_; }
 

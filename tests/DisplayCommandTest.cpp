@@ -565,6 +565,71 @@ TEST_F(DisplayCommand, AfterAFailedScanTheNextDisplayScansItsDriveAgain) {
     }
 }
 
+// The drive's root does not open, as a drive that stopped answering after its space query:
+// the windows stay live, and the scan begins once the root is open.
+TEST_F(DisplayCommand, TheWindowsStayLiveWhileTheDriveIsOpened) {
+    auto held =
+        std::make_shared<testing::HeldFolders>(std::set<std::string, std::less<>>{drive.path()});
+    files.beforeOpenDrive = [held](std::string_view root) { (*held)(root); };
+    Find<QPushButton>("BtnStart")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->holding() == 1; }, 60000));
+    bool fired = false;
+    QTimer::singleShot(1, [&fired] { fired = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 5000));
+    EXPECT_TRUE(form->commands().Running());
+    EXPECT_FALSE(Find<QPushButton>("BtnStart")->isEnabled());
+    EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("ディスクを調べています"));
+    EXPECT_EQ(files.listed, 0);
+
+    held->release();
+    WaitForTheCommand();
+    EXPECT_EQ(form->state().Run.LastScannedDrive, "c:");
+    EXPECT_EQ(form->state().Result.LastLevel, 6);
+    EXPECT_TRUE(form->form2()->isVisible());
+}
+
+// A stop while the drive's root does not open ends the command; a display of the same drive
+// then waits for that opening instead of asking the drive again, and scans once it answers.
+TEST_F(DisplayCommand, AStopWhileTheDriveIsOpenedEndsTheCommandAndTheDriveIsAskedOnce) {
+    auto held =
+        std::make_shared<testing::HeldFolders>(std::set<std::string, std::less<>>{drive.path()});
+    files.beforeOpenDrive = [held](std::string_view root) { (*held)(root); };
+    Find<QPushButton>("BtnStart")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->holding() == 1; }, 60000));
+    Click("BtnStop");
+    WaitForTheCommand();
+    const ScanState& state = form->state();
+    EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("中止しました...."));
+    EXPECT_EQ(state.Run.LastScannedDrive, "777");
+    EXPECT_EQ(TreeText(), DriveItemText('c', drive.path()) + "\n");
+    EXPECT_TRUE(Find<QPushButton>("BtnStart")->isEnabled());
+    EXPECT_FALSE(form->form2()->isVisible());
+
+    Find<QPushButton>("BtnStart")->click();
+    EXPECT_TRUE(form->commands().Running());
+    Click("BtnStop");
+    WaitForTheCommand();
+    EXPECT_EQ(files.drivesOpened, 1) << "the drive that does not answer was asked again";
+
+    held->release();
+    Click("BtnStart");
+    EXPECT_EQ(state.Run.LastScannedDrive, "c:");
+    EXPECT_TRUE(form->form2()->isVisible());
+}
+
+TEST_F(DisplayCommand, ClosingWhileTheDriveIsOpenedEndsTheProgram) {
+    auto held =
+        std::make_shared<testing::HeldFolders>(std::set<std::string, std::less<>>{drive.path()});
+    files.beforeOpenDrive = [held](std::string_view root) { (*held)(root); };
+    Find<QPushButton>("BtnStart")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->holding() == 1; }, 60000));
+    form->close();
+    WaitForTheCommand();
+    EXPECT_FALSE(form->isVisible());
+    held->release();
+    EXPECT_TRUE(held->waitReturned(1));
+}
+
 TEST_F(DisplayCommand, ClosingDuringAScanEndsTheProgramAfterTheScan) {
     const DuringPauses closeNow([&] {
         form->close();

@@ -39,6 +39,16 @@ class HookedFileSystem : public FileSystem {
         return folder;
     }
 
+    /// Calls `beforeOpenDrive` with the drive's root, then opens the drive as the base does:
+    /// each folder through openFolder.
+    std::unique_ptr<DriveReader> openDrive(std::string_view root) override {
+        ++drivesOpened;
+        if (beforeOpenDrive) {
+            beforeOpenDrive(root);
+        }
+        return FileSystem::openDrive(root);
+    }
+
     /// Calls `beforeOpen` with the folder's location, then reads its names as the real
     /// listing does.
     ListingOutcome listNames(const FolderPlace& place, const NameVisitor& visit) override {
@@ -53,6 +63,11 @@ class HookedFileSystem : public FileSystem {
     // As beforeOpen, once the folder is open and its names are read, before any of its entries
     // is looked at: where a test mounts something on an entry while the scan runs.
     std::function<void(std::string_view location)> afterOpen;
+    // Called with the root of each drive opened, on the thread that opens it.
+    std::function<void(std::string_view root)> beforeOpenDrive;
+
+    /// The drives opened (or being opened) so far.
+    std::atomic<int> drivesOpened = 0;
 
     /// The folders being opened now: a test whose scan was given up with a listing held waits
     /// for none before the file system goes.

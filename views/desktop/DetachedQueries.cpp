@@ -31,16 +31,7 @@ void DetachedQueries::launch(const QueryTopic& topic, Flight& flight, Request& r
     std::thread([query = std::move(request.query), handOff = std::move(handOff),
                  answers = answers_.poster()]() mutable {
         query();
-        for (;;) {
-            try {
-                answers.post(std::move(handOff));
-                return;
-            } catch (...) {
-                // Memory ran out: nothing else brings the answer to the asker, and nothing
-                // else waits for it.
-                std::this_thread::sleep_for(HandOffRetry);
-            }
-        }
+        answers.postSurely(std::move(handOff));
     }).detach();
     flight.running = true;
     flight.answered = std::move(request.answered);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <chrono>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -65,10 +64,6 @@ class DetachedQueries : public QObject {
     }
 
   private:
-    /// How long a query's thread waits before it tries again to hand over an answer for which
-    /// memory ran out.
-    static constexpr std::chrono::milliseconds HandOffRetry{100};
-
     struct AnswerBase {
         std::exception_ptr failure;
     };

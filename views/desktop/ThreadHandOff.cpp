@@ -1,6 +1,8 @@
 #include "views/desktop/ThreadHandOff.h"
 
 #include <QMetaObject>
+#include <new>
+#include <thread>
 
 namespace qelm {
 
@@ -32,6 +34,17 @@ void ThreadHandOff::Poster::post(std::function<void()>&& work) const {
             throw;
         }
         gate_->told = true;
+    }
+}
+
+void ThreadHandOff::Poster::postSurely(std::function<void()>&& work) const {
+    for (;;) {
+        try {
+            post(std::move(work));
+            return;
+        } catch (const std::bad_alloc&) {
+            std::this_thread::sleep_for(PostRetry);
+        }
     }
 }
 

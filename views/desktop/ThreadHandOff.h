@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,11 @@ class ThreadHandOff : public QObject {
         /// leaves `work` as it was, so that it can be posted again.
         void post(std::function<void()>&& work) const;
 
+        /// As post, but tries again a little later for as long as memory runs out: for a thread
+        /// whose result nothing else brings to the object's thread. Returns once `work` is
+        /// handed over or the object is gone.
+        void postSurely(std::function<void()>&& work) const;
+
       private:
         friend class ThreadHandOff;
         explicit Poster(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
@@ -40,6 +46,9 @@ class ThreadHandOff : public QObject {
     };
 
     Poster poster() const { return Poster(gate_); }
+
+    /// How long postSurely waits before it tries again.
+    static constexpr std::chrono::milliseconds PostRetry{100};
 
   private:
     struct Gate {
