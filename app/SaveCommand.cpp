@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTimer>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include "app/TForm1.h"
@@ -18,8 +19,9 @@ namespace qelm {
 /// the bar's position stay exact.
 class ExportPauses : public ExportObserver {
   public:
-    ExportPauses(QObject& windowSide, ProgressArea& progress)
-        : windowSide_(windowSide), progress_(progress) {}
+    /// Pauses shown in `form` through `windowSide`, the command's hand-off to the window thread.
+    ExportPauses(ThreadHandOff& windowSide, TForm1& form)
+        : windowSide_(windowSide), toWindow_(windowSide.poster()), form_(form) {}
 
     void CounterStarted() override {
         counter_ = CounterStartText();
@@ -69,8 +71,8 @@ class ExportPauses : public ExportObserver {
     }
 
     void apply(int position, const std::string& counter, const std::string& totalLines) {
-        progress_.ShowExportProgress(position, QString::fromStdString(counter),
-                                     QString::fromStdString(totalLines));
+        form_.progress().ShowExportProgress(position, QString::fromStdString(counter),
+                                            QString::fromStdString(totalLines));
     }
 
     /// Has the window thread show the progress; with `pause`, waits until it has also handled
@@ -81,16 +83,14 @@ class ExportPauses : public ExportObserver {
             return;
         }
         released_ = false;
-        QMetaObject::invokeMethod(
-            &windowSide_,
+        toWindow_.post(
             [this, position = position_, counter = counterText(), totalLines = totalLines_, pause] {
                 apply(position, counter, totalLines);
                 if (pause) {
                     // Released in the next turn of the event loop, after the events now pending.
                     QTimer::singleShot(0, &windowSide_, [this] { release(); });
                 }
-            },
-            Qt::QueuedConnection);
+            });
         if (pause) {
             resumed_.wait(lock, [this] { return released_; });
         }
@@ -103,7 +103,8 @@ class ExportPauses : public ExportObserver {
     }
 
     QObject& windowSide_;
-    ProgressArea& progress_;
+    const ThreadHandOff::Poster toWindow_;
+    TForm1& form_;
     int position_ = 0;
     std::string counter_;
     std::int32_t counterPass_ = 0;
@@ -139,27 +140,32 @@ void SaveCommand::begin() {
                                             state_.Result.FileTable.recordCount() + 15),
                            0, QStringLiteral("ﾌｧｲﾙに保存しています"));
     state_.Run.ContinueFlag = 1;
-    pauses_ = std::make_unique<ExportPauses>(*this, form_.progress());
+    pauses_ = std::make_unique<ExportPauses>(windowSide_, form_);
+    auto outcome = std::make_shared<Outcome>();
+    // Made here, so that the export hands its outcome over without making anything.
+    std::function<void()> handOff = [this, outcome] {
+        exported(outcome->written, outcome->failure);
+    };
     // On a thread that lives on, so that the memory the export frees is given back there.
-    jobs_.post([this, name = QFile::encodeName(fileName_).toStdString()] { run(name); });
+    jobs_.post([this, name = QFile::encodeName(fileName_).toStdString(), outcome,
+                handOff = std::move(handOff), toWindow = windowSide_.poster()]() mutable {
+        run(name, *outcome);
+        // The last use of the command on this thread.
+        toWindow.postSurely(std::move(handOff));
+    });
 }
 
-void SaveCommand::run(const std::string& fileName) {
-    bool written = false;
-    std::exception_ptr failure;
+void SaveCommand::run(const std::string& fileName, Outcome& outcome) {
     try {
         OutputLines lines;
-        const ExportOutcome outcome = SortFile(state_, lines, *pauses_, &pool_);
-        if (outcome == ExportOutcome::Completed && state_.Run.ContinueFlag == 1) {
+        const ExportOutcome sorted = SortFile(state_, lines, *pauses_, &pool_);
+        if (sorted == ExportOutcome::Completed && state_.Run.ContinueFlag == 1) {
             WriteListingFile(fileName, lines, &pool_);
-            written = true;
+            outcome.written = true;
         }
     } catch (...) {
-        failure = std::current_exception();
+        outcome.failure = std::current_exception();
     }
-    // The last use of the command on this thread.
-    QMetaObject::invokeMethod(
-        this, [this, written, failure] { exported(written, failure); }, Qt::QueuedConnection);
 }
 
 void SaveCommand::exported(bool written, std::exception_ptr failure) {

@@ -11,6 +11,7 @@
 #include "engine/JobGroup.h"
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
+#include "views/desktop/ThreadHandOff.h"
 
 namespace qelm {
 
@@ -34,8 +35,14 @@ class SaveCommand : public LongCommand {
   private:
     /// Reads the options, asks for the file name and starts the export.
     void begin() override;
+    /// What the export came to.
+    struct Outcome {
+        bool written = false;
+        std::exception_ptr failure;
+    };
+
     /// Builds the lines and writes the file; on a thread of the pool.
-    void run(const std::string& fileName);
+    void run(const std::string& fileName, Outcome& outcome);
     void exported(bool written, std::exception_ptr failure);
     /// The command's end; the control that had the focus before has it again.
     void finish(std::exception_ptr failure);
@@ -44,6 +51,7 @@ class SaveCommand : public LongCommand {
     ListingPool& pool_;
     QString fileName_;
     QPointer<QWidget> focusBefore_;
+    ThreadHandOff windowSide_;  // where the export shows its progress and its outcome
     std::unique_ptr<ExportPauses> pauses_;
     // Last, so that the export has ended before what it uses goes.
     JobGroup jobs_;

@@ -5,9 +5,11 @@
 #include <QTest>
 #include <QWidget>
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
+#include "FailingAllocation.h"
 #include "ModalBoxCatcher.h"
 #include "Signal.h"
 
@@ -75,6 +77,26 @@ TEST(TableJobs, ShowsAFailureInsteadOfTheResult) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return jobs.idle() && !catcher.boxes.empty(); }, 60000));
     EXPECT_EQ(catcher.boxes[0].text, QStringLiteral("読めません"));
     EXPECT_FALSE(delivered);
+}
+
+// Memory runs out on the pool's thread as the job hands its result over: the result comes once
+// there is memory again, and the jobs end as ever.
+TEST(TableJobs, AResultForWhichMemoryRanOutIsDeliveredLater) {
+    ListingPool pool(1);
+    QWidget owner;
+    TableJobs jobs(pool, &owner);
+    int delivered = 0;
+    jobs.run<int>(
+        [](const std::atomic<bool>&) {
+            // Armed until the thread ends: the thread's next allocation fails.
+            static thread_local std::optional<testing::FailingAllocation> failing;
+            failing.emplace(0);
+            return 42;
+        },
+        [&](int& result) { delivered = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jobs.idle(); }, 60000));
+    EXPECT_EQ(delivered, 42);
+    jobs.stopAndWait();
 }
 
 }  // namespace

@@ -7,46 +7,37 @@
 namespace qelm {
 
 TableJobs::TableJobs(ListingPool& pool, QWidget* owner)
-    : QObject(owner), pool_(pool), owner_(owner) {}
+    : QObject(owner),
+      pool_(pool),
+      owner_(owner),
+      results_(std::make_unique<ThreadHandOff>()),
+      jobs_(pool) {}
 
 TableJobs::~TableJobs() {
-    stopAndWait();
+    stop_ = true;  // the group's end waits for the jobs, which end soon
 }
 
 void TableJobs::post(std::function<void(const std::atomic<bool>&)> work,
                      std::function<void()> deliver) {
-    {
-        const std::lock_guard lock(mutex_);
-        ++running_;
-        ++undelivered_;
-    }
-    const std::uint64_t generation = generation_;
-    pool_.post([this, generation, work = std::move(work), deliver = std::move(deliver)] {
-        std::exception_ptr failure;
+    auto failure = std::make_shared<std::exception_ptr>();
+    // Made here, so that the job hands its result over without making anything.
+    std::function<void()> handOff = [this, failure, deliver = std::move(deliver)] {
+        finished(*failure, deliver);
+    };
+    jobs_.post([this, failure, work = std::move(work), handOff = std::move(handOff),
+                results = results_->poster()]() mutable {
         try {
             work(stop_);
         } catch (...) {
-            failure = std::current_exception();
+            *failure = std::current_exception();
         }
-        // Queued before the job counts as ended, so the owner is still there to take it.
-        QMetaObject::invokeMethod(
-            this, [this, generation, failure, deliver] { finished(generation, failure, deliver); },
-            Qt::QueuedConnection);
-        const std::lock_guard lock(mutex_);
-        --running_;
-        allEnded_.notify_all();
+        results.postSurely(std::move(handOff));
     });
+    ++undelivered_;
 }
 
-void TableJobs::finished(std::uint64_t generation, std::exception_ptr failure,
-                         const std::function<void()>& deliver) {
-    {
-        const std::lock_guard lock(mutex_);
-        --undelivered_;
-    }
-    if (generation != generation_) {
-        return;
-    }
+void TableJobs::finished(std::exception_ptr failure, const std::function<void()>& deliver) {
+    --undelivered_;
     RunGuarded(owner_, [&] {
         if (failure) {
             std::rethrow_exception(failure);
@@ -57,16 +48,15 @@ void TableJobs::finished(std::uint64_t generation, std::exception_ptr failure,
 
 void TableJobs::stopAndWait() {
     stop_ = true;
-    std::unique_lock lock(mutex_);
-    allEnded_.wait(lock, [this] { return running_ == 0; });
-    // Results still queued belong to this generation and are dropped when they arrive.
-    ++generation_;
+    jobs_.wait();
+    // Results still to come belong to the jobs stopped: they are dropped with the old hand-off.
+    results_ = std::make_unique<ThreadHandOff>();
+    undelivered_ = 0;
     stop_ = false;
 }
 
 bool TableJobs::idle() const {
-    const std::lock_guard lock(mutex_);
-    return running_ == 0 && undelivered_ == 0;
+    return !jobs_.busy() && undelivered_ == 0;
 }
 
 }  // namespace qelm

@@ -2,21 +2,20 @@
 
 #include <QObject>
 #include <atomic>
-#include <condition_variable>
-#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 
+#include "engine/JobGroup.h"
 #include "engine/ListingPool.h"
+#include "views/desktop/ThreadHandOff.h"
 
 namespace qelm {
 
 /// The owner of the jobs that read the tables of the last completed scan for the space views.
-/// Jobs run on the listing pool; each result comes back to the window thread. Before a scan
-/// changes the tables, stopAndWait() has every job end: they look at the stop flag often, so
-/// the wait is short, and their results are dropped.
+/// Jobs run on the listing pool as one group; each result comes back to the window thread
+/// through a hand-off. Before a scan changes the tables, stopAndWait() has every job end: they
+/// look at the stop flag often, so the wait is short, and their results are dropped.
 class TableJobs : public QObject {
     Q_OBJECT
 
@@ -49,17 +48,16 @@ class TableJobs : public QObject {
 
   private:
     void post(std::function<void(const std::atomic<bool>&)> work, std::function<void()> deliver);
-    void finished(std::uint64_t generation, std::exception_ptr failure,
-                  const std::function<void()>& deliver);
+    void finished(std::exception_ptr failure, const std::function<void()>& deliver);
 
     ListingPool& pool_;
     QWidget* owner_;
     std::atomic<bool> stop_ = false;
-    mutable std::mutex mutex_;
-    std::condition_variable allEnded_;
-    int running_ = 0;               // jobs posted and not yet ended
-    int undelivered_ = 0;           // results on their way to the window thread
-    std::uint64_t generation_ = 0;  // one more at each stop: older results are dropped
+    int undelivered_ = 0;  // results not yet delivered or dropped
+    // Where the jobs leave their results; a new one at each stop, which drops what the old
+    // one holds.
+    std::unique_ptr<ThreadHandOff> results_;
+    JobGroup jobs_;
 };
 
 }  // namespace qelm
