@@ -1,5 +1,11 @@
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <type_traits>
+
 #include <cstddef>
 #include <string>
 
@@ -72,5 +78,33 @@ std::size_t PeakResidentBytes();
 
 /// The resident memory of this process now, in bytes.
 std::size_t ResidentBytes();
+
+/// Runs `work` in a child process of its own, so that its memory and its CPU time are its own,
+/// and brings back the plain value it returns; a value-initialised one where the child fails.
+/// The child ends without freeing what it made.
+template <typename Result, typename Work>
+Result InChildProcess(Work work) {
+    static_assert(std::is_trivially_copyable_v<Result>);
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const Result result = work();
+        const ssize_t written = ::write(pipeEnds[1], &result, sizeof result);
+        std::_Exit(written == sizeof result ? 0 : 1);
+    }
+    Result result{};
+    if (child < 0 || ::read(pipeEnds[0], &result, sizeof result) != sizeof result) {
+        result = {};
+    }
+    if (child > 0) {
+        ::waitpid(child, nullptr, 0);
+    }
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    return result;
+}
 
 }  // namespace qelm::bench

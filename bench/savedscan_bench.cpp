@@ -5,9 +5,6 @@
 // qelm-savedscan-bench [FOLDER]: the drive is built in FOLDER and kept there when FOLDER is
 // given, taken as it is when it exists.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,28 +32,15 @@ struct Run {
     std::size_t folders = 0;
 };
 
-// Runs `work` in a child process and brings its figures back.
+// Runs `work` in a child process of its own and brings its figures back, its peak memory with
+// them.
 template <typename Work>
 Run InChild(Work work) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
-        return {};
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
+    return qelm::bench::InChildProcess<Run>([&work] {
         Run run = work();
         run.peakBytes = qelm::bench::PeakResidentBytes();
-        const ssize_t written = ::write(pipeEnds[1], &run, sizeof run);
-        std::_Exit(written == sizeof run ? 0 : 1);  // the tables go with the process
-    }
-    Run run;
-    if (::read(pipeEnds[0], &run, sizeof run) != sizeof run) {
-        run = {};
-    }
-    ::waitpid(child, nullptr, 0);
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-    return run;
+        return run;
+    });
 }
 
 qelm::ScanChoices WholeScan() {

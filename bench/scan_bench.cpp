@@ -60,38 +60,23 @@ double SecondsOf(const timeval& t) {
 // One scan on `threads` threads in a child process, so that its memory and its CPU time are
 // its own.
 ScanRun RunScan(const std::string& root, unsigned threads, const qelm::ScanChoices& choices = {}) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
-        return {};
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
+    return qelm::bench::InChildProcess<ScanRun>([&] {
         ScanRun run;
-        {
-            qelm::ScanState state;
-            state.Run.Choices = choices;
-            const double start = qelm::bench::Now();
-            qelm::bench::ScanAsDriveC(state, root, threads, &run.rollupSeconds);
-            run.seconds = qelm::bench::Now() - start;
-            run.files = state.Result.FileTable.recordCount();
-            run.peakBytes = qelm::bench::PeakResidentBytes();
-            run.restBytes = qelm::bench::ResidentBytes();
-            rusage usage{};
-            ::getrusage(RUSAGE_SELF, &usage);
-            run.userSeconds = SecondsOf(usage.ru_utime);
-            run.systemSeconds = SecondsOf(usage.ru_stime);
-            const ssize_t written = ::write(pipeEnds[1], &run, sizeof run);
-            std::_Exit(written == sizeof run ? 0 : 1);  // the tables go with the process
-        }
-    }
-    ScanRun run;
-    if (::read(pipeEnds[0], &run, sizeof run) != sizeof run) {
-        run = {};
-    }
-    ::waitpid(child, nullptr, 0);
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-    return run;
+        // The tables go with the process.
+        qelm::ScanState& state = *new qelm::ScanState;
+        state.Run.Choices = choices;
+        const double start = qelm::bench::Now();
+        qelm::bench::ScanAsDriveC(state, root, threads, &run.rollupSeconds);
+        run.seconds = qelm::bench::Now() - start;
+        run.files = state.Result.FileTable.recordCount();
+        run.peakBytes = qelm::bench::PeakResidentBytes();
+        run.restBytes = qelm::bench::ResidentBytes();
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        run.userSeconds = SecondsOf(usage.ru_utime);
+        run.systemSeconds = SecondsOf(usage.ru_stime);
+        return run;
+    });
 }
 
 // The scans of one tree at each thread count, interleaved with du, the best of `rounds`.
