@@ -391,10 +391,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-std::int64_t TForm1::DriveUsedBytes() const {
-    return drivePanel_->UsedBytes();
-}
-
 std::optional<DriveSpace> TForm1::DriveSpaceShown() const {
     return drivePanel_->Space();
 }

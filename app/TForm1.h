@@ -133,8 +133,6 @@ class TForm1 : public QMainWindow {
     const Drive* SelectedDrive() const;
     /// The selector's text, which names the drive's root record and root node.
     QString DriveText() const;
-    /// The used space of the selected drive as the drive panel shows it; -1 while it shows none.
-    std::int64_t DriveUsedBytes() const;
     /// The space of the selected drive as the drive panel shows it; none while it shows none.
     std::optional<DriveSpace> DriveSpaceShown() const;
     /// Shows under the buttons which saved scan the tables hold, `caption`; the empty text
