@@ -257,18 +257,4 @@ std::string FormatFileDate(const LocalTime& t) {
     return date;
 }
 
-std::int64_t FileDateOrder(std::string_view fileDate) {
-    // "yy-mm-dd hh", the time separator, "nn".
-    const auto twoDigits = [fileDate](std::size_t at) -> std::int64_t {
-        if (at + 2 > fileDate.size()) {
-            return 0;
-        }
-        return (fileDate[at] - '0') * 10 + (fileDate[at + 1] - '0');
-    };
-    const std::int64_t yy = twoDigits(0);
-    const std::int64_t year = yy >= 80 ? 1900 + yy : 2000 + yy;
-    const std::int64_t minute = fileDate.size() >= 2 ? twoDigits(fileDate.size() - 2) : 0;
-    return (((year * 100 + twoDigits(3)) * 100 + twoDigits(6)) * 100 + twoDigits(9)) * 100 + minute;
-}
-
 }  // namespace qelm

@@ -61,9 +61,4 @@ std::string FormatFileDate(const LocalTime& time);
 /// Appends FormatFileDate(time) to `out`.
 void AppendFileDate(std::string& out, const LocalTime& time);
 
-/// A number that orders texts of FormatFileDate as their moments do, whatever the time
-/// separator: yyyymmddhhnn. The dates come from packed times, which begin in 1980, so the
-/// two-digit years 80 to 99 are read as 1980 to 1999 and 00 to 79 as 2000 to 2079.
-std::int64_t FileDateOrder(std::string_view fileDate);
-
 }  // namespace qelm

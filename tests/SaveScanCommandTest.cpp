@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -89,6 +91,8 @@ TEST_F(SaveScanCommand, CanBeAskedForWhenTheListingCanBeSaved) {
 TEST_F(SaveScanCommand, WritesAFileThatOpensToTheSameTables) {
     Find<QAction>("MenuOH")->setChecked(true);  // folders whose names begin with "."
     Click("BtnStart");
+    // The deleted files held open are asked for after the scan: saved once known.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->state().Result.Gaps.deletedOpenKnown; }));
     const auto before = std::chrono::system_clock::now();
     for (const char* name : {"scan.json", "scan.json.zst"}) {
         saveAs = out / name;

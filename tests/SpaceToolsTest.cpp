@@ -248,6 +248,10 @@ TEST_F(SpaceToolsTest, LargestFilesOrdersItsDatesByTheirMomentsAcrossTheCentury)
     drive.addFile(dated, "y1999", 1, Attribute::Archive, {1999, 12, 31, 23, 59, 0});
     drive.addFile(dated, "y2003", 1, Attribute::Archive, {2003, 1, 2, 3, 4, 0});
     drive.addFile(dated, "y1985", 1, Attribute::Archive, {1985, 7, 8, 9, 10, 0});
+    // Past 2044 a packed time is negative as a signed number; past 2079 its two-digit year
+    // text reads as a year of the 1980s.
+    drive.addFile(dated, "y2090", 1, Attribute::Archive, {2090, 3, 4, 5, 6, 0});
+    drive.addFile(dated, "y2050", 1, Attribute::Archive, {2050, 1, 1, 0, 0, 0});
     Display();
     tools.LargestFilesItem()->trigger();
     Settle();
@@ -255,13 +259,13 @@ TEST_F(SpaceToolsTest, LargestFilesOrdersItsDatesByTheirMomentsAcrossTheCentury)
     const RankedFilesModel& files = *table.Files();
     table.horizontalHeader()->setSortIndicator(RankedFilesModel::Date, Qt::AscendingOrder);
     const QStringList oldestFirst = Column(files, RankedFilesModel::Name);
-    EXPECT_EQ(oldestFirst.mid(oldestFirst.size() - 4),
-              (QStringList{"Y1985", "Y1999", "Y2003", "Y2024"}));
+    EXPECT_EQ(oldestFirst.mid(oldestFirst.size() - 6),
+              (QStringList{"Y1985", "Y1999", "Y2003", "Y2024", "Y2050", "Y2090"}));
     table.horizontalHeader()->setSortIndicator(RankedFilesModel::Date, Qt::DescendingOrder);
-    EXPECT_EQ(Column(files, RankedFilesModel::Name).mid(0, 4),
-              (QStringList{"Y2024", "Y2003", "Y1999", "Y1985"}));
+    EXPECT_EQ(Column(files, RankedFilesModel::Name).mid(0, 6),
+              (QStringList{"Y2090", "Y2050", "Y2024", "Y2003", "Y1999", "Y1985"}));
     EXPECT_EQ(files.index(0, RankedFilesModel::Date).data().toString(),
-              QStringLiteral("24-05-06 07:08"));
+              QStringLiteral("90-03-04 05:06"));
 }
 
 TEST_F(SpaceToolsTest, FileTypesTotalEachTypeAndListItsLargestFiles) {

@@ -206,24 +206,5 @@ TEST(FormatFileDate, TwoDigitFieldsAndTheLocaleTimeSeparator) {
     EXPECT_EQ(FormatFileDate({1997, 6, 19, 22, 5, 0}), "97-06-19 22.05");
 }
 
-TEST(FileDateOrder, OrdersTheDatesAsTheirMomentsAcrossTheCentury) {
-    // Each moment before the next, as packed times hold them from 1980 on.
-    const LocalTime moments[] = {
-        {1980, 1, 1, 0, 0, 0},    {1997, 6, 19, 22, 5, 0}, {1999, 12, 31, 23, 59, 0},
-        {2000, 1, 1, 0, 0, 0},    {2001, 1, 2, 3, 4, 0},   {2024, 2, 29, 12, 30, 0},
-        {2024, 2, 29, 12, 31, 0}, {2024, 3, 1, 0, 0, 0},   {2079, 12, 31, 23, 59, 0},
-    };
-    for (const TextLocale& locale : {TextLocale{",", ":"}, TextLocale{".", "\xE6\x99\x82"}}) {
-        const LocaleGuard pinned(locale);
-        for (std::size_t i = 1; i < std::size(moments); ++i) {
-            const std::string before = FormatFileDate(moments[i - 1]);
-            const std::string after = FormatFileDate(moments[i]);
-            EXPECT_LT(FileDateOrder(before), FileDateOrder(after)) << before << " " << after;
-        }
-    }
-    EXPECT_EQ(FileDateOrder("97-06-19 22:05"), 199706192205);
-    EXPECT_EQ(FileDateOrder("01-01-02 03:04"), 200101020304);
-}
-
 }  // namespace
 }  // namespace qelm

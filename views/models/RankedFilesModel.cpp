@@ -23,6 +23,7 @@ std::vector<RankedFileRow> RankedFileRows(const ScanResult& result,
         const std::size_t folder = folders.folderOf(file.record);
         const std::uint64_t firstFile = result.FolderTable.firstFile(folder);
         rows.push_back({info.InfoName, FormatThousandsOrZero(file.bytes), info.InfoDate,
+                        static_cast<std::uint32_t>(result.FileTable.time(file.record)),
                         info.InfoAttr, std::string(result.FileTable.fileFolder(file.record)),
                         file.bytes, file.record, folder,
                         FilePlace(FolderOnDiskOf(result.FolderTable, folder), info.InfoName,
@@ -86,14 +87,6 @@ void RankedFilesModel::sort(int column, Qt::SortOrder order) {
                 return row.folder;
         }
     };
-    // The date texts have two-digit years: the moments they stand for decide.
-    std::vector<std::int64_t> moments;
-    if (column == Date) {
-        moments.reserve(rows_.size());
-        for (const RankedFileRow& row : rows_) {
-            moments.push_back(FileDateOrder(row.date));
-        }
-    }
     const auto threeWay = [](auto a, auto b) { return a < b ? -1 : a > b ? 1 : 0; };
     std::vector<std::size_t> shown(rows_.size());
     std::iota(shown.begin(), shown.end(), std::size_t{0});
@@ -105,7 +98,7 @@ void RankedFilesModel::sort(int column, Qt::SortOrder order) {
         if (column == Size) {
             compare = threeWay(ra.bytes, rb.bytes);
         } else if (column == Date) {
-            compare = threeWay(moments[a], moments[b]);
+            compare = threeWay(rows_[a].moment, rows_[b].moment);
         } else {
             compare = text(ra).compare(text(rb));
         }

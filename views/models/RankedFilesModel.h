@@ -14,9 +14,12 @@ namespace qelm {
 
 /// A row of a list of files drawn from the whole scan, its texts copied out of the tables.
 struct RankedFileRow {
-    std::string name;    // `FileName`
-    std::string size;    // the bytes, digits grouped
-    std::string date;    // `FileDate`
+    std::string name;  // `FileName`
+    std::string size;  // the bytes, digits grouped
+    std::string date;  // `FileDate`
+    // The packed last-write time, read unsigned: it orders the dates, whose texts have
+    // two-digit years, as the moments they stand for.
+    std::uint32_t moment = 0;
     std::string attr;    // the attribute letters of the file list
     std::string folder;  // `FileFolder`
     std::uint64_t bytes = 0;
