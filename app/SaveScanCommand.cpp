@@ -35,17 +35,19 @@ void SaveScanCommand::begin() {
     }
     form_.progress().Start(0, 0, QStringLiteral("スキャンを保存しています"));
     state_.Run.ContinueFlag = 1;
-    jobs_.post([this, done = done_.poster(), name = QFile::encodeName(fileName_).toStdString()] {
+    // The facts are taken here: what the scan did not count can still change meanwhile (the
+    // deleted files held open come after the scan), the tables cannot while a command runs.
+    jobs_.post([this, done = done_.poster(), name = QFile::encodeName(fileName_).toStdString(),
+                facts = FactsOfScan(state_.Result)] {
         bool written = false;
         std::exception_ptr failure;
         try {
             // The writer asks for its pieces one by one: a stop ends it between two.
-            SaveScanFile(name, state_.Result, FactsOfScan(state_.Result), *CurrentLocalZone(),
-                         pool_.threads(), [this] {
-                             if (state_.Run.ContinueFlag != 1) {
-                                 throw SaveStopped{};
-                             }
-                         });
+            SaveScanFile(name, state_.Result, facts, *CurrentLocalZone(), pool_.threads(), [this] {
+                if (state_.Run.ContinueFlag != 1) {
+                    throw SaveStopped{};
+                }
+            });
             written = true;
         } catch (const SaveStopped&) {
         } catch (...) {
