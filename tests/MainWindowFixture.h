@@ -135,6 +135,21 @@ class MainWindowFixture : public ::testing::Test {
         ASSERT_TRUE(SetLastWrite(drive / path, LocalMoment(year, 2, 3, 4, 5))) << path;
     }
 
+    /// Puts a drive of every kind of name a saved scan must keep under `drive`: names that are
+    /// not UTF-8 or hold what JSON escapes, a read-only file, a few levels and a dot folder two
+    /// deep.
+    void MixedDrive() const {
+        File("AUTOEXEC.BAT", 512, 1997);
+        Folder("WINDOWS/SYSTEM");
+        File("WINDOWS/win.ini", 1000, 1999);
+        File("WINDOWS/SYSTEM/\xff\xfe odd \"name\"", 69886, 1996);
+        Folder("DOS");
+        File("DOS/EDIT.COM", 69886, 1996);
+        ::chmod((drive / "DOS/EDIT.COM").c_str(), 0444);
+        Folder(".cache/deeper");
+        File(".cache/deeper/x", 3, 2001);
+    }
+
     /// The tree's node texts, depth first, each indented by two spaces per level.
     std::string TreeText() const {
         const QAbstractItemModel* model = form->form2()->TreeView1()->model();

@@ -44,15 +44,7 @@ std::vector<std::string> TableTexts(const ScanState& state) {
 class OpenScanCommand : public testing::MainWindowFixture {
   protected:
     void SetUp() override {
-        File("AUTOEXEC.BAT", 512, 1997);
-        Folder("WINDOWS/SYSTEM");
-        File("WINDOWS/win.ini", 1000, 1999);
-        File("WINDOWS/SYSTEM/\xff\xfe odd \"name\"", 69886, 1996);
-        Folder("DOS");
-        File("DOS/EDIT.COM", 69886, 1996);
-        ::chmod((drive / "DOS/EDIT.COM").c_str(), 0444);
-        Folder(".cache/deeper");
-        File(".cache/deeper/x", 3, 2001);
+        MixedDrive();
         Start();
         Find<QAction>("MenuOH")->setChecked(true);  // folders whose names begin with "."
         Click("BtnStart");
