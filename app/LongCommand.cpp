@@ -32,9 +32,17 @@ void LongCommand::end(std::exception_ptr failure) {
     if (failure) {
         form_.progress().HideStatus();
     }
-    // The command may be released meanwhile: the call runs on a copy.
+    // The command may be released meanwhile: the calls run on copies.
+    const QPointer<QWidget> focus = focusBefore_;
     const Ended ended = ended_;
     ended(failure);
+    if (focus != nullptr && focus->isVisible() && focus->isEnabled()) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void LongCommand::keepFocus() {
+    focusBefore_ = form_.focusWidget();
 }
 
 }  // namespace qelm

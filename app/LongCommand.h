@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <exception>
 #include <functional>
 
@@ -37,9 +39,12 @@ class LongCommand : public QObject {
     /// Enables or disables the controls the command disables while it runs.
     void setControlsEnabled(bool enabled);
 
-    /// The command's end: the controls enabled, the status line hidden after a failure, and
-    /// the main window told.
+    /// The command's end: the controls enabled, the status line hidden after a failure, the
+    /// focus given back where keepFocus was called, and the main window told.
     void end(std::exception_ptr failure);
+
+    /// The control that has the focus now has it again at the command's end, where it can.
+    void keepFocus();
 
     TForm1& form_;
 
@@ -47,6 +52,7 @@ class LongCommand : public QObject {
     const bool withSave_;
     Ended ended_;
     bool over_ = false;  // the end has run
+    QPointer<QWidget> focusBefore_;
 };
 
 }  // namespace qelm

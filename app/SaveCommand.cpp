@@ -128,12 +128,12 @@ SaveCommand::~SaveCommand() {
 }
 
 void SaveCommand::begin() {
-    focusBefore_ = form_.focusWidget();
+    keepFocus();
     setControlsEnabled(false);
     form_.options().Read();
     fileName_ = form_.ChooseSaveFile();
     if (fileName_.isEmpty()) {
-        finish(nullptr);
+        end(nullptr);
         return;
     }
     form_.progress().Start(static_cast<int>(state_.Result.FolderTable.recordCount() +
@@ -184,16 +184,7 @@ void SaveCommand::exported(bool written, std::exception_ptr failure) {
     } catch (...) {
         failure = std::current_exception();
     }
-    finish(failure);
-}
-
-void SaveCommand::finish(std::exception_ptr failure) {
-    // Taken first: the main window releases the command once it has ended.
-    const QPointer<QWidget> focus = focusBefore_;
     end(failure);
-    if (focus != nullptr && focus->isVisible() && focus->isEnabled()) {
-        focus->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 }  // namespace qelm

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <exception>
 #include <memory>
 #include <string>
@@ -44,13 +42,10 @@ class SaveCommand : public LongCommand {
     /// Builds the lines and writes the file; on a thread of the pool.
     void run(const std::string& fileName, Outcome& outcome);
     void exported(bool written, std::exception_ptr failure);
-    /// The command's end; the control that had the focus before has it again.
-    void finish(std::exception_ptr failure);
 
     ScanState& state_;
     ListingPool& pool_;
     QString fileName_;
-    QPointer<QWidget> focusBefore_;
     ThreadHandOff windowSide_;  // where the export shows its progress and its outcome
     std::unique_ptr<ExportPauses> pauses_;
     // Last, so that the export has ended before what it uses goes.

@@ -26,7 +26,7 @@ SaveScanCommand::~SaveScanCommand() {
 }
 
 void SaveScanCommand::begin() {
-    focusBefore_ = form_.focusWidget();
+    keepFocus();
     setControlsEnabled(false);
     fileName_ = form_.ChooseScanFile(true);
     if (fileName_.isEmpty()) {
@@ -67,11 +67,7 @@ void SaveScanCommand::saved(bool written, std::exception_ptr failure) {
         form_.progress().SetStatus(StatusColour::Stopped,
                                    QStringLiteral("スキャンの保存を中止しました..."));
     }
-    const QPointer<QWidget> focus = focusBefore_;
     end(failure);
-    if (focus != nullptr && focus->isVisible() && focus->isEnabled()) {
-        focus->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 }  // namespace qelm

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <exception>
 
 #include "app/LongCommand.h"
@@ -33,7 +31,6 @@ class SaveScanCommand : public LongCommand {
     ScanState& state_;
     ListingPool& pool_;
     QString fileName_;
-    QPointer<QWidget> focusBefore_;
     ThreadHandOff done_;
     // Last, so that the save has ended before what it uses goes.
     JobGroup jobs_;
