@@ -81,13 +81,6 @@ ScanFileWriter::ScanFileWriter(const ScanResult& result, SavedScanFacts facts,
             firstChild_[parent] = static_cast<std::uint32_t>(r);
         }
     }
-    linkedByRecord_.resize(result_.LinkedNames.size());
-    for (std::size_t i = 0; i < linkedByRecord_.size(); ++i) {
-        linkedByRecord_[i] = i;
-    }
-    std::sort(linkedByRecord_.begin(), linkedByRecord_.end(), [this](std::size_t a, std::size_t b) {
-        return result_.LinkedNames[a].fileRecord < result_.LinkedNames[b].fileRecord;
-    });
     // A group is in name order; it is written in the order the listing returned the folders,
     // which their ids follow, so that a scan of the file numbers them as the scan did.
     children_.resize(count);
@@ -102,12 +95,12 @@ ScanFileWriter::ScanFileWriter(const ScanResult& result, SavedScanFacts facts,
 }
 
 const LinkedName* ScanFileWriter::linkedFile(std::size_t file) const {
+    // The scan notes the names as it appends their records: they stand in record order.
     const std::vector<LinkedName>& linked = result_.LinkedNames;
     const auto found = std::lower_bound(
-        linkedByRecord_.begin(), linkedByRecord_.end(), file,
-        [&linked](std::size_t i, std::size_t f) { return linked[i].fileRecord < f; });
-    return found != linkedByRecord_.end() && linked[*found].fileRecord == file ? &linked[*found]
-                                                                               : nullptr;
+        linked.begin(), linked.end(), file,
+        [](const LinkedName& name, std::size_t f) { return name.fileRecord < f; });
+    return found != linked.end() && found->fileRecord == file ? &*found : nullptr;
 }
 
 std::uint64_t ScanFileWriter::ownBlocks(std::size_t record) const {

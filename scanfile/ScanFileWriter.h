@@ -59,7 +59,6 @@ class ScanFileWriter {
     const ZoneRules& zone_;
     std::vector<std::uint32_t> firstChild_;  // each folder's first subfolder record
     std::vector<std::uint32_t> childCount_;
-    std::vector<std::size_t> linkedByRecord_;  // the linked names, ordered by their file records
     // The folder records, each group of subfolders in the order their listing returned them.
     std::vector<std::uint32_t> children_;
     std::vector<Frame> stack_;
