@@ -1,31 +1,59 @@
 #include "scanfile/ScanFileFormat.h"
 
+#include <charconv>
+
 #include "engine/TextFormat.h"
 #include "platform/FileSystem.h"
-#include "scanfile/ScanFileWriter.h"
 
 namespace qelm {
 
-namespace {
+void AppendJsonString(std::string& out, std::string_view bytes) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\u00";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
 
-void AppendMember(std::string& out, bool& first, const char* key) {
-    out += first ? "\"" : ",\"";
-    first = false;
+void AppendJsonKey(std::string& out, std::string_view key) {
+    out += ",\"";
     out += key;
     out += "\":";
 }
 
-void AppendNumberMember(std::string& out, bool& first, const char* key, std::int64_t value) {
-    AppendMember(out, first, key);
+void AppendJsonNumberMember(std::string& out, std::string_view key, std::int64_t value) {
+    AppendJsonKey(out, key);
     AppendInt(out, value);
 }
 
-void AppendFlagMember(std::string& out, bool& first, const char* key, bool value) {
-    AppendMember(out, first, key);
-    out += value ? "true" : "false";
+void AppendJsonUnsignedMember(std::string& out, std::string_view key, std::uint64_t value) {
+    AppendJsonKey(out, key);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
 }
 
-}  // namespace
+void AppendJsonFlagMember(std::string& out, std::string_view key, bool value) {
+    AppendJsonKey(out, key);
+    out += value ? "true" : "false";
+}
 
 std::uint32_t FileAttributesOf(std::string_view name, bool regular) {
     return (regular ? Attribute::Archive : Attribute::System) |
@@ -57,51 +85,50 @@ std::string JsonValue::text() const {
 }
 
 void AppendFactsObject(std::string& out, const SavedScanFacts& facts) {
-    bool first = true;
-    out += '{';
-    AppendMember(out, first, "letter");
-    AppendJsonString(out, std::string_view(&facts.origin.letter, 1));
-    AppendMember(out, first, "root");
-    AppendJsonString(out, facts.origin.root);
-    AppendMember(out, first, "drive");
-    AppendJsonString(out, facts.origin.driveText);
-    AppendNumberMember(out, first, "scanned", facts.origin.scannedAt);
-    AppendMember(out, first, "choices");
-    bool inner = true;
-    out += '{';
-    AppendFlagMember(out, inner, "all_levels", facts.choices.allLevels);
-    AppendFlagMember(out, inner, "dot_folders", facts.choices.dotFolders);
-    AppendFlagMember(out, inner, "links_once", facts.choices.linksOnce);
-    AppendFlagMember(out, inner, "disk_usage", facts.choices.diskUsage);
-    out += '}';
-    AppendNumberMember(out, first, "last_level", facts.lastLevel);
-    AppendMember(out, first, "space");
-    inner = true;
-    out += '{';
-    AppendNumberMember(out, inner, "total", facts.origin.totalBytes);
-    AppendNumberMember(out, inner, "used", facts.origin.usedBytes);
-    AppendNumberMember(out, inner, "free", facts.origin.freeBytes);
-    out += '}';
-    AppendMember(out, first, "gaps");
-    inner = true;
-    out += '{';
+    const ScanOrigin& origin = facts.origin;
     const ScanGaps& gaps = facts.gaps;
-    AppendNumberMember(out, inner, "folders_not_listed", gaps.foldersNotListed);
-    AppendNumberMember(out, inner, "dot_folders_skipped", gaps.dotFoldersSkipped);
-    AppendNumberMember(out, inner, "mount_points_not_crossed", gaps.mountPointsNotCrossed);
-    AppendFlagMember(out, inner, "stopped", gaps.stopped);
-    AppendNumberMember(out, inner, "first_depth_not_listed", gaps.firstDepthNotListed);
-    AppendNumberMember(out, inner, "folder_bytes", static_cast<std::int64_t>(gaps.folderBytes));
-    AppendFlagMember(out, inner, "folder_bytes_known", gaps.folderBytesKnown);
-    AppendFlagMember(out, inner, "blocks_reported", gaps.blocksReported);
-    AppendNumberMember(out, inner, "longer_files", gaps.longerFiles);
-    AppendNumberMember(out, inner, "beyond_blocks", static_cast<std::int64_t>(gaps.beyondBlocks));
-    AppendNumberMember(out, inner, "repeated_names", gaps.repeatedNames);
-    AppendNumberMember(out, inner, "repeated_bytes", static_cast<std::int64_t>(gaps.repeatedBytes));
-    AppendFlagMember(out, inner, "deleted_open_known", gaps.deletedOpenKnown);
-    AppendNumberMember(out, inner, "deleted_open_files", gaps.deletedOpenFiles);
-    AppendNumberMember(out, inner, "deleted_open_bytes", gaps.deletedOpenBytes);
-    out += "}}";
+    AppendJsonObject(out, [&] {
+        AppendJsonKey(out, "letter");
+        AppendJsonString(out, std::string_view(&origin.letter, 1));
+        AppendJsonKey(out, "root");
+        AppendJsonString(out, origin.root);
+        AppendJsonKey(out, "drive");
+        AppendJsonString(out, origin.driveText);
+        AppendJsonNumberMember(out, "scanned", origin.scannedAt);
+        AppendJsonKey(out, "choices");
+        AppendJsonObject(out, [&] {
+            AppendJsonFlagMember(out, "all_levels", facts.choices.allLevels);
+            AppendJsonFlagMember(out, "dot_folders", facts.choices.dotFolders);
+            AppendJsonFlagMember(out, "links_once", facts.choices.linksOnce);
+            AppendJsonFlagMember(out, "disk_usage", facts.choices.diskUsage);
+        });
+        AppendJsonNumberMember(out, "last_level", facts.lastLevel);
+        AppendJsonKey(out, "space");
+        AppendJsonObject(out, [&] {
+            AppendJsonNumberMember(out, "total", origin.totalBytes);
+            AppendJsonNumberMember(out, "used", origin.usedBytes);
+            AppendJsonNumberMember(out, "free", origin.freeBytes);
+        });
+        AppendJsonKey(out, "gaps");
+        AppendJsonObject(out, [&] {
+            const auto whole = [](long double bytes) { return static_cast<std::int64_t>(bytes); };
+            AppendJsonNumberMember(out, "folders_not_listed", gaps.foldersNotListed);
+            AppendJsonNumberMember(out, "dot_folders_skipped", gaps.dotFoldersSkipped);
+            AppendJsonNumberMember(out, "mount_points_not_crossed", gaps.mountPointsNotCrossed);
+            AppendJsonFlagMember(out, "stopped", gaps.stopped);
+            AppendJsonNumberMember(out, "first_depth_not_listed", gaps.firstDepthNotListed);
+            AppendJsonNumberMember(out, "folder_bytes", whole(gaps.folderBytes));
+            AppendJsonFlagMember(out, "folder_bytes_known", gaps.folderBytesKnown);
+            AppendJsonFlagMember(out, "blocks_reported", gaps.blocksReported);
+            AppendJsonNumberMember(out, "longer_files", gaps.longerFiles);
+            AppendJsonNumberMember(out, "beyond_blocks", whole(gaps.beyondBlocks));
+            AppendJsonNumberMember(out, "repeated_names", gaps.repeatedNames);
+            AppendJsonNumberMember(out, "repeated_bytes", whole(gaps.repeatedBytes));
+            AppendJsonFlagMember(out, "deleted_open_known", gaps.deletedOpenKnown);
+            AppendJsonNumberMember(out, "deleted_open_files", gaps.deletedOpenFiles);
+            AppendJsonNumberMember(out, "deleted_open_bytes", gaps.deletedOpenBytes);
+        });
+    });
 }
 
 SavedScanFacts FactsOfMetadata(const JsonValue& metadata) {

@@ -22,6 +22,32 @@ inline constexpr const char* ErrorKey = "qelm_errno";
 /// A file's attribute bits where they are not those FileAttributesOf gives.
 inline constexpr const char* AttributesKey = "qelm_attr";
 
+/// Appends `bytes` to `out` as a JSON string: quoted, with `"`, `\`, the bytes below 0x20 and
+/// 0x7F escaped and every other byte as it is, so that a name that is not UTF-8 reads back
+/// byte for byte.
+void AppendJsonString(std::string& out, std::string_view bytes);
+
+/// Appends `,"key":`, the start of a member of an object after its first; the value follows.
+void AppendJsonKey(std::string& out, std::string_view key);
+
+/// Appends a member whose value is a number or a flag, after AppendJsonKey.
+void AppendJsonNumberMember(std::string& out, std::string_view key, std::int64_t value);
+void AppendJsonUnsignedMember(std::string& out, std::string_view key, std::uint64_t value);
+void AppendJsonFlagMember(std::string& out, std::string_view key, bool value);
+
+/// Appends an object whose members `members` appends, each with its leading comma: the comma
+/// of the first is dropped.
+template <typename Members>
+void AppendJsonObject(std::string& out, Members members) {
+    const std::size_t open = out.size();
+    out += '{';
+    members();
+    if (out.size() > open + 1 && out[open + 1] == ',') {
+        out.erase(open + 1, 1);
+    }
+    out += '}';
+}
+
 /// The attribute bits a file named `name` has unless the file says otherwise: a regular file
 /// (32) or anything else (4), hidden (2) when its name begins with ".".
 std::uint32_t FileAttributesOf(std::string_view name, bool regular);

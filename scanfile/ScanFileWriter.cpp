@@ -1,7 +1,6 @@
 #include "scanfile/ScanFileWriter.h"
 
 #include <algorithm>
-#include <charconv>
 #include <numeric>
 
 #include "engine/TextFormat.h"
@@ -17,55 +16,7 @@ constexpr std::size_t PieceSize = std::size_t{1} << 20;
 
 constexpr std::uint32_t NoChild = 0;
 
-void AppendKey(std::string& out, const char* key) {
-    out += ",\"";
-    out += key;
-    out += "\":";
-}
-
-void AppendNumberField(std::string& out, const char* key, std::int64_t value) {
-    AppendKey(out, key);
-    AppendInt(out, value);
-}
-
-void AppendUnsignedField(std::string& out, const char* key, std::uint64_t value) {
-    AppendKey(out, key);
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
-
-void AppendBoolField(std::string& out, const char* key, bool value) {
-    AppendKey(out, key);
-    out += value ? "true" : "false";
-}
-
 }  // namespace
-
-void AppendJsonString(std::string& out, std::string_view bytes) {
-    static constexpr char Hex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte == '\n') {
-            out += "\\n";
-        } else if (byte == '\t') {
-            out += "\\t";
-        } else if (byte == '\r') {
-            out += "\\r";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\u00";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 15];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
 
 ScanFileWriter::ScanFileWriter(const ScanResult& result, SavedScanFacts facts,
                                const ZoneRules& zone)
@@ -97,9 +48,9 @@ ScanFileWriter::ScanFileWriter(const ScanResult& result, SavedScanFacts facts,
 const LinkedName* ScanFileWriter::linkedFile(std::size_t file) const {
     // The scan notes the names as it appends their records: they stand in record order.
     const std::vector<LinkedName>& linked = result_.LinkedNames;
-    const auto found = std::lower_bound(
-        linked.begin(), linked.end(), file,
-        [](const LinkedName& name, std::size_t f) { return name.fileRecord < f; });
+    const auto found =
+        std::lower_bound(linked.begin(), linked.end(), file,
+                         [](const LinkedName& name, std::size_t f) { return name.fileRecord < f; });
     return found != linked.end() && found->fileRecord == file ? &*found : nullptr;
 }
 
@@ -158,7 +109,7 @@ void ScanFileWriter::fill() {
 void ScanFileWriter::writeHeader() {
     piece_ += "[1,2,{\"progname\":\"qelm\",\"progver\":";
     AppendJsonString(piece_, ProgramVersion);
-    AppendNumberField(piece_, "timestamp", facts_.origin.scannedAt);
+    AppendJsonNumberMember(piece_, "timestamp", facts_.origin.scannedAt);
     piece_ += ",\"qelm\":";
     AppendFactsObject(piece_, facts_);
     piece_ += "},\n";
@@ -193,28 +144,28 @@ void ScanFileWriter::openFolder(std::size_t record) {
     if (identity.known()) {
         const FolderIdentity& parent = folders.identity(folders.parentOf(record));
         if (record == 0 || identity.device != parent.device) {
-            AppendUnsignedField(piece_, "dev", identity.device);
+            AppendJsonUnsignedMember(piece_, "dev", identity.device);
         }
-        AppendUnsignedField(piece_, "ino", identity.inode);
+        AppendJsonUnsignedMember(piece_, "ino", identity.inode);
     }
     if (record != 0) {
         const std::int32_t packed = folders.folderTime(record);
         if (packed != 0 && !folders.location(record).empty()) {
-            AppendNumberField(piece_, "mtime", zone_.secondsOf(UnpackDosDateTime(packed)));
+            AppendJsonNumberMember(piece_, "mtime", zone_.secondsOf(UnpackDosDateTime(packed)));
         }
     }
     if (record != 0 && folders.location(record).empty()) {
         piece_ += ",\"excluded\":\"otherfs\"";
     } else if (facts_.choices.diskUsage) {
         if (const std::uint64_t own = ownBlocks(record); own != 0) {
-            AppendUnsignedField(piece_, "dsize", own);
+            AppendJsonUnsignedMember(piece_, "dsize", own);
         }
     }
     if (const ListingOutcome* outcome = outcomeOf(record)) {
-        AppendBoolField(piece_, "read_error", true);
-        AppendNumberField(piece_, FaultKey, static_cast<std::int64_t>(outcome->fault));
+        AppendJsonFlagMember(piece_, "read_error", true);
+        AppendJsonNumberMember(piece_, FaultKey, static_cast<std::int64_t>(outcome->fault));
         if (outcome->error != 0) {
-            AppendNumberField(piece_, ErrorKey, outcome->error);
+            AppendJsonNumberMember(piece_, ErrorKey, outcome->error);
         }
     }
     piece_ += '}';
@@ -227,23 +178,23 @@ void ScanFileWriter::writeFile(std::size_t file) {
     piece_ += ",\n{\"name\":";
     AppendJsonString(piece_, name);
     if (const std::int64_t bytes = files.size(file); bytes > 0) {
-        AppendNumberField(piece_, facts_.choices.diskUsage ? "dsize" : "asize", bytes);
+        AppendJsonNumberMember(piece_, facts_.choices.diskUsage ? "dsize" : "asize", bytes);
     }
-    AppendNumberField(piece_, "mtime", zone_.secondsOf(UnpackDosDateTime(files.time(file))));
+    AppendJsonNumberMember(piece_, "mtime", zone_.secondsOf(UnpackDosDateTime(files.time(file))));
     const std::uint32_t attributes = files.attributes(file);
     const bool regular = (attributes & Attribute::System) == 0;
     if (!regular) {
-        AppendBoolField(piece_, "notreg", true);
+        AppendJsonFlagMember(piece_, "notreg", true);
     }
     if (attributes != FileAttributesOf(name, regular)) {
-        AppendNumberField(piece_, AttributesKey, attributes);
+        AppendJsonNumberMember(piece_, AttributesKey, attributes);
     }
     if (const LinkedName* linked = linkedFile(file)) {
         // One of the names of a file of several: which names are one file's is its identity,
         // given whole since the root folder has none to take the device from.
-        AppendUnsignedField(piece_, "dev", linked->file.device);
-        AppendUnsignedField(piece_, "ino", linked->file.inode);
-        AppendBoolField(piece_, "hlnkc", true);
+        AppendJsonUnsignedMember(piece_, "dev", linked->file.device);
+        AppendJsonUnsignedMember(piece_, "ino", linked->file.inode);
+        AppendJsonFlagMember(piece_, "hlnkc", true);
     }
     piece_ += '}';
 }

@@ -9,13 +9,9 @@
 #include "engine/ScanState.h"
 #include "platform/ZoneRules.h"
 #include "scanfile/SavedScanFacts.h"
+#include "scanfile/ScanFileFormat.h"
 
 namespace qelm {
-
-/// Appends `bytes` to `out` as a JSON string: quoted, with `"`, `\`, the bytes below 0x20 and
-/// 0x7F escaped and every other byte as it is, so that a name that is not UTF-8 reads back
-/// byte for byte.
-void AppendJsonString(std::string& out, std::string_view bytes);
 
 /// The scan held in a state's tables as a saved scan: the JSON export format 1.2 that ncdu,
 /// gdu and others read and write (`[1,2,{metadata},root]`, each folder an array whose first
