@@ -77,6 +77,13 @@ class OpenScanCommand : public testing::MainWindowFixture {
         WaitForTheCommand();
     }
 
+    /// Starts opening the saved scan `file`; the command is still running when it returns.
+    void OpenFrom(const std::string& file) {
+        saveAs = file;
+        Find<QAction>("MenuFO")->trigger();
+        ASSERT_TRUE(form->commands().Running());
+    }
+
     /// Shows the other drive, so that the tables hold another scan.
     void ShowTheOtherDrive() {
         testing::PutFile(other / "elsewhere.txt", "e");
@@ -210,16 +217,19 @@ TEST_F(OpenScanCommand, AFileThatIsNotASavedScanSaysWhereAndChangesNothing) {
     EXPECT_EQ(FileBytes(saveAs), listing);
 }
 
-TEST_F(OpenScanCommand, TheStopButtonEndsAReadingThatDoesNotAnswer) {
-    const std::string point = out / "stalled";
+/// A folder of the test with a file system mounted on it that never answers.
+std::string StalledPoint(const std::string& folder) {
+    const std::string point = folder + "/stalled";
     std::filesystem::create_directory(point);
-    testing::StalledMount stalled(point);
+    return point;
+}
+
+TEST_F(OpenScanCommand, TheStopButtonEndsAReadingThatDoesNotAnswer) {
+    testing::StalledMount stalled(StalledPoint(out.path()));
     if (!stalled.mounted()) {
         GTEST_SKIP() << stalled.why();
     }
-    saveAs = point + "/scan.json";
-    Find<QAction>("MenuFO")->trigger();
-    ASSERT_TRUE(form->commands().Running());
+    OpenFrom(out / "stalled/scan.json");
     EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("スキャンを読んでいます"));
     EXPECT_FALSE(Find<QWidget>("BtnStart")->isEnabled());
     Click("BtnStop");
@@ -240,15 +250,11 @@ TEST_F(OpenScanCommand, TheStopButtonEndsAReadingThatDoesNotAnswer) {
 }
 
 TEST_F(OpenScanCommand, ClosingDuringAReadingThatDoesNotAnswerEndsTheProgram) {
-    const std::string point = out / "stalled";
-    std::filesystem::create_directory(point);
-    testing::StalledMount stalled(point);
+    testing::StalledMount stalled(StalledPoint(out.path()));
     if (!stalled.mounted()) {
         GTEST_SKIP() << stalled.why();
     }
-    saveAs = point + "/scan.json";
-    Find<QAction>("MenuFO")->trigger();
-    ASSERT_TRUE(form->commands().Running());
+    OpenFrom(out / "stalled/scan.json");
     form->close();
     WaitForTheCommand();
     EXPECT_FALSE(form->isVisible());
