@@ -38,9 +38,6 @@ class SavedFolder : public OpenFolder {
         FolderEntry entry;
         entry.name = scan_.nameOf(saved);
         entry.attributes = saved.attributes;
-        if (entry.name.starts_with('.')) {
-            entry.attributes |= Attribute::Hidden;
-        }
         entry.lastWrite = saved.hasMtime ? zone_.localTimeOf(saved.mtime) : EarliestDosTime;
         entry.identity = saved.identity;
         entry.allocated = saved.diskSize;

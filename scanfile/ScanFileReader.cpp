@@ -668,7 +668,8 @@ class ScanFileParser {
                 entry.apparentSize = 0;
                 entry.diskSize = -1;
             }
-            entry.attributes = static_cast<std::uint8_t>(Attribute::Directory);
+            entry.attributes = static_cast<std::uint8_t>(
+                Attribute::Directory | (fields.name.starts_with('.') ? Attribute::Hidden : 0));
         } else {
             const bool regular = !fields.notRegular && (!fields.hasMode || S_ISREG(fields.mode));
             if (!fields.hasAttributes) {
