@@ -416,15 +416,19 @@ void TForm1::SetSaveEnabled(bool enabled) {
     BtnFSave->setEnabled(enabled);
 }
 
-QString TForm1::ChooseSaveFile() {
-    if (!lastSaveName_.isEmpty()) {
-        SaveDialog1->selectFile(lastSaveName_);
+QString TForm1::ChooseFile(QFileDialog& dialog, QString& lastName) {
+    if (!lastName.isEmpty()) {
+        dialog.selectFile(lastName);
     }
-    const QString fileName = chooseSaveFile_(*SaveDialog1);
+    const QString fileName = chooseSaveFile_(dialog);
     if (!fileName.isEmpty()) {
-        lastSaveName_ = fileName;
+        lastName = fileName;
     }
     return fileName;
+}
+
+QString TForm1::ChooseSaveFile() {
+    return ChooseFile(*SaveDialog1, lastSaveName_);
 }
 
 QString TForm1::ChooseScanFile(bool forSaving) {
@@ -433,14 +437,7 @@ QString TForm1::ChooseScanFile(bool forSaving) {
     ScanDialog->setDefaultSuffix(forSaving ? QStringLiteral("json") : QString());
     ScanDialog->setWindowTitle(forSaving ? QStringLiteral("スキャンを保存")
                                          : QStringLiteral("スキャンを開く"));
-    if (!lastScanName_.isEmpty()) {
-        ScanDialog->selectFile(lastScanName_);
-    }
-    const QString fileName = chooseSaveFile_(*ScanDialog);
-    if (!fileName.isEmpty()) {
-        lastScanName_ = fileName;
-    }
-    return fileName;
+    return ChooseFile(*ScanDialog, lastScanName_);
 }
 
 void TForm1::BtnStartClick() {

@@ -169,6 +169,9 @@ class TForm1 : public QMainWindow {
 
   private:
     void CreateControls();
+    /// Asks in `dialog` for a file, offering `lastName`, the name chosen last there, which the
+    /// choice replaces; the empty text when the user cancels.
+    QString ChooseFile(QFileDialog& dialog, QString& lastName);
     /// Widens the drive and memory panels where the window font needs more room than their
     /// design gives, and gives way where the window is too narrow for them (see PanelFit).
     void FitPanelsToFont();
