@@ -44,17 +44,6 @@ struct FoundFolder {
     std::int32_t returnIndex = 0;  // its place among the folders as the file system returned them
 };
 
-/// What a listing's files take on the disk beside their sizes.
-struct ListedBlocks {
-    /// The space they take, each file's shared among its names (its length where the drive
-    /// does not tell it): what a scan has found of the drive's used space.
-    long double blocks = 0;
-    /// The files of one name whose recorded sizes (their lengths) pass the space they take,
-    /// such as sparse ones, and by how much. A file of several names is noted with its names.
-    std::int64_t longerFiles = 0;
-    long double beyondBlocks = 0;
-};
-
 /// A file of several names as a listing found it: where its record's texts lie among the
 /// listing's, which finds its record once the records are ordered, and what is known of it.
 struct LinkedFile {

@@ -61,6 +61,30 @@ struct ScanGaps {
     bool operator==(const ScanGaps&) const = default;
 };
 
+/// What a listing's files take on the disk beside their sizes.
+struct ListedBlocks {
+    /// The space they take, each file's shared among its names (its length where the drive
+    /// does not tell it): what a scan has found of the drive's used space.
+    long double blocks = 0;
+    /// The files of one name whose recorded sizes (their lengths) pass the space they take,
+    /// such as sparse ones, and by how much. A file of several names is noted with its names.
+    std::int64_t longerFiles = 0;
+    long double beyondBlocks = 0;
+};
+
+/// What a folder's listing found beside its records, kept with the tables so that a later scan
+/// can take the folder's listing from them instead of the disk (see KeptScan).
+struct ListingFacts {
+    /// The space the folder takes itself on the disk as its parent's listing saw it; -1 when
+    /// not known.
+    std::int64_t allocatedSeen = -1;
+    /// Whether its listing was appended; a folder found but not listed holds nothing of its own.
+    bool listed = false;
+    std::int32_t dotFoldersSkipped = 0;
+    std::int64_t ownAllocated = -1;  // as the listing took it (see ListedFolder)
+    ListedBlocks blocks;
+};
+
 /// Where the scan the tables hold came from: the drive, and when it was scanned.
 struct ScanOrigin {
     char letter = 'c';
@@ -106,6 +130,9 @@ struct ScanResult {
     /// roll-up (when hard links are counted once, each file counts at its first name) and for a
     /// saved scan, which tells which names are one file's.
     std::vector<LinkedName> LinkedNames;
+
+    /// Entry r: what the listing of folder record r found beside its records.
+    std::vector<ListingFacts> FolderListings;
 
     /// The choices of the options menu the tables were scanned with: a change of them makes
     /// the next display scan again.

@@ -64,6 +64,7 @@ struct LevelScan::Level : std::enable_shared_from_this<LevelScan::Level> {
     std::int32_t index = 0;
     std::string root;
     std::shared_ptr<DriveReader> drive;
+    std::shared_ptr<const KeptScan> kept;
     bool splitLarge = false;  // large folders are read in parts on the pool
     ScanChoices choices;
     // Whether the drive tells the space its files take, found out by the first level's
@@ -118,6 +119,11 @@ struct LevelScan::Level : std::enable_shared_from_this<LevelScan::Level> {
         const ListingRequest request = requestOf(slots[s]);
         if (request.place.location.empty()) {
             return JoinParts(request, {}, nullptr);  // a mount point: not listed
+        }
+        if (kept) {
+            if (std::optional<ListedFolder> listed = kept->listingOf(request)) {
+                return listed;
+            }
         }
         std::unique_ptr<OpenFolder> folder = drive->openFolder(request.place);
         if (splitLarge && folder->entryCount() > EntriesPerPart) {
@@ -240,12 +246,14 @@ void LevelScan::start() {
     state_.Result.UnreadableFolders.clear();
     state_.Result.Gaps = {};
     state_.Result.LinkedNames.clear();
+    state_.Result.FolderListings.clear();
     state_.Result.NodeIndexCursor = 0;
     std::size_t rootEntry = 0;
     storeNodeIndex(0, rootEntry);
     state_.Result.FolderTable.appendRecord(
         {FolderTable::RootMark, FolderTable::RootMark, 0, driveText_, 0, driveText_},
         rootLocation_);
+    state_.Result.FolderListings.emplace_back();
     level_ = 0;
     nextRecord_ = 1;
     FolderTotal = 0;
@@ -276,6 +284,7 @@ void LevelScan::listLevel(std::function<void()> listed) {
     level->index = level_;
     level->root = rootLocation_;
     level->drive = drive_;
+    level->kept = kept_;
     level->splitLarge = pool_ != nullptr && pool_->threads() > 1;
     level->choices = choices_;
     level->allocationReported = allocationReported_;
@@ -447,6 +456,11 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
             tree_.MarkUnreadable(r, slot.listed->outcome);
         }
         state_.Result.Gaps.dotFoldersSkipped += slot.listed->dotFoldersSkipped;
+        ListingFacts& facts = state_.Result.FolderListings[r];
+        facts.listed = true;
+        facts.dotFoldersSkipped = listed.dotFoldersSkipped;
+        facts.ownAllocated = listed.ownAllocated;
+        facts.blocks = listed.blocks;
         // What the next level lists; the last level lists nothing more.
         const bool lastLevel = !choices_.allLevels && level_ >= LastScanLevel;
         std::size_t k = slot.firstRecord;
@@ -531,7 +545,7 @@ void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, Fo
 }
 
 void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
-              ScanObserver& observer, ListingPool* pool) {
+              ScanObserver& observer, ListingPool* pool, std::shared_ptr<const KeptScan> kept) {
     // Shared with the listings, which end by waking this thread, also those of a failed scan
     // that end after it.
     struct Wake {
@@ -541,6 +555,7 @@ void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, Fo
     };
     const auto wake = std::make_shared<Wake>();
     LevelScan scan(state, fileSystem, root, tree, pool);
+    scan.useKept(std::move(kept));
     scan.start();
     do {
         scan.listLevel([wake] {

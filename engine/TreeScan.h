@@ -14,6 +14,7 @@
 #include "engine/FolderListing.h"
 #include "engine/FolderTreeSink.h"
 #include "engine/JobGroup.h"
+#include "engine/KeptScan.h"
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "platform/FileSystem.h"
@@ -82,6 +83,9 @@ class LevelScan {
     /// opens it.
     void useDrive(std::shared_ptr<DriveReader> drive) { drive_ = std::move(drive); }
 
+    /// Takes the folders that `kept` holds as they were from it instead of the drive.
+    void useKept(std::shared_ptr<const KeptScan> kept) { kept_ = std::move(kept); }
+
     /// The index of the level being scanned.
     std::int32_t level() const { return level_; }
 
@@ -147,6 +151,7 @@ class LevelScan {
     FolderTreeSink& tree_;
     ListingPool* pool_;
     std::shared_ptr<DriveReader> drive_;  // while the scan lists
+    std::shared_ptr<const KeptScan> kept_;
 
     std::int32_t level_ = 0;
     std::size_t nextRecord_ = 1;  // the record of the next node
@@ -182,8 +187,9 @@ void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, Fo
               ScanObserver& observer, unsigned threads = ListingPool::DefaultThreads());
 
 /// As above, listing on the threads of `pool`, or one folder after the other on the caller's
-/// thread without one.
+/// thread without one; the folders `kept` holds as they were are taken from it.
 void TreeMake(ScanState& state, FileSystem& fileSystem, const ScanRoot& root, FolderTreeSink& tree,
-              ScanObserver& observer, ListingPool* pool);
+              ScanObserver& observer, ListingPool* pool,
+              std::shared_ptr<const KeptScan> kept = nullptr);
 
 }  // namespace qelm

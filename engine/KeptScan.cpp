@@ -1,0 +1,165 @@
+#include "engine/KeptScan.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/FileNameWriter.h"
+
+namespace qelm {
+
+namespace {
+
+/// Whether `location` is `folder` or lies below it.
+bool AtOrBelow(std::string_view location, std::string_view folder) {
+    if (!location.starts_with(folder)) {
+        return false;
+    }
+    return location.size() == folder.size() || folder.ends_with('/') ||
+           location[folder.size()] == '/';
+}
+
+}  // namespace
+
+KeptScan::KeptScan(std::shared_ptr<const ScanResult> previous, std::vector<std::string> relist,
+                   std::vector<std::string> reread)
+    : previous_(std::move(previous)), relist_(std::move(relist)), reread_(std::move(reread)) {}
+
+std::shared_ptr<const KeptScan> KeptScan::Around(std::shared_ptr<const ScanResult> previous,
+                                                 const std::vector<std::size_t>& changed,
+                                                 const std::vector<std::size_t>& touched) {
+    const FolderTable& folders = previous->FolderTable;
+    std::vector<std::string> relist;
+    std::vector<std::string> reread;
+    const auto readParent = [&](std::size_t record) {
+        if (record != 0) {
+            reread.emplace_back(folders.location(folders.parentOf(record)));
+        }
+    };
+    for (const std::size_t record : changed) {
+        relist.emplace_back(folders.location(record));
+        readParent(record);
+    }
+    for (const std::size_t record : touched) {
+        reread.emplace_back(folders.location(record));
+        readParent(record);
+    }
+    return std::make_shared<const KeptScan>(std::move(previous), std::move(relist),
+                                            std::move(reread));
+}
+
+const KeptScan::Index& KeptScan::index() const {
+    std::call_once(indexed_, [this] {
+        const FolderTable& folders = previous_->FolderTable;
+        const std::size_t count = folders.recordCount();
+        index_.byLocation.reserve(count);
+        index_.firstChild.assign(count, 0);
+        index_.childCount.assign(count, 0);
+        for (std::size_t r = 0; r < count; ++r) {
+            if (!folders.location(r).empty()) {
+                index_.byLocation.emplace(folders.location(r), static_cast<std::uint32_t>(r));
+            }
+            // A folder's subfolders follow each other in the level below its own.
+            if (r > 0) {
+                const std::size_t parent = folders.parentOf(r);
+                if (index_.childCount[parent]++ == 0) {
+                    index_.firstChild[parent] = static_cast<std::uint32_t>(r);
+                }
+            }
+        }
+    });
+    return index_;
+}
+
+bool KeptScan::readAgain(std::string_view location) const {
+    return std::ranges::find(reread_, location) != reread_.end() ||
+           std::ranges::any_of(relist_, [location](const std::string& folder) {
+               return AtOrBelow(location, folder);
+           });
+}
+
+std::optional<ListedFolder> KeptScan::listingOf(const ListingRequest& request) const {
+    const std::string_view location = request.place.location;
+    if (readAgain(location)) {
+        return std::nullopt;
+    }
+    const Index& folders = index();
+    const auto found = folders.byLocation.find(location);
+    if (found == folders.byLocation.end()) {
+        return std::nullopt;
+    }
+    const std::size_t record = found->second;
+    const ScanResult& kept = *previous_;
+    if (record >= kept.FolderListings.size() || !kept.FolderListings[record].listed ||
+        kept.FolderTable.identity(record) != request.place.identity ||
+        (record != 0 && kept.FolderTable.path(record) != request.folderPath)) {
+        return std::nullopt;
+    }
+    return listingOfRecord(record, request);
+}
+
+ListedFolder KeptScan::listingOfRecord(std::size_t record, const ListingRequest& request) const {
+    const ScanResult& kept = *previous_;
+    const FolderTable& folders = kept.FolderTable;
+    const FileTable& files = kept.FileTable;
+    const ListingFacts& facts = kept.FolderListings[record];
+    ListedFolder listed;
+    listed.level = request.level;
+    listed.parentId = request.parentId;
+    listed.folderPath = request.folderPath;
+    listed.dotFoldersSkipped = facts.dotFoldersSkipped;
+    listed.ownAllocated = facts.ownAllocated;
+    listed.blocks = facts.blocks;
+    const auto unreadable =
+        std::ranges::lower_bound(kept.UnreadableFolders, record, {}, &UnreadableFolder::record);
+    if (unreadable != kept.UnreadableFolders.end() && unreadable->record == record) {
+        listed.outcome = unreadable->outcome;
+    }
+
+    const Index& index = index_;
+    const std::size_t firstChild = index.firstChild[record];
+    const std::size_t childCount = index.childCount[record];
+    listed.folders.reserve(childCount);
+    std::int64_t firstId = 0;
+    for (std::size_t c = firstChild; c < firstChild + childCount; ++c) {
+        firstId = c == firstChild ? folders.folderId(c) : std::min(firstId, folders.folderId(c));
+    }
+    for (std::size_t c = firstChild; c < firstChild + childCount; ++c) {
+        FoundFolder& folder = listed.folders.emplace_back();
+        const std::string_view name = folders.folderName(c);
+        folder.path.reserve(request.folderPath.size() + 1 + name.size());
+        folder.path.append(request.folderPath).append("\\").append(name);
+        folder.time = folders.folderTime(c);
+        folder.name = name;
+        folder.location = folders.location(c);
+        folder.identity = folders.identity(c);
+        folder.allocated =
+            c < kept.FolderListings.size() ? kept.FolderListings[c].allocatedSeen : -1;
+        folder.returnIndex = static_cast<std::int32_t>(folders.folderId(c) - firstId);
+    }
+
+    const std::size_t first = folders.firstFile(record);
+    const std::size_t end = folders.endFile(record);
+    FileNameWriter names(listed.files, nullptr, end - first);
+    long double bytes = 0;
+    for (std::size_t f = first; f < end; ++f) {
+        names.begin().append(files.rawName(f));
+        names.end(files.rawExtension(f).size(), files.time(f), files.size(f), files.attributes(f));
+        bytes += static_cast<long double>(files.size(f));
+    }
+    names.finish();
+    const auto linked = std::ranges::lower_bound(kept.LinkedNames, std::uint64_t{first}, {},
+                                                 &LinkedName::fileRecord);
+    for (auto name = linked; name != kept.LinkedNames.end() && name->fileRecord < end; ++name) {
+        const StoredFiles::Record& stored = listed.files.records[name->fileRecord - first];
+        LinkedName found = *name;
+        found.fileRecord = 0;
+        found.folder = 0;
+        listed.linkedFiles.push_back({stored.block, stored.offset, found});
+    }
+    listed.counters.ListedFolders = static_cast<std::int32_t>(childCount);
+    listed.counters.ListedFiles = static_cast<std::int32_t>(end - first);
+    listed.counters.ListedBytes = bytes;
+    return listed;
+}
+
+}  // namespace qelm
