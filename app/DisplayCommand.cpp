@@ -9,6 +9,7 @@
 #include "app/RollupDriver.h"
 #include "app/ScanDriver.h"
 #include "app/TForm1.h"
+#include "engine/KeptScan.h"
 #include "platform/DriveText.h"
 #include "platform/LocalClock.h"
 #include "scanfile/SavedScanFileSystem.h"
@@ -26,6 +27,12 @@ constexpr int ScanProgressStep = 7;
 
 // How often a complete scan shows what it has found, in milliseconds.
 constexpr int FoundLookMilliseconds = 250;
+
+std::int64_t SecondsNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace
 
@@ -55,10 +62,27 @@ DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, ListingPool& pool
     connect(&foundLook_, &QTimer::timeout, this, &DisplayCommand::lookAtFound);
 }
 
+DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool,
+                               DetachedQueries& driveQueries, ScanChange change)
+    : DisplayCommand(form, state, files, pool, driveQueries) {
+    change_ = std::move(change);
+}
+
 // The roll-up and the scan give their work up as they go.
 DisplayCommand::~DisplayCommand() = default;
 
 void DisplayCommand::begin() {
+    if (change_) {
+        setControlsEnabled(false);
+        state_.Run.ContinueFlag = 1;
+        origin_ = state_.Result.Origin;
+        origin_.scannedAt = SecondsNow();
+        state_.Run.Choices = state_.Result.Choices;
+        state_.Run.CurrentDrive = DriveOfLetter(origin_.letter);
+        place_ = std::make_unique<TreePlace>(form_.form2()->Place());
+        scan();
+        return;
+    }
     if (saved_) {
         setControlsEnabled(false);
         form_.options().Read();
@@ -96,9 +120,7 @@ void DisplayCommand::scanDrive() {
     origin_.letter = drive.letter;
     origin_.root = drive.location;
     origin_.driveText = form_.DriveText().toStdString();
-    origin_.scannedAt = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    origin_.scannedAt = SecondsNow();
     if (const std::optional<DriveSpace> space = form_.DriveSpaceShown()) {
         origin_.totalBytes = space->total;
         origin_.usedBytes = space->used;
@@ -136,6 +158,13 @@ void DisplayCommand::scan() {
     };
     scan_ = std::make_unique<ScanDriver>(state_, files_, ScanRoot{origin_.driveText, origin_.root},
                                          *tree.TreeModel(), pool_, driveQueries_, std::move(hooks));
+    if (change_) {
+        // The scan shown is kept aside while the drive is scanned again, for what it holds of
+        // the folders that did not change.
+        auto previous = std::make_shared<const ScanResult>(std::move(state_.Result));
+        state_.Result = ScanResult{};
+        scan_->useKept(KeptScan::Around(std::move(previous), change_->changed, change_->touched));
+    }
     scan_->start();
 }
 
@@ -276,6 +305,9 @@ void DisplayCommand::showResult() {
         if (shown) {
             form_.ShowResultWindows();
             form_.spaceTools()->ScanShown();
+            if (place_) {
+                form_.form2()->ReturnTo(*place_);
+            }
         }
     } catch (...) {
         failure = std::current_exception();

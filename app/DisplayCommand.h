@@ -20,6 +20,15 @@ namespace qelm {
 
 class RollupDriver;
 class ScanDriver;
+struct TreePlace;
+
+/// What a display of the scan shown, made again, reads from the disk: the folders of the records
+/// `changed` with everything below them, the folders of the records `touched`, and the parents
+/// of both; the rest is taken from the tables as they are (see KeptScan).
+struct ScanChange {
+    std::vector<std::size_t> changed;
+    std::vector<std::size_t> touched;
+};
 
 /// The display command of the button 表示: reads the options, scans the selected drive unless
 /// the tables hold its scan with the same choices already, rolls the totals up, rebuilds the
@@ -40,6 +49,11 @@ class DisplayCommand : public LongCommand {
     /// The display of the saved scan `saved`, read from the file `fileName`.
     DisplayCommand(TForm1& form, ScanState& state, ListingPool& pool, DetachedQueries& driveQueries,
                    std::shared_ptr<const SavedScan> saved, std::string fileName);
+
+    /// The display of the scan the tables hold made again where `change` says, on the drive it
+    /// was made of and with its choices, the user's place in the tree kept.
+    DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool,
+                   DetachedQueries& driveQueries, ScanChange change);
 
     /// Gives up a scan or a roll-up under way; neither waits for the pool.
     ~DisplayCommand() override;
@@ -67,6 +81,9 @@ class DisplayCommand : public LongCommand {
     void stepProgress();
 
     ScanState& state_;
+    // What a display made again reads from the disk, and where the user was in the tree.
+    std::optional<ScanChange> change_;
+    std::unique_ptr<TreePlace> place_;
     // A saved scan shown instead of the selected drive, and the file it was read from.
     const std::shared_ptr<const SavedScan> saved_;
     const std::string savedFile_;

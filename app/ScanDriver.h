@@ -55,6 +55,9 @@ class ScanDriver : public QObject {
     /// Gives up the listings still running: they hold only what is their own.
     ~ScanDriver() override;
 
+    /// Takes the folders that `kept` holds as they were from it instead of the drive.
+    void useKept(std::shared_ptr<const KeptScan> kept) { scan_->useKept(std::move(kept)); }
+
     /// Empties the tables and the tree, opens the drive's root, then scans level by level;
     /// returns at once.
     void start();

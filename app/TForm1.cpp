@@ -27,6 +27,7 @@
 #include "app/PanelFit.h"
 #include "app/SaveCommand.h"
 #include "app/SaveScanCommand.h"
+#include "app/ScanChanges.h"
 #include "engine/ScanOptions.h"
 #include "viewlogic/CapacityPie.h"
 #include "views/desktop/DetachedQueries.h"
@@ -94,14 +95,15 @@ TForm1::TForm1(const TForm1Services& services)
     formV_ = std::make_unique<TFormV>(screenSize_, this);
     coverageReport_ = new CoverageReport(*state_, *form4_, services.deletedOpen);
     form2_->ShowFoldersIn(*form3_, *form4_);
-    form2_->OfferRealPlaces(files_);
-    form3_->OfferRealPlaces(files_);
+    RealPlaceMenu& treeMenu = form2_->OfferRealPlaces(files_);
+    RealPlaceMenu& fileMenu = form3_->OfferRealPlaces(files_);
     resultWarmUp_ = new WindowWarmUp({form2_.get(), form3_.get(), form4_.get()}, this);
     spaceTools_ = std::make_unique<SpaceTools>(
         *state_, *pool_, files_, *form2_, *form3_,
         ComputeToolWindowPlaces(QRect(services.screenOrigin, screenSize_), layout_), this);
     // The tools between the scan's options and help.
     spaceTools_->AddMenu(*MainMenu1, MenuH->menuAction());
+    new ScanChanges(*this, treeMenu, fileMenu);
     ConnectHandlers();
 }
 

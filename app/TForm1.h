@@ -121,6 +121,9 @@ class TForm1 : public QMainWindow {
     /// The queries that open the drives' roots for the display, which outlive the commands.
     DetachedQueries& driveQueries() { return *driveQueries_; }
 
+    /// The file system the drives are listed through.
+    FileSystem& files() { return files_; }
+
     /// The threads the commands list, sum and export on.
     ListingPool& pool() { return *pool_; }
 

@@ -1,5 +1,6 @@
 #include "engine/FolderTable.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/FileTable.h"
@@ -83,6 +84,45 @@ void FolderTable::clear() {
     locations_.clear();
     records_.clear();
     records_.shrink_to_fit();
+}
+
+std::pair<std::size_t, std::size_t> FolderTable::childRange(std::size_t record) const {
+    const auto parentBelow = [](const Record& r, std::size_t parent) { return r.parent < parent; };
+    const auto parentAbove = [](std::size_t parent, const Record& r) { return parent < r.parent; };
+    const auto begin = records_.begin() + (records_.empty() ? 0 : 1);
+    const auto first = std::lower_bound(begin, records_.end(), record, parentBelow);
+    const auto end = std::upper_bound(first, records_.end(), record, parentAbove);
+    return {static_cast<std::size_t>(first - records_.begin()),
+            static_cast<std::size_t>(end - records_.begin())};
+}
+
+std::optional<std::size_t> FolderTable::recordAt(std::string_view location) const {
+    if (records_.empty()) {
+        return std::nullopt;
+    }
+    std::size_t record = 0;
+    std::string_view at = this->location(0);
+    if (!location.starts_with(at)) {
+        return std::nullopt;
+    }
+    while (location.size() > at.size()) {
+        const auto [first, end] = childRange(record);
+        std::optional<std::size_t> next;
+        for (std::size_t child = first; child < end && !next; ++child) {
+            const std::string_view place = this->location(child);
+            // The child on the way: its location is a part of the one looked for, up to a "/".
+            if (!place.empty() && location.starts_with(place) &&
+                (location.size() == place.size() || location[place.size()] == '/')) {
+                next = child;
+            }
+        }
+        if (!next) {
+            return std::nullopt;
+        }
+        record = *next;
+        at = this->location(record);
+    }
+    return location == at ? std::optional<std::size_t>(record) : std::nullopt;
 }
 
 }  // namespace qelm

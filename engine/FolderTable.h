@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/StringTable.h"
 #include "platform/FileSystem.h"
@@ -109,6 +111,15 @@ class FolderTable {
 
     /// The record of the folder whose listing found this one's; 0 for the root.
     std::size_t parentOf(std::size_t record) const { return records_[record].parent; }
+
+    /// The records of the folder's subfolders, [first, second): the records follow the walk, so
+    /// that a folder's subfolders lie side by side and the parents of all records only ever
+    /// grow from record 1 on.
+    std::pair<std::size_t, std::size_t> childRange(std::size_t record) const;
+
+    /// The record of the folder at `location` (its native location, as listed); none where
+    /// the table holds no such folder. Found from the root down, name by name.
+    std::optional<std::size_t> recordAt(std::string_view location) const;
 
     /// The counts the record's `FileCount`, `ByteCount` and `FolderCount` fields give.
     const FolderCounts& counts(std::size_t record) const { return records_[record].counts; }

@@ -50,20 +50,10 @@ std::shared_ptr<const KeptScan> KeptScan::Around(std::shared_ptr<const ScanResul
 const KeptScan::Index& KeptScan::index() const {
     std::call_once(indexed_, [this] {
         const FolderTable& folders = previous_->FolderTable;
-        const std::size_t count = folders.recordCount();
-        index_.byLocation.reserve(count);
-        index_.firstChild.assign(count, 0);
-        index_.childCount.assign(count, 0);
-        for (std::size_t r = 0; r < count; ++r) {
+        index_.reserve(folders.recordCount());
+        for (std::size_t r = 0; r < folders.recordCount(); ++r) {
             if (!folders.location(r).empty()) {
-                index_.byLocation.emplace(folders.location(r), static_cast<std::uint32_t>(r));
-            }
-            // A folder's subfolders follow each other in the level below its own.
-            if (r > 0) {
-                const std::size_t parent = folders.parentOf(r);
-                if (index_.childCount[parent]++ == 0) {
-                    index_.firstChild[parent] = static_cast<std::uint32_t>(r);
-                }
+                index_.emplace(folders.location(r), static_cast<std::uint32_t>(r));
             }
         }
     });
@@ -83,8 +73,8 @@ std::optional<ListedFolder> KeptScan::listingOf(const ListingRequest& request) c
         return std::nullopt;
     }
     const Index& folders = index();
-    const auto found = folders.byLocation.find(location);
-    if (found == folders.byLocation.end()) {
+    const auto found = folders.find(location);
+    if (found == folders.end()) {
         return std::nullopt;
     }
     const std::size_t record = found->second;
@@ -115,15 +105,14 @@ ListedFolder KeptScan::listingOfRecord(std::size_t record, const ListingRequest&
         listed.outcome = unreadable->outcome;
     }
 
-    const Index& index = index_;
-    const std::size_t firstChild = index.firstChild[record];
-    const std::size_t childCount = index.childCount[record];
+    const auto [firstChild, endChild] = folders.childRange(record);
+    const std::size_t childCount = endChild - firstChild;
     listed.folders.reserve(childCount);
     std::int64_t firstId = 0;
-    for (std::size_t c = firstChild; c < firstChild + childCount; ++c) {
+    for (std::size_t c = firstChild; c < endChild; ++c) {
         firstId = c == firstChild ? folders.folderId(c) : std::min(firstId, folders.folderId(c));
     }
-    for (std::size_t c = firstChild; c < firstChild + childCount; ++c) {
+    for (std::size_t c = firstChild; c < endChild; ++c) {
         FoundFolder& folder = listed.folders.emplace_back();
         const std::string_view name = folders.folderName(c);
         folder.path.reserve(request.folderPath.size() + 1 + name.size());

@@ -39,12 +39,8 @@ class KeptScan {
     std::optional<ListedFolder> listingOf(const ListingRequest& request) const;
 
   private:
-    /// Where each folder of the kept scan is found: by its location, and its subfolders.
-    struct Index {
-        std::unordered_map<std::string_view, std::uint32_t> byLocation;
-        std::vector<std::uint32_t> firstChild;  // records [firstChild, firstChild + childCount)
-        std::vector<std::uint32_t> childCount;
-    };
+    /// The record of each folder of the kept scan, by its location.
+    using Index = std::unordered_map<std::string_view, std::uint32_t>;
 
     const Index& index() const;
     bool readAgain(std::string_view location) const;

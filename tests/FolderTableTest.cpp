@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FailingAllocation.h"
@@ -166,6 +168,33 @@ TEST(FolderTable, MemoryThatRunsOutAnywhereInAnAppendLeavesTheTableAsItWas) {
                 break;
             }
         }
+    }
+}
+
+// A walk's records: the root /r, its folders a and b, a's folders x and y, b's folder z; and
+// a mount point beside them, which has no location.
+TEST(FolderTable, FindsAFolderBySubfoldersAndByLocation) {
+    FolderTable table;
+    table.appendRecord({FolderTable::RootMark, FolderTable::RootMark, 0, "c:", 0, "c:"}, "/r");
+    table.appendRecord({0, 0, 1, "c:\\A", 0, "A"}, "/r/a", {}, 0);
+    table.appendRecord({0, 0, 2, "c:\\AB", 0, "AB"}, "/r/ab", {}, 0);
+    table.appendRecord({0, 0, 3, "c:\\M", 0, "M"}, "", {}, 0);
+    table.appendRecord({1, 1, 4, "c:\\A\\X", 0, "X"}, "/r/a/x", {}, 1);
+    table.appendRecord({1, 1, 5, "c:\\A\\Y", 0, "Y"}, "/r/a/y", {}, 1);
+    table.appendRecord({1, 2, 6, "c:\\AB\\Z", 0, "Z"}, "/r/ab/z", {}, 2);
+
+    using Range = std::pair<std::size_t, std::size_t>;
+    EXPECT_EQ(table.childRange(0), (Range{1, 4}));
+    EXPECT_EQ(table.childRange(1), (Range{4, 6}));
+    EXPECT_EQ(table.childRange(2), (Range{6, 7}));
+    EXPECT_EQ(table.childRange(4).first, table.childRange(4).second);
+
+    const std::vector<std::pair<std::string, std::optional<std::size_t>>> cases = {
+        {"/r", 0},      {"/r/a", 1},           {"/r/ab", 2},   {"/r/a/y", 5},  {"/r/ab/z", 6},
+        {"/r/a/z", {}}, {"/r/a/x/deeper", {}}, {"/other", {}}, {"/r/abc", {}}, {"", {}},
+    };
+    for (const auto& [location, record] : cases) {
+        EXPECT_EQ(table.recordAt(location), record) << location;
     }
 }
 

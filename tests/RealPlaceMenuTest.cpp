@@ -75,8 +75,10 @@ class RealPlaces : public testing::MainWindowFixture {
             }
         }
         menu->close();
-        EXPECT_EQ(texts, (QStringList{QStringLiteral("フォルダーを開く"),
-                                      QStringLiteral("パスをコピー")}));
+        // The menu's own entries first; what changes the scan follows a separator.
+        EXPECT_EQ(texts.mid(0, 2), (QStringList{QStringLiteral("フォルダーを開く"),
+                                                QStringLiteral("パスをコピー")}));
+        EXPECT_TRUE(texts.size() == 2 || texts[2].isEmpty()) << texts.join('|').toStdString();
         if (waitForTheAnswer) {
             const auto* realPlaces = view->findChild<RealPlaceMenu*>();
             EXPECT_TRUE(QTest::qWaitFor([&] { return realPlaces->pending() == 0; }));

@@ -5,9 +5,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include "viewlogic/VisiblePath.h"
 #include "views/desktop/FolderOpener.h"
 #include "views/desktop/GuardedHandler.h"
-#include "viewlogic/VisiblePath.h"
 
 namespace qelm {
 
@@ -55,6 +55,9 @@ QMenu* RealPlaceMenu::Show(const QPoint& point, const QPoint& globalPoint) {
                 });
         });
     });
+    if (more_) {
+        more_(*menu, index);
+    }
     menu->popup(globalPoint);
     return menu;
 }

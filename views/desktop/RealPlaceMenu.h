@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "platform/FileSystem.h"
-#include "views/desktop/DetachedQueries.h"
 #include "viewlogic/RealPlace.h"
+#include "views/desktop/DetachedQueries.h"
 
 class QAbstractItemView;
 class QMenu;
@@ -50,6 +50,10 @@ class RealPlaceMenu : public QObject {
     /// where no item with a place is. It deletes itself when closed.
     QMenu* Show(const QPoint& point, const QPoint& globalPoint);
 
+    /// Entries that `add` puts after the menu's own, for the item at the index it is given.
+    using MoreEntries = std::function<void(QMenu& menu, const QModelIndex& index)>;
+    void AddMoreEntries(MoreEntries add) { more_ = std::move(add); }
+
     /// How many chosen entries still wait for the file system.
     int pending() const { return pending_; }
 
@@ -62,6 +66,7 @@ class RealPlaceMenu : public QObject {
     QAbstractItemView& view_;
     FileSystem& fileSystem_;
     PlaceAt placeAt_;
+    MoreEntries more_;
     FolderOpener* opener_;  // a child of the view
     int pending_ = 0;
     // Last, so that answers are dropped before the rest is gone.

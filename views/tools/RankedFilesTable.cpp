@@ -3,8 +3,8 @@
 #include <QHeaderView>
 #include <QSignalBlocker>
 
-#include "views/models/RankedFilesModel.h"
 #include "views/desktop/RealPlaceMenu.h"
+#include "views/models/RankedFilesModel.h"
 
 namespace qelm {
 
@@ -13,7 +13,7 @@ RankedFilesTable::RankedFilesTable(QWidget* parent)
     setModel(files_);
     setShowGrid(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setWordWrap(false);
     setTextElideMode(Qt::ElideMiddle);
@@ -45,19 +45,27 @@ RankedFilesTable::RankedFilesTable(QWidget* parent)
             });
 }
 
+std::vector<std::size_t> RankedFilesTable::ChosenFiles() const {
+    std::vector<std::size_t> records;
+    for (const QModelIndex& row : selectionModel()->selectedRows()) {
+        records.push_back(files_->rowAt(row.row()).fileRecord);
+    }
+    return records;
+}
+
 void RankedFilesTable::ShowSizeOrder() {
     const QSignalBlocker quiet(horizontalHeader());
     horizontalHeader()->setSortIndicator(RankedFilesModel::Size, Qt::DescendingOrder);
 }
 
-void RankedFilesTable::OfferRealPlaces(FileSystem& fileSystem) {
-    new RealPlaceMenu(*this, fileSystem,
-                      [this](const QModelIndex& index) -> std::optional<PlaceOnDisk> {
-                          if (!index.isValid()) {
-                              return std::nullopt;
-                          }
-                          return files_->rowAt(index.row()).place;
-                      });
+RealPlaceMenu& RankedFilesTable::OfferRealPlaces(FileSystem& fileSystem) {
+    return *new RealPlaceMenu(*this, fileSystem,
+                              [this](const QModelIndex& index) -> std::optional<PlaceOnDisk> {
+                                  if (!index.isValid()) {
+                                      return std::nullopt;
+                                  }
+                                  return files_->rowAt(index.row()).place;
+                              });
 }
 
 }  // namespace qelm

@@ -7,6 +7,8 @@
 
 namespace qelm {
 
+class RealPlaceMenu;
+
 class RankedFilesModel;
 
 /// The table of a list of files of the whole scan, largest first until a header click orders
@@ -19,8 +21,12 @@ class RankedFilesTable : public QTableView {
 
     RankedFilesModel* Files() const { return files_; }
 
-    /// Gives the rows the file list's menu, read through `fileSystem`.
-    void OfferRealPlaces(FileSystem& fileSystem);
+    /// Gives the rows the file list's menu, read through `fileSystem`; returns it, for more
+    /// entries.
+    RealPlaceMenu& OfferRealPlaces(FileSystem& fileSystem);
+
+    /// The file records of the rows selected.
+    std::vector<std::size_t> ChosenFiles() const;
 
     /// Shows the size column as the order of the rows, as they come largest first.
     void ShowSizeOrder();

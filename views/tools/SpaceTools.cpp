@@ -9,6 +9,7 @@
 
 #include "engine/TextFormat.h"
 #include "viewlogic/SpaceTotals.h"
+#include "views/desktop/ScanActions.h"
 #include "views/models/FileTypesModel.h"
 #include "views/models/FolderTreeModel.h"
 #include "views/models/RankedFilesModel.h"
@@ -69,8 +70,8 @@ SpaceTools::SpaceTools(const ScanState& state, ListingPool& pool, FileSystem& fi
       largestFiles_(std::make_unique<LargestFilesWindow>(places.largestFiles, owner)),
       fileTypes_(std::make_unique<FileTypesWindow>(places.fileTypes, owner)),
       treemap_(std::make_unique<TreemapWindow>(places.treemap, owner)) {
-    largestFiles_->Table()->OfferRealPlaces(fileSystem);
-    fileTypes_->FileTable()->OfferRealPlaces(fileSystem);
+    fileMenus_ = {&largestFiles_->Table()->OfferRealPlaces(fileSystem),
+                  &fileTypes_->FileTable()->OfferRealPlaces(fileSystem)};
     for (RankedFilesTable* table : {largestFiles_->Table(), fileTypes_->FileTable()}) {
         connect(table, &RankedFilesTable::fileChosen, this,
                 [this](std::size_t folder, std::size_t file) { ChooseInTree(folder, file); });
@@ -164,6 +165,19 @@ void SpaceTools::ScanShown() {
     }
     if (treemap_->isVisible() && !treemap_->Map()->picture()) {
         FillTreemap();
+    }
+}
+
+void SpaceTools::OfferActions(ScanActions& actions) {
+    const std::vector<RankedFilesTable*> tables = {largestFiles_->Table(), fileTypes_->FileTable()};
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        RankedFilesTable* table = tables[t];
+        actions.Attach(
+            *table,
+            [table] {
+                return ChosenItems{{}, table->ChosenFiles()};
+            },
+            false, *fileMenus_[t]);
     }
 }
 

@@ -7,12 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "platform/FileSystem.h"
-#include "views/widgets/TreemapPicture.h"
 #include "views/desktop/WindowLayout.h"
+#include "views/widgets/TreemapPicture.h"
 
 class QAction;
 class QMenu;
@@ -23,6 +24,8 @@ namespace qelm {
 
 class FileTypesWindow;
 class LargestFilesWindow;
+class RealPlaceMenu;
+class ScanActions;
 class TForm2;
 class TForm3;
 class TableJobs;
@@ -57,6 +60,9 @@ class SpaceTools : public QObject {
     /// Hides the three windows.
     void HideWindows();
 
+    /// Gives the file lists of the tool windows the actions that change the scan.
+    void OfferActions(ScanActions& actions);
+
     QMenu* Menu() const { return menu_; }
     QAction* LargestFilesItem() const { return largestFilesItem_; }
     QAction* FileTypesItem() const { return fileTypesItem_; }
@@ -89,6 +95,8 @@ class SpaceTools : public QObject {
     std::unique_ptr<LargestFilesWindow> largestFiles_;
     std::unique_ptr<FileTypesWindow> fileTypes_;
     std::unique_ptr<TreemapWindow> treemap_;
+    // The menus of the largest files and of the files of a type.
+    std::vector<RealPlaceMenu*> fileMenus_;
     QMenu* menu_ = nullptr;
     QAction* largestFilesItem_ = nullptr;
     QAction* fileTypesItem_ = nullptr;

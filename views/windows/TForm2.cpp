@@ -3,9 +3,11 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "viewlogic/FolderView.h"
 #include "views/desktop/CloseBoxHides.h"
@@ -64,8 +66,8 @@ void TForm2::ShowFoldersIn(TForm3& files, TForm4& capacity) {
     capacity_ = &capacity;
 }
 
-void TForm2::OfferRealPlaces(FileSystem& fileSystem) {
-    new RealPlaceMenu(*treeView1_, fileSystem, [this](const QModelIndex& index) {
+RealPlaceMenu& TForm2::OfferRealPlaces(FileSystem& fileSystem) {
+    return *new RealPlaceMenu(*treeView1_, fileSystem, [this](const QModelIndex& index) {
         const auto record = static_cast<std::size_t>(treeModel_->recordOf(index));
         const QModelIndex parent = index.parent();
         std::vector<std::size_t> siblings;
@@ -143,6 +145,71 @@ void TForm2::SelectFolder(std::size_t record) {
     treeView1_->selectionModel()->setCurrentIndex(
         node, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     treeView1_->scrollTo(node);
+}
+
+std::vector<std::size_t> TForm2::ChosenFolders() const {
+    std::vector<std::size_t> records;
+    for (const QModelIndex& node : treeView1_->selectionModel()->selectedRows()) {
+        records.push_back(static_cast<std::size_t>(treeModel_->recordOf(node)));
+    }
+    return records;
+}
+
+TreePlace TForm2::Place() const {
+    TreePlace place;
+    const FolderTable& folders = result_.FolderTable;
+    const auto locationOf = [&](const QModelIndex& index) {
+        return std::string(folders.location(static_cast<std::size_t>(treeModel_->recordOf(index))));
+    };
+    // Only the open nodes are walked into: a tree of many folders has few of them open.
+    std::vector<QModelIndex> open;
+    const QModelIndex root = treeModel_->index(0, 0);
+    if (root.isValid() && treeView1_->isExpanded(root)) {
+        open.push_back(root);
+    }
+    while (!open.empty()) {
+        const QModelIndex node = open.back();
+        open.pop_back();
+        place.opened.push_back(locationOf(node));
+        for (int row = 0; row < treeModel_->rowCount(node); ++row) {
+            const QModelIndex child = treeModel_->index(row, 0, node);
+            if (treeView1_->isExpanded(child)) {
+                open.push_back(child);
+            }
+        }
+    }
+    const QModelIndexList selected = treeView1_->selectionModel()->selectedRows();
+    if (!selected.isEmpty()) {
+        const QModelIndex node = selected.first();
+        place.selection.push_back(locationOf(node));
+        const QModelIndex parent = node.parent();
+        for (const int row : {node.row() + 1, node.row() - 1}) {
+            if (parent.isValid() && row >= 0 && row < treeModel_->rowCount(parent)) {
+                place.selection.push_back(locationOf(treeModel_->index(row, 0, parent)));
+            }
+        }
+        for (QModelIndex above = parent; above.isValid(); above = above.parent()) {
+            place.selection.push_back(locationOf(above));
+        }
+    }
+    place.scroll = treeView1_->verticalScrollBar()->value();
+    return place;
+}
+
+void TForm2::ReturnTo(const TreePlace& place) {
+    const FolderTable& folders = result_.FolderTable;
+    for (const std::string& location : place.opened) {
+        if (const std::optional<std::size_t> record = folders.recordAt(location)) {
+            treeView1_->expand(treeModel_->indexOfRecord(*record));
+        }
+    }
+    for (const std::string& location : place.selection) {
+        if (const std::optional<std::size_t> record = folders.recordAt(location)) {
+            SelectFolder(*record);
+            break;
+        }
+    }
+    treeView1_->verticalScrollBar()->setValue(place.scroll);
 }
 
 void TForm2::SetTablesBusy(bool busy) {

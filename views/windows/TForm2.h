@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "engine/ScanState.h"
 #include "platform/FileSystem.h"
@@ -10,9 +12,20 @@ class QTreeView;
 
 namespace qelm {
 
+class RealPlaceMenu;
+
 class FolderTreeModel;
 class TForm3;
 class TForm4;
+
+/// Where the user is in the tree, by the folders' locations, so that it outlives a new scan: the
+/// folders open, the folder selected followed by where the selection goes when it is gone (the
+/// next folder beside it, the one before it, the folders above it), and the scroll.
+struct TreePlace {
+    std::vector<std::string> opened;
+    std::vector<std::string> selection;
+    int scroll = 0;
+};
 
 /// The folder tree window "フォールダ構造": the tree of the last scan, one node per folder.
 /// Selecting a folder shows its files in the file list window and its totals in the capacity
@@ -36,8 +49,8 @@ class TForm2 : public QWidget {
     void ShowFoldersIn(TForm3& files, TForm4& capacity);
 
     /// Gives the nodes a menu that opens the folder or copies its real path, read through
-    /// `fileSystem`.
-    void OfferRealPlaces(FileSystem& fileSystem);
+    /// `fileSystem`; returns it, for more entries.
+    RealPlaceMenu& OfferRealPlaces(FileSystem& fileSystem);
 
     /// Leaves no node selected, so that the next selection of any folder, the one selected
     /// before as well, shows it anew.
@@ -53,6 +66,16 @@ class TForm2 : public QWidget {
     /// Selects the node of folder record `record`, opening the nodes above it, and so shows
     /// the folder; nothing for a record without a node.
     void SelectFolder(std::size_t record);
+
+    /// The folder records of the nodes selected.
+    std::vector<std::size_t> ChosenFolders() const;
+
+    /// Where the user is in the tree now.
+    TreePlace Place() const;
+
+    /// Goes back to `place` in the tree of a new scan, as far as its folders still exist: the
+    /// folders open, the first of the selection that exists selected and shown, the scroll.
+    void ReturnTo(const TreePlace& place);
 
   signals:
     /// Folder record `record` is shown in the file list and capacity windows.

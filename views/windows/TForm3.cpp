@@ -88,17 +88,35 @@ void TForm3::SelectFile(std::size_t fileRecord) {
     stringGrid1_->scrollTo(cell);
 }
 
-void TForm3::OfferRealPlaces(FileSystem& fileSystem) {
-    new RealPlaceMenu(*stringGrid1_, fileSystem,
-                      [this](const QModelIndex& index) -> std::optional<PlaceOnDisk> {
-                          // Model row r is grid row r + 1; only the file rows have a place.
-                          const auto row = static_cast<std::size_t>(index.row());
-                          if (row >= sameNameRanks_.size()) {
-                              return std::nullopt;
-                          }
-                          return FilePlace(shownFolder_, gridCells_->cellBytes(0, index.row() + 1),
-                                           sameNameRanks_[row]);
-                      });
+std::vector<std::size_t> TForm3::ChosenFiles() const {
+    std::vector<std::size_t> records;
+    std::vector<int> rows;
+    for (const QModelIndex& cell : stringGrid1_->selectionModel()->selectedIndexes()) {
+        rows.push_back(cell.row());
+    }
+    std::ranges::sort(rows);
+    const auto [end, last] = std::ranges::unique(rows);
+    rows.erase(end, last);
+    for (const int row : rows) {
+        // Model row r is grid row r + 1, and only the file rows are files.
+        if (static_cast<std::size_t>(row) < fileRecords_.size()) {
+            records.push_back(fileRecords_[static_cast<std::size_t>(row)]);
+        }
+    }
+    return records;
+}
+
+RealPlaceMenu& TForm3::OfferRealPlaces(FileSystem& fileSystem) {
+    return *new RealPlaceMenu(
+        *stringGrid1_, fileSystem, [this](const QModelIndex& index) -> std::optional<PlaceOnDisk> {
+            // Model row r is grid row r + 1; only the file rows have a place.
+            const auto row = static_cast<std::size_t>(index.row());
+            if (row >= sameNameRanks_.size()) {
+                return std::nullopt;
+            }
+            return FilePlace(shownFolder_, gridCells_->cellBytes(0, index.row() + 1),
+                             sameNameRanks_[row]);
+        });
 }
 
 void TForm3::resizeEvent(QResizeEvent* event) {

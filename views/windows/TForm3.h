@@ -13,6 +13,8 @@ class QTableView;
 
 namespace qelm {
 
+class RealPlaceMenu;
+
 class FileListModel;
 struct FolderView;
 
@@ -40,9 +42,12 @@ class TForm3 : public QWidget {
     /// Selects the row of file record `fileRecord`, if the folder shown lists it.
     void SelectFile(std::size_t fileRecord);
 
+    /// The file records of the rows selected.
+    std::vector<std::size_t> ChosenFiles() const;
+
     /// Gives the file rows a menu that opens the file's folder or copies the file's real path,
-    /// read through `fileSystem`.
-    void OfferRealPlaces(FileSystem& fileSystem);
+    /// read through `fileSystem`; returns it, for more entries.
+    RealPlaceMenu& OfferRealPlaces(FileSystem& fileSystem);
 
   protected:
     /// The name column takes whatever the window grows wider than its placed size.
