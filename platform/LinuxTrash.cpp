@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Descriptor.h"
 #include "platform/LocalClock.h"
@@ -401,7 +404,7 @@ TrashResult Failed(int error, std::string reason, bool noTrash, std::string tras
     return result;
 }
 
-TrashResult Refused(const Refusal& refusal, std::string trashFolder = {}) {
+TrashResult Refused(const Refusal& refusal, std::string trashFolder) {
     return Failed(refusal.error, refusal.reason, true, std::move(trashFolder));
 }
 
@@ -417,8 +420,13 @@ TrashSettings TrashSettingsOfThisProcess() {
         const char* home = std::getenv("HOME");
         std::string homePath = home != nullptr ? home : "";
         if (!homePath.starts_with('/')) {
-            const passwd* entry = ::getpwuid(settings.user);
-            homePath = entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+            passwd entry{};
+            passwd* found = nullptr;
+            std::vector<char> buffer(16384);
+            if (::getpwuid_r(settings.user, &entry, buffer.data(), buffer.size(), &found) == 0 &&
+                found != nullptr && entry.pw_dir != nullptr) {
+                homePath = entry.pw_dir;
+            }
         }
         if (homePath.starts_with('/')) {
             settings.homeTrash = Joined(homePath, ".local/share/Trash");
@@ -444,7 +452,8 @@ TrashResult LinuxTrash::moveToTrash(int parentFd, std::string_view parentPath,
     struct stat entry {};
     if (::fstat(parentFd, &parent) != 0 ||
         ::fstatat(parentFd, entryName.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
-        return Failed(errno, "ゴミ箱へ移動できません: " + SystemErrorText(errno), false);
+        const int error = errno;
+        return Failed(error, "ゴミ箱へ移動できません: " + SystemErrorText(error), false);
     }
     const std::string entryPath = Joined(parentPath, name);
 
