@@ -33,7 +33,7 @@ struct TrashSettings {
 /// local clock.
 TrashSettings TrashSettingsOfThisProcess();
 
-/// The freedesktop trash (Trash specification 1.0) on Linux. An entry on the home trash's file
+/// The freedesktop.org trash (its version 1.0) on Linux. An entry on the home trash's file
 /// system goes to the home trash; any other to its mount's top folder: $topdir/.Trash/$uid where
 /// $topdir/.Trash is a sticky folder, not a link, else $topdir/.Trash-$uid, made with mode 0700.
 /// A trash folder that is a link, another user's, or (.Trash-$uid) open to others is refused.
