@@ -57,4 +57,20 @@ MountPoints CurrentMountPoints() {
     return MountPointsOfMountInfo(text);
 }
 
+std::string MountPointHolding(const MountPoints& points, std::string_view path) {
+    while (path.size() > 1) {
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string_view::npos) {
+            break;
+        }
+        const std::string_view folder = slash == 0 ? std::string_view("/") : path.substr(0, slash);
+        const auto names = points.find(folder);
+        if (names != points.end() && names->second.contains(std::string(path.substr(slash + 1)))) {
+            return std::string(path);
+        }
+        path = folder;
+    }
+    return "/";
+}
+
 }  // namespace qelm

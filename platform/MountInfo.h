@@ -24,4 +24,8 @@ MountPoints MountPointsOfMountInfo(std::string_view mountInfo);
 /// The mount points of this process now; none when /proc/self/mountinfo cannot be read.
 MountPoints CurrentMountPoints();
 
+/// The mount point of the mount that holds the absolute path `path` (without a trailing "/"):
+/// `path` itself or the nearest folder above it that `points` names, else "/".
+std::string MountPointHolding(const MountPoints& points, std::string_view path);
+
 }  // namespace qelm

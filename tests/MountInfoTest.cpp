@@ -44,6 +44,30 @@ TEST(MountPointsOfMountInfo, GroupsTheMountPointsByTheFolderThatHoldsThem) {
     EXPECT_EQ(points, expected);
 }
 
+TEST(MountPointHolding, IsThePathOrTheNearestMountPointAboveIt) {
+    const MountPoints points = {
+        {"/", {"home", "mnt"}},
+        {"/home/u", {"My Server"}},
+        {"/mnt", {"usb"}},
+    };
+    const struct {
+        const char* path;
+        const char* point;
+    } cases[] = {
+        {"/", "/"},
+        {"/etc/fstab", "/"},
+        {"/home", "/home"},
+        {"/home/u/photos", "/home"},
+        {"/home/u/My Server/a/b", "/home/u/My Server"},
+        {"/home/u/My Server2", "/home"},  // a longer name is no mount point
+        {"/mnt/usb", "/mnt/usb"},
+        {"/mnt/usbx/a", "/mnt"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MountPointHolding(points, c.path), c.point) << c.path;
+    }
+}
+
 TEST(CurrentMountPoints, HoldsTheProcFileSystem) {
     const MountPoints points = CurrentMountPoints();
     const auto root = points.find("/");
