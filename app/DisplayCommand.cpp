@@ -63,7 +63,7 @@ DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, ListingPool& pool
 }
 
 DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool,
-                               DetachedQueries& driveQueries, ScanChange change)
+                               DetachedQueries& driveQueries, ReadAgain change)
     : DisplayCommand(form, state, files, pool, driveQueries) {
     change_ = std::move(change);
 }
@@ -163,7 +163,7 @@ void DisplayCommand::scan() {
         // the folders that did not change.
         auto previous = std::make_shared<const ScanResult>(std::move(state_.Result));
         state_.Result = ScanResult{};
-        scan_->useKept(KeptScan::Around(std::move(previous), change_->changed, change_->touched));
+        scan_->useKept(std::make_shared<const KeptScan>(std::move(previous), *change_));
     }
     scan_->start();
 }

@@ -10,6 +10,7 @@
 
 #include "app/LongCommand.h"
 #include "engine/JobGroup.h"
+#include "engine/KeptScan.h"
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "platform/FileSystem.h"
@@ -21,14 +22,6 @@ namespace qelm {
 class RollupDriver;
 class ScanDriver;
 struct TreePlace;
-
-/// What a display of the scan shown, made again, reads from the disk: the folders of the records
-/// `changed` with everything below them, the folders of the records `touched`, and the parents
-/// of both; the rest is taken from the tables as they are (see KeptScan).
-struct ScanChange {
-    std::vector<std::size_t> changed;
-    std::vector<std::size_t> touched;
-};
 
 /// The display command of the button 表示: reads the options, scans the selected drive unless
 /// the tables hold its scan with the same choices already, rolls the totals up, rebuilds the
@@ -50,10 +43,11 @@ class DisplayCommand : public LongCommand {
     DisplayCommand(TForm1& form, ScanState& state, ListingPool& pool, DetachedQueries& driveQueries,
                    std::shared_ptr<const SavedScan> saved, std::string fileName);
 
-    /// The display of the scan the tables hold made again where `change` says, on the drive it
-    /// was made of and with its choices, the user's place in the tree kept.
+    /// The display of the scan the tables hold made again, reading from the disk what `change`
+    /// names and taking the rest from the tables (see KeptScan), on the drive it was made of
+    /// and with its choices, the user's place in the tree kept.
     DisplayCommand(TForm1& form, ScanState& state, FileSystem& files, ListingPool& pool,
-                   DetachedQueries& driveQueries, ScanChange change);
+                   DetachedQueries& driveQueries, ReadAgain change);
 
     /// Gives up a scan or a roll-up under way; neither waits for the pool.
     ~DisplayCommand() override;
@@ -82,7 +76,7 @@ class DisplayCommand : public LongCommand {
 
     ScanState& state_;
     // What a display made again reads from the disk, and where the user was in the tree.
-    std::optional<ScanChange> change_;
+    std::optional<ReadAgain> change_;
     std::unique_ptr<TreePlace> place_;
     // A saved scan shown instead of the selected drive, and the file it was read from.
     const std::shared_ptr<const SavedScan> saved_;

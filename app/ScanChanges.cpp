@@ -46,9 +46,9 @@ void ScanChanges::Refresh(std::size_t folderRecord) {
     if (folderRecord != 0 && state.Result.FolderTable.location(folderRecord).empty()) {
         return;
     }
-    form_.commands().Run(std::make_unique<DisplayCommand>(form_, state, form_.files(), form_.pool(),
-                                                          form_.driveQueries(),
-                                                          ScanChange{{folderRecord}, {}}));
+    form_.commands().Run(std::make_unique<DisplayCommand>(
+        form_, state, form_.files(), form_.pool(), form_.driveQueries(),
+        ReadAgainAround(state.Result.FolderTable, {folderRecord}, {})));
 }
 
 }  // namespace qelm

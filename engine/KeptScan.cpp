@@ -20,32 +20,27 @@ bool AtOrBelow(std::string_view location, std::string_view folder) {
 
 }  // namespace
 
-KeptScan::KeptScan(std::shared_ptr<const ScanResult> previous, std::vector<std::string> relist,
-                   std::vector<std::string> reread)
-    : previous_(std::move(previous)), relist_(std::move(relist)), reread_(std::move(reread)) {}
-
-std::shared_ptr<const KeptScan> KeptScan::Around(std::shared_ptr<const ScanResult> previous,
-                                                 const std::vector<std::size_t>& changed,
-                                                 const std::vector<std::size_t>& touched) {
-    const FolderTable& folders = previous->FolderTable;
-    std::vector<std::string> relist;
-    std::vector<std::string> reread;
+ReadAgain ReadAgainAround(const FolderTable& folders, const std::vector<std::size_t>& changed,
+                          const std::vector<std::size_t>& touched) {
+    ReadAgain again;
     const auto readParent = [&](std::size_t record) {
         if (record != 0) {
-            reread.emplace_back(folders.location(folders.parentOf(record)));
+            again.reread.emplace_back(folders.location(folders.parentOf(record)));
         }
     };
     for (const std::size_t record : changed) {
-        relist.emplace_back(folders.location(record));
+        again.relist.emplace_back(folders.location(record));
         readParent(record);
     }
     for (const std::size_t record : touched) {
-        reread.emplace_back(folders.location(record));
+        again.reread.emplace_back(folders.location(record));
         readParent(record);
     }
-    return std::make_shared<const KeptScan>(std::move(previous), std::move(relist),
-                                            std::move(reread));
+    return again;
 }
+
+KeptScan::KeptScan(std::shared_ptr<const ScanResult> previous, ReadAgain readAgain)
+    : previous_(std::move(previous)), readAgain_(std::move(readAgain)) {}
 
 const KeptScan::Index& KeptScan::index() const {
     std::call_once(indexed_, [this] {
@@ -61,8 +56,8 @@ const KeptScan::Index& KeptScan::index() const {
 }
 
 bool KeptScan::readAgain(std::string_view location) const {
-    return std::ranges::find(reread_, location) != reread_.end() ||
-           std::ranges::any_of(relist_, [location](const std::string& folder) {
+    return std::ranges::find(readAgain_.reread, location) != readAgain_.reread.end() ||
+           std::ranges::any_of(readAgain_.relist, [location](const std::string& folder) {
                return AtOrBelow(location, folder);
            });
 }

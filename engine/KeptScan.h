@@ -14,6 +14,20 @@
 
 namespace qelm {
 
+/// What a scan made again reads from the disk, by the folders' locations: the folders `relist`
+/// with everything below them, and the folders `reread`, whose subfolders may still be taken
+/// from the scan before.
+struct ReadAgain {
+    std::vector<std::string> relist;
+    std::vector<std::string> reread;
+};
+
+/// What to read again where the folders of the records `changed` changed with anything below
+/// them and those of the records `touched` changed in their own entries: those folders, and
+/// the parents of both, whose entries of them may have changed.
+ReadAgain ReadAgainAround(const FolderTable& folders, const std::vector<std::size_t>& changed,
+                          const std::vector<std::size_t>& touched);
+
 /// The scan the tables held, kept while the drive is scanned again with the same choices: a
 /// folder known not to have changed since is taken from it as its listing found it, every other
 /// folder is read from the disk. So a refresh of one folder, or of what a delete or a move to the
@@ -22,17 +36,8 @@ namespace qelm {
 /// and as the same folder (device and inode) as the kept scan did, and the kept scan listed it.
 class KeptScan {
   public:
-    /// Keeps `previous`. The folders at the locations `reread` are read from the disk again (their
-    /// subfolders may still be taken); the folders at and below the locations `relist` all are.
-    KeptScan(std::shared_ptr<const ScanResult> previous, std::vector<std::string> relist,
-             std::vector<std::string> reread);
-
-    /// Keeps `previous` for a scan that reads again the folders of the records `changed` with
-    /// everything below them, the folders of the records `touched`, and the parents of both,
-    /// whose entries of them may have changed.
-    static std::shared_ptr<const KeptScan> Around(std::shared_ptr<const ScanResult> previous,
-                                                  const std::vector<std::size_t>& changed,
-                                                  const std::vector<std::size_t>& touched);
+    /// Keeps `previous`; what `readAgain` names is read from the disk again.
+    KeptScan(std::shared_ptr<const ScanResult> previous, ReadAgain readAgain);
 
     /// The listing of the folder `request` names as the kept scan found it; none where the folder
     /// is to be read from the disk. Safe on any thread.
@@ -47,8 +52,7 @@ class KeptScan {
     ListedFolder listingOfRecord(std::size_t record, const ListingRequest& request) const;
 
     std::shared_ptr<const ScanResult> previous_;
-    std::vector<std::string> relist_;
-    std::vector<std::string> reread_;
+    ReadAgain readAgain_;
     // Made by the first listing that asks, on a listing thread.
     mutable std::once_flag indexed_;
     mutable Index index_;

@@ -185,8 +185,9 @@ class KeptScanTest : public ::testing::Test {
                                          const std::vector<std::size_t>& changed,
                                          const std::vector<std::size_t>& touched) {
         const ScanChoices choices = previous->Result.Choices;
-        auto kept = KeptScan::Around(
-            std::make_shared<const ScanResult>(std::move(previous->Result)), changed, touched);
+        ReadAgain again = ReadAgainAround(previous->Result.FolderTable, changed, touched);
+        auto kept = std::make_shared<const KeptScan>(
+            std::make_shared<const ScanResult>(std::move(previous->Result)), std::move(again));
         auto state = std::make_unique<ScanState>();
         state->Run.CurrentDrive = "c:";
         state->Run.ContinueFlag = 1;
