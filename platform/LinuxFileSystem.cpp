@@ -3,16 +3,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -23,6 +19,7 @@
 #include "platform/LocalClock.h"
 #include "platform/LocalZone.h"
 #include "platform/MountInfo.h"
+#include "platform/OpenBeneath.h"
 
 namespace qelm {
 
@@ -30,121 +27,6 @@ namespace {
 
 constexpr unsigned EntryDetails = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO |
                                   STATX_MNT_ID | STATX_BLOCKS | STATX_NLINK;
-constexpr int OpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
-// The longest path one call takes, its terminating NUL not counted.
-constexpr std::size_t LongestPath = PATH_MAX - 1;
-
-// Set once a kernel without openat2 has been met; from then on folders are opened name by name.
-std::atomic<bool> NoOpenat2{false};
-
-/// Which mount a folder lies on: its mount id where the kernel tells it, its device otherwise.
-struct MountOf {
-    bool hasMountId = false;
-    std::uint64_t mountId = 0;
-    std::uint64_t device = 0;
-
-    bool holds(const struct statx& st) const {
-        if ((st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0) {
-            return false;
-        }
-        if (hasMountId && (st.stx_mask & STATX_MNT_ID) != 0) {
-            return st.stx_mnt_id == mountId;
-        }
-        return makedev(st.stx_dev_major, st.stx_dev_minor) == device;
-    }
-};
-
-bool MountOfDescriptor(int fd, MountOf& mount) {
-    struct statx st {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_MNT_ID, &st) != 0) {
-        return false;
-    }
-    mount.hasMountId = (st.stx_mask & STATX_MNT_ID) != 0;
-    mount.mountId = st.stx_mnt_id;
-    mount.device = makedev(st.stx_dev_major, st.stx_dev_minor);
-    return true;
-}
-
-/// Opens the folder `name` of the folder `dir` without following a link, and only when it lies
-/// on `mount`; sets `error` otherwise.
-Descriptor OpenOneName(int dir, const std::string& name, const MountOf& mount, int& error) {
-    Descriptor fd(::openat(dir, name.c_str(), OpenFlags | O_NOFOLLOW));
-    if (!fd.valid()) {
-        error = errno;
-        return fd;
-    }
-    struct statx st {};
-    if (::statx(fd.get(), "", AT_EMPTY_PATH, STATX_MNT_ID, &st) != 0) {
-        error = errno;
-        return Descriptor();
-    }
-    if (!mount.holds(st)) {
-        error = EXDEV;
-        return Descriptor();
-    }
-    return fd;
-}
-
-/// Opens `piece`, a relative path of at most LongestPath bytes, below the folder `dir`.
-Descriptor OpenPiece(int dir, const std::string& piece, LinuxFileSystem::OpenMethod method,
-                     const MountOf& mount, int& error) {
-    if (method == LinuxFileSystem::OpenMethod::Resolve && !NoOpenat2.load()) {
-        struct open_how how {};
-        how.flags = OpenFlags;
-        how.resolve =
-            RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV | RESOLVE_NO_MAGICLINKS;
-        const long fd = ::syscall(SYS_openat2, dir, piece.c_str(), &how, sizeof how);
-        if (fd >= 0) {
-            return Descriptor(static_cast<int>(fd));
-        }
-        if (errno != ENOSYS) {
-            error = errno;
-            return Descriptor();
-        }
-        NoOpenat2.store(true);
-    }
-    Descriptor current;
-    std::size_t start = 0;
-    while (start < piece.size()) {
-        std::size_t end = piece.find('/', start);
-        if (end == std::string::npos) {
-            end = piece.size();
-        }
-        Descriptor next = OpenOneName(current.valid() ? current.get() : dir,
-                                      piece.substr(start, end - start), mount, error);
-        if (!next.valid()) {
-            return next;
-        }
-        current = std::move(next);
-        start = end + 1;
-    }
-    return current;
-}
-
-/// Opens the folder at `relative` ("A/B/C") below the root folder `root`, in pieces that the
-/// system takes in one call.
-Descriptor OpenBeneath(int root, std::string_view relative, LinuxFileSystem::OpenMethod method,
-                       const MountOf& mount, int& error) {
-    Descriptor current;
-    while (!relative.empty()) {
-        std::size_t length = relative.size();
-        if (length > LongestPath) {
-            length = relative.rfind('/', LongestPath);
-            if (length == std::string_view::npos || length == 0) {
-                error = ENAMETOOLONG;
-                return Descriptor();
-            }
-        }
-        Descriptor next = OpenPiece(current.valid() ? current.get() : root,
-                                    std::string(relative.substr(0, length)), method, mount, error);
-        if (!next.valid()) {
-            return next;
-        }
-        current = std::move(next);
-        relative.remove_prefix(std::min(relative.size(), length + 1));
-    }
-    return current;
-}
 
 std::uint32_t AttributesOf(const struct statx& st, const char* name) {
     std::uint32_t bits = 0;
@@ -339,12 +221,12 @@ class LinuxOpenFolder : public OpenFolder {
 /// inside the drive, holds nothing up.
 class LinuxDriveReader : public DriveReader {
   public:
-    LinuxDriveReader(std::string_view root, LinuxFileSystem::OpenMethod method,
+    LinuxDriveReader(std::string_view root, OpenMethod method,
                      std::shared_ptr<const ZoneRules> zone)
         : root_(root),
           method_(method),
           zone_(std::move(zone)),
-          rootFd_(::open(root_.c_str(), OpenFlags)),
+          rootFd_(::open(root_.c_str(), FolderOpenFlags)),
           mountPoints_(CurrentMountPoints()) {
         if (!rootFd_.valid() || !MountOfDescriptor(rootFd_.get(), mount_)) {
             error_ = errno;
@@ -369,7 +251,7 @@ class LinuxDriveReader : public DriveReader {
         if (location == place.root) {
             // A descriptor of its own: a duplicate would share the reading position with the
             // root held open, so a second listing of the root would read nothing.
-            fd.reset(::openat(rootFd_.get(), ".", OpenFlags));
+            fd.reset(::openat(rootFd_.get(), ".", FolderOpenFlags));
             error = errno;
         } else {
             const std::string_view prefix = std::string_view(root_).substr(
@@ -403,7 +285,7 @@ class LinuxDriveReader : public DriveReader {
 
   private:
     const std::string root_;
-    const LinuxFileSystem::OpenMethod method_;
+    const OpenMethod method_;
     const std::shared_ptr<const ZoneRules> zone_;
     Descriptor rootFd_;
     const MountPoints mountPoints_;

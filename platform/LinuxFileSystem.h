@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
+#include "platform/OpenBeneath.h"
 
 namespace qelm {
 
@@ -18,10 +19,8 @@ namespace qelm {
 /// 2 when the name begins with ".".
 class LinuxFileSystem : public FileSystem {
   public:
-    /// How folders below the root are opened: in one call that the kernel checks
-    /// (openat2), or one name at a time with the same checks made here, as on kernels
-    /// without openat2.
-    enum class OpenMethod { Resolve, NameByName };
+    /// How folders below the root are opened (see OpenBeneath).
+    using OpenMethod = qelm::OpenMethod;
 
     explicit LinuxFileSystem(OpenMethod method = OpenMethod::Resolve) : method_(method) {}
 
