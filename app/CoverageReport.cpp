@@ -7,11 +7,13 @@
 namespace qelm {
 
 CoverageReport::CoverageReport(ScanState& state, TForm4& capacity,
-                               std::shared_ptr<DeletedOpenFiles> deletedOpen)
+                               std::shared_ptr<DeletedOpenFiles> deletedOpen,
+                               std::shared_ptr<const Trash> trash)
     : QObject(&capacity),
       state_(state),
       capacity_(capacity),
       deletedOpen_(std::move(deletedOpen)),
+      trash_(std::move(trash)),
       queries_(this) {}
 
 void CoverageReport::ScanStarted() {
@@ -20,6 +22,7 @@ void CoverageReport::ScanStarted() {
     gaps.deletedOpenKnown = false;
     gaps.deletedOpenFiles = 0;
     gaps.deletedOpenBytes = 0;
+    trashBytes_.reset();
     capacity_.SetScanCoverage(std::nullopt);
 }
 
@@ -41,6 +44,27 @@ void CoverageReport::ScanCompleted(const std::string& driveRoot, std::int64_t us
             gaps.deletedOpenBytes = count.bytes;
             RunGuarded(&capacity_, [this] { Show(); });
         });
+    AskTrash(driveRoot, scan);
+}
+
+void CoverageReport::AskTrash(const std::string& driveRoot, std::uint64_t scan) {
+    std::shared_ptr<const Trash> trash = trash_;
+    queries_.ask<std::uint64_t>(
+        {"trash size", driveRoot},
+        [trash, driveRoot] {
+            std::uint64_t bytes = 0;
+            for (const TrashPlace& place : trash->trashesOn(driveRoot)) {
+                bytes += trash->sizeOf(place).allocated;
+            }
+            return bytes;
+        },
+        [this, scan](std::uint64_t bytes, std::exception_ptr failure) {
+            if (scan != scan_ || failure) {
+                return;
+            }
+            trashBytes_ = bytes;
+            RunGuarded(&capacity_, [this] { Show(); });
+        });
 }
 
 void CoverageReport::ScanOpened(std::int64_t usedBytes) {
@@ -49,7 +73,11 @@ void CoverageReport::ScanOpened(std::int64_t usedBytes) {
 }
 
 void CoverageReport::Show() {
-    capacity_.SetScanCoverage(ScanCoverageOf(state_.Result, usedBytes_));
+    ScanCoverage coverage = ScanCoverageOf(state_.Result, usedBytes_);
+    if (trashBytes_.value_or(0) > 0) {
+        coverage.tip += "\n" + TrashLine(*trashBytes_);
+    }
+    capacity_.SetScanCoverage(std::move(coverage));
 }
 
 }  // namespace qelm

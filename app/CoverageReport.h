@@ -3,10 +3,12 @@
 #include <QObject>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/ScanState.h"
 #include "platform/DeletedOpenFiles.h"
+#include "platform/Trash.h"
 #include "views/desktop/DetachedQueries.h"
 
 namespace qelm {
@@ -21,9 +23,10 @@ class CoverageReport : public QObject {
     Q_OBJECT
 
   public:
-    /// Reports `state`'s scans in `capacity`, asking `deletedOpen` for the deleted files.
-    CoverageReport(ScanState& state, TForm4& capacity,
-                   std::shared_ptr<DeletedOpenFiles> deletedOpen);
+    /// Reports `state`'s scans in `capacity`, asking `deletedOpen` for the deleted files and
+    /// `trash` for what the drive's trash holds.
+    CoverageReport(ScanState& state, TForm4& capacity, std::shared_ptr<DeletedOpenFiles> deletedOpen,
+                   std::shared_ptr<const Trash> trash);
 
     /// A scan begins: the tables no longer hold the scan reported.
     void ScanStarted();
@@ -37,12 +40,19 @@ class CoverageReport : public QObject {
     /// drive when it was made; no drive is asked.
     void ScanOpened(std::int64_t usedBytes);
 
+    /// The bytes the drive's trash holds, once it has been asked after a scan; none before.
+    std::optional<std::uint64_t> TrashBytes() const { return trashBytes_; }
+
   private:
     void Show();
+    /// Asks what the trash of the drive at `driveRoot` holds, for the scan `scan`.
+    void AskTrash(const std::string& driveRoot, std::uint64_t scan);
 
     ScanState& state_;
     TForm4& capacity_;
     const std::shared_ptr<DeletedOpenFiles> deletedOpen_;
+    const std::shared_ptr<const Trash> trash_;
+    std::optional<std::uint64_t> trashBytes_;
     std::int64_t usedBytes_ = 0;
     std::uint64_t scan_ = 0;  // counts the scans begun, to tell a late answer
     // Last, so that answers are dropped before anything they would show is gone.

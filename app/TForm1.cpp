@@ -71,6 +71,7 @@ TForm1::TForm1(const TForm1Services& services)
       programFile_(services.programFile),
       startFolder_(services.startFolder),
       files_(services.files),
+      trash_(services.trash),
       chooseSaveFile_(services.chooseSaveFile),
       layout_(
           FitIntoArea(ComputeWindowLayout(screenSize_), QRect(services.screenOrigin, screenSize_))),
@@ -93,7 +94,7 @@ TForm1::TForm1(const TForm1Services& services)
     form3_ = std::make_unique<TForm3>(state_->View, layout_, this);
     form4_ = std::make_unique<TForm4>(layout_, this);
     formV_ = std::make_unique<TFormV>(screenSize_, this);
-    coverageReport_ = new CoverageReport(*state_, *form4_, services.deletedOpen);
+    coverageReport_ = new CoverageReport(*state_, *form4_, services.deletedOpen, services.trash);
     form2_->ShowFoldersIn(*form3_, *form4_);
     RealPlaceMenu& treeMenu = form2_->OfferRealPlaces(files_);
     RealPlaceMenu& fileMenu = form3_->OfferRealPlaces(files_);

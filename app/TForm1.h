@@ -18,6 +18,7 @@
 #include "platform/DeletedOpenFiles.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
+#include "platform/LinuxTrash.h"
 #include "platform/MemoryStatusQuery.h"
 #include "views/desktop/WindowLayout.h"
 
@@ -74,6 +75,8 @@ struct TForm1Services {
     QPoint screenOrigin = {0, 0};
     // Asked after each completed scan for the deleted files still held open on the drive.
     std::shared_ptr<DeletedOpenFiles> deletedOpen = std::make_shared<LinuxDeletedOpenFiles>();
+    // The user's trash, which items of the scan are moved to.
+    std::shared_ptr<const Trash> trash = std::make_shared<LinuxTrash>();
 };
 
 /// The main window "Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)": start-up and layout, its controls and
@@ -123,6 +126,9 @@ class TForm1 : public QMainWindow {
 
     /// The file system the drives are listed through.
     FileSystem& files() { return files_; }
+
+    /// The user's trash.
+    const Trash& trash() const { return *trash_; }
 
     /// The threads the commands list, sum and export on.
     ListingPool& pool() { return *pool_; }
@@ -210,6 +216,7 @@ class TForm1 : public QMainWindow {
     const std::string programFile_;
     const std::string startFolder_;
     FileSystem& files_;
+    const std::shared_ptr<const Trash> trash_;
     const SaveFileChooser chooseSaveFile_;
     const WindowLayout layout_;
     bool drivesListed_ = false;

@@ -81,6 +81,11 @@ std::string GapsTip(const ScanGaps& gaps, const ScanChoices& choices,
     return tip;
 }
 
+std::string TrashLine(std::uint64_t trashBytes) {
+    return "ゴミ箱: " + FormatThousandsOrZero(static_cast<long double>(trashBytes)) +
+           " バイト。空にするまで空き領域は増えません";
+}
+
 ScanCoverage ScanCoverageOf(const ScanResult& result, std::int64_t usedBytes) {
     const long double seen = result.FolderTable.recordCount() > 0
                                  ? StrToFloat(result.FolderTable.field(0, FolderField::ByteCount))

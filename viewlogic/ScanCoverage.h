@@ -31,6 +31,10 @@ std::string CoverageLine(long double seenBytes, std::int64_t usedBytes);
 std::string GapsTip(const ScanGaps& gaps, const ScanChoices& choices,
                     std::size_t unreadableFolders);
 
+/// "ゴミ箱: 1,234 バイト。空にするまで空き領域は増えません": what the trash of the drive scanned
+/// holds, which the drive's free space gets back only once the trash is emptied.
+std::string TrashLine(std::uint64_t trashBytes);
+
 /// The coverage of the scan the tables hold, whose drive had `usedBytes` in use.
 ScanCoverage ScanCoverageOf(const ScanResult& result, std::int64_t usedBytes);
 
