@@ -8,8 +8,8 @@
 #include "engine/TextFormat.h"
 #include "platform/UserLocale.h"
 #include "platform/Version.h"
-#include "views/widgets/Fonts.h"
 #include "views/desktop/GuardedHandler.h"
+#include "views/widgets/Fonts.h"
 
 namespace qelm {
 

@@ -25,7 +25,8 @@ class CoverageReport : public QObject {
   public:
     /// Reports `state`'s scans in `capacity`, asking `deletedOpen` for the deleted files and
     /// `trash` for what the drive's trash holds.
-    CoverageReport(ScanState& state, TForm4& capacity, std::shared_ptr<DeletedOpenFiles> deletedOpen,
+    CoverageReport(ScanState& state, TForm4& capacity,
+                   std::shared_ptr<DeletedOpenFiles> deletedOpen,
                    std::shared_ptr<const Trash> trash);
 
     /// A scan begins: the tables no longer hold the scan reported.

@@ -10,8 +10,8 @@
 
 #include "app/DrivePanelText.h"
 #include "engine/ColourValues.h"
-#include "views/widgets/Controls.h"
 #include "views/desktop/GuardedHandler.h"
+#include "views/widgets/Controls.h"
 #include "views/widgets/PieChart.h"
 
 namespace qelm {

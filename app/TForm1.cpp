@@ -322,6 +322,10 @@ bool TForm1::driveAnswerPending() const {
     return drivePanel_->busy();
 }
 
+void TForm1::AskDriveSpaceAgain() {
+    drivePanel_->DriveComboBox1Change();
+}
+
 const Drive* TForm1::SelectedDrive() const {
     return drivePanel_->SelectedDrive();
 }

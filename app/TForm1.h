@@ -142,6 +142,8 @@ class TForm1 : public QMainWindow {
     const Drive* SelectedDrive() const;
     /// The selector's text, which names the drive's root record and root node.
     QString DriveText() const;
+    /// Asks the selected drive's space again, which a change of the drive has changed.
+    void AskDriveSpaceAgain();
     /// The space of the selected drive as the drive panel shows it; none while it shows none.
     std::optional<DriveSpace> DriveSpaceShown() const;
     /// Shows under the buttons which saved scan the tables hold, `caption`; the empty text

@@ -1,6 +1,7 @@
 #include "engine/KeptScan.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "engine/FileNameWriter.h"
@@ -9,7 +10,17 @@ namespace qelm {
 
 namespace {
 
-/// Whether `location` is `folder` or lies below it.
+/// The parent of the folder at `location`, none for the root `root`.
+std::optional<std::string_view> ParentOf(std::string_view root, std::string_view location) {
+    const std::size_t slash = location.rfind('/');
+    if (location == root || slash == std::string_view::npos || location.size() <= 1) {
+        return std::nullopt;
+    }
+    return slash == 0 ? location.substr(0, 1) : location.substr(0, slash);
+}
+
+}  // namespace
+
 bool AtOrBelow(std::string_view location, std::string_view folder) {
     if (!location.starts_with(folder)) {
         return false;
@@ -18,23 +29,29 @@ bool AtOrBelow(std::string_view location, std::string_view folder) {
            location[folder.size()] == '/';
 }
 
-}  // namespace
+void ReadFolderAgain(ReadAgain& again, std::string_view root, std::string_view location) {
+    again.relist.emplace_back(location);
+    if (const std::optional<std::string_view> parent = ParentOf(root, location)) {
+        again.reread.emplace_back(*parent);
+    }
+}
+
+void ReadEntriesAgain(ReadAgain& again, std::string_view root, std::string_view location) {
+    again.reread.emplace_back(location);
+    if (const std::optional<std::string_view> parent = ParentOf(root, location)) {
+        again.reread.emplace_back(*parent);
+    }
+}
 
 ReadAgain ReadAgainAround(const FolderTable& folders, const std::vector<std::size_t>& changed,
                           const std::vector<std::size_t>& touched) {
     ReadAgain again;
-    const auto readParent = [&](std::size_t record) {
-        if (record != 0) {
-            again.reread.emplace_back(folders.location(folders.parentOf(record)));
-        }
-    };
+    const std::string_view root = folders.location(0);
     for (const std::size_t record : changed) {
-        again.relist.emplace_back(folders.location(record));
-        readParent(record);
+        ReadFolderAgain(again, root, folders.location(record));
     }
     for (const std::size_t record : touched) {
-        again.reread.emplace_back(folders.location(record));
-        readParent(record);
+        ReadEntriesAgain(again, root, folders.location(record));
     }
     return again;
 }

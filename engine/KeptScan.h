@@ -22,6 +22,17 @@ struct ReadAgain {
     std::vector<std::string> reread;
 };
 
+/// Whether `location` is `folder` or lies below it.
+bool AtOrBelow(std::string_view location, std::string_view folder);
+
+/// Adds to `again` the folder at `location` of the drive whose root is `root`, with everything
+/// below it, and its parent, whose entry of it changed with it.
+void ReadFolderAgain(ReadAgain& again, std::string_view root, std::string_view location);
+
+/// Adds to `again` the entries of the folder at `location` of the drive whose root is `root`,
+/// and its parent's.
+void ReadEntriesAgain(ReadAgain& again, std::string_view root, std::string_view location);
+
 /// What to read again where the folders of the records `changed` changed with anything below
 /// them and those of the records `touched` changed in their own entries: those folders, and
 /// the parents of both, whose entries of them may have changed.

@@ -188,12 +188,17 @@ std::vector<RemovalTarget> RemovalPlanOf(const ScanResult& scan,
             targets.push_back({std::string(folders.location(item.parent)),
                                folders.identity(item.parent),
                                {},
-                               {}});
+                               {},
+                               0});
         }
         RemovalTarget& target = targets.back();
         if (item.file) {
             target.files.emplace_back(scan.FileTable.rawName(item.record));
+            if (scan.FileTable.counted(item.record)) {
+                target.bytes += static_cast<long double>(scan.FileTable.size(item.record));
+            }
         } else {
+            target.bytes += folders.counts(item.record).bytes;
             if (!children) {
                 children.emplace(folders);
             }
@@ -206,6 +211,19 @@ std::vector<RemovalTarget> RemovalPlanOf(const ScanResult& scan,
         *refused = std::move(left);
     }
     return targets;
+}
+
+ReadAgain ReadAgainAfter(std::string_view root, const std::vector<RemovalTarget>& plan) {
+    ReadAgain again;
+    for (const RemovalTarget& target : plan) {
+        const std::string& folder = target.parentLocation;
+        for (const RemovalFolder& removed : target.folders) {
+            again.relist.push_back(folder.ends_with('/') ? folder + removed.name
+                                                         : folder + "/" + removed.name);
+        }
+        ReadEntriesAgain(again, root, folder);
+    }
+    return again;
 }
 
 }  // namespace qelm

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
+#include "engine/KeptScan.h"
 #include "engine/ScanState.h"
 #include "platform/TreeRemover.h"
 
@@ -20,5 +22,10 @@ std::vector<RemovalTarget> RemovalPlanOf(const ScanResult& scan,
                                          const std::vector<std::size_t>& folderRecords,
                                          const std::vector<std::size_t>& fileRecords,
                                          std::vector<std::size_t>* refused = nullptr);
+
+/// What a scan reads again after `plan` was carried out on the drive whose root is `root`,
+/// wholly or in part: the folders it names with everything below them (what is left of them),
+/// the folders that held what it names, and their parents, whose entries of them changed.
+ReadAgain ReadAgainAfter(std::string_view root, const std::vector<RemovalTarget>& plan);
 
 }  // namespace qelm

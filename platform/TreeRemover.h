@@ -27,6 +27,8 @@ struct RemovalTarget {
     FolderIdentity parentIdentity;
     std::vector<std::string> files;
     std::vector<RemovalFolder> folders;
+    /// What its files and folders count, as the scan counted them: to tell the user.
+    long double bytes = 0;
 };
 
 /// An entry that could not be removed: its absolute path (raw bytes), the system's error
