@@ -29,6 +29,7 @@
 #include "app/TForm1.h"
 #include "platform/DriveText.h"
 #include "platform/Failure.h"
+#include "platform/LinuxTrash.h"
 #include "views/models/FileListModel.h"
 #include "views/models/FolderTreeModel.h"
 #include "views/windows/TForm2.h"
@@ -49,6 +50,14 @@ class CountingFileSystem : public HookedFileSystem {
     std::atomic<int> listed = 0;
     const char* failure = nullptr;  // set while no command runs
 };
+
+/// The settings of a trash whose home trash is `homeTrash`, for a test's own folder.
+inline TrashSettings TrashIn(const std::string& homeTrash) {
+    TrashSettings settings = TrashSettingsOfThisProcess();
+    settings.homeTrash = homeTrash;
+    settings.homeDevice.reset();
+    return settings;
+}
 
 /// Calls `action` from inside the message pauses of the command that runs next, each time
 /// the pause lets messages through, until `action` returns true.
@@ -92,6 +101,7 @@ class MainWindowFixture : public ::testing::Test {
                                     return QString::fromStdString(saveAs);
                                 }};
         services.deletedOpen = deletedOpen;
+        services.trash = trash;
         services.listingThreads = listingThreads;
         form = std::make_unique<TForm1>(services);
         form->show();
@@ -216,6 +226,9 @@ class MainWindowFixture : public ::testing::Test {
     FakeDrives drives;
     FakeMemory memory;
     std::shared_ptr<FakeDeletedOpenFiles> deletedOpen = std::make_shared<FakeDeletedOpenFiles>();
+    // The user's trash: the home trash in a folder of the test's, never the user's own.
+    TempFolder home;
+    std::shared_ptr<const Trash> trash = std::make_shared<LinuxTrash>(TrashIn(home / "Trash"));
     CountingFileSystem files;
     unsigned listingThreads = ListingPool::DefaultThreads();  // read by Start()
     std::string saveAs;  // what the save dialog answers; empty: cancelled

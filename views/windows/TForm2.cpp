@@ -149,8 +149,10 @@ void TForm2::SelectFolder(std::size_t record) {
 
 std::vector<std::size_t> TForm2::ChosenFolders() const {
     std::vector<std::size_t> records;
-    for (const QModelIndex& node : treeView1_->selectionModel()->selectedRows()) {
-        records.push_back(static_cast<std::size_t>(treeModel_->recordOf(node)));
+    for (const QModelIndex& node : treeView1_->selectionModel()->selectedIndexes()) {
+        if (node.column() == 0) {
+            records.push_back(static_cast<std::size_t>(treeModel_->recordOf(node)));
+        }
     }
     return records;
 }
@@ -178,9 +180,9 @@ TreePlace TForm2::Place() const {
             }
         }
     }
-    const QModelIndexList selected = treeView1_->selectionModel()->selectedRows();
+    const QModelIndexList selected = treeView1_->selectionModel()->selectedIndexes();
     if (!selected.isEmpty()) {
-        const QModelIndex node = selected.first();
+        const QModelIndex node = selected.first().siblingAtColumn(0);
         place.selection.push_back(locationOf(node));
         const QModelIndex parent = node.parent();
         for (const int row : {node.row() + 1, node.row() - 1}) {
