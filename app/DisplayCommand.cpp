@@ -17,6 +17,7 @@
 #include "views/models/FolderTreeModel.h"
 #include "views/tools/SpaceTools.h"
 #include "views/windows/TForm2.h"
+#include "views/windows/TForm3.h"
 
 namespace qelm {
 
@@ -68,6 +69,12 @@ DisplayCommand::DisplayCommand(TForm1& form, ScanState& state, FileSystem& files
     change_ = std::move(change);
 }
 
+/// Where the user was in the tree and in the file list, for a display made again.
+struct DisplayCommand::KeptPlace {
+    TreePlace tree;
+    FileListPlace files;
+};
+
 // The roll-up and the scan give their work up as they go.
 DisplayCommand::~DisplayCommand() = default;
 
@@ -79,7 +86,8 @@ void DisplayCommand::begin() {
         origin_.scannedAt = SecondsNow();
         state_.Run.Choices = state_.Result.Choices;
         state_.Run.CurrentDrive = DriveOfLetter(origin_.letter);
-        place_ = std::make_unique<TreePlace>(form_.form2()->Place());
+        place_ =
+            std::make_unique<KeptPlace>(KeptPlace{form_.form2()->Place(), form_.form3()->Place()});
         scan();
         return;
     }
@@ -305,8 +313,8 @@ void DisplayCommand::showResult() {
         if (shown) {
             form_.ShowResultWindows();
             form_.spaceTools()->ScanShown();
-            if (place_) {
-                form_.form2()->ReturnTo(*place_);
+            if (place_ && form_.form2()->ReturnTo(place_->tree)) {
+                form_.form3()->ReturnTo(place_->files);
             }
         }
     } catch (...) {

@@ -21,7 +21,6 @@ namespace qelm {
 
 class RollupDriver;
 class ScanDriver;
-struct TreePlace;
 
 /// The display command of the button 表示: reads the options, scans the selected drive unless
 /// the tables hold its scan with the same choices already, rolls the totals up, rebuilds the
@@ -77,7 +76,8 @@ class DisplayCommand : public LongCommand {
     ScanState& state_;
     // What a display made again reads from the disk, and where the user was in the tree.
     std::optional<ReadAgain> change_;
-    std::unique_ptr<TreePlace> place_;
+    struct KeptPlace;
+    std::unique_ptr<KeptPlace> place_;
     // A saved scan shown instead of the selected drive, and the file it was read from.
     const std::shared_ptr<const SavedScan> saved_;
     const std::string savedFile_;

@@ -199,6 +199,8 @@ TEST_F(ChangesOfTheScan, ATrashTheScanListsShowsWhatWentIntoIt) {
 }
 
 TEST_F(ChangesOfTheScan, AFileDeletedFromTheFileListIsAskedForWithCancelFirst) {
+    File("DOS/ZZZ.COM", 10);
+    TreeAction(ScanActions::RefreshDriveText);
     Select("c:\\DOS");
     SelectFile("EDIT.COM");
     testing::ModalBoxCatcher boxes;
@@ -215,7 +217,10 @@ TEST_F(ChangesOfTheScan, AFileDeletedFromTheFileListIsAskedForWithCancelFirst) {
     EXPECT_TRUE(Trashed().empty());
     ExpectANewScansTables();
     EXPECT_EQ(SelectedPath(), "c:\\DOS");
-    EXPECT_EQ(GridRows()[0], "|||");
+    // The file after it takes its row, selected.
+    const std::vector<std::size_t> chosen = form->form3()->ChosenFiles();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(form->state().Result.FileTable.rawName(chosen[0]), "ZZZ.COM");
 }
 
 // A trash that cannot take what is chosen: a delete is offered instead, Cancel by default.

@@ -19,6 +19,7 @@
 #include "viewlogic/CapacityPie.h"
 #include "viewlogic/ScanCoverage.h"
 #include "viewlogic/TreemapLayout.h"
+#include "views/desktop/ScanActions.h"
 #include "views/models/FileListModel.h"
 #include "views/models/FileTypesModel.h"
 #include "views/models/FolderTreeModel.h"
@@ -79,6 +80,34 @@ class SpaceToolsTest : public ::testing::Test {
         form2.FocusTree();
         tools.ScanShown();
         Settle();
+    }
+
+    /// Displays the scan and shows its whole map, drawn for the window's size.
+    TreemapView& ShowMap() {
+        Display();
+        tools.Treemap()->resize(800, 600);
+        tools.TreemapItem()->trigger();
+        TreemapView& map = *tools.Treemap()->Map();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return map.picture() != nullptr; }, Patience));
+        Settle();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return map.picture() && map.picture()->image.size() == map.size(); }, Patience));
+        return map;
+    }
+
+    /// The centre of the tile of the first node that `match` takes.
+    template <typename Match>
+    static QPoint CentreOf(const TreemapView& map, Match match) {
+        const TreemapPicture& picture = *map.picture();
+        for (const MapTile& tile : picture.tiles) {
+            const MapNode& node = picture.tree.nodes[tile.node];
+            if (match(node)) {
+                return QPoint(static_cast<int>(tile.rect.x + tile.rect.w / 2),
+                              static_cast<int>(tile.rect.y + tile.rect.h / 2));
+            }
+        }
+        ADD_FAILURE() << "no tile";
+        return QPoint();
     }
 
     void Settle() {
@@ -292,30 +321,10 @@ TEST_F(SpaceToolsTest, FileTypesTotalEachTypeAndListItsLargestFiles) {
 }
 
 TEST_F(SpaceToolsTest, TreemapChoosesWhatIsClickedAndZoomsIntoFolders) {
-    Display();
-    tools.Treemap()->resize(800, 600);
-    tools.TreemapItem()->trigger();
-    TreemapView& map = *tools.Treemap()->Map();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return map.picture() != nullptr; }, Patience));
-    Settle();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return map.picture() && map.picture()->image.size() == map.size(); }, Patience));
+    TreemapView& map = ShowMap();
     EXPECT_EQ(map.picture()->root, 0u);
     EXPECT_EQ(tools.Treemap()->TrailTexts(), QStringList{"c: [/]"});
-
-    // The tile of each node, at its centre.
-    const auto centreOf = [&](auto match) {
-        const TreemapPicture& picture = *map.picture();
-        for (const MapTile& tile : picture.tiles) {
-            const MapNode& node = picture.tree.nodes[tile.node];
-            if (match(node)) {
-                return QPoint(static_cast<int>(tile.rect.x + tile.rect.w / 2),
-                              static_cast<int>(tile.rect.y + tile.rect.h / 2));
-            }
-        }
-        ADD_FAILURE() << "no tile";
-        return QPoint();
-    };
+    const auto centreOf = [&](auto match) { return CentreOf(map, match); };
     const QPoint bJpg = centreOf([&](const MapNode& node) {
         return !node.folder &&
                state.Result.FileTable.field(node.id, FileField::FileName) == "B.JPG";
@@ -457,6 +466,37 @@ TEST_F(LinksOnceTest, EveryFigureCountsAFileOfSeveralNamesAtItsFirstName) {
     // The capacity window's share of the used space.
     EXPECT_EQ(ScanCoverageOf(state.Result, 137220).line,
               "調べたファイル: 50.0 % (ドライブの使用領域 137,220 バイトのうち)");
+}
+
+// The map's keys act on the tile clicked last: a file's record, or a folder's; its menu opens
+// where the right button clicks, on that tile.
+TEST_F(SpaceToolsTest, TheMapsKeysActOnTheTileClicked) {
+    TreemapView& map = ShowMap();
+    ScanActions actions([] { return true; });
+    tools.OfferActions(actions);
+    std::vector<ChosenItems> asked;
+    QObject::connect(&actions, &ScanActions::trashAsked,
+                     [&](const ChosenItems& items) { asked.push_back(items); });
+    const auto trigger = [&] {
+        for (QAction* action : map.actions()) {
+            if (action->text() == ScanActions::TrashText) {
+                action->trigger();
+            }
+        }
+    };
+    trigger();
+    EXPECT_TRUE(asked.empty());  // nothing clicked yet
+
+    const QPoint bJpg = CentreOf(map, [&](const MapNode& node) {
+        return !node.folder && state.Result.FileTable.rawName(node.id) == "b.jpg";
+    });
+    QTest::mouseClick(&map, Qt::RightButton, Qt::NoModifier, bJpg);
+    trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].folders.empty());
+    ASSERT_EQ(asked[0].files.size(), 1u);
+    EXPECT_EQ(state.Result.FileTable.rawName(asked[0].files[0]), "b.jpg");
+    EXPECT_EQ(map.contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 }  // namespace

@@ -25,17 +25,17 @@ void ScanActions::Act(const Chosen& chosen,
     }
 }
 
-void ScanActions::Attach(QAbstractItemView& view, Chosen chosen, bool withRefresh,
-                         RealPlaceMenu& menu) {
+std::vector<QAction*> ScanActions::AddKeys(QWidget& widget, const Chosen& chosen,
+                                           bool withRefresh) {
     std::vector<QAction*> actions;
     const auto add = [&](const QString& text, const QKeySequence& key,
                          std::function<void(const ChosenItems&)> act) {
-        auto* action = new QAction(text, &view);
+        auto* action = new QAction(text, &widget);
         action->setShortcut(key);
         action->setShortcutContext(Qt::WidgetShortcut);
-        view.addAction(action);
-        connect(action, &QAction::triggered, this, [this, &view, chosen, act = std::move(act)] {
-            RunGuarded(&view, [&] { Act(chosen, act); });
+        widget.addAction(action);
+        connect(action, &QAction::triggered, this, [this, &widget, chosen, act = std::move(act)] {
+            RunGuarded(&widget, [&] { Act(chosen, act); });
         });
         actions.push_back(action);
     };
@@ -52,19 +52,36 @@ void ScanActions::Attach(QAbstractItemView& view, Chosen chosen, bool withRefres
         add(RefreshDriveText, QKeySequence(Qt::CTRL | Qt::Key_F5),
             [this](const ChosenItems&) { emit refreshDriveAsked(); });
     }
+    return actions;
+}
+
+void ScanActions::Attach(QAbstractItemView& view, Chosen chosen, bool withRefresh,
+                         RealPlaceMenu& menu) {
+    const std::vector<QAction*> actions = AddKeys(view, chosen, withRefresh);
     menu.AddMoreEntries([this, &view, actions](QMenu& entries, const QModelIndex& index) {
-        AddEntries(entries, view, index, actions);
+        QItemSelectionModel* selection = view.selectionModel();
+        if (index.isValid() && !selection->isSelected(index)) {
+            selection->setCurrentIndex(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+        entries.addSeparator();
+        AddEntries(entries, actions);
     });
 }
 
-void ScanActions::AddEntries(QMenu& menu, QAbstractItemView& view, const QModelIndex& index,
-                             const std::vector<QAction*>& actions) const {
-    QItemSelectionModel* selection = view.selectionModel();
-    if (index.isValid() && !selection->isSelected(index)) {
-        selection->setCurrentIndex(index,
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-    menu.addSeparator();
+void ScanActions::Attach(QWidget& widget, Chosen chosen) {
+    const std::vector<QAction*> actions = AddKeys(widget, chosen, false);
+    widget.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&widget, &QWidget::customContextMenuRequested, this,
+            [this, &widget, actions](const QPoint& point) {
+                auto* menu = new QMenu(&widget);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                AddEntries(*menu, actions);
+                menu->popup(widget.mapToGlobal(point));
+            });
+}
+
+void ScanActions::AddEntries(QMenu& menu, const std::vector<QAction*>& actions) const {
     const bool offered = offered_();
     for (QAction* action : actions) {
         QAction* entry = menu.addAction(action->text());

@@ -49,6 +49,10 @@ class ScanActions : public QObject {
     /// `withRefresh` the refresh keys too, which act on the first folder chosen.
     void Attach(QAbstractItemView& view, Chosen chosen, bool withRefresh, RealPlaceMenu& menu);
 
+    /// Gives `widget` the keys of moving to the trash and deleting, acting on what `chosen`
+    /// tells, and a context menu of their entries.
+    void Attach(QWidget& widget, Chosen chosen);
+
   signals:
     void trashAsked(const ChosenItems& items);
     void deleteAsked(const ChosenItems& items);
@@ -59,9 +63,11 @@ class ScanActions : public QObject {
     /// Runs `act` with what `chosen` tells, when acting is offered and something is chosen.
     void Act(const Chosen& chosen, const std::function<void(const ChosenItems&)>& act) const;
 
-    /// Adds `actions`, the keys of `view`, to `menu`, the view's context menu for `index`.
-    void AddEntries(QMenu& menu, QAbstractItemView& view, const QModelIndex& index,
-                    const std::vector<QAction*>& actions) const;
+    /// Gives `widget` the keys, with the refresh keys `withRefresh`; returns them.
+    std::vector<QAction*> AddKeys(QWidget& widget, const Chosen& chosen, bool withRefresh);
+
+    /// Adds `actions`, the keys of a view, to `menu`, enabled while acting is offered.
+    void AddEntries(QMenu& menu, const std::vector<QAction*>& actions) const;
 
     Offered offered_;
 };

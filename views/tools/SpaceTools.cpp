@@ -169,6 +169,15 @@ void SpaceTools::ScanShown() {
 }
 
 void SpaceTools::OfferActions(ScanActions& actions) {
+    TreemapView* map = treemap_->Map();
+    actions.Attach(*map, [map] {
+        const TreemapPicture* picture = map->picture();
+        if (picture == nullptr || map->marked() < 0) {
+            return ChosenItems{};
+        }
+        const MapNode& node = picture->tree.nodes[static_cast<std::size_t>(map->marked())];
+        return node.folder ? ChosenItems{{node.id}, {}} : ChosenItems{{}, {node.id}};
+    });
     const std::vector<RankedFilesTable*> tables = {largestFiles_->Table(), fileTypes_->FileTable()};
     for (std::size_t t = 0; t < tables.size(); ++t) {
         RankedFilesTable* table = tables[t];

@@ -80,7 +80,7 @@ void TreemapView::paintEvent(QPaintEvent*) {
 
 void TreemapView::mousePressEvent(QMouseEvent* event) {
     const std::ptrdiff_t node = nodeAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && node >= 0) {
+    if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton) && node >= 0) {
         emit nodeClicked(static_cast<std::size_t>(node));
     }
     QWidget::mousePressEvent(event);

@@ -33,12 +33,16 @@ class TreemapView : public QWidget {
     /// Marks the tile of map node `node` (none: -1).
     void setMarked(std::ptrdiff_t node);
 
+    /// The map node marked; -1 for none.
+    std::ptrdiff_t marked() const { return marked_; }
+
     /// The map node of the innermost tile at `point`; -1 where there is none.
     std::ptrdiff_t nodeAt(const QPoint& point) const;
 
     QSize sizeHint() const override { return {640, 400}; }
 
   signals:
+    /// A tile was clicked, with the left button or, for its menu, the right.
     void nodeClicked(std::size_t node);
     void nodeDoubleClicked(std::size_t node);
     /// Backspace: back to the folder above.

@@ -198,20 +198,23 @@ TreePlace TForm2::Place() const {
     return place;
 }
 
-void TForm2::ReturnTo(const TreePlace& place) {
+bool TForm2::ReturnTo(const TreePlace& place) {
     const FolderTable& folders = result_.FolderTable;
     for (const std::string& location : place.opened) {
         if (const std::optional<std::size_t> record = folders.recordAt(location)) {
             treeView1_->expand(treeModel_->indexOfRecord(*record));
         }
     }
+    bool same = false;
     for (const std::string& location : place.selection) {
         if (const std::optional<std::size_t> record = folders.recordAt(location)) {
             SelectFolder(*record);
+            same = location == place.selection.front();
             break;
         }
     }
     treeView1_->verticalScrollBar()->setValue(place.scroll);
+    return same;
 }
 
 void TForm2::SetTablesBusy(bool busy) {

@@ -75,7 +75,8 @@ class TForm2 : public QWidget {
 
     /// Goes back to `place` in the tree of a new scan, as far as its folders still exist: the
     /// folders open, the first of the selection that exists selected and shown, the scroll.
-    void ReturnTo(const TreePlace& place);
+    /// Whether the folder selected then is selected again.
+    bool ReturnTo(const TreePlace& place);
 
   signals:
     /// Folder record `record` is shown in the file list and capacity windows.

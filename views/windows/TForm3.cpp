@@ -1,6 +1,8 @@
 #include "views/windows/TForm3.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -86,6 +88,22 @@ void TForm3::SelectFile(std::size_t fileRecord) {
     stringGrid1_->selectionModel()->setCurrentIndex(
         cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     stringGrid1_->scrollTo(cell);
+}
+
+FileListPlace TForm3::Place() const {
+    const QModelIndex current = stringGrid1_->selectionModel()->currentIndex();
+    const bool onFile =
+        current.isValid() && static_cast<std::size_t>(current.row()) < fileRecords_.size();
+    return {onFile ? current.row() : -1, stringGrid1_->verticalScrollBar()->value()};
+}
+
+void TForm3::ReturnTo(const FileListPlace& place) {
+    if (place.row >= 0 && !fileRecords_.empty()) {
+        const int row = std::min(place.row, static_cast<int>(fileRecords_.size()) - 1);
+        stringGrid1_->selectionModel()->setCurrentIndex(gridCells_->index(row, 0),
+                                                        QItemSelectionModel::ClearAndSelect);
+    }
+    stringGrid1_->verticalScrollBar()->setValue(place.scroll);
 }
 
 std::vector<std::size_t> TForm3::ChosenFiles() const {

@@ -18,6 +18,12 @@ class RealPlaceMenu;
 class FileListModel;
 struct FolderView;
 
+/// Where the user is in the file list: the file row selected (none: -1), and the scroll.
+struct FileListPlace {
+    int row = -1;
+    int scroll = 0;
+};
+
 /// The file list window "ファイル": the files of the folder selected in the tree.
 class TForm3 : public QWidget {
     Q_OBJECT
@@ -41,6 +47,13 @@ class TForm3 : public QWidget {
 
     /// Selects the row of file record `fileRecord`, if the folder shown lists it.
     void SelectFile(std::size_t fileRecord);
+
+    /// Where the user is in the file list now.
+    FileListPlace Place() const;
+
+    /// Goes back to `place` in the folder shown now: the file row there selected, or the last
+    /// one where the list is shorter now, and the scroll.
+    void ReturnTo(const FileListPlace& place);
 
     /// The file records of the rows selected.
     std::vector<std::size_t> ChosenFiles() const;
