@@ -19,6 +19,7 @@
 #include "app/TForm1.h"
 #include "bench/BenchDrive.h"
 #include "bench/BenchTree.h"
+#include "bench/EventProbe.h"
 #include "engine/ListingPool.h"
 #include "platform/DriveText.h"
 #include "platform/LinuxFileSystem.h"
@@ -28,30 +29,7 @@
 namespace {
 
 using qelm::bench::BenchDrive;
-
-// Measures the gaps between the turns of the window thread's event loop.
-class EventProbe {
-  public:
-    EventProbe() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (clock_.isValid()) {
-                longest_ = std::max(longest_, clock_.nsecsElapsed());
-            }
-            clock_.start();
-        });
-        timer_.start(1);
-    }
-    void reset() {
-        longest_ = 0;
-        clock_.invalidate();
-    }
-    double longestMilliseconds() const { return static_cast<double>(longest_) / 1e6; }
-
-  private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 longest_ = 0;
-};
+using qelm::bench::EventProbe;
 
 // Clicks `button` and handles events until the command it started has ended; the seconds.
 double RunCommand(qelm::TForm1& form, const char* button, EventProbe& probe) {
