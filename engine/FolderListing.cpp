@@ -403,7 +403,11 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
     for (; budget > 0 && nextFolder_ < listed_.folders.size(); ++nextFolder_, --budget) {
         const FoundFolder& f = listed_.folders[nextFolder_];
         std::vector<ListingFacts>& facts = state.Result.FolderListings;
-        facts.reserve(facts.size() + 1);  // so that the record never goes without its facts
+        // Room first, so that the record never goes without its facts; grown as push_back
+        // grows, not by one.
+        if (facts.size() == facts.capacity()) {
+            facts.reserve(facts.size() * 2 + 16);
+        }
         state.Result.FolderTable.appendRecord(
             {listed_.level, listed_.parentId, firstId_ + f.returnIndex, f.path, f.time, f.name},
             f.location, f.identity, parentRecord_);
