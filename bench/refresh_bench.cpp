@@ -139,5 +139,14 @@ int main(int argc, char** argv) {
             run + 1, location.c_str(), static_cast<long long>(subtreeFiles), refreshed, alone,
             (refreshed - alone) * 1000, probe.longestMilliseconds());
     }
+    // The new scan a refresh stands for: the whole drive scanned again by 表示.
+    form.state().Run.LastScannedDrive = "777";
+    probe.reset();
+    clock.restart();
+    form.findChild<QPushButton*>(QStringLiteral("BtnStart"))->click();
+    AwaitCommand(form);
+    std::printf("the whole drive scanned again by the display: %.3f s, longest time without "
+                "handling events %.1f ms\n",
+                Seconds(clock), probe.longestMilliseconds());
     return 0;
 }

@@ -219,20 +219,24 @@ LevelScan::~LevelScan() {
     }
     // The last level's memory is freed on the pool, as that of the others is; what the scan's
     // listings freed then goes back to the system. Where memory runs out for the post, here.
+    // So is the scan kept from before, whose tables are as large as the new ones.
     if (pool_ == nullptr) {
         current_.reset();
+        kept_.reset();
         ReturnFreedMemory();
         return;
     }
     try {
         freeRetired();
-        pool_->post([done = std::move(current_)]() mutable {
+        pool_->post([done = std::move(current_), kept = std::move(kept_)]() mutable {
             done.reset();
+            kept.reset();
             ReturnFreedMemory();
         });
     } catch (...) {
         retired_.clear();
         current_.reset();
+        kept_.reset();
     }
 }
 

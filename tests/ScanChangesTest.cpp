@@ -64,6 +64,20 @@ class ChangesOfTheScan : public testing::MainWindowFixture {
     }
     void TreeAction(const QString& text) const { Act(tree(), text); }
 
+    /// Shows the drive again with the home trash in its folder KEPT, which the scan lists, and
+    /// moves DOS there.
+    void DosInATrashOnTheDrive() {
+        trash = std::make_shared<LinuxTrash>(testing::TrashIn(drive / "KEPT/Trash"));
+        Folder("KEPT");
+        form.reset();
+        Start();
+        Click("BtnStart");
+        Select("c:\\DOS");
+        testing::ModalBoxCatcher boxes;
+        boxes.presses = {QStringLiteral("ゴミ箱へ移動")};
+        TreeAction(ScanActions::TrashText);
+    }
+
     /// Selects the file row of `name` in the file list.
     void SelectFile(const std::string& name) const {
         const FileListModel* grid = form->form3()->GridCells();
@@ -184,15 +198,7 @@ TEST_F(ChangesOfTheScan, AFolderMovedToTheTrashLeavesTheScanAsANewScanWouldSeeTh
 }
 
 TEST_F(ChangesOfTheScan, ATrashTheScanListsShowsWhatWentIntoIt) {
-    trash = std::make_shared<LinuxTrash>(testing::TrashIn(drive / "KEPT/Trash"));
-    Folder("KEPT");
-    form.reset();
-    Start();
-    Click("BtnStart");
-    Select("c:\\DOS");
-    testing::ModalBoxCatcher boxes;
-    boxes.presses = {QStringLiteral("ゴミ箱へ移動")};
-    TreeAction(ScanActions::TrashText);
+    DosInATrashOnTheDrive();
     EXPECT_TRUE(std::filesystem::exists(drive / "KEPT/Trash/files/DOS/EDIT.COM"));
     ExpectANewScansTables();
     EXPECT_NE(testing::FolderRecordOf(form->state(), "c:\\KEPT\\TRASH\\FILES\\DOS"), 0u);
@@ -258,17 +264,7 @@ TEST_F(ChangesOfTheScan, WhatNoTrashTakesIsOfferedForADelete) {
 }
 
 TEST_F(ChangesOfTheScan, TheDrivesTrashIsNamedInTheTipAndEmptiedFromTheCapacityWindow) {
-    trash = std::make_shared<LinuxTrash>(testing::TrashIn(drive / "KEPT/Trash"));
-    Folder("KEPT");
-    form.reset();
-    Start();
-    Click("BtnStart");
-    Select("c:\\DOS");
-    {
-        testing::ModalBoxCatcher boxes;
-        boxes.presses = {QStringLiteral("ゴミ箱へ移動")};
-        TreeAction(ScanActions::TrashText);
-    }
+    DosInATrashOnTheDrive();
     // The tip of the drive root's line names what the trash holds.
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->Coverage().TrashBytes().value_or(0) > 0; }));
     Select(form->state().Result.Origin.driveText);
