@@ -209,7 +209,10 @@ class TreeRemover {
         path_ += folder.name;
         stack_.push_back({&folder, std::move(fd), 0, 0, pathLength});
         if (stack_.size() - lowestHeld_ > HeldFolderDescriptors) {
-            stack_[lowestHeld_++].fd.reset();
+            if (!IsAnchor(lowestHeld_)) {
+                stack_[lowestHeld_].fd.reset();
+            }
+            ++lowestHeld_;
         }
         Frame& frame = stack_.back();
         for (const std::string& file : folder.files) {
@@ -220,17 +223,28 @@ class TreeRemover {
         return true;
     }
 
-    /// Opens the folders of the stack again from `base` down to the top, none of which holds
-    /// its descriptor now, and holds the deepest HeldFolderDescriptors of them. Where one is no
-    /// longer the folder recorded, it and those below it are given up, with what happened
-    /// reported.
+    /// Whether the frame at `depth` keeps its descriptor while the walk is deeper: one in so
+    /// many does, up to a bound, so that folders are opened again from near them.
+    static bool IsAnchor(std::size_t depth) {
+        return depth % HeldFolderDescriptors == 0 &&
+               depth / HeldFolderDescriptors < HeldFolderDescriptors;
+    }
+
+    /// Opens the folders of the stack again, from the deepest that holds its descriptor (or
+    /// `base`) down to the top, which holds none now, and holds the deepest
+    /// HeldFolderDescriptors of them. Where one is no longer the folder recorded, it and those
+    /// below it are given up, with what happened reported.
     void reopenTop(int base) {
         const std::size_t count = stack_.size();
         const std::size_t firstHeld =
             count > HeldFolderDescriptors ? count - HeldFolderDescriptors : 0;
-        int dir = base;
+        std::size_t from = count - 1;
+        while (from > 0 && !stack_[from - 1].fd.valid()) {
+            --from;
+        }
+        int dir = from > 0 ? stack_[from - 1].fd.get() : base;
         Descriptor passing;  // above the folders held: only to open the next one from
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = from; i < count; ++i) {
             Frame& frame = stack_[i];
             std::size_t left = 0;
             Descriptor fd = openRecorded(dir, std::string_view(path_).substr(0, frame.pathLength),
@@ -244,10 +258,10 @@ class TreeRemover {
                 if (i > 0) {
                     ++stack_[i - 1].left;
                 }
-                lowestHeld_ = std::min(firstHeld, i);
+                lowestHeld_ = std::min(std::max(firstHeld, from), i);
                 return;
             }
-            if (i >= firstHeld) {
+            if (i >= firstHeld || IsAnchor(i)) {
                 frame.fd = std::move(fd);
                 dir = frame.fd.get();
             } else {
@@ -255,7 +269,7 @@ class TreeRemover {
                 dir = passing.get();
             }
         }
-        lowestHeld_ = firstHeld;
+        lowestHeld_ = std::max(firstHeld, from);
     }
 
     /// Removes `folder` of the open folder `dir` with what was recorded in it; false once
@@ -345,7 +359,8 @@ class TreeRemover {
     RemovalReport& report_;
     std::string path_;  // of the folder on top of the stack, or of the target
     std::vector<Frame> stack_;
-    std::size_t lowestHeld_ = 0;  // the frames from here to the top hold their descriptors
+    // The frames from here to the top hold their descriptors; below, only the anchors do.
+    std::size_t lowestHeld_ = 0;
 };
 
 }  // namespace

@@ -87,8 +87,9 @@ class RemovalProgress {
 RemovalReport RemoveRecorded(std::string_view root, const std::vector<RemovalTarget>& targets,
                              RemovalProgress& progress);
 
-/// The most folder descriptors one removal holds open at once; deeper folders are opened again
-/// from the deepest one held, by their recorded names and identities.
+/// The deepest folders of a removal whose descriptors it holds open; of the folders above them,
+/// one in so many (at most so many) stays open too, and the others are opened again from the
+/// nearest one held, by their recorded names and identities, when the walk comes back to them.
 inline constexpr std::size_t HeldFolderDescriptors = 256;
 
 }  // namespace qelm

@@ -507,7 +507,7 @@ TEST_F(TreeRemoverDeepChain, IsRemovedWholeWithABoundedNumberOfDescriptors) {
     EXPECT_EQ(report.foldersRemoved, static_cast<std::int64_t>(Depth));
     EXPECT_TRUE(report.failures.empty());
     EXPECT_TRUE(report.changedFolders.empty());
-    EXPECT_LE(most, before + HeldFolderDescriptors + 4);
+    EXPECT_LE(most, before + 2 * HeldFolderDescriptors + 4);
 }
 
 TEST_F(TreeRemoverDeepChain, AFolderSwappedForALinkAboveTheDescriptorsHeldStopsTheWalkThere) {
@@ -540,8 +540,8 @@ TEST_F(TreeRemoverDeepChain, AFolderSwappedForALinkAboveTheDescriptorsHeldStopsT
     EXPECT_EQ(testing::FileBytes(outsideChain + "/file"), "outside");
     EXPECT_EQ(report.changedFolders, std::vector<std::string>{level9});
     EXPECT_TRUE(report.failures.empty());
-    // Every file went (they were removed on the way down); of the folders, those held when the
-    // link was met, and nothing from level 9 up.
+    // Every file went (they were removed on the way down); of the folders, those that could be
+    // reached again through the descriptors held, and nothing from level 9 up.
     EXPECT_EQ(report.filesRemoved, static_cast<std::int64_t>(Depth));
     EXPECT_GE(report.foldersRemoved, static_cast<std::int64_t>(HeldFolderDescriptors) - 1);
     EXPECT_LT(report.foldersRemoved, static_cast<std::int64_t>(Depth - 10));
