@@ -17,36 +17,6 @@ std::string_view NameOnDisk(std::string_view location) {
     return slash == std::string_view::npos ? location : location.substr(slash + 1);
 }
 
-/// The folder records below each folder record, made in one pass over the table.
-class ChildIndex {
-  public:
-    explicit ChildIndex(const FolderTable& folders) : starts_(folders.recordCount() + 1, 0) {
-        const std::size_t count = folders.recordCount();
-        for (std::size_t r = 1; r < count; ++r) {
-            ++starts_[folders.parentOf(r) + 1];
-        }
-        for (std::size_t r = 0; r < count; ++r) {
-            starts_[r + 1] += starts_[r];
-        }
-        children_.resize(count > 0 ? count - 1 : 0);
-        std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
-        for (std::size_t r = 1; r < count; ++r) {
-            children_[next[folders.parentOf(r)]++] = static_cast<std::uint32_t>(r);
-        }
-    }
-
-    const std::uint32_t* begin(std::size_t record) const {
-        return children_.data() + starts_[record];
-    }
-    const std::uint32_t* end(std::size_t record) const {
-        return children_.data() + starts_[record + 1];
-    }
-
-  private:
-    std::vector<std::uint32_t> starts_;
-    std::vector<std::uint32_t> children_;
-};
-
 /// The folder records whose files are each file record, found by the files' ranges.
 class FileFolders {
   public:
@@ -88,7 +58,7 @@ bool Removable(const FolderTable& folders, std::size_t record) {
 
 /// `record` with everything the scan recorded in it, but what may not be removed, which goes
 /// to `refused`. Walked with a stack of its own: a chain of folders may be very deep.
-RemovalFolder FolderOf(const ScanResult& scan, const ChildIndex& children, std::size_t record,
+RemovalFolder FolderOf(const ScanResult& scan, std::size_t record,
                        std::vector<std::size_t>& refused) {
     const FolderTable& folders = scan.FolderTable;
     RemovalFolder top{
@@ -101,19 +71,20 @@ RemovalFolder FolderOf(const ScanResult& scan, const ChildIndex& children, std::
             folder->files.emplace_back(scan.FileTable.rawName(f));
         }
         std::size_t kept = 0;
-        for (const std::uint32_t* c = children.begin(r); c != children.end(r); ++c) {
-            kept += Removable(folders, *c) ? 1 : 0;
+        const auto [firstChild, endChild] = folders.childRange(r);
+        for (std::size_t c = firstChild; c < endChild; ++c) {
+            kept += Removable(folders, c) ? 1 : 0;
         }
         // Reserved whole, so that the pointers on the stack stay valid.
         folder->folders.reserve(kept);
-        for (const std::uint32_t* c = children.begin(r); c != children.end(r); ++c) {
-            if (!Removable(folders, *c)) {
-                refused.push_back(*c);
+        for (std::size_t c = firstChild; c < endChild; ++c) {
+            if (!Removable(folders, c)) {
+                refused.push_back(c);
                 continue;
             }
             folder->folders.push_back(
-                {std::string(NameOnDisk(folders.location(*c))), folders.identity(*c), {}, {}});
-            todo.emplace_back(&folder->folders.back(), *c);
+                {std::string(NameOnDisk(folders.location(c))), folders.identity(c), {}, {}});
+            todo.emplace_back(&folder->folders.back(), c);
         }
     }
     return top;
@@ -181,7 +152,6 @@ std::vector<RemovalTarget> RemovalPlanOf(const ScanResult& scan,
     items.erase(std::unique(items.begin(), items.end()), items.end());
 
     std::vector<RemovalTarget> targets;
-    std::optional<ChildIndex> children;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         if (i == 0 || item.parent != items[i - 1].parent) {
@@ -199,10 +169,7 @@ std::vector<RemovalTarget> RemovalPlanOf(const ScanResult& scan,
             }
         } else {
             target.bytes += folders.counts(item.record).bytes;
-            if (!children) {
-                children.emplace(folders);
-            }
-            target.folders.push_back(FolderOf(scan, *children, item.record, left));
+            target.folders.push_back(FolderOf(scan, item.record, left));
         }
     }
     if (refused != nullptr) {

@@ -13,6 +13,7 @@
 
 #include "platform/Descriptor.h"
 #include "platform/OpenBeneath.h"
+#include "platform/RecordedFolders.h"
 #include "platform/SystemError.h"
 
 namespace qelm {
@@ -57,13 +58,13 @@ std::string PathIn(std::string_view folder, std::string_view name) {
 /// Walks the targets of one removal on the drive's root held open.
 class TreeRemover {
   public:
-    TreeRemover(int rootFd, const MountOf& mount, RemovalProgress& progress, RemovalReport& report)
-        : rootFd_(rootFd), mount_(mount), progress_(progress), report_(report) {}
+    TreeRemover(const RecordedFolders& folders, RemovalProgress& progress, RemovalReport& report)
+        : folders_(folders), progress_(progress), report_(report) {}
 
     /// Removes what `target` names; false once the removal was stopped.
-    bool remove(std::string_view root, const RemovalTarget& target) {
+    bool remove(const RemovalTarget& target) {
         path_ = target.parentLocation;
-        const Descriptor parent = openTarget(root, target);
+        const Descriptor parent = openTarget(target);
         if (!parent.valid()) {
             return true;
         }
@@ -106,49 +107,15 @@ class TreeRemover {
 
     std::string entryPath(std::string_view name) const { return PathIn(path_, name); }
 
-    /// Whether the open folder `fd` is on the drive's mount and is the folder `identity`.
-    bool isRecorded(int fd, const FolderIdentity& identity, int& error) const {
-        struct statx st {};
-        if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_MNT_ID, &st) != 0) {
-            error = errno;
-            return false;
-        }
-        error = 0;
-        return mount_.holds(st) &&
-               FolderIdentity{makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino} == identity;
-    }
-
     /// The target's folder opened beneath the root and checked; none (reported) otherwise.
-    Descriptor openTarget(std::string_view root, const RemovalTarget& target) {
-        std::string_view location = target.parentLocation;
-        std::string_view prefix = root;
-        while (prefix.size() > 1 && prefix.back() == '/') {
-            prefix.remove_suffix(1);
-        }
-        while (location.size() > 1 && location.back() == '/') {
-            location.remove_suffix(1);
-        }
-        Descriptor fd;
-        int error = ENOENT;
-        if (location == prefix) {
-            fd.reset(::openat(rootFd_, ".", FolderOpenFlags));
-            error = errno;
-        } else if (location.starts_with(prefix) && location.size() > prefix.size() &&
-                   (prefix == "/" || location[prefix.size()] == '/')) {
-            const std::size_t start = prefix == "/" ? 1 : prefix.size() + 1;
-            fd = OpenBeneath(rootFd_, location.substr(start), OpenMethod::Resolve, mount_, error);
-        }
-        if (!fd.valid()) {
+    Descriptor openTarget(const RemovalTarget& target) {
+        RecordedFolders::Found found = RecordedFolders::Found::Failed;
+        int error = 0;
+        Descriptor fd = folders_.open(target.parentLocation, target.parentIdentity, found, error);
+        if (found == RecordedFolders::Found::Changed) {
+            report_.changedFolders.emplace_back(target.parentLocation);
+        } else if (found == RecordedFolders::Found::Failed) {
             fail(std::string(target.parentLocation), error);
-            return fd;
-        }
-        if (target.parentIdentity.known() && !isRecorded(fd.get(), target.parentIdentity, error)) {
-            if (error != 0) {
-                fail(std::string(target.parentLocation), error);
-            } else {
-                report_.changedFolders.emplace_back(target.parentLocation);
-            }
-            return Descriptor();
         }
         return fd;
     }
@@ -176,7 +143,7 @@ class TreeRemover {
                             std::size_t& left) {
         Descriptor fd(::openat(dir, folder.name.c_str(), ChildOpenFlags));
         int error = errno;
-        if (fd.valid() && isRecorded(fd.get(), folder.identity, error)) {
+        if (fd.valid() && folders_.isRecorded(fd.get(), folder.identity, error)) {
             return fd;
         }
         if (!fd.valid() && error == ENOENT) {
@@ -353,8 +320,7 @@ class TreeRemover {
         return true;
     }
 
-    const int rootFd_;
-    const MountOf& mount_;
+    const RecordedFolders& folders_;
     RemovalProgress& progress_;
     RemovalReport& report_;
     std::string path_;  // of the folder on top of the stack, or of the target
@@ -372,18 +338,17 @@ std::string ChangedFolderMessage(std::string_view path) {
 RemovalReport RemoveRecorded(std::string_view root, const std::vector<RemovalTarget>& targets,
                              RemovalProgress& progress) {
     RemovalReport report;
-    const Descriptor rootFd(::open(std::string(root).c_str(), FolderOpenFlags));
-    MountOf mount;
-    if (!rootFd.valid() || !MountOfDescriptor(rootFd.get(), mount)) {
-        const int error = errno;
+    const RecordedFolders folders(root);
+    if (!folders.valid()) {
         for (const RemovalTarget& target : targets) {
-            report.failures.push_back({target.parentLocation, error, SystemErrorText(error)});
+            report.failures.push_back(
+                {target.parentLocation, folders.error(), SystemErrorText(folders.error())});
         }
         return report;
     }
-    TreeRemover remover(rootFd.get(), mount, progress, report);
+    TreeRemover remover(folders, progress, report);
     for (const RemovalTarget& target : targets) {
-        if (!remover.remove(root, target)) {
+        if (!remover.remove(target)) {
             break;
         }
     }
