@@ -13,6 +13,7 @@
 #include "engine/TextFormat.h"
 #include "platform/DriveText.h"
 #include "platform/TrashMove.h"
+#include "viewlogic/FolderToOpen.h"
 #include "viewlogic/RemovalSummary.h"
 #include "views/desktop/ConfirmBox.h"
 #include "views/desktop/GuardedHandler.h"
@@ -107,7 +108,7 @@ ScanChanges::ScanChanges(TForm1& form, RealPlaceMenu& treeMenu, RealPlaceMenu& f
 bool ScanChanges::Offered() const {
     const ScanState& state = form_.state();
     return !form_.commands().Running() && !state.Result.StoppedScanRolledUp &&
-           state.Run.LastScannedDrive == DriveOfLetter(state.Result.Origin.letter);
+           state.Run.ScanOnDisk == 1;
 }
 
 void ScanChanges::Refresh(std::size_t folderRecord) {

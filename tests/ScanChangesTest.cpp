@@ -162,17 +162,36 @@ TEST_F(ChangesOfTheScan, TheDriveReadAgainSeesEveryChangeAndKeepsThePlace) {
     EXPECT_EQ(tree()->verticalScrollBar()->value(), scroll);
 }
 
-TEST_F(ChangesOfTheScan, NothingIsReadAgainOfAScanStoppedOrWhileACommandRuns) {
+TEST_F(ChangesOfTheScan, NothingIsReadAgainOfAScanStopped) {
     form->state().Result.StoppedScanRolledUp = true;
     files.listed = 0;
     TreeAction(ScanActions::RefreshDriveText);
     EXPECT_EQ(files.listed, 0);
-    form->state().Result.StoppedScanRolledUp = false;
+}
 
-    // Another drive's scan in the tables: the drive scanned last is not the one they hold.
-    form->state().Run.LastScannedDrive = "777";
-    TreeAction(ScanActions::RefreshDriveText);
+// A saved scan opened is not acted on: its folders need not be on this machine as they were.
+TEST_F(ChangesOfTheScan, NothingOfASavedScanOpenedIsActedOn) {
+    testing::TempFolder out;
+    saveAs = out / "scan.json";
+    Find<QAction>("MenuFS")->trigger();
+    WaitForTheCommand();
+    Find<QAction>("MenuFO")->trigger();
+    WaitForTheCommand();
+    Select("c:\\WINDOWS");
+    testing::ModalBoxCatcher boxes;
+    files.listed = 0;
+    TreeAction(ScanActions::TrashText);
+    TreeAction(ScanActions::RefreshText);
+    EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(files.listed, 0);
+    EXPECT_TRUE(std::filesystem::exists(drive / "WINDOWS"));
+
+    // A display of the drive makes it a scan to act on again.
+    Click("BtnOption");
+    Click("BtnStart");
+    files.listed = 0;
+    TreeAction(ScanActions::RefreshDriveText);
+    EXPECT_GT(files.listed, 0);
 }
 
 TEST_F(ChangesOfTheScan, AFolderMovedToTheTrashLeavesTheScanAsANewScanWouldSeeTheDrive) {
