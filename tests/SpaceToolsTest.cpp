@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -491,12 +492,18 @@ TEST_F(SpaceToolsTest, TheMapsKeysActOnTheTileClicked) {
         return !node.folder && state.Result.FileTable.rawName(node.id) == "b.jpg";
     });
     QTest::mouseClick(&map, Qt::RightButton, Qt::NoModifier, bJpg);
+    // The menu of the click, with the entries of the keys.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, bJpg, map.mapToGlobal(bJpg));
+    QCoreApplication::sendEvent(&map, &click);
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().size(), 2);
+    menu->close();
     trigger();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(asked[0].folders.empty());
     ASSERT_EQ(asked[0].files.size(), 1u);
     EXPECT_EQ(state.Result.FileTable.rawName(asked[0].files[0]), "b.jpg");
-    EXPECT_EQ(map.contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 }  // namespace
