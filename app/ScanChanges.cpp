@@ -13,7 +13,6 @@
 #include "engine/TextFormat.h"
 #include "platform/DriveText.h"
 #include "platform/TrashMove.h"
-#include "viewlogic/FolderToOpen.h"
 #include "viewlogic/RemovalSummary.h"
 #include "views/desktop/ConfirmBox.h"
 #include "views/desktop/GuardedHandler.h"
