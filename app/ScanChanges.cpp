@@ -143,7 +143,7 @@ void ScanChanges::MoveToTrash(const ChosenItems& items) {
     }
     const std::string root = form_.state().Result.Origin.root;
     RunChange(QStringLiteral("ゴミ箱へ移動しています"),
-              [root, plan = std::move(plan), trash = &form_.trash()](RemovalProgress& progress) {
+              [root, plan = std::move(plan), trash = form_.trash()](RemovalProgress& progress) {
                   return MoveToTheTrash(root, plan, *trash, progress);
               });
 }
@@ -196,7 +196,7 @@ void ScanChanges::EmptyTrash() {
     const std::string root = form_.state().Result.Origin.root;
     RunChange(
         QStringLiteral("ゴミ箱を空にしています"),
-        [root, trash = &form_.trash()](RemovalProgress&) { return EmptyTheTrash(root, *trash); });
+        [root, trash = form_.trash()](RemovalProgress&) { return EmptyTheTrash(root, *trash); });
 }
 
 void ScanChanges::Changed(DiskChange change) {

@@ -127,8 +127,8 @@ class TForm1 : public QMainWindow {
     /// The file system the drives are listed through.
     FileSystem& files() { return files_; }
 
-    /// The user's trash.
-    const Trash& trash() const { return *trash_; }
+    /// The user's trash; work that may outlive the window holds it.
+    const std::shared_ptr<const Trash>& trash() const { return trash_; }
 
     /// The threads the commands list, sum and export on.
     ListingPool& pool() { return *pool_; }
