@@ -121,5 +121,17 @@ TEST(TForm4, GrowsByALineBelowTheFourForTheCoverageOfTheDriveRoot) {
     }
 }
 
+// A folder's name is shown as it is: neither a heading nor a link, nor swallowed as a tag.
+TEST(TForm4, ShowsNamesThatLookLikeMarkupAsTheyAre) {
+    QWidget owner;
+    TForm4 form4(ComputeWindowLayout({1024, 768}), &owner);
+    for (const std::string path : {"d:\\D_<h1>HUGE", "d:\\D_<a href='http:x'>click",
+                                   "d:\\HOSTILE\\D_<b>\\X</b>", "d:\\&amp;"}) {
+        form4.ShowFolder({path, "1 個のﾌｫｰﾙﾀﾞ", "2 個のﾌｧｲﾙ", "3 ﾊﾞｲﾄのﾌｧｲﾙがあります"}, false);
+        EXPECT_EQ(form4.Label1()->textFormat(), Qt::PlainText) << path;
+        EXPECT_EQ(form4.Label1()->text().toStdString(), path);
+    }
+}
+
 }  // namespace
 }  // namespace qelm

@@ -12,6 +12,8 @@ namespace qelm {
 QLabel* MakeLabel(QWidget* parent, const char* name, QPoint place, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
+    // What a label shows (a drive's text, a path) is text, never markup.
+    label->setTextFormat(Qt::PlainText);
     label->move(place);
     label->adjustSize();
     return label;

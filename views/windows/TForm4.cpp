@@ -5,10 +5,10 @@
 
 #include "engine/ColourValues.h"
 #include "views/desktop/CloseBoxHides.h"
+#include "views/desktop/WindowPlacement.h"
 #include "views/widgets/ColorValue.h"
 #include "views/widgets/Fonts.h"
 #include "views/widgets/PieChart.h"
-#include "views/desktop/WindowPlacement.h"
 
 namespace qelm {
 
@@ -41,11 +41,14 @@ TForm4::TForm4(const WindowLayout& layout, QWidget* owner)
     chart1_->setDepthPercent(20);
     chart1_->setMarginsPercent(QMargins(5, 0, 0, 5));
 
+    // A folder's path is text, never markup, whatever its names hold.
     for (std::size_t i = 0; i < labels_.size(); ++i) {
         labels_[i] = new QLabel(this);
         labels_[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        labels_[i]->setTextFormat(Qt::PlainText);
     }
     coverageLabel_->setObjectName(QStringLiteral("Label5"));
+    coverageLabel_->setTextFormat(Qt::PlainText);
     coverageLabel_->hide();
     // The tip of the coverage line shows while the tree window is the active one.
     setAttribute(Qt::WA_AlwaysShowToolTips);
