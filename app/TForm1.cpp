@@ -36,6 +36,7 @@
 #include "views/desktop/GuardedHandler.h"
 #include "views/desktop/WindowPlacement.h"
 #include "views/desktop/WindowWarmUp.h"
+#include "views/models/Utf8Text.h"
 #include "views/tools/SpaceTools.h"
 #include "views/widgets/ColorValue.h"
 #include "views/widgets/Controls.h"
@@ -404,7 +405,7 @@ std::optional<DriveSpace> TForm1::DriveSpaceShown() const {
 
 void TForm1::ShowScanOrigin(const QString& caption) {
     ScanOriginLabel->setText(caption);
-    ScanOriginLabel->setToolTip(caption);
+    ScanOriginLabel->setToolTip(ToolTipText(caption));
     ScanOriginLabel->adjustSize();
     // Under the buttons, the part of the main window the result windows leave free; above
     // them where the window has no room below.

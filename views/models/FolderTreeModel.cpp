@@ -235,7 +235,8 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
     if (reason == unreadable_.end() || reason->second.isEmpty()) {
         return {};
     }
-    return role == Qt::ToolTipRole ? QVariant(reason->second) : QVariant(unreadableIcon_);
+    return role == Qt::ToolTipRole ? QVariant(ToolTipText(reason->second))
+                                   : QVariant(unreadableIcon_);
 }
 
 QVariant FolderTreeModel::totalsData(int node, int column, int role) const {

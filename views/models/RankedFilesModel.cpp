@@ -56,6 +56,9 @@ QVariant RankedFilesModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
         return {};
     }
+    if (role == Qt::ToolTipRole) {
+        return ToolTipText(data(index, Qt::DisplayRole).toString());
+    }
     const RankedFileRow& row = rowAt(index.row());
     switch (index.column()) {
         case Name:

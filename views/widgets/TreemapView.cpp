@@ -1,4 +1,5 @@
 #include "views/widgets/TreemapView.h"
+#include "views/models/Utf8Text.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -46,9 +47,9 @@ bool TreemapView::event(QEvent* event) {
         if (node < 0 || !describe_) {
             QToolTip::hideText();
         } else {
-            QToolTip::showText(help->globalPos(),
-                               describe_(picture_->tree.nodes[static_cast<std::size_t>(node)]),
-                               this);
+            QToolTip::showText(
+                help->globalPos(),
+                ToolTipText(describe_(picture_->tree.nodes[static_cast<std::size_t>(node)])), this);
         }
         return true;
     }
