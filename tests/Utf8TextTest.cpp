@@ -4,6 +4,7 @@
 
 #include <QTextDocument>
 #include <string>
+#include <utility>
 
 namespace qelm {
 namespace {
@@ -23,6 +24,28 @@ TEST(ToolTipText, ShowsNamesThatLookLikeMarkupAsText) {
     }
     for (const char* plain : {"c:\\DOCS\\B.JPG\n5,000 バイト", "a < b", ""}) {
         EXPECT_EQ(ToolTipText(QString::fromUtf8(plain)), QString::fromUtf8(plain)) << plain;
+    }
+}
+
+// Names that would deceive are shown with what deceives written out, and a name that would
+// show as nothing as "?"; every other name as it is.
+TEST(ShownName, WritesOutWhatWouldDeceive) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"RTL\u202eTXT.EXE", "RTL\\u202eTXT.EXE"},
+        {"D_NEW\nLINE", "D_NEW\\nLINE"},
+        {"CR\r", "CR\\r"},
+        {"TAB\tBED", "TAB\\tBED"},
+        {"BELL\a", "BELL\\x07"},
+        {"C1\u0085", "C1\\xc2\\x85"},
+        {"ZERO\u200bWIDTH", "ZERO\\u200bWIDTH"},
+        {"\U000E0041\U000E0042", "?"},
+        {"   ", "?"},
+        {"年次報告.txt", "年次報告.txt"},
+        {"a b\xef\xbf\xbd", "a b\xef\xbf\xbd"},
+        {"", ""},
+    };
+    for (const auto& [name, shown] : cases) {
+        EXPECT_EQ(ShownName(QString::fromUtf8(name)).toStdString(), std::string(shown)) << name;
     }
 }
 

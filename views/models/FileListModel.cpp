@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "views/models/Utf8Text.h"
+
 namespace qelm {
 
 FileListModel::FileListModel(int rows, QObject* parent)
@@ -48,7 +50,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole) {
         return {};
     }
-    return cell(index.column(), index.row() + 1);
+    const QString text = cell(index.column(), index.row() + 1);
+    return index.column() == 0 ? ShownName(text) : text;
 }
 
 }  // namespace qelm

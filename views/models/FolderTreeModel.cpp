@@ -226,7 +226,7 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
         return totalsData(node, index.column(), role);
     }
     if (role == Qt::DisplayRole) {
-        return nodes_[node].text;
+        return ShownName(nodes_[node].text);
     }
     if (role != Qt::ToolTipRole && role != Qt::DecorationRole) {
         return {};

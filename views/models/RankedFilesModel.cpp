@@ -62,7 +62,7 @@ QVariant RankedFilesModel::data(const QModelIndex& index, int role) const {
     const RankedFileRow& row = rowAt(index.row());
     switch (index.column()) {
         case Name:
-            return Utf8Text(row.name);
+            return ShownName(Utf8Text(row.name));
         case Size:
             return Utf8Text(row.size);
         case Date:
@@ -70,7 +70,7 @@ QVariant RankedFilesModel::data(const QModelIndex& index, int role) const {
         case Attr:
             return Utf8Text(row.attr);
         case Folder:
-            return Utf8Text(row.folder);
+            return ShownName(Utf8Text(row.folder));
         default:
             return {};
     }
