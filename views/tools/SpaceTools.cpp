@@ -375,11 +375,11 @@ void SpaceTools::TreeShowed(std::size_t record) {
 QString SpaceTools::DescribeMapNode(const MapNode& node) const {
     const QString bytes = Utf8Text(FormatThousandsOrZero(node.bytes)) + QStringLiteral(" バイト");
     if (node.folder) {
-        return Utf8Text(state_.Result.FolderTable.path(node.id)) + QChar('\n') + bytes;
+        return ShownName(Utf8Text(state_.Result.FolderTable.path(node.id))) + QChar('\n') + bytes;
     }
-    return Utf8Text(state_.Result.FileTable.fileFolder(node.id)) + QChar('\\') +
-           Utf8Text(state_.Result.FileTable.field(node.id, FileField::FileName)) + QChar('\n') +
-           bytes;
+    return ShownName(Utf8Text(state_.Result.FileTable.fileFolder(node.id)) + QChar('\\') +
+                     Utf8Text(state_.Result.FileTable.field(node.id, FileField::FileName))) +
+           QChar('\n') + bytes;
 }
 
 }  // namespace qelm

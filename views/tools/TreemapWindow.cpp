@@ -4,9 +4,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "views/models/FileTypesModel.h"
-#include "views/widgets/TreemapView.h"
 #include "views/desktop/WindowPlacement.h"
+#include "views/models/FileTypesModel.h"
+#include "views/models/Utf8Text.h"
+#include "views/widgets/TreemapView.h"
 
 namespace qelm {
 
@@ -52,7 +53,7 @@ void TreemapWindow::ShowTrail(const std::vector<Step>& trail) {
             trail_->addWidget(new QLabel(QStringLiteral(" ＞ "), trailRow_));
         }
         auto* button = new QToolButton(trailRow_);
-        button->setText(trail[i].first);
+        button->setText(ShownName(trail[i].first));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         const bool shown = i + 1 == trail.size();

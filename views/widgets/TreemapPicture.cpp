@@ -177,7 +177,7 @@ TreemapPicture DrawTreemap(const ScanResult& result, std::size_t root, QSize siz
         if (r.w < 24 || r.h < line) {
             continue;
         }
-        const QString name = Utf8Text(MapNodeName(result, node));
+        const QString name = ShownName(Utf8Text(MapNodeName(result, node)));
         const QString bytes = Utf8Text(FormatThousandsOrZero(node.bytes));
         // A folder drawn with what it holds is named in its band; one drawn whole, as a file.
         const bool holdsTiles = tile.end > t + 1;
