@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableView>
@@ -160,6 +161,21 @@ TEST_F(ChangesOfTheScan, TheDriveReadAgainSeesEveryChangeAndKeepsThePlace) {
     EXPECT_EQ(SelectedPath(), "c:\\MANY\\F121");
     EXPECT_TRUE(tree()->isExpanded(tree()->currentIndex().parent()));
     EXPECT_EQ(tree()->verticalScrollBar()->value(), scroll);
+}
+
+// An order chosen by a click on a header comes back once the new scan's sizes have come.
+TEST_F(ChangesOfTheScan, TheTreeKeepsTheOrderChosen) {
+    FolderTreeModel& model = *form->form2()->TreeModel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.HasTotals(); }));
+    emit tree()->header()->sectionClicked(FolderTreeModel::SizeColumn);
+    ASSERT_EQ(model.SortColumn(), FolderTreeModel::SizeColumn);
+    const std::string order = TreeText();
+
+    TreeAction(ScanActions::RefreshDriveText);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.HasTotals(); }));
+    EXPECT_EQ(model.SortColumn(), FolderTreeModel::SizeColumn);
+    EXPECT_EQ(tree()->header()->sortIndicatorSection(), FolderTreeModel::SizeColumn);
+    EXPECT_EQ(TreeText(), order);
 }
 
 TEST_F(ChangesOfTheScan, NothingIsReadAgainOfAScanStopped) {

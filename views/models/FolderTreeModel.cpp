@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "engine/TextFormat.h"
 #include "views/widgets/ShareBarDelegate.h"
@@ -48,6 +49,7 @@ void FolderTreeModel::RemoveAllNodes() {
     const bool hadTotals = HasTotals();
     totals_.clear();
     sortColumn_ = NameColumn;
+    sortWanted_ = NameColumn;
     sortNumber_ = 0;
     endResetModel();
     if (hadTotals) {
@@ -159,6 +161,9 @@ void FolderTreeModel::SetTotals(std::vector<SubtreeTotals> byRecord) {
         beginInsertColumns({}, SizeColumn, FilesColumn);
         totals_ = std::move(byRecord);
         endInsertColumns();
+        if (const int wanted = std::exchange(sortWanted_, NameColumn); wanted != NameColumn) {
+            SortBy(wanted);
+        }
     } else {
         totals_ = std::move(byRecord);
         if (!roots_.empty()) {
@@ -166,6 +171,14 @@ void FolderTreeModel::SetTotals(std::vector<SubtreeTotals> byRecord) {
         }
     }
     emit totalsChanged();
+}
+
+void FolderTreeModel::SortOnceTotalsCome(int column) {
+    if (HasTotals()) {
+        SortBy(column);
+    } else {
+        sortWanted_ = column;
+    }
 }
 
 void FolderTreeModel::SortBy(int column) {

@@ -57,6 +57,10 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     void SortBy(int column);
     int SortColumn() const { return sortColumn_; }
 
+    /// Orders by `column` now where the tree has its totals, else as soon as they come: a new
+    /// scan that follows a change keeps the order the user chose.
+    void SortOnceTotalsCome(int column);
+
     // The tree as the view sees it: the node texts and the totals' columns.
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -106,6 +110,7 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     std::unordered_map<int, QString> unreadable_;
     std::vector<SubtreeTotals> totals_;  // by record; empty before the roll-up
     int sortColumn_ = NameColumn;
+    int sortWanted_ = NameColumn;   // the order to take once the totals come
     std::uint32_t sortNumber_ = 0;  // one more for every sort
 };
 

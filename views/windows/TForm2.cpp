@@ -116,6 +116,9 @@ void TForm2::ShowTotalsColumns() {
     if (!shown) {
         return;
     }
+    if (treeModel_->SortColumn() != FolderTreeModel::NameColumn) {
+        header->setSortIndicator(treeModel_->SortColumn(), Qt::DescendingOrder);
+    }
     // The name column keeps fitting its names; the others take what their widest text needs.
     const QFontMetrics metrics = treeView1_->fontMetrics();
     const int widths[] = {metrics.horizontalAdvance(QStringLiteral("999,999,999,999")) + 12,
@@ -195,11 +198,15 @@ TreePlace TForm2::Place() const {
         }
     }
     place.scroll = treeView1_->verticalScrollBar()->value();
+    place.sortColumn = treeModel_->SortColumn();
     return place;
 }
 
 bool TForm2::ReturnTo(const TreePlace& place) {
     const FolderTable& folders = result_.FolderTable;
+    if (place.sortColumn != FolderTreeModel::NameColumn) {
+        treeModel_->SortOnceTotalsCome(place.sortColumn);
+    }
     for (const std::string& location : place.opened) {
         if (const std::optional<std::size_t> record = folders.recordAt(location)) {
             treeView1_->expand(treeModel_->indexOfRecord(*record));

@@ -20,11 +20,12 @@ class TForm4;
 
 /// Where the user is in the tree, by the folders' locations, so that it outlives a new scan: the
 /// folders open, the folder selected followed by where the selection goes when it is gone (the
-/// next folder beside it, the one before it, the folders above it), and the scroll.
+/// next folder beside it, the one before it, the folders above it), the scroll and the order.
 struct TreePlace {
     std::vector<std::string> opened;
     std::vector<std::string> selection;
     int scroll = 0;
+    int sortColumn = 0;  // the column the children are ordered by (FolderTreeModel::Column)
 };
 
 /// The folder tree window "フォールダ構造": the tree of the last scan, one node per folder.
