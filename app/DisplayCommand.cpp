@@ -139,7 +139,6 @@ void DisplayCommand::scanDrive() {
 
 void DisplayCommand::scan() {
     form_.SetSaveEnabled(false);
-    state_.Run.ScanOnDisk = 0;
     state_.Result.StoppedScanRolledUp = false;
     // What reads the tables of the last scan ends before the scan clears them.
     form_.spaceTools()->ScanStarting();
@@ -247,8 +246,6 @@ void DisplayCommand::noteScan() {
         // A saved scan is no drive's scan: the next display of a drive scans it.
         state_.Run.LastScannedDrive = saved_ ? "777" : state_.Run.CurrentDrive;
         form_.SetSaveEnabled(true);
-        // A saved scan's folders need not be on this machine as they were saved.
-        state_.Run.ScanOnDisk = saved_ ? 0 : 1;
     }
     if (saved_) {
         TakeSavedGaps(state_.Result, saved_->facts);

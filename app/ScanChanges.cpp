@@ -107,7 +107,7 @@ ScanChanges::ScanChanges(TForm1& form, RealPlaceMenu& treeMenu, RealPlaceMenu& f
 bool ScanChanges::Offered() const {
     const ScanState& state = form_.state();
     return !form_.commands().Running() && !state.Result.StoppedScanRolledUp &&
-           state.Run.ScanOnDisk == 1;
+           state.Run.LastScannedDrive == DriveOfLetter(state.Result.Origin.letter);
 }
 
 void ScanChanges::Refresh(std::size_t folderRecord) {

@@ -36,14 +36,6 @@ namespace {
 
 using qelm::bench::EventProbe;
 
-// The tree sink of a scan that nothing shows.
-struct NoTree : qelm::FolderTreeSink {
-    void RemoveAllNodes() override {}
-    void AddRootNode(std::string_view, std::size_t) override {}
-    void AddChildNode(std::size_t, std::string_view, std::size_t) override {}
-    void MarkUnreadable(std::size_t, const qelm::ListingOutcome&) override {}
-};
-
 double Seconds(const QElapsedTimer& clock) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
@@ -75,7 +67,7 @@ double ScanAlone(const std::string& location, qelm::ListingPool& pool) {
     state.Run.ContinueFlag = 1;
     state.Run.Choices.allLevels = true;
     qelm::LinuxFileSystem files;
-    NoTree tree;
+    qelm::DiscardedTree tree;
     qelm::NoLevelPause pause;
     qelm::TreeMake(state, files, qelm::ScanRoot{"c: [x]", location}, tree, pause, &pool);
     qelm::RollUpScan(state);
@@ -145,8 +137,9 @@ int main(int argc, char** argv) {
     clock.restart();
     form.findChild<QPushButton*>(QStringLiteral("BtnStart"))->click();
     AwaitCommand(form);
-    std::printf("the whole drive scanned again by the display: %.3f s, longest time without "
-                "handling events %.1f ms\n",
-                Seconds(clock), probe.longestMilliseconds());
+    std::printf(
+        "the whole drive scanned again by the display: %.3f s, longest time without "
+        "handling events %.1f ms\n",
+        Seconds(clock), probe.longestMilliseconds());
     return 0;
 }

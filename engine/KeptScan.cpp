@@ -1,6 +1,7 @@
 #include "engine/KeptScan.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -57,7 +58,20 @@ ReadAgain ReadAgainAround(const FolderTable& folders, const std::vector<std::siz
 }
 
 KeptScan::KeptScan(std::shared_ptr<const ScanResult> previous, ReadAgain readAgain)
-    : previous_(std::move(previous)), readAgain_(std::move(readAgain)) {}
+    : previous_(std::move(previous)), readAgain_(std::move(readAgain)) {
+    // Sorted and each once, without a trailing "/" but the root's: every folder of the walk
+    // looks its location and the locations above it up here, whatever a change named.
+    for (std::vector<std::string>* folders : {&readAgain_.relist, &readAgain_.reread}) {
+        for (std::string& folder : *folders) {
+            while (folder.size() > 1 && folder.ends_with('/')) {
+                folder.pop_back();
+            }
+        }
+        std::ranges::sort(*folders);
+        const auto [end, last] = std::ranges::unique(*folders);
+        folders->erase(end, last);
+    }
+}
 
 const KeptScan::Index& KeptScan::index() const {
     std::call_once(indexed_, [this] {
@@ -73,10 +87,20 @@ const KeptScan::Index& KeptScan::index() const {
 }
 
 bool KeptScan::readAgain(std::string_view location) const {
-    return std::ranges::find(readAgain_.reread, location) != readAgain_.reread.end() ||
-           std::ranges::any_of(readAgain_.relist, [location](const std::string& folder) {
-               return AtOrBelow(location, folder);
-           });
+    const auto named = [](const std::vector<std::string>& folders, std::string_view folder) {
+        return std::ranges::binary_search(folders, folder, std::less<>{});
+    };
+    if (named(readAgain_.reread, location) || named(readAgain_.relist, location)) {
+        return true;
+    }
+    // The folders above it: each part of its location up to a "/", the root "/" included.
+    for (std::size_t slash = location.find('/'); slash != std::string_view::npos;
+         slash = location.find('/', slash + 1)) {
+        if (named(readAgain_.relist, location.substr(0, slash == 0 ? 1 : slash))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<ListedFolder> KeptScan::listingOf(const ListingRequest& request) const {

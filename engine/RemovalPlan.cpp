@@ -185,8 +185,7 @@ ReadAgain ReadAgainAfter(std::string_view root, const std::vector<RemovalTarget>
     for (const RemovalTarget& target : plan) {
         const std::string& folder = target.parentLocation;
         for (const RemovalFolder& removed : target.folders) {
-            again.relist.push_back(folder.ends_with('/') ? folder + removed.name
-                                                         : folder + "/" + removed.name);
+            again.relist.push_back(PathIn(folder, removed.name));
         }
         ReadEntriesAgain(again, root, folder);
     }

@@ -163,11 +163,6 @@ struct RunControl {
     std::uint8_t CapacityFirstFlag = 1;  // the next display raises the capacity window last
     std::uint8_t DriveValid = 0;         // the selected drive answered the size query
 
-    // 1 while the tables hold a scan of folders that are on this machine as they were scanned,
-    // so that acting on them acts on what was scanned: a completed scan of a drive, and what a
-    // change of it made again; not a saved scan opened.
-    std::uint8_t ScanOnDisk = 0;
-
     std::string CurrentDrive;              // "c:"
     std::string LastScannedDrive = "777";  // equals no drive text, so the first display scans
 

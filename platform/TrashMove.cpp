@@ -4,17 +4,8 @@
 #include <cerrno>
 
 #include "platform/RecordedFolders.h"
-#include "platform/SystemError.h"
 
 namespace qelm {
-
-namespace {
-
-std::string PathIn(const std::string& folder, const std::string& name) {
-    return folder.ends_with('/') ? folder + name : folder + "/" + name;
-}
-
-}  // namespace
 
 TrashMoveReport MoveRecordedToTrash(std::string_view root,
                                     const std::vector<RemovalTarget>& targets, const Trash& trash,
@@ -24,8 +15,7 @@ TrashMoveReport MoveRecordedToTrash(std::string_view root,
     const RecordedFolders folders(root);
     for (const RemovalTarget& target : targets) {
         if (!folders.valid()) {
-            report.failures.push_back(
-                {target.parentLocation, folders.error(), SystemErrorText(folders.error())});
+            report.failures.push_back(FailureAt(target.parentLocation, folders.error()));
             continue;
         }
         RecordedFolders::Found found = RecordedFolders::Found::Failed;
@@ -37,7 +27,7 @@ TrashMoveReport MoveRecordedToTrash(std::string_view root,
             continue;
         }
         if (found == RecordedFolders::Found::Failed) {
-            report.failures.push_back({target.parentLocation, error, SystemErrorText(error)});
+            report.failures.push_back(FailureAt(target.parentLocation, error));
             continue;
         }
         RemovalTarget* left = nullptr;  // of withoutTrash, for this target

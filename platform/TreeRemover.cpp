@@ -46,15 +46,6 @@ std::int64_t EntriesLeft(int fd) {
     }
 }
 
-/// The path of the entry `name` of the folder at `folder`.
-std::string PathIn(std::string_view folder, std::string_view name) {
-    std::string path(folder);
-    if (path.empty() || path.back() != '/') {
-        path += '/';
-    }
-    return path.append(name);
-}
-
 /// Walks the targets of one removal on the drive's root held open.
 class TreeRemover {
   public:
@@ -102,7 +93,7 @@ class TreeRemover {
     }
 
     void fail(std::string path, int error) {
-        report_.failures.push_back({std::move(path), error, SystemErrorText(error)});
+        report_.failures.push_back(FailureAt(std::move(path), error));
     }
 
     std::string entryPath(std::string_view name) const { return PathIn(path_, name); }
@@ -331,6 +322,18 @@ class TreeRemover {
 
 }  // namespace
 
+std::string PathIn(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    return path.append(name);
+}
+
+RemovalFailure FailureAt(std::string path, int error) {
+    return {std::move(path), error, SystemErrorText(error)};
+}
+
 std::string ChangedFolderMessage(std::string_view path) {
     return "フォルダ " + std::string(path) + " の内容がスキャンの後に変わりました";
 }
@@ -341,8 +344,7 @@ RemovalReport RemoveRecorded(std::string_view root, const std::vector<RemovalTar
     const RecordedFolders folders(root);
     if (!folders.valid()) {
         for (const RemovalTarget& target : targets) {
-            report.failures.push_back(
-                {target.parentLocation, folders.error(), SystemErrorText(folders.error())});
+            report.failures.push_back(FailureAt(target.parentLocation, folders.error()));
         }
         return report;
     }

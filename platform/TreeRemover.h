@@ -52,6 +52,12 @@ struct RemovalReport {
     bool stopped = false;
 };
 
+/// The path of the entry `name` of the folder at `folder`.
+std::string PathIn(std::string_view folder, std::string_view name);
+
+/// The failure of the entry at `path` for the system's error `error`, with its text.
+RemovalFailure FailureAt(std::string path, int error);
+
 /// The message for a folder of `changedFolders`.
 std::string ChangedFolderMessage(std::string_view path);
 

@@ -7,10 +7,6 @@ namespace qelm {
 
 namespace {
 
-std::string PathIn(const std::string& folder, const std::string& name) {
-    return folder.ends_with('/') ? folder + name : folder + "/" + name;
-}
-
 /// Counts the files and folders of `folder`, itself included, without a walk of the stack.
 void CountFolder(const RemovalFolder& folder, RemovalSummary& summary) {
     std::vector<const RemovalFolder*> todo = {&folder};
