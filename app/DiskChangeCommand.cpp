@@ -1,6 +1,5 @@
 #include "app/DiskChangeCommand.h"
 
-#include <QPointer>
 #include <utility>
 
 #include "app/TForm1.h"
