@@ -142,6 +142,7 @@ void DisplayCommand::scan() {
     state_.Result.StoppedScanRolledUp = false;
     // What reads the tables of the last scan ends before the scan clears them.
     form_.spaceTools()->ScanStarting();
+    form_.form2()->StopReadingTables();
     form_.Coverage().ScanStarted();
     form_.ShowScanOrigin(QString());
     if (state_.Run.Choices.allLevels) {

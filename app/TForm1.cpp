@@ -97,6 +97,7 @@ TForm1::TForm1(const TForm1Services& services)
     formV_ = std::make_unique<TFormV>(screenSize_, this);
     coverageReport_ = new CoverageReport(*state_, *form4_, services.deletedOpen, services.trash);
     form2_->ShowFoldersIn(*form3_, *form4_);
+    form2_->MakeLargeViewsOn(*pool_);
     RealPlaceMenu& treeMenu = form2_->OfferRealPlaces(files_);
     RealPlaceMenu& fileMenu = form3_->OfferRealPlaces(files_);
     resultWarmUp_ = new WindowWarmUp({form2_.get(), form3_.get(), form4_.get()}, this);

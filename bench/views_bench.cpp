@@ -156,6 +156,70 @@ std::size_t RecordOfName(const qelm::FolderTable& folders, std::string_view name
     return folders.recordCount();
 }
 
+// A folder of two million files chosen in the tree, as the window thread sees it: the file
+// list of the folder read on the pool, in name and in size order.
+void HugeFolderBench() {
+    constexpr std::size_t HugeFolderFiles = 2000000;
+    std::printf("\nbuilding a drive with a folder of 2,000,000 files in memory...\n");
+    qelm::MemoryFileSystem drive;
+    const std::string huge = drive.addFolder("/", "HUGE");
+    for (std::size_t f = 0; f < HugeFolderFiles; ++f) {
+        drive.addFile(huge, FileName(f) + "_" + std::to_string(f),
+                      static_cast<std::int64_t>(f * 7919 % 4000000), qelm::Attribute::Archive,
+                      FileTime(f));
+    }
+    drive.addFile(drive.addFolder("/", "small"), "a.txt", 1);
+    QWidget owner;
+    qelm::ScanState state;
+    const qelm::WindowLayout layout = qelm::ComputeWindowLayout({1920, 1080});
+    qelm::TForm2 form2(state.Result, state.View, layout, &owner);
+    qelm::TForm3 form3(state.View, layout, &owner);
+    qelm::TForm4 form4(layout, &owner);
+    qelm::ListingPool pool;
+    form2.ShowFoldersIn(form3, form4);
+    form2.MakeLargeViewsOn(pool);
+    TimeScan(state, drive, *form2.TreeModel(), true);
+    qelm::SubDirSum(state.Result.FolderTable);
+    state.View.AttributeMask = 39;
+    form2.show();
+    form3.show();
+    QTreeView* tree = form2.TreeView1();
+    const QModelIndex root = form2.TreeModel()->index(0, 0);
+    tree->expand(root);
+    Paint(form2);
+    std::size_t shownRecord = 0;
+    QObject::connect(&form2, &qelm::TForm2::folderShown,
+                     [&shownRecord](std::size_t record) { shownRecord = record; });
+    const auto select = [&](int row) {
+        tree->selectionModel()->setCurrentIndex(form2.TreeModel()->index(row, 0, root),
+                                                QItemSelectionModel::ClearAndSelect);
+    };
+    const auto recordOf = [&](int row) {
+        return static_cast<std::size_t>(
+            form2.TreeModel()->recordOf(form2.TreeModel()->index(row, 0, root)));
+    };
+    Heartbeat heartbeat;
+    for (const auto& [name, column] : {std::pair{"name", 0}, std::pair{"size", 2}}) {
+        state.View.SortColumn = column;
+        double worstStall = 0;
+        double bestWall = 1e9;
+        for (int round = 0; round < Rounds; ++round) {
+            select(1);
+            heartbeat.start();
+            const double start = Now();
+            select(0);
+            const double stall = heartbeat.runUntil([&] { return shownRecord == recordOf(0); });
+            Paint(form3);
+            bestWall = std::min(bestWall, Now() - start);
+            worstStall = std::max(worstStall, stall);
+        }
+        std::printf(
+            "file list of a folder of 2,000,000 files, %s order: %.3f s; window thread held at "
+            "most %.3f s (target at most 0.05)\n",
+            name, bestWall, worstStall);
+    }
+}
+
 int SpaceBench() {
     std::printf("\nbuilding a scan of 300,000 folders and 3,000,000 files in memory...\n");
     QWidget owner;
@@ -405,5 +469,6 @@ int main(int argc, char** argv) {
             "grid and painting %.3f s\n",
             order.name, best, bestBuild, bestShow);
     }
+    HugeFolderBench();
     return SpaceBench();
 }

@@ -93,13 +93,18 @@ void ExportFilePairs(const FileTable& files, std::int32_t attributeMask, std::in
 }
 
 PairList ViewFilePairs(const FileTable& files, std::size_t firstEntry, std::size_t endEntry,
-                       std::int32_t attributeMask, std::int32_t sortColumn, KeyTexts& keys) {
+                       std::int32_t attributeMask, std::int32_t sortColumn, KeyTexts& keys,
+                       const std::atomic<bool>* stop) {
     const FileField field = SortField(sortColumn);
     PairList pairs;
     std::string texts;
     std::vector<std::size_t> ends;
     for (std::size_t p = firstEntry; p < endEntry; p += FileTable::RecordSize) {
         const std::size_t record = p / FileTable::RecordSize;
+        if (stop != nullptr && (record - firstEntry / FileTable::RecordSize) % 1024 == 0 &&
+            stop->load(std::memory_order_relaxed)) {
+            break;
+        }
         if (PassesAttributeFilter(files.attributes(record), attributeMask)) {
             files.appendField(texts, record, field);
             ends.push_back(texts.size());

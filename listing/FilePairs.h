@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,8 +44,10 @@ void ExportFilePairs(const FileTable& files, std::int32_t attributeMask, std::in
 /// [firstEntry, endEntry) and passes the filter, field `sortColumn` (0 name, 1 date, 2 size,
 /// 5 extension) alone as the key and the entry index of the record as the number; the keys'
 /// texts are made into `keys`, whose texts they replace. Any other `sortColumn` raises
-/// std::invalid_argument.
+/// std::invalid_argument. Once `stop` is set (looked at every 1,024 records) no further record
+/// is read, and the pairs are those of the records read so far.
 PairList ViewFilePairs(const FileTable& files, std::size_t firstEntry, std::size_t endEntry,
-                       std::int32_t attributeMask, std::int32_t sortColumn, KeyTexts& keys);
+                       std::int32_t attributeMask, std::int32_t sortColumn, KeyTexts& keys,
+                       const std::atomic<bool>* stop = nullptr);
 
 }  // namespace qelm

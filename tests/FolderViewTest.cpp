@@ -130,6 +130,34 @@ TEST_F(FolderViewTest, SortsByTheChosenFieldAloneWithEqualKeysInNameOrder) {
     }
 }
 
+// Each row's record and place among like names stay with the row in every order.
+TEST_F(FolderViewTest, EveryRowKeepsItsRecordInEveryOrder) {
+    for (const std::int32_t sortColumn : {0, 1, 2, 5}) {
+        state_.View.SortColumn = sortColumn;
+        const FolderView view = BuildFolderView(state_.Result, state_.View, recordOf("c:\\MIXED"));
+        ASSERT_EQ(view.fileRecords.size(), 4U);
+        ASSERT_EQ(view.sameNameRanks.size(), 4U);
+        for (std::size_t r = 0; r < view.files; ++r) {
+            EXPECT_EQ(view.rows.read(4 * r), state_.Result.FileTable.rawName(view.fileRecords[r]))
+                << sortColumn << " row " << r;
+            EXPECT_EQ(
+                view.rows.read(4 * r + 2).substr(view.rows.read(4 * r + 2).find_first_not_of('-')),
+                std::to_string(state_.Result.FileTable.size(view.fileRecords[r])));
+        }
+    }
+}
+
+TEST_F(FolderViewTest, AReadingStoppedReadsNoMoreAndIsNotWhole) {
+    const std::atomic<bool> stop = true;
+    const FolderFiles files =
+        ReadFolderFiles(state_.Result, state_.View, recordOf("c:\\MIXED"), &stop);
+    EXPECT_FALSE(files.whole);
+    EXPECT_TRUE(files.fileRecords.empty());
+    EXPECT_EQ(files.heading.caption, "ファイル   c:\\MIXED");
+    const std::atomic<bool> goOn = false;
+    EXPECT_TRUE(ReadFolderFiles(state_.Result, state_.View, recordOf("c:\\MIXED"), &goOn).whole);
+}
+
 TEST_F(FolderViewTest, ShowsOnlyFilesThatShareABitWithTheMask) {
     const struct {
         std::int32_t mask;

@@ -7,9 +7,16 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <future>
+
+#include "engine/ListingPool.h"
 #include "engine/TreeScan.h"
 #include "testsupport/MemoryFileSystem.h"
+#include "viewlogic/FolderView.h"
+#include "views/models/FileListModel.h"
 #include "views/models/FolderTreeModel.h"
+#include "views/windows/TForm3.h"
+#include "views/windows/TForm4.h"
 
 namespace qelm {
 namespace {
@@ -122,6 +129,134 @@ TEST_F(ScannedTree, NeedsNoHorizontalScrollBarForShortNames) {
     Scan();
     QCoreApplication::processEvents();
     EXPECT_FALSE(tree()->horizontalScrollBar()->isVisible());
+}
+
+// The tree window showing its folders in the file list and capacity windows, with the files of
+// large folders read on a pool of one thread, which the test can hold with a job of its own.
+class LargeFolderTree : public ScannedTree {
+  protected:
+    LargeFolderTree() {
+        const std::string large = drive.addFolder("/", "large");
+        for (std::size_t f = 0; f <= TForm2::FilesShownAtOnce; ++f) {
+            drive.addFile(large, "f" + std::to_string(f), static_cast<std::int64_t>(f % 977));
+        }
+        drive.addFile(drive.addFolder("/", "small"), "only.txt", 5);
+        state.View.AttributeMask = 39;
+        state.View.SortColumn = 2;  // by size: the view is sorted on the pool too
+        form2.ShowFoldersIn(form3, form4);
+        form2.MakeLargeViewsOn(pool);
+        connect();
+        Scan();
+    }
+
+    void connect() {
+        QObject::connect(&form2, &TForm2::folderShown,
+                         [this](std::size_t record) { shown.push_back(record); });
+    }
+
+    /// Holds the pool's thread until release().
+    void hold() {
+        opened = {};
+        pool.post([opened = opened.get_future().share()] { opened.wait(); });
+    }
+    void release() { opened.set_value(); }
+
+    /// Waits until every job posted so far has ended and what they handed over has come.
+    void settle() {
+        std::atomic<bool> done = false;
+        pool.post([&done] { done = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 60000));
+        QCoreApplication::processEvents();
+    }
+
+    void Select(int row) {
+        tree()->selectionModel()->setCurrentIndex(Node(row), QItemSelectionModel::ClearAndSelect);
+    }
+
+    std::size_t RecordOf(int row) const {
+        return static_cast<std::size_t>(form2.TreeModel()->recordOf(Node(row)));
+    }
+
+    /// The file rows shown now, as texts.
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> rows;
+        for (int row = 1; row < form3.GridCells()->gridRowCount(); ++row) {
+            for (int column = 0; column < FileListModel::Columns; ++column) {
+                rows.emplace_back(form3.GridCells()->cellBytes(column, row));
+            }
+        }
+        return rows;
+    }
+
+    /// The rows the view of the folder at `row` has, made at once.
+    std::vector<std::string> RowsOf(int row) const {
+        const FolderView view = BuildFolderView(state.Result, state.View, RecordOf(row));
+        std::vector<std::string> rows;
+        for (std::size_t i = 0; i < view.rows.count(); ++i) {
+            rows.emplace_back(view.rows.read(i));
+        }
+        return rows;
+    }
+
+    ListingPool pool{1};
+    TForm3 form3{state.View, ComputeWindowLayout({640, 480}), &owner};
+    TForm4 form4{ComputeWindowLayout({640, 480}), &owner};
+    std::promise<void> opened;
+    std::vector<std::size_t> shown;
+};
+
+TEST_F(LargeFolderTree, ShowsALargeFolderByNameAtOnceAndItsFilesOnceTheyAreRead) {
+    hold();
+    Select(0);
+    EXPECT_EQ(form3.windowTitle(), QStringLiteral("ファイル   c:\\LARGE"));
+    EXPECT_EQ(form3.GridCells()->gridRowCount(), 1);
+    EXPECT_TRUE(shown.empty());
+    release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 60000));
+    EXPECT_EQ(shown, std::vector<std::size_t>{RecordOf(0)});
+    EXPECT_EQ(Rows(), RowsOf(0));
+    EXPECT_EQ(form3.GridCells()->cellBytes(0, 1), "F0");
+
+    // A small folder is shown at once, as before.
+    Select(1);
+    EXPECT_EQ(shown.back(), RecordOf(1));
+    EXPECT_EQ(Rows(), RowsOf(1));
+}
+
+TEST_F(LargeFolderTree, ALaterChoiceDropsTheLargeFolderBeingRead) {
+    hold();
+    Select(0);
+    Select(1);
+    release();
+    settle();
+    EXPECT_EQ(shown, std::vector<std::size_t>{RecordOf(1)});
+    EXPECT_EQ(Rows(), RowsOf(1));
+}
+
+// A change of the tables while a large folder waits to be read: the job lets them go, the
+// folder is read again from the tables as they are once they are whole.
+TEST_F(LargeFolderTree, TablesThatChangeAreLetGoAndTheFolderReadAgainOnceWhole) {
+    hold();
+    Select(0);
+    form2.SetTablesBusy(true);
+    release();
+    settle();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(form3.GridCells()->gridRowCount(), 1);
+    form2.SetTablesBusy(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 60000));
+    EXPECT_EQ(Rows(), RowsOf(0));
+
+    // Before a new scan clears them, nothing reads them any more.
+    hold();
+    Select(1);
+    Select(0);
+    form2.StopReadingTables();
+    state.Result.FileTable.clear();
+    release();
+    settle();
+    EXPECT_EQ(shown.back(), RecordOf(1));
+    EXPECT_EQ(form3.GridCells()->gridRowCount(), 1);
 }
 
 }  // namespace

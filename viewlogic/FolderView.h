@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "engine/ScanState.h"
 #include "engine/StringTable.h"
+#include "listing/FilePairs.h"
 #include "viewlogic/RealPlace.h"
 
 namespace qelm {
@@ -43,10 +45,45 @@ struct FolderView {
     std::size_t rowCount() const { return rows.count() / GridColumns; }
 };
 
+/// The caption and capacity lines of folder record `record`, which read its record alone.
+struct FolderHeading {
+    std::string caption;
+    std::array<std::string, 4> capacityLabels;
+};
+FolderHeading HeadingOfFolder(const FolderTable& folders, std::size_t record);
+
+/// What a folder's view takes from the tables: its heading, and its own files that pass
+/// `AttributeMask` in the table's order, each with its row texts, its record, its place among
+/// the files of the same upper-cased name, and the key of the order asked for. The view is
+/// made from it without the tables (ArrangeFolderView), so that the tables are free again
+/// as soon as it is read.
+struct FolderFiles {
+    FolderHeading heading;
+    std::int32_t sortColumn = 0;
+    StringTable rows;  // 4 texts per file
+    std::vector<std::uint32_t> sameNameRanks;
+    std::vector<std::size_t> fileRecords;
+    FolderOnDisk folderOnDisk;
+    KeyTexts keys;
+    PairList pairs;  // one per file, numbered by its place in the lists above
+    long double byteTotal = 0;
+    std::int64_t counted = 0;  // the files but the further names of files counted once
+    bool whole = true;         // false: `stop` came before every file was read
+};
+
+/// Reads the files of folder record `record` for its view. Once `stop` is set (looked at every
+/// 1,024 files) nothing more is read and the result is not whole.
+FolderFiles ReadFolderFiles(const ScanResult& result, const ViewOptions& options,
+                            std::size_t record, const std::atomic<bool>* stop = nullptr);
+
+/// The view of the files read, in the order of their `SortColumn` (name order as the table
+/// holds them; date, size and extension by the field alone, equal keys in name order), with
+/// the totals rows. Reads no table.
+FolderView ArrangeFolderView(FolderFiles files);
+
 /// The view of folder record `record`: its own files that pass `AttributeMask`, in the order
-/// of `SortColumn` (name order as the table holds them; date, size and extension by the field
-/// alone, equal keys in name order), and the totals of its subtree. Reads the tables only and
-/// keeps copies of every text, so the view stays as it is while a later scan rebuilds them.
+/// of `SortColumn`, and the totals of its subtree. Reads the tables only and keeps copies of
+/// every text, so the view stays as it is while a later scan rebuilds them.
 FolderView BuildFolderView(const ScanResult& result, const ViewOptions& options,
                            std::size_t record);
 

@@ -11,6 +11,7 @@
 
 #include "viewlogic/FolderView.h"
 #include "views/desktop/CloseBoxHides.h"
+#include "views/desktop/FolderViewMaker.h"
 #include "views/desktop/GuardedHandler.h"
 #include "views/desktop/RealPlaceMenu.h"
 #include "views/desktop/WindowPlacement.h"
@@ -64,6 +65,17 @@ TForm2::TForm2(const ScanResult& result, const ViewOptions& options, const Windo
 void TForm2::ShowFoldersIn(TForm3& files, TForm4& capacity) {
     files_ = &files;
     capacity_ = &capacity;
+}
+
+void TForm2::MakeLargeViewsOn(ListingPool& pool) {
+    delete viewMaker_;
+    viewMaker_ = new FolderViewMaker(pool, result_, this);
+}
+
+void TForm2::StopReadingTables() {
+    if (viewMaker_ != nullptr) {
+        viewMaker_->stopReading();
+    }
 }
 
 RealPlaceMenu& TForm2::OfferRealPlaces(FileSystem& fileSystem) {
@@ -226,6 +238,11 @@ bool TForm2::ReturnTo(const TreePlace& place) {
 
 void TForm2::SetTablesBusy(bool busy) {
     tablesBusy_ = busy;
+    if (busy && viewMaker_ != nullptr && viewMaker_->making()) {
+        // Made again from the tables as they are once they are whole.
+        viewMaker_->stopReading();
+        changeWaiting_ = true;
+    }
     if (!busy && changeWaiting_) {
         changeWaiting_ = false;
         RunGuarded(this, [this] { TreeView1Change(); });
@@ -242,10 +259,26 @@ void TForm2::TreeView1Change() {
         return;
     }
     const auto record = static_cast<std::size_t>(treeModel_->recordOf(selected.first()));
-    FolderView view = BuildFolderView(result_, options_, record);
-    capacity_->ShowFolder(view.capacityLabels, record == 0);
-    files_->ShowFolder(view);
-    emit folderShown(record);
+    const FolderTable& folders = result_.FolderTable;
+    if (viewMaker_ == nullptr ||
+        folders.endFile(record) - folders.firstFile(record) <= FilesShownAtOnce) {
+        if (viewMaker_ != nullptr) {
+            viewMaker_->drop();
+        }
+        FolderView view = BuildFolderView(result_, options_, record);
+        capacity_->ShowFolder(view.capacityLabels, record == 0);
+        files_->ShowFolder(view);
+        emit folderShown(record);
+        return;
+    }
+    // The folder's name and totals at once; its files once they are read.
+    const FolderHeading heading = HeadingOfFolder(folders, record);
+    capacity_->ShowFolder(heading.capacityLabels, record == 0);
+    files_->ShowHeading(heading.caption);
+    viewMaker_->make(record, options_, [this, record](FolderView& view) {
+        files_->ShowFolder(view);
+        emit folderShown(record);
+    });
 }
 
 }  // namespace qelm

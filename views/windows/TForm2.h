@@ -15,6 +15,8 @@ namespace qelm {
 class RealPlaceMenu;
 
 class FolderTreeModel;
+class FolderViewMaker;
+class ListingPool;
 class TForm3;
 class TForm4;
 
@@ -48,6 +50,17 @@ class TForm2 : public QWidget {
 
     /// Where a selected folder is shown from now on.
     void ShowFoldersIn(TForm3& files, TForm4& capacity);
+
+    /// The files of a folder of more than FilesShownAtOnce files are read on `pool` from now
+    /// on, while the windows stay live; without a pool every folder is shown at once.
+    void MakeLargeViewsOn(ListingPool& pool);
+
+    /// A folder of at most so many files is shown at once, within a few milliseconds.
+    static constexpr std::size_t FilesShownAtOnce = 20000;
+
+    /// The tables are about to be rebuilt: what reads them for the file list lets go of them
+    /// first.
+    void StopReadingTables();
 
     /// Gives the nodes a menu that opens the folder or copies its real path, read through
     /// `fileSystem`; returns it, for more entries.
@@ -102,6 +115,7 @@ class TForm2 : public QWidget {
     QTreeView* treeView1_;
     TForm3* files_ = nullptr;
     TForm4* capacity_ = nullptr;
+    FolderViewMaker* viewMaker_ = nullptr;
     bool tablesBusy_ = false;
     bool changeWaiting_ = false;
 };

@@ -78,6 +78,14 @@ void TForm3::ShowFolder(FolderView& view) {
     options_.GridRow = files + 4;
 }
 
+void TForm3::ShowHeading(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+    shownFolder_ = {};
+    sameNameRanks_.clear();
+    fileRecords_.clear();
+    gridCells_->setRows({});
+}
+
 void TForm3::SelectFile(std::size_t fileRecord) {
     const auto row = std::find(fileRecords_.begin(), fileRecords_.end(), fileRecord);
     if (row == fileRecords_.end()) {

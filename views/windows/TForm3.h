@@ -45,6 +45,9 @@ class TForm3 : public QWidget {
     /// Shows `view`'s caption and file rows; its rows move into the grid.
     void ShowFolder(FolderView& view);
 
+    /// Shows `caption` with no rows, while the files of the folder it names are read.
+    void ShowHeading(const std::string& caption);
+
     /// Selects the row of file record `fileRecord`, if the folder shown lists it.
     void SelectFile(std::size_t fileRecord);
 
