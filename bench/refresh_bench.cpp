@@ -122,24 +122,26 @@ int main(int argc, char** argv) {
         probe.reset();
         clock.restart();
         refresh->trigger();
+        const double pressed = Seconds(clock);
         AwaitCommand(form);
         const double refreshed = Seconds(clock);
         std::printf(
             "run %d: %s (%lld files): refresh %.3f s, the folder scanned alone %.3f s, "
             "difference %.0f ms (target at most 50); longest time without handling events "
-            "%.1f ms (target at most 50)\n",
+            "%.1f ms (target at most 50), of it the key itself %.1f ms\n",
             run + 1, location.c_str(), static_cast<long long>(subtreeFiles), refreshed, alone,
-            (refreshed - alone) * 1000, probe.longestMilliseconds());
+            (refreshed - alone) * 1000, probe.longestMilliseconds(), pressed * 1000);
     }
     // The new scan a refresh stands for: the whole drive scanned again by 表示.
     form.state().Run.LastScannedDrive = "777";
     probe.reset();
     clock.restart();
     form.findChild<QPushButton*>(QStringLiteral("BtnStart"))->click();
+    const double pressed = Seconds(clock);
     AwaitCommand(form);
     std::printf(
         "the whole drive scanned again by the display: %.3f s, longest time without "
-        "handling events %.1f ms\n",
-        Seconds(clock), probe.longestMilliseconds());
+        "handling events %.1f ms, of it the press itself %.1f ms\n",
+        Seconds(clock), probe.longestMilliseconds(), pressed * 1000);
     return 0;
 }

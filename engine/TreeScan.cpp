@@ -240,11 +240,29 @@ LevelScan::~LevelScan() {
     }
 }
 
+void LevelScan::retireTables() {
+    if (pool_ == nullptr) {
+        return;
+    }
+    // Giving the records of millions of files back takes a while: it is done on the pool, away
+    // from the thread that starts the scan. The memory is kept for the new scan's tables, not
+    // trimmed: a trim now would hold the listing threads' allocations.
+    auto old = std::make_shared<ScanResult>();
+    ScanResult& result = state_.Result;
+    old->FolderTable = std::move(result.FolderTable);
+    old->FileTable = std::move(result.FileTable);
+    old->UnreadableFolders = std::move(result.UnreadableFolders);
+    old->LinkedNames = std::move(result.LinkedNames);
+    old->FolderListings = std::move(result.FolderListings);
+    pool_->post([old]() mutable { old.reset(); });
+}
+
 void LevelScan::start() {
     choices_ = state_.Run.Choices;
     allocationReported_ = std::make_shared<std::atomic<bool>>(true);
     tree_.RemoveAllNodes();
     tree_.AddRootNode(driveText_, 0);
+    retireTables();
     state_.Result.FolderTable.clear();
     state_.Result.FileTable.clear();
     state_.Result.UnreadableFolders.clear();

@@ -143,6 +143,8 @@ class LevelScan {
     bool appendSlot(Slot& slot, std::size_t& budget);
     void retire(Slot& slot);
     void freeRetired();
+    /// Moves the last scan's tables to the pool to be freed there.
+    void retireTables();
 
     ScanState& state_;
     FileSystem& fileSystem_;

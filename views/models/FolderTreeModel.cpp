@@ -42,8 +42,10 @@ FolderTreeModel::FolderTreeModel(const ScanResult& result, QObject* parent)
 
 void FolderTreeModel::RemoveAllNodes() {
     beginResetModel();
-    nodes_.clear();
-    roots_.clear();
+    nodes_ = {};
+    roots_ = std::pmr::vector<int>(&childLists_);
+    childLists_.release();
+    names_.clear();
     nodeOfRecord_.clear();
     unreadable_.clear();
     const bool hadTotals = HasTotals();
@@ -81,7 +83,8 @@ void FolderTreeModel::addNode(int parent, std::size_t record, std::string_view t
     const QModelIndex parentIndex =
         parent == NoNode ? QModelIndex() : createIndex(nodes_[parent].row, 0, IdOfNode(parent));
     beginInsertRows(parentIndex, row, row);
-    nodes_.push_back({parent, row, storeEntry, Utf8Text(text), {}, sortNumber_});
+    nodes_.push_back({parent, row, storeEntry, std::pmr::vector<int>(&childLists_), sortNumber_});
+    names_.append(text);
     (parent == NoNode ? roots_ : nodes_[parent].children).push_back(node);
     if (nodeOfRecord_.size() <= record) {
         nodeOfRecord_.resize(record + 1, NoNode);
@@ -90,7 +93,7 @@ void FolderTreeModel::addNode(int parent, std::size_t record, std::string_view t
     endInsertRows();
 }
 
-const std::vector<int>& FolderTreeModel::childrenOf(int node) const {
+const std::pmr::vector<int>& FolderTreeModel::childrenOf(int node) const {
     return node == NoNode ? roots_ : nodes_[node].children;
 }
 
@@ -200,7 +203,7 @@ void FolderTreeModel::SortBy(int column) {
 
 QModelIndex FolderTreeModel::index(int row, int column, const QModelIndex& parent) const {
     const int parentNode = nodeOf(parent);
-    const std::vector<int>& children = childrenOf(parentNode);
+    const std::pmr::vector<int>& children = childrenOf(parentNode);
     if (column < 0 || column >= columnCount() || row < 0 ||
         row >= static_cast<int>(children.size())) {
         return {};
@@ -239,7 +242,7 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
         return totalsData(node, index.column(), role);
     }
     if (role == Qt::DisplayRole) {
-        return ShownName(nodes_[node].text);
+        return ShownName(Utf8Text(names_.read(static_cast<std::size_t>(node))));
     }
     if (role != Qt::ToolTipRole && role != Qt::DecorationRole) {
         return {};

@@ -4,11 +4,13 @@
 #include <QIcon>
 #include <QString>
 #include <cstddef>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/FolderTreeSink.h"
 #include "engine/ScanState.h"
+#include "engine/StringTable.h"
 #include "viewlogic/SpaceTotals.h"
 
 namespace qelm {
@@ -82,15 +84,14 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
         int parent = NoNode;
         int row = 0;
         std::size_t storeEntry = 0;
-        QString text;
-        std::vector<int> children;
+        std::pmr::vector<int> children;
         // The sort its children are in: they are ordered when they are first needed after a
         // new sort, so that a sort costs only the nodes the view goes through.
         std::uint32_t ordered = 0;
     };
 
     void addNode(int parent, std::size_t record, std::string_view text, std::size_t storeEntry);
-    const std::vector<int>& childrenOf(int node) const;
+    const std::pmr::vector<int>& childrenOf(int node) const;
     int nodeOf(const QModelIndex& index) const;
     std::size_t recordOfNode(int node) const;
     QVariant totalsData(int node, int column, int role) const;
@@ -101,10 +102,15 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
 
     const ScanResult& result_;
     const QIcon unreadableIcon_;  // the warning sign of a node that could not be read whole
+    // The lists of children and the names of a tree of millions of folders lie in a few large
+    // blocks, given back at once when the tree is emptied: freed one by one, they would hold
+    // the window thread and then the allocator for a while.
+    std::pmr::monotonic_buffer_resource childLists_;
+    StringTable names_;  // entry n: the text of node n
     // A node's children are sorted in place when the view first reaches them, from const
     // functions.
     mutable std::vector<Node> nodes_;
-    std::vector<int> roots_;
+    std::pmr::vector<int> roots_{&childLists_};
     std::vector<int> nodeOfRecord_;
     // Why a node's folder could not be read whole; few nodes have a reason, so it is kept apart.
     std::unordered_map<int, QString> unreadable_;
