@@ -6,6 +6,7 @@
 #include "app/AppIconEngine.h"
 #include "app/QtJapanese.h"
 #include "engine/TextFormat.h"
+#include "platform/FreedMemory.h"
 #include "platform/UserLocale.h"
 #include "platform/Version.h"
 #include "views/desktop/GuardedHandler.h"
@@ -14,6 +15,7 @@
 namespace qelm {
 
 void SetUpApplication(QApplication& application) {
+    KeepFreedMemoryUntilReturned();
     InstallQtJapanese(application);
     // Amounts take the user's separators; the tables' number texts are the same in every locale.
     SetTextLocale({UserThousandsSeparator(), UserTimeSeparator()});

@@ -77,11 +77,18 @@ void ScanDriver::listLevel() {
     scan_->listLevel([ended = listingsEnded_.poster(), this] {
         // On a listing thread: the window thread appends when it next handles its events,
         // unless the driver is gone by then.
-        ended.postSurely([this] { appendSlice(); });
+        ended.postSurely([this] { appendSoon(); });
     });
 }
 
+void ScanDriver::appendSoon() {
+    if (!std::exchange(sliceDue_, true)) {
+        QTimer::singleShot(0, this, &ScanDriver::appendSlice);
+    }
+}
+
 void ScanDriver::appendSlice() {
+    sliceDue_ = false;
     if (levelAppended_ || finished_) {
         return;  // a late call for a level already appended
     }
@@ -97,7 +104,7 @@ void ScanDriver::appendSlice() {
         }
         hooks_.tablesBusy(false);
         if (appended == LevelScan::Appended::Budget) {
-            QTimer::singleShot(0, this, &ScanDriver::appendSlice);
+            appendSoon();
         } else if (appended == LevelScan::Appended::Level) {
             levelAppended_ = true;
             scan_->endLevel();

@@ -68,6 +68,9 @@ class ScanDriver : public QObject {
   private:
     void driveOpened(std::shared_ptr<DriveReader> drive, std::exception_ptr failure);
     void listLevel();
+    /// Appends one slice when the window thread next handles its events, once however often
+    /// it is asked for meanwhile: listings that end while a slice runs ask again.
+    void appendSoon();
     void appendSlice();
     void endLevel();
     void checkStuck();
@@ -84,6 +87,7 @@ class ScanDriver : public QObject {
     QElapsedTimer endWantedSince_;  // valid once an end is wanted
     bool opening_ = false;          // the drive's root is being opened
     bool levelAppended_ = false;
+    bool sliceDue_ = false;
     bool finished_ = false;
 };
 

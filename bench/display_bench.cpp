@@ -22,6 +22,7 @@
 #include "bench/EventProbe.h"
 #include "engine/ListingPool.h"
 #include "platform/DriveText.h"
+#include "platform/FreedMemory.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/LinuxMemoryStatus.h"
 #include "views/widgets/Fonts.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     qelm::InstallFonts();
+    qelm::KeepFreedMemoryUntilReturned();  // as the program does
     std::printf("building the benchmark tree...\n");
     const qelm::bench::BenchTree tree;
     std::printf("tree: %zu folders, %zu files; %u hardware threads, scans on %u\n", tree.folders(),

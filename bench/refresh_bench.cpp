@@ -26,6 +26,7 @@
 #include "engine/ListingPool.h"
 #include "engine/TotalsRollup.h"
 #include "engine/TreeScan.h"
+#include "platform/FreedMemory.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/LinuxMemoryStatus.h"
 #include "views/desktop/ScanActions.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     qelm::InstallFonts();
+    qelm::KeepFreedMemoryUntilReturned();  // as the program does
     std::printf("building or taking the drive...\n");
     const qelm::bench::WholeDriveTree drive(300000, 3000000, argc > 1 ? argv[1] : "");
     qelm::bench::BenchDrive drives(drive.root());
