@@ -89,7 +89,7 @@ void TreemapWindow::ShowLegend(const TypeColours& colours) {
                     .arg(colour.name(), Html(text));
     };
     for (const TypeColours::Entry& type : colours.legend) {
-        entry(type.colour, QString::fromStdString(FileTypeText(type.fileExt)));
+        entry(type.colour, ShownName(QString::fromStdString(FileTypeText(type.fileExt))));
     }
     entry(TypeColours::Other(), QString::fromStdString(TypeColours::OtherText));
     legend_->setText(html);
