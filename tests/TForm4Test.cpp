@@ -138,8 +138,12 @@ TEST(TForm4, ShowsPieLabelsThatWouldDeceiveWrittenOut) {
     QWidget owner;
     TForm4 form4(ComputeWindowLayout({1024, 768}), &owner);
     const std::pair<const char*, const char*> labels[] = {
-        {"RTL\u202eTX", "RTL\\u202eTX"}, {"D_NEW\nLI", "D_NEW\\nLI"}, {"CR\r", "CR\\r"},
-        {"\U000E0041\U000E0042", "?"},   {"<B>BOLD", "<B>BOLD"},
+        {"RTL\u202eTX", "RTL\\u202eTX"},
+        {"D_NEW\nLI", "D_NEW\\nLI"},
+        {"CR\r", "CR\\r"},
+        {"\U000E0041\U000E0042", "?"},
+        {"", "?"},
+        {"<B>BOLD", "<B>BOLD"},
     };
     std::vector<CapacitySlice> slices;
     for (const auto& [label, shown] : labels) {

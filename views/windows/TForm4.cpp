@@ -96,8 +96,11 @@ void TForm4::ShowCoverage() {
 void TForm4::ShowPie(const std::vector<CapacitySlice>& slices) {
     chart1_->clear();
     for (const CapacitySlice& slice : slices) {
+        // A label is the start of a folder's name in code page 932, which holds nothing of a
+        // name of tag characters alone: such a label is empty.
+        const QString label = QString::fromStdString(slice.label);
         chart1_->addSlice(static_cast<double>(slice.kilobytes),
-                          ShownName(QString::fromStdString(slice.label)),
+                          label.isEmpty() ? QStringLiteral("?") : ShownName(label),
                           ColorOfValue(slice.colour));
     }
 }
