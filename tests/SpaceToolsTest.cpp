@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -437,6 +438,10 @@ TEST_F(SpaceToolsTest, EveryWindowShowsHostileNamesAsTextThatCannotDeceive) {
         // The map follows the tree to the folder, whose one file is its one tile.
         ASSERT_TRUE(mapped(record));
         EXPECT_EQ(tools.Treemap()->TrailTexts().mid(1), c.shownNames);
+        // No "&" of a name is taken for the mark of a button's key.
+        for (const QToolButton* step : tools.Treemap()->findChildren<QToolButton*>()) {
+            EXPECT_TRUE(step->shortcut().isEmpty()) << step->text().toStdString();
+        }
         const QPoint file = CentreOf(map, [](const MapNode& node) { return !node.folder; });
         QHelpEvent tip(QEvent::ToolTip, file, map.mapToGlobal(file));
         QCoreApplication::sendEvent(&map, &tip);
