@@ -11,6 +11,7 @@
 #include "app/DrivePanelText.h"
 #include "engine/ColourValues.h"
 #include "views/desktop/GuardedHandler.h"
+#include "views/models/Utf8Text.h"
 #include "views/widgets/Controls.h"
 #include "views/widgets/PieChart.h"
 
@@ -85,7 +86,8 @@ void DrivePanel::FillSelector(std::vector<Drive> drives) {
     driveComboBox1_->clear();
     int index = -1;
     for (std::size_t i = 0; i < driveList_.size(); ++i) {
-        driveComboBox1_->addItem(QString::fromStdString(driveList_[i].itemText),
+        // A mount point's path is shown as a name is; the drive's text stays its own.
+        driveComboBox1_->addItem(ShownName(QString::fromStdString(driveList_[i].itemText)),
                                  static_cast<int>(i));
         index = driveList_[i].letter == letter ? static_cast<int>(i) : index;
     }
@@ -104,7 +106,8 @@ const Drive* DrivePanel::SelectedDrive() const {
 }
 
 QString DrivePanel::DriveText() const {
-    return driveComboBox1_->currentText();
+    const Drive* drive = SelectedDrive();
+    return drive != nullptr ? QString::fromStdString(drive->itemText) : QString();
 }
 
 void DrivePanel::DriveComboBox1Change() {

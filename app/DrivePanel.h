@@ -55,7 +55,8 @@ class DrivePanel : public QObject {
     /// The drive the selector shows; none when no drive is selected.
     const Drive* SelectedDrive() const;
 
-    /// The selector's text, which names the drive's root record and root node.
+    /// The selected drive's text, which names the drive's root record and root node (the
+    /// selector shows it as a name is shown).
     QString DriveText() const;
 
     /// Shows the selected drive: its text at once, and once its space query answers, its total,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/ColourValues.h"
+#include "views/models/Utf8Text.h"
 #include "views/widgets/ColorValue.h"
 #include "views/widgets/Controls.h"
 #include "views/widgets/CounterCanvas.h"
@@ -57,7 +58,8 @@ void ProgressArea::End() {
 
 void ProgressArea::SetStatus(StatusColour status, const QString& text) {
     SetBackgroundColour(status_, ColorOfValue(ColourValueOf(status)));
-    SetLabelText(status_, text);
+    // A line that may name a file: what in the name would deceive is written out.
+    SetLabelText(status_, ShownName(text));
     status_.show();
 }
 

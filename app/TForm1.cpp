@@ -405,8 +405,9 @@ std::optional<DriveSpace> TForm1::DriveSpaceShown() const {
 }
 
 void TForm1::ShowScanOrigin(const QString& caption) {
-    ScanOriginLabel->setText(caption);
-    ScanOriginLabel->setToolTip(ToolTipText(caption));
+    const QString shown = ShownName(caption);
+    ScanOriginLabel->setText(shown);
+    ScanOriginLabel->setToolTip(ToolTipText(shown));
     ScanOriginLabel->adjustSize();
     // Under the buttons, the part of the main window the result windows leave free; above
     // them where the window has no room below.

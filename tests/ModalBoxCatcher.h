@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
@@ -17,7 +18,8 @@ struct CaughtBox {
     QString text;
     bool onTop = false;  // above the windows that stay on top
     bool plainText = false;
-    QString defaultButton;  // the text of the button Enter presses
+    bool opensLinks = false;  // a label of the box opens a link that is clicked
+    QString defaultButton;    // the text of the button Enter presses
 };
 
 class ModalBoxCatcher {
@@ -26,10 +28,14 @@ class ModalBoxCatcher {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                bool opensLinks = false;
+                for (const QLabel* label : box->findChildren<QLabel*>()) {
+                    opensLinks = opensLinks || label->openExternalLinks();
+                }
                 boxes.push_back(
                     {box->windowTitle(), box->text(),
                      box->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
-                     box->textFormat() == Qt::PlainText,
+                     box->textFormat() == Qt::PlainText, opensLinks,
                      box->defaultButton() != nullptr ? box->defaultButton()->text() : QString()});
                 if (presses.empty()) {
                     box->done(QMessageBox::Ok);

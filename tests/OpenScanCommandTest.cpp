@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "HostileNames.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxCatcher.h"
 #include "SavedScanFixture.h"
@@ -118,6 +119,20 @@ class OpenScanCommand : public testing::MainWindowFixture {
     std::string listing;
     std::string scanFile;
 };
+
+// The line that names the saved scan opened shows its file's name as text, what in it would
+// deceive written out, in the line and in its tip.
+TEST_F(OpenScanCommand, NamesASavedScanWhoseNameWouldDeceiveWrittenOut) {
+    const std::string hostile = out / "<b>rtl\u202etxt\n.json";
+    std::filesystem::copy_file(scanFile, hostile);
+    saveAs = hostile;
+    Choose("MenuFO");
+    const auto* line = Find<QLabel>("ScanOriginLabel");
+    const std::string shown = "保存したスキャン: " + out.path() + "/<b>rtl\\u202etxt\\n.json (";
+    EXPECT_TRUE(line->text().toStdString().starts_with(shown)) << line->text().toStdString();
+    EXPECT_EQ(line->textFormat(), Qt::PlainText);
+    EXPECT_EQ(testing::TipShows(line->toolTip()), line->text());
+}
 
 TEST_F(OpenScanCommand, ShowsTheSavedScanAsTheScanThatSavedItWasShown) {
     EXPECT_FALSE(Find<QWidget>("ScanOriginLabel")->isVisible());

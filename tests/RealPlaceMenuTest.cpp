@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "HostileNames.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxCatcher.h"
 
@@ -188,6 +189,47 @@ TEST_F(RealPlaces, SaysSoWhenNoProgramOpensFolders) {
               QStringLiteral("フォルダー ") + Local("Mark <i>Up") +
                   QStringLiteral(" を開けません: フォルダーを開くプログラムが見つかりません"));
     EXPECT_TRUE(boxes.boxes[0].plainText);
+}
+
+// Folders of hostile names beside the fixture's, and a tag that spans two of them.
+class HostileRealPlaces : public RealPlaces {
+  protected:
+    void SetUp() override {
+        for (const testing::HostileName& name : testing::HostileNames) {
+            Folder(name.onDisk);
+        }
+        Folder(testing::SpanningParent.onDisk + "/" + testing::SpanningChild.onDisk);
+        RealPlaces::SetUp();
+    }
+};
+
+// The error box names a folder as text that cannot deceive: never a heading, never a link
+// that a click opens, never a tag swallowed, nor a name turned round or hidden.
+TEST_F(HostileRealPlaces, TheErrorBoxShowsEachNameAsText) {
+    QObject noOpener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &noOpener, "open");
+    std::vector<std::pair<std::string, std::string>> folders;  // the tree's path, the box's
+    for (const testing::HostileName& name : testing::HostileNames) {
+        folders.emplace_back("c:\\" + UpperCased(name.onDisk), name.inPath);
+    }
+    folders.emplace_back("c:\\" + UpperCased(testing::SpanningParent.onDisk) + "\\" +
+                             UpperCased(testing::SpanningChild.onDisk),
+                         testing::SpanningParent.inPath + "/" + testing::SpanningChild.inPath);
+    testing::ModalBoxCatcher boxes;
+    for (const auto& [tree, shown] : folders) {
+        SCOPED_TRACE(shown);
+        Select(tree);
+        const std::size_t before = boxes.boxes.size();
+        ASSERT_TRUE(
+            Choose(form->form2()->TreeView1(), SelectedNode(), RealPlaceMenu::OpenFolderText));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.size() == before + 1; }, 60000));
+        const testing::CaughtBox& box = boxes.boxes.back();
+        EXPECT_EQ(box.text.toStdString(),
+                  "フォルダー " + drive.path() + "/" + shown +
+                      " を開けません: フォルダーを開くプログラムが見つかりません");
+        EXPECT_TRUE(box.plainText);
+        EXPECT_FALSE(box.opensLinks);
+    }
 }
 
 // A name with a line feed or a terminal's escape in it is copied with visible escapes, so that

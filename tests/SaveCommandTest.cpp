@@ -57,6 +57,16 @@ class SaveCommand : public testing::MainWindowFixture {
     testing::TempFolder out;
 };
 
+// The status line names the file saved as text, what in its name would deceive written out.
+TEST_F(SaveCommand, TheStatusLineNamesAFileThatWouldDeceiveWrittenOut) {
+    saveAs = out / "<b>rtl\u202etxt\n.lst";
+    Click("BtnFSave");
+    EXPECT_FALSE(FileBytes(saveAs).empty());
+    EXPECT_EQ(Find<QLabel>("Label12")->text().toStdString(),
+              "ﾌｧｲﾙ \"" + out.path() + "/<b>rtl\\u202etxt\\n.lst\" に保存しました");
+    EXPECT_EQ(Find<QLabel>("Label12")->textFormat(), Qt::PlainText);
+}
+
 TEST_F(SaveCommand, WritesTheListingThatQelmScanWrites) {
     const struct {
         int order;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "HostileNames.h"
 #include "MainWindowFixture.h"
 #include "ModalBoxCatcher.h"
 #include "SavedScanFixture.h"
@@ -262,6 +263,30 @@ TEST_F(ChangesOfTheScan, AFileDeletedFromTheFileListIsAskedForWithCancelFirst) {
     const std::vector<std::size_t> chosen = form->form3()->ChosenFiles();
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(form->state().Result.FileTable.rawName(chosen[0]), "ZZZ.COM");
+}
+
+// The confirmation names what it moves as text that cannot deceive, each name on its line.
+TEST_F(ChangesOfTheScan, TheConfirmationShowsEachNameAsText) {
+    for (const testing::HostileName& name : testing::HostileNames) {
+        Folder("HOSTILE/" + name.onDisk);
+    }
+    TreeAction(ScanActions::RefreshDriveText);
+    testing::ModalBoxCatcher boxes;
+    for (const testing::HostileName& name : testing::HostileNames) {
+        SCOPED_TRACE(name.inPath);
+        Select("c:\\HOSTILE\\" + UpperCased(name.onDisk));
+        boxes.presses = {CancelText};
+        const std::size_t before = boxes.boxes.size();
+        TreeAction(ScanActions::TrashText);
+        ASSERT_EQ(boxes.boxes.size(), before + 1);
+        const testing::CaughtBox& box = boxes.boxes.back();
+        const QStringList lines = box.text.split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines[2].toStdString(), drive.path() + "/HOSTILE/" + name.inPath);
+        EXPECT_TRUE(box.plainText);
+        EXPECT_FALSE(box.opensLinks);
+        EXPECT_TRUE(std::filesystem::exists(drive / ("HOSTILE/" + name.onDisk)));
+    }
 }
 
 // A trash that cannot take what is chosen: a delete is offered instead, Cancel by default.

@@ -11,9 +11,11 @@
 #include <QMenuBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
 
+#include "HostileNames.h"
 #include "engine/TotalsRollup.h"
 #include "engine/TreeScan.h"
 #include "testsupport/MemoryFileSystem.h"
@@ -369,6 +371,103 @@ TEST_F(SpaceToolsTest, TreemapChoosesWhatIsClickedAndZoomsIntoFolders) {
     tools.ScanStarting();
     EXPECT_EQ(map.picture(), nullptr);
     EXPECT_EQ(tools.Treemap()->TrailTexts(), QStringList{});
+}
+
+// Every window of a scan shows a hostile name as text that cannot deceive, never as markup:
+// the tree, the file list and its caption, the capacity window's path, the largest files with
+// their tips, the types with their files, and the map's trail, tiles' tips and legend.
+TEST_F(SpaceToolsTest, EveryWindowShowsHostileNamesAsTextThatCannotDeceive) {
+    struct Case {
+        std::string path;        // the folder's Path as the tables hold it
+        QStringList shownNames;  // the names of its path below the root, as the windows show them
+        QString shownFileName;   // its one file's name as the windows show it
+    };
+    std::vector<Case> cases;
+    for (const testing::HostileName& name : testing::HostileNames) {
+        drive.addFile(drive.addFolder("/", name.onDisk), name.onDisk, 100);
+        cases.push_back({"c:\\" + UpperCased(name.onDisk),
+                         {QString::fromStdString(name.shown)},
+                         QString::fromStdString(name.shown)});
+    }
+    const testing::HostileName& parent = testing::SpanningParent;
+    const testing::HostileName& child = testing::SpanningChild;
+    drive.addFile(drive.addFolder(drive.addFolder("/", parent.onDisk), child.onDisk), "f", 100);
+    cases.push_back({"c:\\" + UpperCased(parent.onDisk) + "\\" + UpperCased(child.onDisk),
+                     {QString::fromStdString(parent.shown), QString::fromStdString(child.shown)},
+                     QStringLiteral("F")});
+    TreemapView& map = ShowMap();
+    tools.LargestFilesItem()->trigger();
+    tools.FileTypesItem()->trigger();
+    Settle();
+    // Waits until the map shows the folder `record`, drawn for its size.
+    const auto mapped = [&](std::size_t record) {
+        return QTest::qWaitFor(
+            [&] {
+                return map.picture() != nullptr && map.picture()->root == record &&
+                       map.picture()->image.size() == map.size();
+            },
+            Patience);
+    };
+
+    const RankedFilesModel& largest = *tools.LargestFiles()->Table()->Files();
+    const QStringList largestFolders = Column(largest, RankedFilesModel::Folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString shownPath = QStringLiteral("c:\\") + c.shownNames.join(QLatin1Char('\\'));
+        const std::size_t record = Record(c.path.c_str());
+        ASSERT_LT(record, state.Result.FolderTable.recordCount());
+        form2.SelectFolder(record);
+        const QModelIndexList selected = form2.TreeView1()->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected[0].data().toString(), c.shownNames.back());
+        EXPECT_EQ(form3.windowTitle(), QStringLiteral("ファイル   ") + shownPath);
+        EXPECT_EQ(form3.GridCells()->index(0, 0).data().toString(), c.shownFileName);
+        EXPECT_EQ(form4.Label1()->text(), shownPath);
+        EXPECT_EQ(form4.Label1()->textFormat(), Qt::PlainText);
+
+        const int row = static_cast<int>(largestFolders.indexOf(shownPath));
+        ASSERT_GE(row, 0);
+        const QModelIndex name = largest.index(row, RankedFilesModel::Name);
+        EXPECT_EQ(name.data().toString(), c.shownFileName);
+        EXPECT_EQ(testing::TipShows(name.data(Qt::ToolTipRole).toString()), c.shownFileName);
+        EXPECT_EQ(
+            testing::TipShows(
+                largest.index(row, RankedFilesModel::Folder).data(Qt::ToolTipRole).toString()),
+            shownPath);
+
+        // The map follows the tree to the folder, whose one file is its one tile.
+        ASSERT_TRUE(mapped(record));
+        EXPECT_EQ(tools.Treemap()->TrailTexts().mid(1), c.shownNames);
+        // No "&" of a name is taken for the mark of a button's key.
+        for (const QToolButton* step : tools.Treemap()->findChildren<QToolButton*>()) {
+            EXPECT_TRUE(step->shortcut().isEmpty()) << step->text().toStdString();
+        }
+        const QPoint file = CentreOf(map, [](const MapNode& node) { return !node.folder; });
+        QHelpEvent tip(QEvent::ToolTip, file, map.mapToGlobal(file));
+        QCoreApplication::sendEvent(&map, &tip);
+        EXPECT_EQ(testing::TipShows(QToolTip::text()),
+                  shownPath + QLatin1Char('\\') + c.shownFileName + QStringLiteral("\n100 バイト"));
+        QToolTip::hideText();
+    }
+
+    // A type is the end of a name: shown as the name is, in the list, its files and the legend.
+    const FileTypesModel& types = *tools.FileTypes()->Types();
+    const int markup = static_cast<int>(Column(types, FileTypesModel::Type).indexOf(".<H1>X"));
+    ASSERT_GE(markup, 0);
+    tools.FileTypes()->TypeTable()->selectRow(markup);
+    Settle();
+    EXPECT_EQ(Column(*tools.FileTypes()->FileTable()->Files(), RankedFilesModel::Name),
+              QStringList{"E.<H1>X"});
+    form2.SelectFolder(Record("c:\\E.<H1>X"));
+    ASSERT_TRUE(mapped(Record("c:\\E.<H1>X")));
+    QStringList legend;
+    for (const QLabel* label : tools.Treemap()->findChildren<QLabel*>()) {
+        QTextDocument shown;
+        shown.setHtml(label->text());
+        legend << shown.toPlainText();
+    }
+    EXPECT_TRUE(legend.join(' ').contains(QStringLiteral(".<H1>X")))
+        << legend.join('|').toStdString();
 }
 
 // The drive of SpaceToolsTest with F.ISO, one file of 30,000 bytes under three names, in WORK,

@@ -886,5 +886,18 @@ TEST_F(HelpCommand, ClosesTheViewerWithTheProgram) {
     EXPECT_TRUE(viewer.isNull());
 }
 
+// A mount point's path is shown in the selector and the drive's line as a name is, written
+// out where it would deceive; the drive's text that names the scan's root stays its own.
+TEST_F(TForm1Test, ShowsADrivesPathThatWouldDeceiveWrittenOut) {
+    const std::string mount = "/media/u/<b>rtl\u202etxt\nx";
+    drives.drives[1] = {'d', "d: [" + mount + "]", mount};
+    Start(mount + "/photos");
+    const QString shown = QStringLiteral("d: [/media/u/<b>rtl\\u202etxt\\nx]");
+    EXPECT_EQ(Find<QComboBox>("DriveComboBox1")->currentText(), shown);
+    EXPECT_EQ(Text("Label1"), shown);
+    EXPECT_EQ(Find<QLabel>("Label1")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(form->DriveText().toStdString(), "d: [" + mount + "]");
+}
+
 }  // namespace
 }  // namespace qelm

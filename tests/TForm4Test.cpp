@@ -133,5 +133,29 @@ TEST(TForm4, ShowsNamesThatLookLikeMarkupAsTheyAre) {
     }
 }
 
+// The pie's labels, the starts of top-level folders' names, write out what would deceive.
+TEST(TForm4, ShowsPieLabelsThatWouldDeceiveWrittenOut) {
+    QWidget owner;
+    TForm4 form4(ComputeWindowLayout({1024, 768}), &owner);
+    const std::pair<const char*, const char*> labels[] = {
+        {"RTL\u202eTX", "RTL\\u202eTX"},
+        {"D_NEW\nLI", "D_NEW\\nLI"},
+        {"CR\r", "CR\\r"},
+        {"\U000E0041\U000E0042", "?"},
+        {"", "?"},
+        {"<B>BOLD", "<B>BOLD"},
+    };
+    std::vector<CapacitySlice> slices;
+    for (const auto& [label, shown] : labels) {
+        slices.push_back({10, label, 255});
+    }
+    form4.ShowPie(slices);
+    const std::vector<PieSlice>& shown = form4.Chart1()->slices();
+    ASSERT_EQ(shown.size(), std::size(labels));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].label.toStdString(), labels[i].second) << labels[i].second;
+    }
+}
+
 }  // namespace
 }  // namespace qelm

@@ -43,9 +43,29 @@ TEST(ShownName, WritesOutWhatWouldDeceive) {
         {"年次報告.txt", "年次報告.txt"},
         {"a b\xef\xbf\xbd", "a b\xef\xbf\xbd"},
         {"", ""},
+        // Each name of a path, after a "\\" or a "/", is shown as a name; what comes before
+        // the first is a drive's text or a message's words.
+        {"c:\\\U000E0041\\X", "c:\\?\\X"},
+        {"c: [/]\\ \\A\u202eB", "c: [/]\\?\\A\\u202eB"},
+        {"/tmp/ /x/", "/tmp/?/x/"},
+        {"  /tmp\\", "  /tmp\\"},
     };
     for (const auto& [name, shown] : cases) {
         EXPECT_EQ(ShownName(QString::fromUtf8(name)).toStdString(), std::string(shown)) << name;
+    }
+}
+
+// A message keeps its own lines, each shown as a name is.
+TEST(ShownLines, KeepsTheLinesAndWritesOutWhatWouldDeceiveInEach) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"フォルダー /d/RTL\u202eTXT.EXE を開けません\n許可がありません",
+         "フォルダー /d/RTL\\u202eTXT.EXE を開けません\n許可がありません"},
+        {"次を削除しますか?\n\n/d/CR\r\n/d/\U000E0041", "次を削除しますか?\n\n/d/CR\\r\n/d/?"},
+        {"one line", "one line"},
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(ShownLines(QString::fromUtf8(text)).toStdString(), std::string(shown)) << text;
     }
 }
 

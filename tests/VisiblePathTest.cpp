@@ -26,6 +26,13 @@ TEST(VisiblePath, WritesControlCharactersAndStrayBytesAsEscapesAndKeepsTheRest) 
         {"/tmp/caf\xe9", "/tmp/caf\\xE9"},
         {"/tmp/\xe6\x97", "/tmp/\\xE6\\x97"},           // a character cut short
         {"/tmp/\xed\xa0\x80", "/tmp/\\xED\\xA0\\x80"},  // a surrogate is no UTF-8
+        // What turns or hides text, and a name of tag characters alone, which shows as
+        // nothing; tags in a name that shows something stay.
+        {"/tmp/rtl\u202etxt.exe", "/tmp/rtl\\u202etxt.exe"},
+        {"/tmp/a\u200bb\u2066", "/tmp/a\\u200bb\\u2066"},
+        {"/tmp/\U000E0041\U000E0042/x", "/tmp/\\ue0041\\ue0042/x"},
+        {"/tmp/\U000E0041", "/tmp/\\ue0041"},
+        {"/tmp/a\U000E0041", "/tmp/a\U000E0041"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(VisiblePath(c.path), c.visible) << c.visible;

@@ -9,8 +9,8 @@ namespace qelm {
 
 bool Confirm(QWidget* owner, const QString& text, const QString& actText,
              ConfirmDefault byDefault) {
-    QMessageBox box(QMessageBox::Question, ProgramTitle, text, QMessageBox::NoButton, owner);
-    box.setTextFormat(Qt::PlainText);
+    QMessageBox box(QMessageBox::Question, ProgramTitle, QString(), QMessageBox::NoButton, owner);
+    SetMessageText(box, text);
     QPushButton* act = box.addButton(actText, QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(CancelText, QMessageBox::RejectRole);
     box.setDefaultButton(byDefault == ConfirmDefault::Act ? act : cancel);

@@ -1,14 +1,25 @@
 #include "views/desktop/GuardedHandler.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <new>
 
+#include "views/models/Utf8Text.h"
+
 namespace qelm {
 
-void ShowErrorBox(QWidget* owner, const QString& message) {
-    // As plain text: a message may quote names that read as markup.
-    QMessageBox box(QMessageBox::Critical, ProgramTitle, message, QMessageBox::Ok, owner);
+void SetMessageText(QMessageBox& box, const QString& message) {
+    // A message may quote names that read as markup; the box's own label would open links.
     box.setTextFormat(Qt::PlainText);
+    box.setText(ShownLines(message));
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        label->setOpenExternalLinks(false);
+    }
+}
+
+void ShowErrorBox(QWidget* owner, const QString& message) {
+    QMessageBox box(QMessageBox::Critical, ProgramTitle, QString(), QMessageBox::Ok, owner);
+    SetMessageText(box, message);
     box.exec();
 }
 

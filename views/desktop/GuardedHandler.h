@@ -4,12 +4,17 @@
 #include <QString>
 #include <exception>
 
+class QMessageBox;
 class QWidget;
 
 namespace qelm {
 
 /// The program's title, the title of its error boxes.
 inline const QString ProgramTitle = QStringLiteral("Qelm");
+
+/// Gives `box` the text `message` as text, never markup: plain, with what in its names would
+/// deceive written out (ShownLines), and no link in it that a click would open.
+void SetMessageText(QMessageBox& box, const QString& message);
 
 /// Shows `message` as plain text in a modal error box titled with the program's title over
 /// `owner`.

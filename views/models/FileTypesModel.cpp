@@ -53,7 +53,7 @@ QVariant FileTypesModel::data(const QModelIndex& index, int role) const {
     }
     switch (index.column()) {
         case Type:
-            return Utf8Text(FileTypeText(row.fileExt));
+            return ShownName(Utf8Text(FileTypeText(row.fileExt)));
         case Files:
             return Utf8Text(FormatThousandsOrZero(row.files));
         case Bytes:

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTextDocument>
 #include <string_view>
+
+#include "viewlogic/VisiblePath.h"
 
 namespace qelm {
 
@@ -15,19 +18,29 @@ inline QString Utf8Text(std::string_view text) {
 /// character written as a visible escape, as パスをコピー writes it ("\n", "\r", "\t", else
 /// "\xNN" for each of its bytes), a character that turns the direction of the text or has no
 /// width as "\uNNNN"; and a name that would show as nothing (tag characters alone, blanks) as
-/// "?". Any other name is shown as it is, and the empty text stays empty.
+/// "?", also where it is one of the names of a path (after one of its "\" or "/"). Any other
+/// name is shown as it is, and the empty text stays empty.
 inline QString ShownName(const QString& name) {
-    if (name.isEmpty()) {
-        return name;
-    }
     QString shown;
     shown.reserve(name.size());
-    bool visible = false;
+    qsizetype partStart = 0;  // where the name that `shown` ends in begins
+    bool visible = false;     // whether that name shows anything
+    const auto endPart = [&] {
+        if (!visible && shown.size() > partStart) {
+            shown.truncate(partStart);
+            shown += QLatin1Char('?');
+        }
+    };
     for (const char32_t c : name.toUcs4()) {
-        const bool direction = c == 0x061c || c == 0x200e || c == 0x200f ||
-                               (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
-        const bool noWidth = (c >= 0x200b && c <= 0x200d) || c == 0x2060 || c == 0xfeff;
-        if (c == '\t' || c == '\n' || c == '\r') {
+        if (c == '\\' || c == '/') {
+            // What comes before the first separator is a drive's text or a message's words.
+            if (partStart > 0) {
+                endPart();
+            }
+            shown += QChar(c);
+            partStart = shown.size();
+            visible = false;
+        } else if (c == '\t' || c == '\n' || c == '\r') {
             shown += c == '\t'   ? QStringLiteral("\\t")
                      : c == '\n' ? QStringLiteral("\\n")
                                  : QStringLiteral("\\r");
@@ -38,7 +51,7 @@ inline QString ShownName(const QString& name) {
                                                      QLatin1Char('0'));
             }
             visible = true;
-        } else if (direction || noWidth) {
+        } else if (TurnsOrHidesText(c)) {
             shown += QStringLiteral("\\u%1").arg(static_cast<unsigned>(c), 4, 16, QLatin1Char('0'));
             visible = true;
         } else {
@@ -47,7 +60,18 @@ inline QString ShownName(const QString& name) {
             visible = visible || !(tag || QChar::isSpace(c));
         }
     }
-    return visible ? shown : QStringLiteral("?");
+    endPart();
+    return shown;
+}
+
+/// `text`, a message of lines that may quote names, as a box shows it: each of its lines as
+/// ShownName shows a name, so that its own line breaks stay and no name in it deceives.
+inline QString ShownLines(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        line = ShownName(line);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 /// `text`, which may hold names, as a tool tip shows it as text: the toolkit takes a tip for

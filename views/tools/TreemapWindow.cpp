@@ -53,7 +53,8 @@ void TreemapWindow::ShowTrail(const std::vector<Step>& trail) {
             trail_->addWidget(new QLabel(QStringLiteral(" ＞ "), trailRow_));
         }
         auto* button = new QToolButton(trailRow_);
-        button->setText(ShownName(trail[i].first));
+        // A button takes "&" for the mark of its key: "&&" shows one "&" and makes no key.
+        button->setText(ShownName(trail[i].first).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         const bool shown = i + 1 == trail.size();
@@ -73,7 +74,7 @@ QStringList TreemapWindow::TrailTexts() const {
     QStringList texts;
     for (int i = 0; i < trail_->count(); ++i) {
         if (auto* button = qobject_cast<QToolButton*>(trail_->itemAt(i)->widget())) {
-            texts.push_back(button->text());
+            texts.push_back(button->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
         }
     }
     return texts;
@@ -89,7 +90,7 @@ void TreemapWindow::ShowLegend(const TypeColours& colours) {
                     .arg(colour.name(), Html(text));
     };
     for (const TypeColours::Entry& type : colours.legend) {
-        entry(type.colour, QString::fromStdString(FileTypeText(type.fileExt)));
+        entry(type.colour, ShownName(QString::fromStdString(FileTypeText(type.fileExt))));
     }
     entry(TypeColours::Other(), QString::fromStdString(TypeColours::OtherText));
     legend_->setText(html);

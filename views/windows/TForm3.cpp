@@ -13,6 +13,7 @@
 #include "views/desktop/RealPlaceMenu.h"
 #include "views/desktop/WindowPlacement.h"
 #include "views/models/FileListModel.h"
+#include "views/models/Utf8Text.h"
 #include "views/widgets/ColorValue.h"
 #include "views/widgets/Fonts.h"
 
@@ -68,7 +69,7 @@ TForm3::TForm3(ViewOptions& options, const WindowLayout& layout, QWidget* owner)
 }
 
 void TForm3::ShowFolder(FolderView& view) {
-    setWindowTitle(QString::fromStdString(view.caption));
+    setWindowTitle(ShownName(QString::fromStdString(view.caption)));
     const auto files = static_cast<std::int32_t>(view.files);
     shownFolder_ = std::move(view.folderOnDisk);
     sameNameRanks_ = std::move(view.sameNameRanks);

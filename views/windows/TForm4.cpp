@@ -6,6 +6,7 @@
 #include "engine/ColourValues.h"
 #include "views/desktop/CloseBoxHides.h"
 #include "views/desktop/WindowPlacement.h"
+#include "views/models/Utf8Text.h"
 #include "views/widgets/ColorValue.h"
 #include "views/widgets/Fonts.h"
 #include "views/widgets/PieChart.h"
@@ -57,7 +58,9 @@ TForm4::TForm4(const WindowLayout& layout, QWidget* owner)
 }
 
 void TForm4::ShowFolder(const std::array<std::string, 4>& lines, bool driveRoot) {
-    for (std::size_t i = 0; i < labels_.size(); ++i) {
+    // The first line is the folder's path; the others are its figures.
+    labels_[0]->setText(ShownName(QString::fromStdString(lines[0])));
+    for (std::size_t i = 1; i < labels_.size(); ++i) {
         labels_[i]->setText(QString::fromStdString(lines[i]));
     }
     showingRoot_ = driveRoot;
@@ -93,7 +96,11 @@ void TForm4::ShowCoverage() {
 void TForm4::ShowPie(const std::vector<CapacitySlice>& slices) {
     chart1_->clear();
     for (const CapacitySlice& slice : slices) {
-        chart1_->addSlice(static_cast<double>(slice.kilobytes), QString::fromStdString(slice.label),
+        // A label is the start of a folder's name in code page 932, which holds nothing of a
+        // name of tag characters alone: such a label is empty.
+        const QString label = QString::fromStdString(slice.label);
+        chart1_->addSlice(static_cast<double>(slice.kilobytes),
+                          label.isEmpty() ? QStringLiteral("?") : ShownName(label),
                           ColorOfValue(slice.colour));
     }
 }
