@@ -80,7 +80,7 @@ void TForm3::ShowFolder(FolderView& view) {
 }
 
 void TForm3::ShowHeading(const std::string& caption) {
-    setWindowTitle(QString::fromStdString(caption));
+    setWindowTitle(ShownName(QString::fromStdString(caption)));
     shownFolder_ = {};
     sameNameRanks_.clear();
     fileRecords_.clear();
