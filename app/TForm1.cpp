@@ -107,6 +107,9 @@ TForm1::TForm1(const TForm1Services& services)
     // The tools between the scan's options and help.
     spaceTools_->AddMenu(*MainMenu1, MenuH->menuAction());
     new ScanChanges(*this, treeMenu, fileMenu);
+    for (RealPlaceMenu* menu : {&treeMenu, &fileMenu}) {
+        spaceTools_->OfferToolsIn(*menu);
+    }
     ConnectHandlers();
 }
 

@@ -22,6 +22,7 @@
 #include "viewlogic/CapacityPie.h"
 #include "viewlogic/ScanCoverage.h"
 #include "viewlogic/TreemapLayout.h"
+#include "views/desktop/RealPlaceMenu.h"
 #include "views/desktop/ScanActions.h"
 #include "views/models/FileListModel.h"
 #include "views/models/FileTypesModel.h"
@@ -196,6 +197,52 @@ TEST_F(SpaceToolsTest, PutsItsMenuBeforeHelpWithItemsEnabledByACompletedScan) {
     EXPECT_EQ(tools.FileTypes()->windowTitle(), QStringLiteral("ファイルの種類"));
     EXPECT_EQ(tools.Treemap()->windowTitle(), QStringLiteral("ツリーマップ"));
     EXPECT_TRUE(tools.Treemap()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// The tree window covers the main window's menu bar: the tools are reached by their keys from
+// any window, and from the context menus of the tree and the file list.
+TEST_F(SpaceToolsTest, TheToolsOpenByTheirKeysFromAnyWindowAndFromTheContextMenus) {
+    menuBar.show();  // as the main window's is
+    Display();
+    const std::pair<QAction*, QWidget*> tools_[] = {
+        {tools.LargestFilesItem(), tools.LargestFiles()},
+        {tools.FileTypesItem(), tools.FileTypes()},
+        {tools.TreemapItem(), tools.Treemap()},
+    };
+    const QKeySequence keys[] = {QKeySequence(Qt::CTRL | Qt::Key_L),
+                                 QKeySequence(Qt::CTRL | Qt::Key_E),
+                                 QKeySequence(Qt::CTRL | Qt::Key_M)};
+    for (std::size_t t = 0; t < std::size(tools_); ++t) {
+        const auto& [item, window] = tools_[t];
+        EXPECT_EQ(item->shortcut(), keys[t]);
+        EXPECT_EQ(item->shortcutContext(), Qt::ApplicationShortcut);
+        for (QWidget* from : {static_cast<QWidget*>(form2.TreeView1()),
+                              static_cast<QWidget*>(form3.StringGrid1())}) {
+            tools.HideWindows();
+            from->window()->show();
+            from->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(from->window()));
+            QTest::keySequence(from->window(), keys[t]);
+            EXPECT_TRUE(window->isVisible()) << item->text().toStdString();
+        }
+        Settle();
+    }
+
+    RealPlaceMenu& menu = form2.OfferRealPlaces(drive);
+    tools.OfferToolsIn(menu);
+    const QModelIndex node = tree().index(0, 0, root());
+    QTreeView* view = form2.TreeView1();
+    QMenu* shown = menu.Show(view->visualRect(node).center(), QPoint(10, 10));
+    ASSERT_NE(shown, nullptr);
+    QMenu* submenu = nullptr;
+    for (QAction* entry : shown->actions()) {
+        if (entry->menu() != nullptr && entry->text() == QStringLiteral("ﾂｰﾙ(&T)")) {
+            submenu = entry->menu();
+        }
+    }
+    ASSERT_NE(submenu, nullptr);
+    EXPECT_EQ(submenu->actions(), tools.Menu()->actions());
+    shown->close();
 }
 
 TEST_F(SpaceToolsTest, TreeShowsSizesAfterTheRollUpAndOrdersByThemAndBack) {

@@ -55,8 +55,8 @@ QMenu* RealPlaceMenu::Show(const QPoint& point, const QPoint& globalPoint) {
                 });
         });
     });
-    if (more_) {
-        more_(*menu, index);
+    for (const MoreEntries& more : more_) {
+        more(*menu, index);
     }
     menu->popup(globalPoint);
     return menu;

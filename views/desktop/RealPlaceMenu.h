@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "viewlogic/RealPlace.h"
@@ -50,9 +51,10 @@ class RealPlaceMenu : public QObject {
     /// where no item with a place is. It deletes itself when closed.
     QMenu* Show(const QPoint& point, const QPoint& globalPoint);
 
-    /// Entries that `add` puts after the menu's own, for the item at the index it is given.
+    /// Entries that `add` puts after the menu's own and those added before, for the item at
+    /// the index it is given.
     using MoreEntries = std::function<void(QMenu& menu, const QModelIndex& index)>;
-    void AddMoreEntries(MoreEntries add) { more_ = std::move(add); }
+    void AddMoreEntries(MoreEntries add) { more_.push_back(std::move(add)); }
 
     /// How many chosen entries still wait for the file system.
     int pending() const { return pending_; }
@@ -66,7 +68,7 @@ class RealPlaceMenu : public QObject {
     QAbstractItemView& view_;
     FileSystem& fileSystem_;
     PlaceAt placeAt_;
-    MoreEntries more_;
+    std::vector<MoreEntries> more_;
     FolderOpener* opener_;  // a child of the view
     int pending_ = 0;
     // Last, so that answers are dropped before the rest is gone.

@@ -1,6 +1,7 @@
 #include "views/tools/SpaceTools.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
@@ -9,6 +10,7 @@
 
 #include "engine/TextFormat.h"
 #include "viewlogic/SpaceTotals.h"
+#include "views/desktop/RealPlaceMenu.h"
 #include "views/desktop/ScanActions.h"
 #include "views/models/FileTypesModel.h"
 #include "views/models/FolderTreeModel.h"
@@ -104,8 +106,15 @@ void SpaceTools::AddMenu(QMenuBar& menuBar, QAction* before) {
     largestFilesItem_ = menu_->addAction(QStringLiteral("最大ファイル(&L)"));
     fileTypesItem_ = menu_->addAction(QStringLiteral("ファイルの種類(&E)"));
     treemapItem_ = menu_->addAction(QStringLiteral("ツリーマップ(&M)"));
-    for (QAction* item : {largestFilesItem_, fileTypesItem_, treemapItem_}) {
+    const std::pair<QAction*, QKeySequence> keys[] = {
+        {largestFilesItem_, QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {fileTypesItem_, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {treemapItem_, QKeySequence(Qt::CTRL | Qt::Key_M)},
+    };
+    for (const auto& [item, key] : keys) {
         item->setEnabled(false);
+        item->setShortcut(key);
+        item->setShortcutContext(Qt::ApplicationShortcut);
     }
     connect(largestFilesItem_, &QAction::triggered, this, &SpaceTools::ShowLargestFiles);
     connect(fileTypesItem_, &QAction::triggered, this, &SpaceTools::ShowFileTypes);
@@ -166,6 +175,14 @@ void SpaceTools::ScanShown() {
     if (treemap_->isVisible() && !treemap_->Map()->picture()) {
         FillTreemap();
     }
+}
+
+void SpaceTools::OfferToolsIn(RealPlaceMenu& menu) {
+    menu.AddMoreEntries([this](QMenu& entries, const QModelIndex&) {
+        entries.addSeparator();
+        QMenu* tools = entries.addMenu(menu_->title());
+        tools->addActions(menu_->actions());
+    });
 }
 
 void SpaceTools::OfferActions(ScanActions& actions) {

@@ -46,8 +46,13 @@ class SpaceTools : public QObject {
                TForm3& files, const ToolWindowPlaces& places, QWidget* owner);
     ~SpaceTools() override;
 
-    /// Puts the tool menu into `menuBar` before the menu of `before`.
+    /// Puts the tool menu into `menuBar` before the menu of `before`. Its items' keys (Ctrl+L,
+    /// Ctrl+E, Ctrl+M) work in every window of the program, as the tree window covers the menu
+    /// bar.
     void AddMenu(QMenuBar& menuBar, QAction* before);
+
+    /// Gives the context menu `menu` a submenu "ﾂｰﾙ" of the tool menu's items.
+    void OfferToolsIn(RealPlaceMenu& menu);
 
     /// A scan is about to change the tables: every job ends, the windows are emptied and the
     /// menu's items disabled until a completed scan is shown.
