@@ -38,10 +38,7 @@ void CoverageReport::ScanCompleted(const std::string& driveRoot, std::int64_t us
             if (scan != scan_ || failure) {
                 return;
             }
-            ScanGaps& gaps = state_.Result.Gaps;
-            gaps.deletedOpenKnown = true;
-            gaps.deletedOpenFiles = count.files;
-            gaps.deletedOpenBytes = count.bytes;
+            NoteDeletedOpenFiles(state_.Result, count.files, count.bytes, count.allocated);
             RunGuarded(&capacity_, [this] { Show(); });
         });
     AskTrash(driveRoot, scan);

@@ -255,7 +255,7 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
             const auto returnIndex = static_cast<std::int32_t>(part.folders.size());
             part.folders.push_back({std::move(path), PackDosDateTime(entry->lastWrite),
                                     std::move(name), std::string(entry->location), entry->identity,
-                                    entry->allocated, returnIndex});
+                                    entry->allocated, returnIndex, entry->stamp});
             continue;
         }
         const bool sizeOnDisk = request.allocatedSizes && entry->allocated >= 0;
@@ -410,7 +410,7 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
         }
         state.Result.FolderTable.appendRecord(
             {listed_.level, listed_.parentId, firstId_ + f.returnIndex, f.path, f.time, f.name},
-            f.location, f.identity, parentRecord_);
+            f.location, f.identity, parentRecord_, f.stamp);
         facts.emplace_back().allocatedSeen = f.allocated;
     }
     const std::vector<LinkedFile>& linked = listed_.linkedFiles;

@@ -42,6 +42,7 @@ struct FoundFolder {
     FolderIdentity identity;
     std::int64_t allocated = -1;   // the space it takes itself on the disk; -1 when not known
     std::int32_t returnIndex = 0;  // its place among the folders as the file system returned them
+    FolderStamp stamp;
 };
 
 /// A file of several names as a listing found it: where its record's texts lie among the

@@ -50,7 +50,8 @@ std::string FolderTable::field(std::size_t record, FolderField f) const {
 }
 
 void FolderTable::appendRecord(const NewRecord& record, std::string_view location,
-                               const FolderIdentity& identity, std::size_t parent) {
+                               const FolderIdentity& identity, std::size_t parent,
+                               const FolderStamp& stamp) {
     const std::size_t records = recordCount();
     try {
         texts_.append(record.path);
@@ -69,6 +70,7 @@ void FolderTable::appendRecord(const NewRecord& record, std::string_view locatio
                             0,
                             0,
                             identity,
+                            stamp,
                             static_cast<std::uint32_t>(parent),
                             record.folderTime});
     } catch (...) {

@@ -108,6 +108,9 @@ class FolderTable {
     const FolderIdentity& identity(std::size_t record) const {
         return records_.at(record).identity;
     }
+    /// When the folder was made, as its parent's listing saw it; unknown for the root and
+    /// where the file system does not tell it.
+    const FolderStamp& stamp(std::size_t record) const { return records_.at(record).stamp; }
 
     /// The record of the folder whose listing found this one's; 0 for the root.
     std::size_t parentOf(std::size_t record) const { return records_[record].parent; }
@@ -128,11 +131,12 @@ class FolderTable {
         records_.at(record).counts = counts;
     }
 
-    /// Appends `record`, a child of record `parent`, with its location and its identity, or,
-    /// when one of them cannot be held (a text too long, memory that runs out), raises the
-    /// failure and leaves the table as it was.
+    /// Appends `record`, a child of record `parent`, with its location, its identity and its
+    /// stamp, or, when one of them cannot be held (a text too long, memory that runs out),
+    /// raises the failure and leaves the table as it was.
     void appendRecord(const NewRecord& record, std::string_view location,
-                      const FolderIdentity& identity = {}, std::size_t parent = 0);
+                      const FolderIdentity& identity = {}, std::size_t parent = 0,
+                      const FolderStamp& stamp = {});
 
     void clear();
 
@@ -145,6 +149,7 @@ class FolderTable {
         std::uint64_t firstFile = 0;
         std::uint64_t endFile = 0;
         FolderIdentity identity;
+        FolderStamp stamp;
         std::uint32_t parent = 0;
         std::int32_t folderTime = 0;
     };

@@ -157,6 +157,7 @@ ListedFolder KeptScan::listingOfRecord(std::size_t record, const ListingRequest&
         folder.name = name;
         folder.location = folders.location(c);
         folder.identity = folders.identity(c);
+        folder.stamp = folders.stamp(c);
         folder.allocated =
             c < kept.FolderListings.size() ? kept.FolderListings[c].allocatedSeen : -1;
         folder.returnIndex = static_cast<std::int32_t>(folders.folderId(c) - firstId);

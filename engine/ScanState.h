@@ -146,6 +146,17 @@ struct ScanResult {
     bool StoppedScanRolledUp = false;
 };
 
+/// Notes in `result`'s gaps the deleted files still held open on its drive, `files` of them,
+/// counted as the scan counted its files: by the space they take on the disk, `allocated`,
+/// where sizes are on the disk and the drive tells that space, else by their `lengths`.
+inline void NoteDeletedOpenFiles(ScanResult& result, std::int64_t files, std::int64_t lengths,
+                                 std::int64_t allocated) {
+    ScanGaps& gaps = result.Gaps;
+    gaps.deletedOpenKnown = true;
+    gaps.deletedOpenFiles = files;
+    gaps.deletedOpenBytes = result.Choices.diskUsage && gaps.blocksReported ? allocated : lengths;
+}
+
 /// How the windows show a result: the options of the main window, read when a command starts.
 struct ViewOptions {
     std::int32_t AttributeMask = 0;  // 32 normal, 4 system, 2 hidden, 1 read-only

@@ -97,7 +97,8 @@ std::vector<DeletedOpenFile> FindDeletedOpenFiles(const std::string& procRoot,
                 continue;
             }
             if (seen.emplace(st.st_dev, st.st_ino).second) {
-                found.push_back({st.st_dev, st.st_ino, st.st_size});
+                found.push_back({st.st_dev, st.st_ino, st.st_size,
+                                 static_cast<std::int64_t>(st.st_blocks) * 512});
             }
         }
     }
@@ -109,6 +110,7 @@ DeletedOpenCount CountOf(const std::vector<DeletedOpenFile>& files) {
     for (const DeletedOpenFile& file : files) {
         ++count.files;
         count.bytes += file.size;
+        count.allocated += file.allocated;
     }
     return count;
 }

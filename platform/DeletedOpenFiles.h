@@ -11,13 +11,15 @@ namespace qelm {
 struct DeletedOpenFile {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    std::int64_t size = 0;  // bytes
+    std::int64_t size = 0;       // bytes
+    std::int64_t allocated = 0;  // the space it takes on the disk (blocks × 512)
 };
 
-/// How many such files there are and the bytes they hold.
+/// How many such files there are, their lengths and the space they take on the disk.
 struct DeletedOpenCount {
     std::int64_t files = 0;
     std::int64_t bytes = 0;
+    std::int64_t allocated = 0;
 };
 
 /// Where the program learns of the deleted files still held open on a drive.
@@ -45,7 +47,7 @@ class LinuxDeletedOpenFiles final : public DeletedOpenFiles {
 std::vector<DeletedOpenFile> FindDeletedOpenFiles(const std::string& procRoot,
                                                   std::uint64_t device);
 
-/// The number of `files` and the sum of their sizes.
+/// The number of `files`, the sum of their sizes and that of the space they take.
 DeletedOpenCount CountOf(const std::vector<DeletedOpenFile>& files);
 
 }  // namespace qelm

@@ -34,6 +34,20 @@ struct FolderIdentity {
     bool operator==(const FolderIdentity&) const = default;
 };
 
+/// When a folder was made, as far as the file system tells: its birth time where the system
+/// gives one, else the last change of its status, which also moves whenever an entry is added
+/// to it or taken from it. Beside its identity it tells a folder removed and made again under
+/// the same inode number; where only the change is known, a folder changed since counts as
+/// another one too.
+struct FolderStamp {
+    enum class Kind : std::uint8_t { Unknown, Birth, Change };
+    Kind kind = Kind::Unknown;
+    std::int64_t nanoseconds = 0;  // since 1970 UTC
+
+    bool known() const { return kind != Kind::Unknown; }
+    bool operator==(const FolderStamp&) const = default;
+};
+
 /// One entry of a folder as the file system returns it. The views live until the next entry
 /// is read into the same location buffer, or the folder is closed.
 struct FolderEntry {
@@ -47,6 +61,7 @@ struct FolderEntry {
     FolderIdentity identity;      // the device and inode numbers, of a folder and of a file
     std::int64_t allocated = -1;  // the bytes it takes on the disk; -1 when not known
     std::uint32_t links = 1;      // the number of its names
+    FolderStamp stamp = {};       // of a folder, where the file system tells it
 };
 
 /// Why a folder could not be read whole.
@@ -92,11 +107,13 @@ class EntryFaults {
 };
 
 /// Where a folder of a drive is: the drive's root folder, the folder's own location (the root's
-/// location for the root) and its identity as the parent's listing saw it.
+/// location for the root) and its identity as the parent's listing saw it; where its stamp
+/// is given too, the folder opened must have that stamp as well.
 struct FolderPlace {
     std::string_view root;
     std::string_view location;
     FolderIdentity identity;
+    FolderStamp stamp = {};
 };
 
 /// A folder opened for reading: its entry names as read, the details of each on request. The

@@ -26,7 +26,23 @@ namespace qelm {
 namespace {
 
 constexpr unsigned EntryDetails = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO |
-                                  STATX_MNT_ID | STATX_BLOCKS | STATX_NLINK;
+                                  STATX_MNT_ID | STATX_BLOCKS | STATX_NLINK | STATX_BTIME |
+                                  STATX_CTIME;
+
+/// The stamp of the folder whose status is `st`: its birth time where the system gives it,
+/// else its last change.
+FolderStamp StampOf(const struct statx& st) {
+    const auto nanoseconds = [](const statx_timestamp& t) {
+        return t.tv_sec * std::int64_t{1000000000} + t.tv_nsec;
+    };
+    if ((st.stx_mask & STATX_BTIME) != 0) {
+        return {FolderStamp::Kind::Birth, nanoseconds(st.stx_btime)};
+    }
+    if ((st.stx_mask & STATX_CTIME) != 0) {
+        return {FolderStamp::Kind::Change, nanoseconds(st.stx_ctime)};
+    }
+    return {};
+}
 
 std::uint32_t AttributesOf(const struct statx& st, const char* name) {
     std::uint32_t bits = 0;
@@ -165,6 +181,7 @@ class LinuxOpenFolder : public OpenFolder {
             entry.allocated = static_cast<std::int64_t>(st.stx_blocks) * 512;
         }
         if (S_ISDIR(st.stx_mode)) {
+            entry.stamp = StampOf(st);
             if (mount_.holds(st)) {
                 locationBuffer.assign(prefix_).append(name);
                 entry.location = locationBuffer;
@@ -275,6 +292,17 @@ class LinuxDriveReader : public DriveReader {
                 return folder;
             }
             if (FolderIdentity{st.st_dev, st.st_ino} != place.identity) {
+                folder->fail(ListingFault::Replaced, 0);
+                return folder;
+            }
+        }
+        if (place.stamp.known()) {
+            struct statx st {};
+            if (::statx(fd.get(), "", AT_EMPTY_PATH, STATX_BTIME | STATX_CTIME, &st) != 0) {
+                folder->fail(ListingFault::CannotOpen, errno);
+                return folder;
+            }
+            if (StampOf(st) != place.stamp) {
                 folder->fail(ListingFault::Replaced, 0);
                 return folder;
             }

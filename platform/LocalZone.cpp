@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace qelm {
 
@@ -16,8 +17,6 @@ constexpr const char* SystemZone = "/etc/localtime";
 constexpr const char* DefaultZoneFolder = "/usr/share/zoneinfo";
 // The file whose changes a rule text takes when it names a daylight time without its changes.
 constexpr const char* RulesOfNamedDaylight = "posixrules";
-// Far larger than any real zone file.
-constexpr off_t LargestZoneFile = 4 << 20;
 
 std::optional<ZoneRules> ZoneOfFile(const std::string& path, const ZoneFileReader& read) {
     const std::optional<std::string> bytes = read(path);
@@ -31,6 +30,35 @@ std::optional<ZoneRules> ZoneOfFile(const std::string& path, const ZoneFileReade
     return ZoneRules(*data);
 }
 
+/// The bytes of the open file `fd`, at most `size` of them: a zone file is read whole, as long
+/// as it is, whatever its length, as the C library reads it (a file that grows meanwhile is
+/// taken as long as it was, one that shrank as far as it went). None where it cannot be read
+/// or no memory holds it, where the C library too has no zone.
+std::optional<std::string> ReadUpTo(int fd, std::size_t size) {
+    std::string read;
+    try {
+        read.resize(size);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    std::size_t done = 0;
+    while (done < read.size()) {
+        const ssize_t n = ::read(fd, read.data() + done, read.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    read.resize(done);
+    return read;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadZoneFile(const std::string& path) {
@@ -41,25 +69,8 @@ std::optional<std::string> ReadZoneFile(const std::string& path) {
     }
     std::optional<std::string> bytes;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= LargestZoneFile) {
-        std::string read(static_cast<std::size_t>(st.st_size), '\0');
-        std::size_t done = 0;
-        bool failed = false;
-        while (done < read.size()) {
-            const ssize_t n = ::read(fd, read.data() + done, read.size() - done);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                failed = n < 0;
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        if (!failed) {
-            read.resize(done);  // a file that shrank while read is taken as far as it went
-            bytes = std::move(read);
-        }
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes = ReadUpTo(fd, static_cast<std::size_t>(st.st_size));
     }
     ::close(fd);
     return bytes;

@@ -18,6 +18,7 @@
 #include "platform/Descriptor.h"
 #include "platform/Failure.h"
 #include "platform/SaveTarget.h"
+#include "platform/SaveTemporaries.h"
 #include "platform/ShiftJis.h"
 #include "platform/SystemError.h"
 
@@ -192,14 +193,14 @@ std::string ProcPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
-/// A name of the form ".qelm-NUMBER.tmp" that `make(name)` made a file under: it returns false,
-/// errno set, where it could not, EEXIST where the name is taken, so another is tried. Empty,
-/// errno set, where none could be made.
+/// A name of a save's temporary file (SaveTemporaryName) that `make(name)` made a file under:
+/// it returns false, errno set, where it could not, EEXIST where the name is taken, so another
+/// is tried. Empty, errno set, where none could be made.
 template <typename Make>
 std::string UnusedName(Make make) {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = ".qelm-" + std::to_string(random()) + ".tmp";
+        std::string name = SaveTemporaryName(random());
         if (make(name)) {
             return name;
         }
@@ -208,6 +209,27 @@ std::string UnusedName(Make make) {
         }
     }
     return {};
+}
+
+/// Locks the file `fd` just made under `name` in `folder` as a running save's, in `lock`. A
+/// sweep of another save may have found it in the moment before and removed it, or hold its
+/// lock to do so: the file is then given up (its name removed where it still is this file)
+/// and false returned with errno EEXIST, so that another name is tried.
+bool LockedUnderItsName(int folder, const std::string& name, Descriptor& fd, Descriptor& lock) {
+    struct stat st {};
+    if (LockAsRunningSave(fd.get(), lock) && ::fstat(fd.get(), &st) == 0 && st.st_nlink > 0) {
+        return true;
+    }
+    struct stat named {};
+    if (::fstat(fd.get(), &st) == 0 &&
+        ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == st.st_dev && named.st_ino == st.st_ino) {
+        ::unlinkat(folder, name.c_str(), 0);
+    }
+    lock.reset();
+    fd.reset();
+    errno = EEXIST;
+    return false;
 }
 
 /// Writes the bytes of `pieces` to a new file in the target's folder and renames it over the
@@ -220,17 +242,24 @@ std::string UnusedName(Make make) {
 bool ReplaceAtomically(const std::string& fileName, const SaveTarget& target,
                        const TextPieces& pieces, const struct stat* existing, NewFileKind kind) {
     const int folder = target.folder.get();
+    // Locked until the file has taken the target's place, so that no other save takes it for
+    // one left behind (see RemoveLeftoverTemporaries); released last, once a failure has
+    // removed the file.
+    Descriptor lock;
     RemovedUnlessKept removal(folder);
     Descriptor fd;
     const bool unnamed = kind == NewFileKind::UnnamedWherePossible && UnnamedFilesLinkable();
     if (unnamed) {
         fd.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        if (fd.valid()) {
+            LockAsRunningSave(fd.get(), lock);  // nobody else can reach a file without a name
+        }
     }
     // A file system without unnamed files refuses them with one of these.
     if (!fd.valid() && (!unnamed || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         removal.named(UnusedName([&](const std::string& name) {
             fd.reset(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-            return fd.valid();
+            return fd.valid() && LockedUnderItsName(folder, name, fd, lock);
         }));
     }
     if (!fd.valid()) {
@@ -297,6 +326,7 @@ void WriteTextFileBytes(std::string_view fileName, const TextPieces& pieces, New
     if (target.error != 0) {
         throw CannotCreate(name, target.error);
     }
+    RemoveLeftoverTemporaries(target.folder.get());
     const SizeSignalHeld sizeSignal;
     if (!target.exists) {
         ReplaceAtomically(name, target, pieces, nullptr, kind);

@@ -19,7 +19,9 @@ namespace qelm {
 /// is written to a temporary file beside it that takes its place only when complete (with the
 /// old file's permission bits and group), so that a failure leaves what was there. The
 /// temporary file has no name until it is complete where the file system allows it, so that
-/// nothing of it is left when the program is ended meanwhile. Any other
+/// nothing of it is left when the program is ended meanwhile; where it has a name, one that a
+/// save ended before it completed left is removed by the next save into that folder
+/// (RemoveLeftoverTemporaries). Any other
 /// existing file (another user's, one with hard links, one in a folder where no file may be
 /// created) is written into itself, so that it keeps its owner, permissions and links; its
 /// content changes only once the room for the new one is reserved. Anything but a regular file

@@ -30,6 +30,8 @@ struct HeldInodes {
     ino_t kept = 0;           // open, not deleted
     ino_t markedName = 0;     // open, not deleted, named as a deleted file's link reads
     ino_t otherLinkLeft = 0;  // deleted under the name it was opened by, another name left
+    // The space the deleted file takes on the disk: it is sparse, its first bytes written.
+    std::int64_t deletedAllocated = 0;
 };
 
 // A child process that holds files in `folder` open until it is told to end.
@@ -83,6 +85,14 @@ class HoldingChild {
             return fd;
         };
         const int deleted = openNew(folder / "held", HeldSize, inodes.deleted);
+        const std::string written(65536, 'w');
+        struct stat held {};
+        if (::pwrite(deleted, written.data(), written.size(), 0) !=
+                static_cast<ssize_t>(written.size()) ||
+            ::fstat(deleted, &held) != 0) {
+            std::_Exit(2);
+        }
+        inodes.deletedAllocated = static_cast<std::int64_t>(held.st_blocks) * 512;
         const int again = ::open((folder / "held").c_str(), O_RDONLY);
         const int copy = ::dup(deleted);
         ::unlink((folder / "held").c_str());
@@ -141,6 +151,14 @@ TEST(DeletedOpenFiles, FindsEachDeletedFileHeldOpenOnceWithItsSizeOnTheDriveAlon
     const std::uint64_t device = DeviceOf(folder.path());
     const std::vector<DeletedOpenFile> files = FindDeletedOpenFiles("/proc", device);
     EXPECT_EQ(Found(files, device, child.inodes().deleted), std::make_pair(1, HeldSize));
+    // Its blocks too, which are fewer than its length.
+    const auto held = std::find_if(files.begin(), files.end(), [&](const DeletedOpenFile& file) {
+        return file.inode == child.inodes().deleted;
+    });
+    ASSERT_NE(held, files.end());
+    EXPECT_EQ(held->allocated, child.inodes().deletedAllocated);
+    EXPECT_GE(held->allocated, 65536);
+    EXPECT_LT(held->allocated, HeldSize);
     for (const ino_t notDeleted :
          {child.inodes().kept, child.inodes().markedName, child.inodes().otherLinkLeft}) {
         EXPECT_EQ(Found(files, device, notDeleted).first, 0) << notDeleted;
@@ -158,6 +176,7 @@ TEST(DeletedOpenFiles, FindsEachDeletedFileHeldOpenOnceWithItsSizeOnTheDriveAlon
     const DeletedOpenCount count = LinuxDeletedOpenFiles().count(folder.path());
     EXPECT_GE(count.files, 1);
     EXPECT_GE(count.bytes, HeldSize);
+    EXPECT_GE(count.allocated, child.inodes().deletedAllocated);
 
     child.End();
     EXPECT_EQ(Found(FindDeletedOpenFiles("/proc", device), device, child.inodes().deleted).first,
@@ -182,6 +201,10 @@ TEST(DeletedOpenFiles, CountsNothingWhereThereIsNoProcessFolderAndFailsForAMissi
     testing::TempFolder folder;
     EXPECT_TRUE(FindDeletedOpenFiles(folder / "missing", DeviceOf(folder.path())).empty());
     EXPECT_EQ(CountOf({{1, 2, 30}, {1, 3, 12}}).bytes, 42);
+    const DeletedOpenCount count = CountOf({{1, 2, 30, 4096}, {1, 3, 12, 8192}, {1, 4, 5, 0}});
+    EXPECT_EQ(count.files, 3);
+    EXPECT_EQ(count.bytes, 47);
+    EXPECT_EQ(count.allocated, 12288);
     EXPECT_THROW(LinuxDeletedOpenFiles().count(folder / "missing"), Failure);
 }
 

@@ -815,6 +815,29 @@ TEST_F(DisplayCommand, AStoppedCompleteScanShowsWhatItListed) {
     EXPECT_TRUE(Find<QPushButton>("BtnFSave")->isEnabled());
 }
 
+// The deleted files held open count as the scan counts files: their lengths, or with sizes on
+// the disk the space they take there.
+TEST_F(DisplayCommand, CountsTheDeletedFilesHeldOpenAsTheScanCountsItsFiles) {
+    {
+        const std::lock_guard lock(deletedOpen->mutex);
+        deletedOpen->answer = {2, 300, 8192};
+    }
+    const QLabel* line = form->form4()->Label5();
+    const auto tipSays = [&](const char* text) {
+        return QTest::qWaitFor([&] { return line->toolTip().contains(QString::fromUtf8(text)); },
+                               10000);
+    };
+    Click("BtnStart");
+    EXPECT_TRUE(tipSays("開かれたままのファイル: 2 個 (300 バイト)"))
+        << line->toolTip().toStdString();
+    Click("BtnOption");
+    Find<QAction>("MenuOD")->setChecked(true);
+    Click("BtnStart");
+    EXPECT_TRUE(tipSays("開かれたままのファイル: 2 個 (8,192 バイト)"))
+        << line->toolTip().toStdString();
+    EXPECT_EQ(form->state().Result.Gaps.deletedOpenBytes, 8192);
+}
+
 TEST_F(DisplayCommand, TheCapacityWindowTellsForTheDriveRootWhatTheScanFoundAndMissed) {
     Click("BtnStart");
     const QLabel* line = form->form4()->Label5();

@@ -116,6 +116,13 @@ TEST(FolderTable, HoldsTheLevelIdsAndFileRangeAsNumbersAndWritesTheirTexts) {
     table.setCounts(2, {12, 3, 1E15L});
     EXPECT_EQ(texts(2), "0|0|1|c:\\X|0|12|1E15|3|0|0|Y|");
     EXPECT_EQ(table.folderName(1), "DEEP");
+    // Beside the texts, the folder as its parent's listing saw it.
+    const FolderStamp born{FolderStamp::Kind::Birth, 1234567890123456789};
+    table.appendRecord({1, 1, 2, "c:\\X\\Z", 0, "Z"}, "/x/z", {7, 9}, 2, born);
+    EXPECT_EQ(table.identity(3), (FolderIdentity{7, 9}));
+    EXPECT_EQ(table.stamp(3), born);
+    EXPECT_EQ(table.parentOf(3), 2U);
+    EXPECT_FALSE(table.stamp(0).known());
 }
 
 TEST(FolderTable, ARecordWithATextTooLongIsLeftOutWholeAndTheNextKeepsItsPlace) {

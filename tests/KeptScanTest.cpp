@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -253,6 +254,15 @@ TEST_F(KeptScanTest, AScanThatReadsAgainWhatChangedEqualsANewScan) {
                 testing::ChoicesText(choices) + " step " + std::to_string(step) + " at " + location;
             std::unique_ptr<ScanState> fresh = freshScan(choices);
             testing::ExpectSameTexts(testing::TextsOf(*state), testing::TextsOf(*fresh), what);
+            // A folder taken from the scan before keeps the stamp its parent's listing saw,
+            // which is the one the disk gives where that is a birth time.
+            const FolderTable& kept = state->Result.FolderTable;
+            const FolderTable& anew = fresh->Result.FolderTable;
+            for (std::size_t r = 0; r < std::min(kept.recordCount(), anew.recordCount()); ++r) {
+                if (anew.stamp(r).kind == FolderStamp::Kind::Birth) {
+                    EXPECT_EQ(kept.stamp(r), anew.stamp(r)) << what << ": " << anew.location(r);
+                }
+            }
             if (HasFailure()) {
                 return;
             }

@@ -484,6 +484,57 @@ TEST(LinuxFileSystem, AFolderReplacedByAnotherAfterItsParentsListingIsNotRead) {
     }
 }
 
+// The stamp of a folder as `statx` gives it now: its birth time where there is one, else its
+// last change.
+FolderStamp StampNow(const std::string& path) {
+    struct statx st {};
+    EXPECT_EQ(::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_CTIME, &st), 0) << path;
+    const auto nanoseconds = [](const statx_timestamp& t) {
+        return t.tv_sec * std::int64_t{1000000000} + t.tv_nsec;
+    };
+    return (st.stx_mask & STATX_BTIME) != 0
+               ? FolderStamp{FolderStamp::Kind::Birth, nanoseconds(st.stx_btime)}
+               : FolderStamp{FolderStamp::Kind::Change, nanoseconds(st.stx_ctime)};
+}
+
+// The listing records each folder's stamp, and a folder opened with a stamp given is read only
+// where it still has that stamp (not, say, one made again under the inode of one removed).
+TEST(LinuxFileSystem, RecordsEachFoldersStampAndReadsAFolderOnlyWhereItStillHasIt) {
+    for (const LinuxFileSystem::OpenMethod method : OpenMethods) {
+        TempTree tree;
+        tree.folder("a/b");
+        tree.file("a/x", "x");
+        Scan scan;
+        LinuxFileSystem fileSystem(method);
+        ScanDrive(scan.state, fileSystem, tree.root(), scan.tree, scan.hook);
+        const FolderTable& folders = scan.state.Result.FolderTable;
+        const std::size_t a = FolderRecordOf(scan.state, "c:\\A");
+        const FolderStamp stamp = StampNow(tree.path("a"));
+        EXPECT_EQ(folders.stamp(a), stamp);
+        EXPECT_EQ(folders.stamp(FolderRecordOf(scan.state, "c:\\A\\B")),
+                  StampNow(tree.path("a/b")));
+        EXPECT_FALSE(folders.stamp(0).known());  // the root has no parent's listing
+
+        const auto outcome = [&](const FolderStamp& given) {
+            std::vector<std::string> names;
+            const ListingOutcome read = fileSystem.listFolder(
+                {tree.root(), folders.location(a), folders.identity(a), given},
+                [&](const FolderEntry& entry) { names.emplace_back(entry.name); });
+            EXPECT_EQ(names.empty(), read.fault == ListingFault::Replaced);
+            return read;
+        };
+        const FolderStamp::Kind otherKind = stamp.kind == FolderStamp::Kind::Birth
+                                                ? FolderStamp::Kind::Change
+                                                : FolderStamp::Kind::Birth;
+        EXPECT_EQ(outcome({}), ListingOutcome{});  // as the scan opens it
+        EXPECT_EQ(outcome(stamp), ListingOutcome{});
+        EXPECT_EQ(outcome({stamp.kind, stamp.nanoseconds + 1}),
+                  (ListingOutcome{ListingFault::Replaced, 0}));
+        EXPECT_EQ(outcome({otherKind, stamp.nanoseconds}),
+                  (ListingOutcome{ListingFault::Replaced, 0}));
+    }
+}
+
 TEST(LinuxFileSystem, AFolderThatVanishesBeforeItIsOpenedIsUnreadable) {
     TempTree tree;
     tree.folder("gone");

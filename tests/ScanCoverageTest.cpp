@@ -27,15 +27,60 @@ TEST(ScanCoverage, GivesTheShareOfTheUsedSpaceWithOneDecimalAndTheAmountGrouped)
         {1, 2000, "調べたファイル: 0.1 % (ドライブの使用領域 2,000 バイトのうち)"},
         {5, 5, "調べたファイル: 100.0 % (ドライブの使用領域 5 バイトのうち)"},
         // More seen than used: files whose sizes pass the blocks they take, such as sparse ones.
+        {2, 1, "調べたファイル: 200.0 % (ドライブの使用領域 1 バイトのうち)"},
+        {9999, 1000, "調べたファイル: 999.9 % (ドライブの使用領域 1,000 バイトのうち)"},
+        // Past 999.9 % the figure says nothing more; the tip gives it (see below).
+        {99995, 10000, "調べたファイル: 1000 % 以上 (ドライブの使用領域 10,000 バイトのうち)"},
         {3221226209.0L, 1048576,
-         "調べたファイル: 307,200.1 % (ドライブの使用領域 1,048,576 バイトのうち)"},
+         "調べたファイル: 1000 % 以上 (ドライブの使用領域 1,048,576 バイトのうち)"},
         // Beyond what 64 bits of bytes would hold, as the tables' sums may be.
         {1e22L, 9223372036854775807,
-         "調べたファイル: 108,420.2 % (ドライブの使用領域 9,223,372,036,854,775,807 バイトのうち)"},
+         "調べたファイル: 1000 % 以上 (ドライブの使用領域 9,223,372,036,854,775,807 バイトのうち)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CoverageLine(c.seen, c.used), c.line) << c.line;
     }
+}
+
+// The figure of a share the line shows as "1000 % 以上", and why it is that large, in the tip.
+TEST(ScanCoverage, TipsTheFigureOfAShareTooLargeForTheLine) {
+    const testing::LocaleGuard comma({",", ":"});
+    const std::string reason = " % (ファイルの大きさがディスク上で使う領域より大きいため)";
+    const struct {
+        long double seen;
+        std::int64_t used;
+        std::string line;
+    } cases[] = {
+        {9999, 1000, ""},
+        {1234, 0, ""},
+        {99995, 10000, "調べたファイルは使用領域の 1,000.0" + reason},
+        {3221226209.0L, 1048576, "調べたファイルは使用領域の 307,200.1" + reason},
+        {1e22L, 9223372036854775807, "調べたファイルは使用領域の 108,420.2" + reason},
+        // A drive of sparse files, as one was seen.
+        {4547630725103.0L, 51216384, "調べたファイルは使用領域の 8,879,249.9" + reason},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShareBeyondLine(c.seen, c.used), c.line) << c.line;
+    }
+
+    ScanState state;
+    state.Result.FolderTable.appendRecord(
+        {FolderTable::RootMark, FolderTable::RootMark, 0, "c:", 0, "c:"}, "/");
+    state.Result.FolderTable.setCounts(0, {0, 0, 3221226209.0L});
+    state.Result.Gaps.blocksReported = true;
+    state.Result.Gaps.longerFiles = 3;
+    state.Result.Gaps.beyondBlocks = 3220177633.0L;
+    const ScanCoverage coverage = ScanCoverageOf(state.Result, 1048576);
+    EXPECT_EQ(coverage.line,
+              "調べたファイル: 1000 % 以上 (ドライブの使用領域 1,048,576 バイトのうち)");
+    EXPECT_EQ(coverage.tip,
+              "数えていないもの:\n階層の制限で調べなかったフォルダ: 0 個\n"
+              "ドットで始まる名前のため飛ばしたフォルダ: 0 個\n読めなかったフォルダ: 0 個\n"
+              "越えなかったマウントポイント: 0 個\n"
+              "使用領域より多く数えたもの:\n長さで数えたスパースファイル: 3 個 "
+              "(ディスク上の領域より 3,220,177,633 バイト多い)\n"
+              "調べたファイルは使用領域の 307,200.1" +
+                  reason);
 }
 
 TEST(ScanCoverage, GroupsTheDigitsWithTheLocalesSeparator) {
@@ -45,7 +90,10 @@ TEST(ScanCoverage, GroupsTheDigitsWithTheLocalesSeparator) {
     const testing::LocaleGuard swiss({"'", ":"});
     EXPECT_EQ(CoverageLine(1, 0), "調べたファイル: 1 バイト (ドライブの使用領域 0 バイトのうち)");
     EXPECT_EQ(CoverageLine(5e6L, 1000),
-              "調べたファイル: 500'000.0 % (ドライブの使用領域 1'000 バイトのうち)");
+              "調べたファイル: 1000 % 以上 (ドライブの使用領域 1'000 バイトのうち)");
+    EXPECT_EQ(ShareBeyondLine(5e6L, 1000),
+              "調べたファイルは使用領域の 500'000.0 % "
+              "(ファイルの大きさがディスク上で使う領域より大きいため)");
 }
 
 TEST(ScanCoverage, TipsWhatTheScanKnowsItDidNotCountForItsChoices) {

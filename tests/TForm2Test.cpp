@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTreeView>
 
@@ -122,6 +123,53 @@ TEST_F(ScannedTree, ShowsALongNameWholeWithAHorizontalScrollBar) {
     tree()->expand(Node(1));
     const QModelIndex deep = form2.TreeModel()->index(0, 0, Node(1));
     EXPECT_GE(tree()->columnWidth(0), wholeWidth(deep));
+}
+
+// Each size column is as wide as its largest figure (the root's) needs, with the style's margins
+// around it, and never narrower than its header, the sort indicator included.
+TEST_F(ScannedTree, SizesTheTotalsColumnsToTheirWidestFigures) {
+    drive.addFolder("/", "docs");
+    drive.addFolder("/", "work");
+    Scan();
+    FolderTreeModel& model = *form2.TreeModel();
+    const int margins =
+        2 * (tree()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree()) + 1);
+    const auto fits = [&](const QModelIndex& node, int column) {
+        const QString text = node.siblingAtColumn(column).data().toString();
+        return tree()->columnWidth(column) >=
+               tree()->fontMetrics().horizontalAdvance(text) + margins;
+    };
+    const struct {
+        SubtreeTotals root, docs;
+    } cases[] = {
+        {{18446744073709551615ULL, 123456789012, 2}, {8888888888888888888ULL, 99999999999, 0}},
+        {{1234567890123, 10000000, 2}, {999999999999, 9999999, 0}},
+        {{5, 1, 2}, {4, 1, 0}},
+        {{0, 0, 2}, {0, 0, 0}},
+    };
+    const std::size_t records = state.Result.FolderTable.recordCount();
+    ASSERT_EQ(records, 3U);
+    for (const auto& c : cases) {
+        model.SetTotals({c.root, c.docs, {}});
+        for (const int column : {FolderTreeModel::SizeColumn, FolderTreeModel::FilesColumn}) {
+            EXPECT_TRUE(fits(model.index(0, 0), column)) << column << " " << c.root.bytes;
+            EXPECT_TRUE(fits(Node(0), column)) << column << " " << c.docs.bytes;
+        }
+        for (const int column : {FolderTreeModel::NameColumn, FolderTreeModel::SizeColumn,
+                                 FolderTreeModel::FilesColumn}) {
+            emit tree()->header()->sectionClicked(column);
+            for (int shown = FolderTreeModel::SizeColumn; shown < FolderTreeModel::Columns;
+                 ++shown) {
+                EXPECT_GE(tree()->columnWidth(shown), tree()->header()->sectionSizeHint(shown))
+                    << shown << " sorted by " << column;
+            }
+        }
+    }
+    // A narrow figure gives a narrow column: the room goes to the names.
+    model.SetTotals({{5, 1, 2}, {4, 1, 0}, {}});
+    const int narrow = tree()->columnWidth(FolderTreeModel::SizeColumn);
+    model.SetTotals({{1234567890123, 1, 2}, {4, 1, 0}, {}});
+    EXPECT_LT(narrow, tree()->columnWidth(FolderTreeModel::SizeColumn));
 }
 
 TEST_F(ScannedTree, NeedsNoHorizontalScrollBarForShortNames) {

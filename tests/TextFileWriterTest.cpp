@@ -24,6 +24,7 @@
 #include "RunShell.h"
 #include "TempFolder.h"
 #include "platform/Failure.h"
+#include "platform/SaveTemporaries.h"
 #include "platform/SystemError.h"
 
 namespace qelm {
@@ -646,6 +647,60 @@ TEST(WriteTextFileBytes, ASaveKilledWhileItWritesLeavesNoTemporaryFile) {
         EXPECT_EQ(FileBytes(folder / "list.txt"), kind == SaveKind::New ? "" : "old\r\n")
             << KindName(kind);
     }
+}
+
+// A save killed while its temporary file has a name (a named one, while it writes) leaves that
+// file; the next save into the folder removes it, whatever it saves there.
+TEST(WriteTextFileBytes, TheNextSaveIntoTheFolderRemovesTheTemporaryFileAKilledSaveLeft) {
+    for (const SaveKind kind : {SaveKind::New, SaveKind::Replaced, SaveKind::WrittenInto}) {
+        const TempFolder folder;
+        const std::vector<std::string> names = PrepareSave(folder, kind);
+        int given = 0;
+        const TextPieces killedAtTheSecond = [&]() -> std::string_view {
+            if (++given == 2) {
+                ::raise(SIGKILL);
+            }
+            return "piece\r\n";
+        };
+        ASSERT_EQ(ChildEnd([&] {
+                      WriteTextFileBytes(folder / "killed.txt", killedAtTheSecond,
+                                         NewFileKind::Named);
+                      return true;
+                  }),
+                  1000 + SIGKILL);
+        std::vector<std::string> left = FolderNames(folder.path());
+        ASSERT_EQ(left.size(), names.size() + 1) << KindName(kind);
+        EXPECT_TRUE(IsSaveTemporaryName(left.front())) << left.front();
+
+        WriteShiftJisTextFile(folder / "list.txt", std::vector<std::string>{"new"});
+        EXPECT_EQ(FolderNames(folder.path()),
+                  names.empty() ? std::vector<std::string>{"list.txt"} : names)
+            << KindName(kind);
+        EXPECT_EQ(FileBytes(folder / "list.txt"), "new\r\n") << KindName(kind);
+    }
+}
+
+// Another save into the same folder while one writes its named temporary file leaves that file
+// alone: both saves complete.
+TEST(WriteTextFileBytes, ASaveIntoTheFolderOfARunningSaveLeavesItsTemporaryFile) {
+    const TempFolder folder;
+    PutFile(folder / ".qelm-1.tmp", "left by an ended save");
+    int given = 0;
+    std::vector<std::string> namesAfterTheOther;
+    const TextPieces pieces = [&]() -> std::string_view {
+        if (++given == 2) {
+            WriteShiftJisTextFile(folder / "other.txt", std::vector<std::string>{"other"});
+            namesAfterTheOther = FolderNames(folder.path());
+        }
+        return given <= 3 ? "piece\r\n" : "";
+    };
+    WriteTextFileBytes(folder / "list.txt", pieces, NewFileKind::Named);
+    EXPECT_EQ(FileBytes(folder / "list.txt"), "piece\r\npiece\r\npiece\r\n");
+    EXPECT_EQ(FileBytes(folder / "other.txt"), "other\r\n");
+    ASSERT_EQ(namesAfterTheOther.size(), 2U);  // the running save's file, and other.txt
+    EXPECT_TRUE(IsSaveTemporaryName(namesAfterTheOther.front()));
+    EXPECT_NE(namesAfterTheOther.front(), ".qelm-1.tmp");
+    EXPECT_EQ(FolderNames(folder.path()), (std::vector<std::string>{"list.txt", "other.txt"}));
 }
 
 // While the pieces are written, the folder shows the temporary file only where it is named.

@@ -82,6 +82,18 @@ ZoneFile TwoSummers() {
     return file;
 }
 
+// A change every two days and an hour from 1900 on, 320,000 of them: a file of more than 4 MiB.
+ZoneFile ManyChanges() {
+    ZoneFile file = TwoSummers();
+    file.changes.clear();
+    file.typeAfter.clear();
+    for (std::int64_t i = 0; i < 320000; ++i) {
+        file.changes.push_back(StartOfYear(1900) + i * (2 * 86400 + 3600));
+        file.typeAfter.push_back(static_cast<std::uint8_t>(i % 2));
+    }
+    return file;
+}
+
 ZoneFile Edited(const std::function<void(ZoneFile&)>& edit) {
     ZoneFile file = TwoSummers();
     edit(file);
@@ -126,12 +138,14 @@ TEST(TzifData, ReadsEveryFileAsTheCLibraryDoes) {
              // One, then two in a row, then one taken out.
              f.leaps = {{78796800, 1}, {94694401, 2}, {94694402, 3}, {1500000000, 2}};
          }).bytes()},
+        {"ManyChanges", ManyChanges().bytes()},
         {"JST-9", TwoSummers().bytes().substr(0, 60)},  // cut short
         {"JST-9", "TZjf" + TwoSummers().bytes().substr(4)},
         {"JST-9", Edited([](ZoneFile& f) { f.typeAfter[2] = 2; }).bytes()},
         {"JST-9", Edited([](ZoneFile& f) { f.types[1].daylight = 2; }).bytes()},
         {"JST-9", Edited([](ZoneFile& f) { f.types[1].nameIndex = 9; }).bytes()},
     };
+    ASSERT_GT(ManyChanges().bytes().size(), std::size_t{4} << 20);
     for (const auto& file : files) {
         testing::TempFolder folder;
         testing::PutFile(folder / file.name, file.bytes);

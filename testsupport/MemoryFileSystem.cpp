@@ -1,17 +1,22 @@
 #include "testsupport/MemoryFileSystem.h"
 
+#include <utility>
+
 namespace qelm {
 
 namespace {
 
 class MemoryOpenFolder : public OpenFolder {
   public:
+    using StampOf = std::function<FolderStamp(std::string_view location)>;
+
     MemoryOpenFolder(const std::vector<MemoryFileSystem::Entry>* entries, std::size_t count,
                      std::map<std::string, FolderIdentity, std::less<>> const& identities,
-                     ListingOutcome outcome, bool noBlocks, std::int64_t allocated)
+                     StampOf stampOf, ListingOutcome outcome, bool noBlocks, std::int64_t allocated)
         : entries_(entries),
           count_(count),
           identities_(identities),
+          stampOf_(std::move(stampOf)),
           outcome_(outcome),
           noBlocks_(noBlocks),
           allocated_(allocated) {}
@@ -27,6 +32,7 @@ class MemoryOpenFolder : public OpenFolder {
         FolderEntry entry{e.name, e.attributes, e.size, e.lastWrite, e.location, {}};
         if (const auto it = identities_.find(e.location); it != identities_.end()) {
             entry.identity = it->second;
+            entry.stamp = stampOf_(e.location);
         } else if ((e.attributes & Attribute::Directory) == 0) {
             // Files have identities of their own, apart from the folders' device.
             entry.identity = e.fileId.known() ? e.fileId : FolderIdentity{7, index + 1};
@@ -47,6 +53,7 @@ class MemoryOpenFolder : public OpenFolder {
     const std::vector<MemoryFileSystem::Entry>* entries_;
     std::size_t count_;
     const std::map<std::string, FolderIdentity, std::less<>>& identities_;
+    StampOf stampOf_;
     ListingOutcome outcome_;
     bool noBlocks_;
     std::int64_t allocated_;
@@ -110,6 +117,24 @@ void MemoryFileSystem::setEntryFault(std::string_view parent, std::string_view n
     }
 }
 
+FolderStamp MemoryFileSystem::stampOf(std::string_view location) const {
+    if (const auto remade = remade_.find(location); remade != remade_.end()) {
+        return remade->second;
+    }
+    const auto identity = identities_.find(location);
+    return identity == identities_.end()
+               ? FolderStamp{}
+               : FolderStamp{FolderStamp::Kind::Birth,
+                             static_cast<std::int64_t>(identity->second.inode) * 1000};
+}
+
+void MemoryFileSystem::remakeFolder(std::string_view location) {
+    FolderStamp stamp = stampOf(location);
+    stamp.kind = FolderStamp::Kind::Birth;
+    ++stamp.nanoseconds;
+    remade_.insert_or_assign(std::string(location), stamp);
+}
+
 void MemoryFileSystem::replaceFolder(std::string_view location) {
     replaced_.insert_or_assign(std::string(location),
                                FolderIdentity{2, identityOf(std::string(location)).inode});
@@ -138,9 +163,14 @@ std::unique_ptr<OpenFolder> MemoryFileSystem::openFolder(const FolderPlace& plac
         outcome = {ListingFault::Replaced, 0};
         count = 0;
     }
+    if (place.stamp.known() && place.stamp != stampOf(place.location)) {
+        outcome = {ListingFault::Replaced, 0};
+        count = 0;
+    }
     const auto allocated = folderAllocated_.find(place.location);
     return std::make_unique<MemoryOpenFolder>(
-        entries, count, identities_, outcome, noBlocks_,
+        entries, count, identities_,
+        [this](std::string_view location) { return stampOf(location); }, outcome, noBlocks_,
         allocated == folderAllocated_.end() ? -1 : allocated->second);
 }
 

@@ -62,6 +62,10 @@ class MemoryFileSystem : public FileSystem {
     /// when a folder was replaced between the two.
     void replaceFolder(std::string_view location);
 
+    /// The folder at `location` is removed and made again under the same inode number: its
+    /// identity stays, its stamp (a birth time, as every folder here has one) is new.
+    void remakeFolder(std::string_view location);
+
     std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override;
 
     /// How many times each location was opened.
@@ -78,10 +82,12 @@ class MemoryFileSystem : public FileSystem {
     };
 
     FolderIdentity identityOf(const std::string& location);
+    FolderStamp stampOf(std::string_view location) const;
 
     std::map<std::string, std::vector<Entry>, std::less<>> folders_;
     std::map<std::string, FolderIdentity, std::less<>> identities_;
     std::map<std::string, FolderIdentity, std::less<>> replaced_;
+    std::map<std::string, FolderStamp, std::less<>> remade_;
     std::map<std::string, Fault, std::less<>> faults_;
     std::map<std::string, std::int64_t, std::less<>> folderAllocated_;
     bool noBlocks_ = false;

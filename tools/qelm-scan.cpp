@@ -247,9 +247,7 @@ int Scan(const ScanRequest& request) {
         NoteSpaceOf(facts.origin.root, facts.origin);
         const qelm::DeletedOpenCount deleted =
             qelm::LinuxDeletedOpenFiles().count(facts.origin.root);
-        state.Result.Gaps.deletedOpenKnown = true;
-        state.Result.Gaps.deletedOpenFiles = deleted.files;
-        state.Result.Gaps.deletedOpenBytes = deleted.bytes;
+        qelm::NoteDeletedOpenFiles(state.Result, deleted.files, deleted.bytes, deleted.allocated);
     } else {
         qelm::TakeSavedGaps(state.Result, facts);
     }

@@ -39,7 +39,8 @@ std::string FolderToOpen(FileSystem& fileSystem, const PlaceOnDisk& place) {
         throw NoLongerScanned(folder.root);
     }
     const ListingOutcome outcome =
-        fileSystem.openFolder({folder.root, folder.location, folder.identity})->outcome();
+        fileSystem.openFolder({folder.root, folder.location, folder.identity, folder.stamp})
+            ->outcome();
     if (outcome.fault == ListingFault::Replaced) {
         throw NoLongerScanned(folder.location);
     }

@@ -8,7 +8,7 @@ namespace qelm {
 
 FolderOnDisk FolderOnDiskOf(const FolderTable& folders, std::size_t record) {
     return {std::string(folders.location(0)), std::string(folders.location(record)),
-            folders.identity(record)};
+            folders.identity(record), folders.stamp(record)};
 }
 
 std::string JoinedPath(std::string_view folder, std::string_view name) {

@@ -19,11 +19,12 @@
 namespace qelm {
 
 /// A listed folder of the scanned drive, copied out of the tables: where the file system finds
-/// it, and which folder the scan saw there.
+/// it, and which folder the scan saw there (its identity and its stamp).
 struct FolderOnDisk {
     std::string root;      // the drive's root location
     std::string location;  // the folder's own location; empty when it was not listed
     FolderIdentity identity;
+    FolderStamp stamp;
 };
 
 /// Folder record `record` as its listing found it.

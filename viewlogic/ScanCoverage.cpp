@@ -1,6 +1,7 @@
 #include "viewlogic/ScanCoverage.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/TextFormat.h"
 
@@ -16,6 +17,14 @@ std::string PercentText(long double part, long double whole) {
     return FormatThousandsOrZero(units) + "." + std::to_string(decimal);
 }
 
+// Shares above this many tenths of a percent are too large to read as a figure in the line.
+constexpr long double MostTenthsShown = 9999;
+
+bool ShareTooLargeToShow(long double seenBytes, std::int64_t usedBytes) {
+    return usedBytes > 0 &&
+           std::round(seenBytes * 1000 / static_cast<long double>(usedBytes)) > MostTenthsShown;
+}
+
 std::string CountLine(const char* what, std::int64_t count) {
     return std::string(what) + ": " + FormatThousandsOrZero(static_cast<long double>(count)) +
            " 個";
@@ -25,8 +34,9 @@ std::string CountLine(const char* what, std::int64_t count) {
 
 std::string CoverageLine(long double seenBytes, std::int64_t usedBytes) {
     const std::string share =
-        usedBytes > 0 ? PercentText(seenBytes, static_cast<long double>(usedBytes)) + " %"
-                      : FormatThousandsOrZero(seenBytes) + " バイト";
+        ShareTooLargeToShow(seenBytes, usedBytes) ? std::string("1000 % 以上")
+        : usedBytes > 0 ? PercentText(seenBytes, static_cast<long double>(usedBytes)) + " %"
+                        : FormatThousandsOrZero(seenBytes) + " バイト";
     return "調べたファイル: " + share + " (ドライブの使用領域 " +
            FormatThousandsOrZero(static_cast<long double>(usedBytes)) + " バイトのうち)";
 }
@@ -81,6 +91,15 @@ std::string GapsTip(const ScanGaps& gaps, const ScanChoices& choices,
     return tip;
 }
 
+std::string ShareBeyondLine(long double seenBytes, std::int64_t usedBytes) {
+    if (!ShareTooLargeToShow(seenBytes, usedBytes)) {
+        return {};
+    }
+    return "調べたファイルは使用領域の " +
+           PercentText(seenBytes, static_cast<long double>(usedBytes)) +
+           " % (ファイルの大きさがディスク上で使う領域より大きいため)";
+}
+
 std::string TrashLine(std::uint64_t trashBytes) {
     return "ゴミ箱: " + FormatThousandsOrZero(static_cast<long double>(trashBytes)) +
            " バイト。空にするまで空き領域は増えません";
@@ -90,8 +109,11 @@ ScanCoverage ScanCoverageOf(const ScanResult& result, std::int64_t usedBytes) {
     const long double seen = result.FolderTable.recordCount() > 0
                                  ? StrToFloat(result.FolderTable.field(0, FolderField::ByteCount))
                                  : 0;
-    return {CoverageLine(seen, usedBytes),
-            GapsTip(result.Gaps, result.Choices, result.UnreadableFolders.size())};
+    std::string tip = GapsTip(result.Gaps, result.Choices, result.UnreadableFolders.size());
+    if (const std::string beyond = ShareBeyondLine(seen, usedBytes); !beyond.empty()) {
+        tip += "\n" + beyond;
+    }
+    return {CoverageLine(seen, usedBytes), std::move(tip)};
 }
 
 }  // namespace qelm

@@ -19,7 +19,8 @@ struct ScanCoverage {
 /// "調べたファイル: 34.9 % (ドライブの使用領域 186,032,455,680 バイトのうち)": `seenBytes` as a
 /// share of `usedBytes` with one decimal (more than 100 % where the files' sizes exceed the
 /// blocks they take), the amounts grouped as every amount; with nothing in use the bytes seen
-/// stand in for the share.
+/// stand in for the share. A share above 999.9 % reads "1000 % 以上": its figure and reason go
+/// to the tip (ShareBeyondLine).
 std::string CoverageLine(long double seenBytes, std::int64_t usedBytes);
 
 /// The tip's lines, each with its number: the folders a limited or a stopped scan did not
@@ -31,11 +32,16 @@ std::string CoverageLine(long double seenBytes, std::int64_t usedBytes);
 std::string GapsTip(const ScanGaps& gaps, const ScanChoices& choices,
                     std::size_t unreadableFolders);
 
+/// "調べたファイルは使用領域の 307,200.1 % (ファイルの大きさがディスク上で使う領域より大きいため)":
+/// the tip's line for a share that the line shows as "1000 % 以上"; empty for any other share.
+std::string ShareBeyondLine(long double seenBytes, std::int64_t usedBytes);
+
 /// "ゴミ箱: 1,234 バイト。空にするまで空き領域は増えません": what the trash of the drive scanned
 /// holds, which the drive's free space gets back only once the trash is emptied.
 std::string TrashLine(std::uint64_t trashBytes);
 
-/// The coverage of the scan the tables hold, whose drive had `usedBytes` in use.
+/// The coverage of the scan the tables hold, whose drive had `usedBytes` in use: the line, and
+/// the gaps' tip with the share beyond what the line shows last.
 ScanCoverage ScanCoverageOf(const ScanResult& result, std::int64_t usedBytes);
 
 }  // namespace qelm

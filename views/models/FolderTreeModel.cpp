@@ -176,6 +176,20 @@ void FolderTreeModel::SetTotals(std::vector<SubtreeTotals> byRecord) {
     emit totalsChanged();
 }
 
+SubtreeTotals FolderTreeModel::LargestTotals() const {
+    SubtreeTotals largest;
+    if (totals_.empty()) {
+        return largest;
+    }
+    for (const int root : roots_) {
+        const SubtreeTotals& totals = totals_[recordOfNode(root)];
+        largest.bytes = std::max(largest.bytes, totals.bytes);
+        largest.files = std::max(largest.files, totals.files);
+        largest.folders = std::max(largest.folders, totals.folders);
+    }
+    return largest;
+}
+
 void FolderTreeModel::SortOnceTotalsCome(int column) {
     if (HasTotals()) {
         SortBy(column);

@@ -53,6 +53,11 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     void SetTotals(std::vector<SubtreeTotals> byRecord);
     bool HasTotals() const { return !totals_.empty(); }
 
+    /// The largest of each total over the tree (size, files, folders): the roots' (every
+    /// folder lies in a root's subtree), found without a look at any other node. Zero without
+    /// totals.
+    SubtreeTotals LargestTotals() const;
+
     /// Orders the children of every node by `column`, largest first and equal ones in name
     /// order; the name column gives back the order of the scan. Without totals only the name
     /// order is kept.

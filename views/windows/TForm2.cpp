@@ -1,6 +1,7 @@
 #include "views/windows/TForm2.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/TextFormat.h"
 #include "viewlogic/FolderView.h"
 #include "views/desktop/CloseBoxHides.h"
 #include "views/desktop/FolderViewMaker.h"
@@ -16,6 +18,7 @@
 #include "views/desktop/RealPlaceMenu.h"
 #include "views/desktop/WindowPlacement.h"
 #include "views/models/FolderTreeModel.h"
+#include "views/models/Utf8Text.h"
 #include "views/widgets/FolderTreeView.h"
 #include "views/widgets/Fonts.h"
 #include "views/widgets/ShareBarDelegate.h"
@@ -23,6 +26,30 @@
 #include "views/windows/TForm4.h"
 
 namespace qelm {
+
+namespace {
+
+/// The room a cell needs beside its text: the style's margins on either side, and a little air.
+constexpr int FigurePadding = 12;
+
+/// The width of the widest text with as many digits and separators as `figure`: each digit
+/// taken as the widest digit of the font, so that any figure up to `figure` fits.
+int WidestFigureWidth(const QFontMetrics& metrics, QString figure) {
+    QChar widestDigit = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widestDigit)) {
+            widestDigit = QChar(digit);
+        }
+    }
+    for (QChar& c : figure) {
+        if (c.isDigit()) {
+            c = widestDigit;
+        }
+    }
+    return metrics.horizontalAdvance(figure);
+}
+
+}  // namespace
 
 TForm2::TForm2(const ScanResult& result, const ViewOptions& options, const WindowLayout& layout,
                QWidget* owner)
@@ -131,22 +158,25 @@ void TForm2::ShowTotalsColumns() {
     if (treeModel_->SortColumn() != FolderTreeModel::NameColumn) {
         header->setSortIndicator(treeModel_->SortColumn(), Qt::DescendingOrder);
     }
-    // The name column keeps fitting its names; the others take what their widest text needs.
+    // The name column keeps fitting its names; the others take what their widest text needs,
+    // and at least what their headers do. The largest figures are the roots', so that no row
+    // is measured.
     const QFontMetrics metrics = treeView1_->fontMetrics();
-    const int widths[] = {metrics.horizontalAdvance(QStringLiteral("999,999,999,999")) + 12,
-                          metrics.horizontalAdvance(QStringLiteral("100.0%")) + 40,
-                          metrics.horizontalAdvance(QStringLiteral("9,999,999")) + 12};
+    const SubtreeTotals largest = treeModel_->LargestTotals();
+    const int widths[] = {
+        WidestFigureWidth(metrics, Utf8Text(FormatThousandsOrZero(largest.bytes))) + FigurePadding,
+        metrics.horizontalAdvance(QStringLiteral("100.0%")) + 40,
+        WidestFigureWidth(metrics, Utf8Text(FormatThousandsOrZero(largest.files))) + FigurePadding};
     for (int column = FolderTreeModel::SizeColumn; column < FolderTreeModel::Columns; ++column) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
-        header->resizeSection(column, widths[column - FolderTreeModel::SizeColumn]);
+        header->resizeSection(column, std::max(widths[column - FolderTreeModel::SizeColumn],
+                                               header->sectionSizeHint(column)));
     }
 }
 
 void TForm2::HeaderClicked(int section) {
     treeModel_->SortBy(section);
-    QHeaderView* header = treeView1_->header();
-    header->setSortIndicatorShown(treeModel_->SortColumn() != FolderTreeModel::NameColumn);
-    header->setSortIndicator(treeModel_->SortColumn(), Qt::DescendingOrder);
+    ShowTotalsColumns();  // the sort indicator, and the room the headers need for it
 }
 
 void TForm2::SelectFolder(std::size_t record) {

@@ -104,7 +104,8 @@ class TForm2 : public QWidget {
     /// Shows the selected folder; with no node selected nothing changes.
     void TreeView1Change();
     void SelectRootIfNoneSelected();
-    /// Shows the size columns and their header while the tree has totals.
+    /// Shows the size columns and their header while the tree has totals, each column as wide
+    /// as its largest figure and its header need.
     void ShowTotalsColumns();
     /// A click on a column's header orders the children by it.
     void HeaderClicked(int section);
