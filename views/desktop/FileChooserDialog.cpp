@@ -151,6 +151,8 @@ void FileChooserDialog::setMode(ChooserMode mode) {
     const bool saving = mode == ChooserMode::Save;
     setWindowTitle(DialogText(saving ? "Save As" : "Open"));
     acceptButton_->setText(DialogText(saving ? "&Save" : "&Open"));
+    acceptButton_->setIcon(
+        style()->standardIcon(saving ? QStyle::SP_DialogSaveButton : QStyle::SP_DialogOpenButton));
 }
 
 void FileChooserDialog::setNameFilters(const QStringList& filters) {
