@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -153,6 +154,17 @@ TEST_F(FileChooser, ListsFoldersFirstThenTheFilesOfTheChosenFilterByNameAndKindA
     emit list->itemDoubleClicked(link);
     AwaitListing();
     EXPECT_EQ(dialog->directory(), QString::fromStdString(Path("to sub")));
+    EXPECT_TRUE(dialog->isVisible());
+
+    // Up, and Enter on a folder of the list goes into it.
+    dialog->findChild<QToolButton*>(QStringLiteral("upButton"))->click();
+    AwaitListing();
+    EXPECT_EQ(dialog->directory(), QString::fromStdString(folder.path()));
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Return);
+    AwaitListing();
+    EXPECT_EQ(dialog->directory(), QString::fromStdString(Path("sub")));
     EXPECT_TRUE(dialog->isVisible());
 }
 

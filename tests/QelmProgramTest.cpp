@@ -87,7 +87,7 @@ TEST(QelmProgram, EndsOnceItsWindowsCloseWhateverAFileSystemThatNeverAnswersHold
     EXPECT_TRUE(said("listed: stalled|beside.json\n")) << errors.toStdString();
     ASSERT_TRUE(said("closed\n")) << errors.toStdString();
     // A few seconds: the listing threads' end waits a second at most for a listing held.
-    const bool ended = program.waitForFinished(10000);
+    const bool ended = program.state() == QProcess::NotRunning || program.waitForFinished(10000);
     if (!ended) {
         program.kill();
         program.waitForFinished(5000);

@@ -255,7 +255,6 @@ void FileChooserDialog::readingCame(const Reading& reading) {
             reading.entry.empty() ? reading.folder : JoinedPath(reading.folder, reading.entry);
         showStatus(ShownName(TextOf(path)) + QStringLiteral(" を読めません: ") +
                    QString::fromStdString(SystemErrorText(outcome.error)));
-        emit folderRead();
         return;
     }
     folder_ = reading.entry.empty() ? reading.folder : JoinedPath(reading.folder, reading.entry);
@@ -269,13 +268,17 @@ void FileChooserDialog::readingCame(const Reading& reading) {
         nameEdit_->clear();
     }
     showListing();
-    emit folderRead();
     if (!reading.nameThen.empty()) {
         chooseHere(reading.nameThen);
     }
 }
 
 void FileChooserDialog::acceptPressed() {
+    // Enter in the list chooses the entry it is on, a folder to go into as well.
+    if (QListWidgetItem* item = list_->currentItem(); item != nullptr && list_->hasFocus()) {
+        entryDoubleClicked(item);
+        return;
+    }
     chooseTyped(nameEdit_->text());
 }
 

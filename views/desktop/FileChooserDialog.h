@@ -70,10 +70,6 @@ class FileChooserDialog : public QDialog {
     /// The names the list shows, in its order.
     QStringList shownNames() const;
 
-  signals:
-    /// A folder's listing has come and is shown, or its reading failed and says so.
-    void folderRead();
-
   protected:
     /// Reads the folder shown afresh each time the dialog opens.
     void showEvent(QShowEvent* event) override;
