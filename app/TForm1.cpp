@@ -5,7 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,6 +32,7 @@
 #include "viewlogic/CapacityPie.h"
 #include "views/desktop/DetachedQueries.h"
 #include "views/desktop/DialogsOnTop.h"
+#include "views/desktop/FileChooserDialog.h"
 #include "views/desktop/FileNameIconProvider.h"
 #include "views/desktop/GuardedHandler.h"
 #include "views/desktop/WindowPlacement.h"
@@ -194,23 +195,20 @@ void TForm1::CreateControls() {
     BtnStop = MakeButton(client, "BtnStop", QStringLiteral("中止"), BtnStopSize);
     BtnStop->hide();
 
-    SaveDialog1 = new QFileDialog(this, DialogFlags());
+    // The dialogs read the folders they show off the window thread, looking at no entry: a
+    // name typed such as /proc/ or a drive that does not answer holds no window.
+    SaveDialog1 = new FileChooserDialog(files_, *saveDialogIcons_, this, DialogFlags());
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    // Never a file's content: a name typed such as /proc/ would hold the window thread.
-    SaveDialog1->setIconProvider(saveDialogIcons_.get());
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    // The toolkit's own dialog speaks Japanese on every desktop, whatever the user's locale.
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    SaveDialog1->setMode(ChooserMode::Save);
     SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
-    SaveDialog1->setNameFilter(QStringLiteral("txt (*.txt)"));
+    SaveDialog1->setNameFilters({QStringLiteral("txt (*.txt)")});
+    SaveDialog1->setDirectory(QFile::decodeName(QByteArray::fromStdString(startFolder_)));
 
-    // The saved scans' dialog, made as safe as the listing's.
-    ScanDialog = new QFileDialog(this, DialogFlags());
+    ScanDialog = new FileChooserDialog(files_, *saveDialogIcons_, this, DialogFlags());
     ScanDialog->setObjectName(QStringLiteral("ScanDialog"));
-    ScanDialog->setIconProvider(saveDialogIcons_.get());
-    ScanDialog->setOption(QFileDialog::DontUseNativeDialog);
     ScanDialog->setNameFilters(
         {QStringLiteral("スキャン (*.json *.json.zst)"), QStringLiteral("すべてのファイル (*)")});
+    ScanDialog->setDirectory(QFile::decodeName(QByteArray::fromStdString(startFolder_)));
 
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -369,10 +367,8 @@ void TForm1::MenuHVClick() {
     formV_->ShowInFront();
 }
 
-QString RunSaveDialog(QFileDialog& dialog) {
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-               ? dialog.selectedFiles().first()
-               : QString();
+QString RunSaveDialog(FileChooserDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFile() : QString();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -429,7 +425,7 @@ void TForm1::SetSaveEnabled(bool enabled) {
     BtnFSave->setEnabled(enabled);
 }
 
-QString TForm1::ChooseFile(QFileDialog& dialog, QString& lastName) {
+QString TForm1::ChooseFile(FileChooserDialog& dialog, QString& lastName) {
     if (!lastName.isEmpty()) {
         dialog.selectFile(lastName);
     }
@@ -445,8 +441,7 @@ QString TForm1::ChooseSaveFile() {
 }
 
 QString TForm1::ChooseScanFile(bool forSaving) {
-    ScanDialog->setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    ScanDialog->setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    ScanDialog->setMode(forSaving ? ChooserMode::Save : ChooserMode::Open);
     ScanDialog->setDefaultSuffix(forSaving ? QStringLiteral("json") : QString());
     ScanDialog->setWindowTitle(forSaving ? QStringLiteral("スキャンを保存")
                                          : QStringLiteral("スキャンを開く"));

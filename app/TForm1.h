@@ -25,7 +25,6 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QFileDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -41,6 +40,7 @@ class CounterCanvas;
 class CoverageReport;
 class DetachedQueries;
 class DrivePanel;
+class FileChooserDialog;
 class FileNameIconProvider;
 class HelpViewer;
 class MemoryPanel;
@@ -52,11 +52,12 @@ class TFormV;
 class UpDown;
 class WindowWarmUp;
 
-/// Asks in `dialog` for the file to save the listing in; the empty text when the user cancels.
-using SaveFileChooser = std::function<QString(QFileDialog& dialog)>;
+/// Asks in `dialog` for the file to save the listing or a scan in, or to open a scan from; the
+/// empty text when the user cancels.
+using SaveFileChooser = std::function<QString(FileChooserDialog& dialog)>;
 
-/// Runs the save dialog.
-QString RunSaveDialog(QFileDialog& dialog);
+/// Runs the file dialog.
+QString RunSaveDialog(FileChooserDialog& dialog);
 
 /// What the main window works with; the program passes the machine's, tests their own. The
 /// drives and the file system outlive the window: a query of theirs that never returns may
@@ -182,7 +183,7 @@ class TForm1 : public QMainWindow {
     void CreateControls();
     /// Asks in `dialog` for a file, offering `lastName`, the name chosen last there, which the
     /// choice replaces; the empty text when the user cancels.
-    QString ChooseFile(QFileDialog& dialog, QString& lastName);
+    QString ChooseFile(FileChooserDialog& dialog, QString& lastName);
     /// Widens the drive and memory panels where the window font needs more room than their
     /// design gives, and gives way where the window is too narrow for them (see PanelFit).
     void FitPanelsToFont();
@@ -253,8 +254,8 @@ class TForm1 : public QMainWindow {
     QPushButton* BtnStart = nullptr;
     QPushButton* BtnFSave = nullptr;
     QPushButton* BtnStop = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
-    QFileDialog* ScanDialog = nullptr;  // the saved scans' files
+    FileChooserDialog* SaveDialog1 = nullptr;
+    FileChooserDialog* ScanDialog = nullptr;  // the saved scans' files
     QLabel* ScanOriginLabel = nullptr;
     QMenuBar* MainMenu1 = nullptr;
     QMenu* MenuF = nullptr;

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -61,13 +60,14 @@ int main(int argc, char** argv) {
     qelm::LinuxMemoryStatus memory;
     qelm::LinuxFileSystem files;
     const std::string listing = tree.root() + "-listing.txt";
-    qelm::TForm1 form({drives,
-                       memory,
-                       files,
-                       {1024, 768},
-                       "/opt/qelm/qelm",
-                       tree.root(),
-                       [&listing](QFileDialog&) { return QString::fromStdString(listing); }});
+    qelm::TForm1 form(
+        {drives,
+         memory,
+         files,
+         {1024, 768},
+         "/opt/qelm/qelm",
+         tree.root(),
+         [&listing](qelm::FileChooserDialog&) { return QString::fromStdString(listing); }});
     form.show();
     while (form.driveAnswerPending()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

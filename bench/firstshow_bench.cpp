@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -151,8 +150,8 @@ int RunTrial(int argc, char** argv, const std::string& root) {
     qelm::LinuxFileSystem files;
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     qelm::TForm1 form({drives, memory, files, area.size(), "/opt/qelm/qelm", root,
-                       [](QFileDialog&) { return QString(); }, qelm::ListingPool::DefaultThreads(),
-                       area.topLeft()});
+                       [](qelm::FileChooserDialog&) { return QString(); },
+                       qelm::ListingPool::DefaultThreads(), area.topLeft()});
     form.show();
     QElapsedTimer clock;
     clock.start();

@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QPushButton>
 #include <QTreeView>
 #include <cmath>
@@ -87,10 +86,13 @@ int main(int argc, char** argv) {
     qelm::bench::BenchDrive drives(drive.root());
     qelm::LinuxMemoryStatus memory;
     qelm::LinuxFileSystem files;
-    qelm::TForm1 form(
-        {drives, memory, files, {1920, 1080}, "/opt/qelm/qelm", drive.root(), [](QFileDialog&) {
-             return QString();
-         }});
+    qelm::TForm1 form({drives,
+                       memory,
+                       files,
+                       {1920, 1080},
+                       "/opt/qelm/qelm",
+                       drive.root(),
+                       [](qelm::FileChooserDialog&) { return QString(); }});
     form.show();
     while (form.driveAnswerPending()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

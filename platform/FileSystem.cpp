@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include <string>
+
 namespace qelm {
 
 namespace {
@@ -37,6 +39,24 @@ ListingOutcome FileSystem::listNames(const FolderPlace& place, const NameVisitor
         if ((entry.attributes & Attribute::VolumeLabel) == 0) {
             visit(entry.name, (entry.attributes & Attribute::Directory) != 0);
         }
+    });
+}
+
+ListingOutcome FileSystem::listKinds(const ChosenFolder& chosen, const KindVisitor& visit) {
+    std::string location(chosen.folder);
+    if (!chosen.entry.empty()) {
+        if (!location.ends_with('/')) {
+            location += '/';
+        }
+        location += chosen.entry;
+    }
+    return listFolder({location, location, {}}, [&](const FolderEntry& entry) {
+        if ((entry.attributes & Attribute::VolumeLabel) != 0) {
+            return;
+        }
+        visit(entry.name, (entry.attributes & Attribute::Directory) != 0 ? EntryKind::Folder
+                          : (entry.attributes & Attribute::Archive) != 0 ? EntryKind::File
+                                                                         : EntryKind::Other);
     });
 }
 

@@ -106,6 +106,19 @@ class EntryFaults {
     std::atomic<int> first_{0};
 };
 
+/// The kind of a folder's entry as the folder's own listing tells it, without a look at the
+/// entry; Unknown where the file system does not tell it there.
+enum class EntryKind : std::uint8_t { Folder, File, Link, Other, Unknown };
+
+/// A folder the user chose to look into, anywhere: the folder at the absolute path `folder`,
+/// whose links are followed as the user gave them, or its entry `entry` when that is not empty,
+/// which is followed where it is a link only when `followEntry` says the user meant a link.
+struct ChosenFolder {
+    std::string_view folder;
+    std::string_view entry;
+    bool followEntry = false;
+};
+
 /// Where a folder of a drive is: the drive's root folder, the folder's own location (the root's
 /// location for the root) and its identity as the parent's listing saw it; where its stamp
 /// is given too, the folder opened must have that stamp as well.
@@ -156,6 +169,7 @@ class FileSystem {
   public:
     using Visitor = std::function<void(const FolderEntry&)>;
     using NameVisitor = std::function<void(std::string_view name, bool isFolder)>;
+    using KindVisitor = std::function<void(std::string_view name, EntryKind kind)>;
 
     virtual ~FileSystem() = default;
 
@@ -177,6 +191,13 @@ class FileSystem {
     /// how reading it went. Where the folder's own listing tells each entry's kind, no entry is
     /// looked at. This one takes the kind from each entry's details.
     virtual ListingOutcome listNames(const FolderPlace& place, const NameVisitor& visit);
+
+    /// Calls `visit` with the name and kind of each entry of the folder `chosen` (volume labels
+    /// left out), in the order the file system returns them, and tells how reading it went
+    /// (CannotOpen with ENOTDIR: it is no folder). No entry is looked at where the folder's own
+    /// listing tells the kinds. This one lists the folder as a drive's root and takes the kinds
+    /// from the entries' details.
+    virtual ListingOutcome listKinds(const ChosenFolder& chosen, const KindVisitor& visit);
 };
 
 }  // namespace qelm

@@ -88,6 +88,34 @@ FolderEntry MountPointEntry(const char* name, unsigned char type) {
     return entry;
 }
 
+EntryKind KindOf(unsigned char type) {
+    switch (type) {
+        case DT_DIR:
+            return EntryKind::Folder;
+        case DT_REG:
+            return EntryKind::File;
+        case DT_LNK:
+            return EntryKind::Link;
+        case DT_UNKNOWN:
+            return EntryKind::Unknown;
+        default:
+            return EntryKind::Other;
+    }
+}
+
+/// Opens the folder `chosen` for reading; sets `error` and gives no descriptor when it cannot.
+Descriptor OpenChosen(const ChosenFolder& chosen, int& error) {
+    const std::string folder(chosen.folder);
+    Descriptor fd(::open(folder.c_str(), FolderOpenFlags));
+    if (fd.valid() && !chosen.entry.empty()) {
+        const std::string entry(chosen.entry);
+        fd.reset(::openat(fd.get(), entry.c_str(),
+                          FolderOpenFlags | (chosen.followEntry ? 0 : O_NOFOLLOW)));
+    }
+    error = fd.valid() ? 0 : errno;
+    return fd;
+}
+
 class LinuxOpenFolder : public OpenFolder {
   public:
     LinuxOpenFolder(std::string_view location, MountOf mount, std::shared_ptr<const ZoneRules> zone)
@@ -149,6 +177,13 @@ class LinuxOpenFolder : public OpenFolder {
                 isFolder = S_ISDIR(st.st_mode);
             }
             visit(name, isFolder);
+        }
+    }
+
+    /// Calls `visit` with each entry's name and its kind as the listing gives it.
+    void visitKinds(const FileSystem::KindVisitor& visit) const {
+        for (std::size_t i = 0; i < starts_.size(); ++i) {
+            visit(names_.data() + starts_[i], KindOf(types_[i]));
         }
     }
 
@@ -332,6 +367,19 @@ ListingOutcome LinuxFileSystem::listNames(const FolderPlace& place, const NameVi
         LinuxDriveReader(place.root, method_, CurrentLocalZone()).open(place);
     folder->visitNames(visit);
     return folder->outcome();
+}
+
+ListingOutcome LinuxFileSystem::listKinds(const ChosenFolder& chosen, const KindVisitor& visit) {
+    LinuxOpenFolder folder(chosen.folder, MountOf{}, nullptr);
+    int error = 0;
+    Descriptor fd = OpenChosen(chosen, error);
+    if (!fd.valid()) {
+        folder.fail(ListingFault::CannotOpen, error);
+        return folder.outcome();
+    }
+    folder.read(std::move(fd), nullptr);
+    folder.visitKinds(visit);
+    return folder.outcome();
 }
 
 std::unique_ptr<DriveReader> LinuxFileSystem::openDrive(std::string_view root) {

@@ -30,6 +30,11 @@ class LinuxFileSystem : public FileSystem {
     /// system does not tell there is looked at.
     ListingOutcome listNames(const FolderPlace& place, const NameVisitor& visit) override;
 
+    /// Each entry's kind as the folder's listing gives it, Unknown where it gives none; no
+    /// entry is looked at, so a mount among them that does not answer holds nothing. The
+    /// folder is opened anywhere, across mounts: its entry through a link only when asked.
+    ListingOutcome listKinds(const ChosenFolder& chosen, const KindVisitor& visit) override;
+
     /// Holds the drive's root open, so that each folder is opened beneath it in one step, and
     /// reads the time zone afresh for the times of the drive's entries. (A folder opened on
     /// its own gives its times in the zone of LocalTimeOf.)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/FileSystem.h"
@@ -56,6 +57,24 @@ class HookedFileSystem : public FileSystem {
             beforeOpen(place.location);
         }
         return real_.listNames(place, visit);
+    }
+
+    /// Calls `beforeOpen` with the chosen folder's path, then lists its kinds as the real
+    /// listing does; counted among the folders being opened.
+    ListingOutcome listKinds(const ChosenFolder& chosen, const KindVisitor& visit) override {
+        ++opening;
+        struct Opened {
+            std::atomic<int>& count;
+            ~Opened() { --count; }
+        } opened{opening};
+        if (beforeOpen) {
+            std::string path(chosen.folder);
+            if (!chosen.entry.empty()) {
+                path.append(path.ends_with('/') ? "" : "/").append(chosen.entry);
+            }
+            beforeOpen(path);
+        }
+        return real_.listKinds(chosen, visit);
     }
 
     // Set while no scan runs; it is called on the listing threads.

@@ -280,6 +280,79 @@ TEST(LinuxFileSystem, ReadsAFoldersNamesAndKindsWithoutLookingAtAnyEntry) {
     EXPECT_EQ(named.get(), std::vector<std::string>{"stalled/"});
 }
 
+// The kinds as "name/" for a folder, "name@" a link, "name|" anything else but a file.
+std::set<std::string> KindsIn(FileSystem& fileSystem, const ChosenFolder& chosen,
+                              ListingOutcome& outcome) {
+    std::set<std::string> kinds;
+    outcome = fileSystem.listKinds(chosen, [&](std::string_view name, EntryKind kind) {
+        const char* mark = kind == EntryKind::Folder  ? "/"
+                           : kind == EntryKind::Link  ? "@"
+                           : kind == EntryKind::File  ? ""
+                           : kind == EntryKind::Other ? "|"
+                                                      : "?";
+        kinds.insert(std::string(name) + mark);
+    });
+    return kinds;
+}
+
+TEST(LinuxFileSystem, ListsTheKindsOfAChosenFolderAnywhereFollowingOnlyTheLinksMeant) {
+    TempTree tree;
+    tree.folder("chosen/Sub");
+    tree.file("chosen/one", "abc");
+    ASSERT_EQ(::mkfifo(tree.path("chosen/pipe").c_str(), 0600), 0);
+    fs::create_directory_symlink(tree.path("chosen/Sub"), tree.path("chosen/to sub"));
+    fs::create_directory_symlink(tree.path("chosen"), tree.path("link to chosen"));
+    const std::set<std::string> chosenKinds{"Sub/", "one", "pipe|", "to sub@"};
+    struct Case {
+        const char* folder;
+        const char* entry;
+        bool followEntry;
+        std::set<std::string> kinds;
+        ListingOutcome outcome;
+    };
+    const Case cases[] = {
+        {"chosen", "", false, chosenKinds, {}},
+        {"", "chosen", false, chosenKinds, {}},
+        {"chosen", "Sub", false, {}, {}},
+        // The links of the folder's own path are the user's; its entry's only when meant.
+        {"link to chosen", "", false, chosenKinds, {}},
+        {"chosen", "to sub", true, {}, {}},
+        {"chosen", "to sub", false, {}, {ListingFault::CannotOpen, ENOTDIR}},
+        {"", "link to chosen", false, {}, {ListingFault::CannotOpen, ENOTDIR}},
+        {"chosen", "one", false, {}, {ListingFault::CannotOpen, ENOTDIR}},
+        {"chosen", "gone", false, {}, {ListingFault::CannotOpen, ENOENT}},
+    };
+    LinuxFileSystem fileSystem;
+    for (const Case& c : cases) {
+        const std::string folder = tree.path(c.folder);
+        ListingOutcome outcome;
+        EXPECT_EQ(KindsIn(fileSystem, {folder, c.entry, c.followEntry}, outcome), c.kinds)
+            << c.folder << " " << c.entry;
+        EXPECT_EQ(outcome, c.outcome) << c.folder << " " << c.entry;
+    }
+
+    // A folder of another file system is listed, and a mount in it that does not answer is
+    // not entered to tell its kind.
+    TempTree mounts;
+    mounts.folder("stalled");
+    mounts.file("beside");
+    testing::StalledMount stalled(mounts.path("stalled"));
+    if (!stalled.mounted()) {
+        GTEST_SKIP() << stalled.why();
+    }
+    auto listed = std::async(std::launch::async, [&] {
+        LinuxFileSystem reader;
+        ListingOutcome outcome;
+        return KindsIn(reader, {mounts.root(), "", false}, outcome);
+    });
+    if (listed.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        stalled.giveUp();
+        listed.wait();
+        FAIL() << "the kinds' reading entered the stalled mount";
+    }
+    EXPECT_EQ(listed.get(), (std::set<std::string>{"beside", "stalled/"}));
+}
+
 TEST(LinuxFileSystem, KeepsTheFullSizeOfA5GiBFile) {
     TempTree tree;
     tree.folder("big");

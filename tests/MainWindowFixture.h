@@ -10,7 +10,6 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTest>
@@ -30,6 +29,7 @@
 #include "platform/DriveText.h"
 #include "platform/Failure.h"
 #include "platform/LinuxTrash.h"
+#include "views/desktop/FileChooserDialog.h"
 #include "views/models/FileListModel.h"
 #include "views/models/FolderTreeModel.h"
 #include "views/windows/TForm2.h"
@@ -93,7 +93,7 @@ class MainWindowFixture : public ::testing::Test {
                                 {1024, 768},
                                 "/opt/qelm/qelm",
                                 drive.path(),
-                                [this](QFileDialog& dialog) {
+                                [this](FileChooserDialog& dialog) {
                                     ++dialogsShown;
                                     if (inspectDialog) {
                                         inspectDialog(dialog);
@@ -233,7 +233,7 @@ class MainWindowFixture : public ::testing::Test {
     unsigned listingThreads = ListingPool::DefaultThreads();  // read by Start()
     std::string saveAs;  // what the save dialog answers; empty: cancelled
     int dialogsShown = 0;
-    std::function<void(QFileDialog&)> inspectDialog;
+    std::function<void(FileChooserDialog&)> inspectDialog;
     std::unique_ptr<TForm1> form;
 };
 

@@ -191,9 +191,9 @@ TEST_F(OpenScanCommand, ShowsTheSavedScanAsTheScanThatSavedItWasShown) {
 }
 
 TEST_F(OpenScanCommand, AsksWithTheScanDialog) {
-    inspectDialog = [](QFileDialog& dialog) {
-        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
-        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+    inspectDialog = [](FileChooserDialog& dialog) {
+        EXPECT_EQ(dialog.mode(), ChooserMode::Open);
+        EXPECT_EQ(dialog.defaultSuffix(), QString());
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("スキャンを開く"));
     };
     saveAs.clear();

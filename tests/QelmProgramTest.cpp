@@ -7,23 +7,31 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
+#include <string>
+
+#include "StalledMount.h"
 
 namespace qelm {
 namespace {
 
+/// The offscreen platform with one screen of 1024 x 768, described in a file in `folder`.
+QString OffscreenPlatform(const QTemporaryDir& folder) {
+    const QString config = folder.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1024, "height": 768}]})");
+    }
+    return QStringLiteral("offscreen:configfile=") + config;
+}
+
 TEST(QelmProgram, StartsAndKeepsRunningUntilClosed) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString config = folder.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1024, "height": 768}]})");
-    file.close();
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                       QStringLiteral("offscreen:configfile=") + config);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), OffscreenPlatform(folder));
     // The program says on its error output when its windows are up and its loop runs.
     environment.insert(QStringLiteral("QELM_TEST_READY"), QStringLiteral("1"));
     program.setProcessEnvironment(environment);
@@ -41,6 +49,52 @@ TEST(QelmProgram, StartsAndKeepsRunningUntilClosed) {
     EXPECT_EQ(program.state(), QProcess::Running) << errors.toStdString();
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(5000));
+}
+
+// The program started in a folder that holds a mount that never answers, its file dialog shown
+// there and the mount's path typed into it: it lists the other names, and once its windows are
+// closed it ends, its thread that waits on the mount with it.
+TEST(QelmProgram, EndsOnceItsWindowsCloseWhateverAFileSystemThatNeverAnswersHolds) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The folder the program starts in, and its dialogs with it.
+    const QString start = folder.filePath(QStringLiteral("start"));
+    const std::string stalledPath = (start + QStringLiteral("/stalled")).toStdString();
+    std::filesystem::create_directories(stalledPath);
+    QFile beside(start + QStringLiteral("/beside.json"));
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    testing::StalledMount stalled(stalledPath);
+    if (!stalled.mounted()) {
+        GTEST_SKIP() << stalled.why();
+    }
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), OffscreenPlatform(folder));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(start);
+    program.start(QStringLiteral(PROGRAM_END_FIXTURE),
+                  {QString::fromStdString(stalledPath + "/scan.json")});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    QByteArray errors;
+    const auto said = [&](const char* text) {
+        errors += program.readAllStandardError();
+        return errors.contains(text);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return said("closed\n") || program.state() != QProcess::Running; }, 60000));
+    EXPECT_TRUE(said("listed: stalled|beside.json\n")) << errors.toStdString();
+    ASSERT_TRUE(said("closed\n")) << errors.toStdString();
+    // A few seconds: the listing threads' end waits a second at most for a listing held.
+    const bool ended = program.state() == QProcess::NotRunning || program.waitForFinished(10000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    EXPECT_TRUE(ended) << "the program did not end once its windows were closed";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
 }
 
 }  // namespace

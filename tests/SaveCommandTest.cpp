@@ -113,18 +113,17 @@ TEST_F(SaveCommand, WritesTheListingThatQelmScanWrites) {
 }
 
 TEST_F(SaveCommand, AsksWithTheTxtDialogAndOffersTheLastNameAgain) {
-    std::vector<QStringList> offered;
-    inspectDialog = [&](QFileDialog& dialog) {
-        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+    std::vector<QString> offered;
+    inspectDialog = [&](FileChooserDialog& dialog) {
+        EXPECT_EQ(dialog.mode(), ChooserMode::Save);
         EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("txt"));
         EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("txt (*.txt)")});
-        EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
-        offered.push_back(dialog.selectedFiles());
+        offered.push_back(dialog.selectedFile());
     };
     Click("BtnFSave");
     Click("BtnFSave");
     ASSERT_EQ(offered.size(), 2U);
-    EXPECT_TRUE(offered[1].contains(QString::fromStdString(saveAs)));
+    EXPECT_EQ(offered[1], QString::fromStdString(saveAs));
 }
 
 TEST_F(SaveCommand, ACancelledDialogChangesNothing) {
@@ -234,7 +233,7 @@ TEST_F(SaveCommand, AFileThatCannotBeWrittenGivesTheErrorAndAUsableWindow) {
 }
 
 TEST_F(SaveCommand, MemoryThatRunsOutBeforeTheExportSaysSoAndLeavesAUsableWindow) {
-    inspectDialog = [](QFileDialog&) { throw std::bad_alloc(); };
+    inspectDialog = [](FileChooserDialog&) { throw std::bad_alloc(); };
     testing::ModalBoxCatcher boxes;
     Click("BtnFSave");
     inspectDialog = nullptr;

@@ -121,21 +121,20 @@ TEST_F(SaveScanCommand, WritesAFileThatOpensToTheSameTables) {
 
 TEST_F(SaveScanCommand, AsksWithTheScanDialogAndOffersTheLastNameAgain) {
     Click("BtnStart");
-    std::vector<QStringList> offered;
-    inspectDialog = [&](QFileDialog& dialog) {
-        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+    std::vector<QString> offered;
+    inspectDialog = [&](FileChooserDialog& dialog) {
+        EXPECT_EQ(dialog.mode(), ChooserMode::Save);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("スキャンを保存"));
         EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("json"));
         EXPECT_EQ(dialog.nameFilters(), (QStringList{QStringLiteral("スキャン (*.json *.json.zst)"),
                                                      QStringLiteral("すべてのファイル (*)")}));
-        EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
-        offered.push_back(dialog.selectedFiles());
+        offered.push_back(dialog.selectedFile());
     };
     saveAs = out / "scan.json";
     Choose("MenuFS");
     Choose("MenuFS");
     ASSERT_EQ(offered.size(), 2U);
-    EXPECT_TRUE(offered[1].contains(QString::fromStdString(saveAs)));
+    EXPECT_EQ(offered[1], QString::fromStdString(saveAs));
 
     // Cancelled: nothing written, the listing and the scan can still be saved.
     saveAs.clear();

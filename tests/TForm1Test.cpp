@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -33,7 +32,7 @@
 #include "platform/Failure.h"
 #include "testsupport/MemoryFileSystem.h"
 #include "views/desktop/DetachedQueries.h"
-#include "views/desktop/FileNameIconProvider.h"
+#include "views/desktop/FileChooserDialog.h"
 #include "views/desktop/ThreadHandOff.h"
 #include "views/widgets/CounterCanvas.h"
 #include "views/widgets/PieChart.h"
@@ -272,14 +271,18 @@ TEST_F(TForm1Test, HasTheOptionsAndHelpMenusAndTheSaveDialog) {
     EXPECT_EQ(help->text(), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     EXPECT_EQ(version->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"));
 
-    const auto* save = form->findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
+    const auto* save = form->findChild<FileChooserDialog*>(QStringLiteral("SaveDialog1"));
     ASSERT_NE(save, nullptr);
-    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save->mode(), ChooserMode::Save);
     EXPECT_EQ(save->defaultSuffix(), QStringLiteral("txt"));
     EXPECT_EQ(save->nameFilters(), QStringList{QStringLiteral("txt (*.txt)")});
-    EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
-    // The toolkit's own dialog, which the toolkit's Japanese translation covers.
-    EXPECT_TRUE(save->testOption(QFileDialog::DontUseNativeDialog));
+    // Both dialogs start in the folder that was current when the program started.
+    EXPECT_EQ(save->directory(), QStringLiteral("/home/user"));
+    const auto* scans = form->findChild<FileChooserDialog*>(QStringLiteral("ScanDialog"));
+    ASSERT_NE(scans, nullptr);
+    EXPECT_EQ(scans->directory(), QStringLiteral("/home/user"));
+    EXPECT_EQ(scans->nameFilters(), (QStringList{QStringLiteral("スキャン (*.json *.json.zst)"),
+                                                 QStringLiteral("すべてのファイル (*)")}));
 }
 
 // The result windows stay above all ordinary windows; every dialog opens above them.
@@ -293,13 +296,11 @@ TEST_F(TForm1Test, OpensEveryDialogAboveTheResultWindows) {
          std::initializer_list<const QWidget*>{form->form2(), form->form3(), form->form4()}) {
         EXPECT_TRUE(result->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
-    const auto* save = form->findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
+    const auto* save = form->findChild<FileChooserDialog*>(QStringLiteral("SaveDialog1"));
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->parentWidget(), form.get());
     EXPECT_EQ(save->windowType(), Qt::Dialog);
     EXPECT_TRUE(save->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    // Its icons and types come from names alone, never from a file's content.
-    EXPECT_NE(dynamic_cast<const FileNameIconProvider*>(save->iconProvider()), nullptr);
     form->findChild<QAction*>(QStringLiteral("MenuHV"))->trigger();
     EXPECT_TRUE(form->formV()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     form->findChild<QAction*>(QStringLiteral("MenuHH"))->trigger();

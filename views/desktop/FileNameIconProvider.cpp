@@ -9,8 +9,6 @@ namespace qelm {
 
 namespace {
 
-constexpr std::size_t LinkIcon = 7;
-
 // The toolkit's own text, in the user's language where its translation is loaded.
 QString ToolkitText(const char* text, const char* disambiguation = nullptr) {
     return QCoreApplication::translate("QAbstractFileIconProvider", text, disambiguation);
@@ -40,7 +38,7 @@ QIcon FileNameIconProvider::icon(const QFileInfo& info) const {
     if (info.isDir()) {
         return icon(Folder);
     }
-    return info.isSymLink() ? icons_[LinkIcon] : icon(File);
+    return info.isSymLink() ? linkIcon() : icon(File);
 }
 
 QString FileNameIconProvider::type(const QFileInfo& info) const {

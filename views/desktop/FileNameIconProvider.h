@@ -6,7 +6,7 @@
 
 namespace qelm {
 
-/// The save dialog's icons and type texts, told from a file's name and kind alone. The
+/// The file dialogs' icons and type texts, told from a file's name and kind alone. The
 /// toolkit's own provider reads a file to guess its type, which holds the window thread as long
 /// as the read: for ever on a FIFO without a writer or on a device such as /proc/kmsg, and
 /// while a network drive does not answer. This one never opens a file.
@@ -21,6 +21,9 @@ class FileNameIconProvider : public QAbstractFileIconProvider {
 
     /// The icon of `info`'s kind: a drive, a folder, a link or a file.
     QIcon icon(const QFileInfo& info) const override;
+
+    /// The icon of a symbolic link.
+    QIcon linkIcon() const { return icons_.back(); }
 
     /// "Drive", "Folder", "Shortcut" or "Unknown" as the toolkit says them, and for a regular
     /// file the type its name's extension gives.
