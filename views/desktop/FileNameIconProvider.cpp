@@ -1,20 +1,9 @@
 #include "views/desktop/FileNameIconProvider.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QMimeDatabase>
 #include <QStyle>
 
 namespace qelm {
-
-namespace {
-
-// The toolkit's own text, in the user's language where its translation is loaded.
-QString ToolkitText(const char* text, const char* disambiguation = nullptr) {
-    return QCoreApplication::translate("QAbstractFileIconProvider", text, disambiguation);
-}
-
-}  // namespace
 
 FileNameIconProvider::FileNameIconProvider() {
     const QStyle* style = QApplication::style();
@@ -25,36 +14,6 @@ FileNameIconProvider::FileNameIconProvider() {
     for (std::size_t i = 0; i < icons_.size(); ++i) {
         icons_[i] = style->standardIcon(pixmaps[i]);
     }
-}
-
-QIcon FileNameIconProvider::icon(IconType type) const {
-    return icons_[static_cast<std::size_t>(type)];
-}
-
-QIcon FileNameIconProvider::icon(const QFileInfo& info) const {
-    if (info.isRoot()) {
-        return icon(Drive);
-    }
-    if (info.isDir()) {
-        return icon(Folder);
-    }
-    return info.isSymLink() ? linkIcon() : icon(File);
-}
-
-QString FileNameIconProvider::type(const QFileInfo& info) const {
-    if (info.isRoot()) {
-        return ToolkitText("Drive");
-    }
-    if (info.isFile()) {
-        const QMimeType mimeType =
-            QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-        return mimeType.comment().isEmpty() ? mimeType.name() : mimeType.comment();
-    }
-    if (info.isDir()) {
-        return ToolkitText("Folder", "All other platforms");
-    }
-    return info.isSymLink() ? ToolkitText("Shortcut", "All other platforms")
-                            : ToolkitText("Unknown");
 }
 
 }  // namespace qelm
