@@ -15,16 +15,19 @@
 namespace qelm {
 
 int RunProgram(QApplication& application) {
-    SetUpApplication(application);
-
     // The drives and the file system live until the process ends: a query of a drive that
     // stopped answering may return after the windows are gone, and is never waited for.
     static auto* const drives = new LinuxDrives;
-    LinuxMemoryStatus memory;
     static auto* const files = new LinuxFileSystem;
+    return RunProgram(application, *drives, *files);
+}
+
+int RunProgram(QApplication& application, Drives& drives, FileSystem& files) {
+    SetUpApplication(application);
+    LinuxMemoryStatus memory;
     // The windows take the part of the screen that panels and task bars leave free.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    TForm1 form1({*drives, memory, *files, area.size(),
+    TForm1 form1({drives, memory, files, area.size(),
                   QCoreApplication::applicationFilePath().toStdString(),
                   QDir::currentPath().toStdString(), RunSaveDialog, ListingPool::DefaultThreads(),
                   area.topLeft()});

@@ -1,6 +1,7 @@
 // Starts the built program on an offscreen screen of 1024 x 768 pixels.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -23,6 +24,39 @@ QString OffscreenPlatform(const QTemporaryDir& folder) {
         file.write(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1024, "height": 768}]})");
     }
     return QStringLiteral("offscreen:configfile=") + config;
+}
+
+/// Runs the program of the tests of the end with `arguments` in the folder `start` until it
+/// says its windows are closed, then expects it to end within a few seconds, normally; returns
+/// what it said on its error output.
+QByteArray RunToItsEnd(const QTemporaryDir& folder, const QString& start,
+                       const QStringList& arguments) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), OffscreenPlatform(folder));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(start);
+    program.start(QStringLiteral(PROGRAM_END_FIXTURE), arguments);
+    EXPECT_TRUE(program.waitForStarted(5000));
+    QByteArray errors;
+    const auto closed = [&] {
+        errors += program.readAllStandardError();
+        return errors.contains("closed\n");
+    };
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return closed() || program.state() != QProcess::Running; }, 60000));
+    EXPECT_TRUE(closed()) << errors.toStdString();
+    // A few seconds: the listing threads' end waits a second at most for a listing held.
+    const bool ended = program.state() == QProcess::NotRunning || program.waitForFinished(10000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    errors += program.readAllStandardError();
+    EXPECT_TRUE(ended) << "the program did not end once its windows were closed";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
+    return errors;
 }
 
 TEST(QelmProgram, StartsAndKeepsRunningUntilClosed) {
@@ -69,32 +103,30 @@ TEST(QelmProgram, EndsOnceItsWindowsCloseWhateverAFileSystemThatNeverAnswersHold
         GTEST_SKIP() << stalled.why();
     }
 
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), OffscreenPlatform(folder));
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(start);
-    program.start(QStringLiteral(PROGRAM_END_FIXTURE),
-                  {QString::fromStdString(stalledPath + "/scan.json")});
-    ASSERT_TRUE(program.waitForStarted(5000));
-    QByteArray errors;
-    const auto said = [&](const char* text) {
-        errors += program.readAllStandardError();
-        return errors.contains(text);
-    };
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return said("closed\n") || program.state() != QProcess::Running; }, 60000));
-    EXPECT_TRUE(said("listed: stalled|beside.json\n")) << errors.toStdString();
-    ASSERT_TRUE(said("closed\n")) << errors.toStdString();
-    // A few seconds: the listing threads' end waits a second at most for a listing held.
-    const bool ended = program.state() == QProcess::NotRunning || program.waitForFinished(10000);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished(5000);
+    const QByteArray said =
+        RunToItsEnd(folder, start, {QString::fromStdString(stalledPath + "/scan.json")});
+    EXPECT_TRUE(said.contains("listed: stalled|beside.json\n")) << said.toStdString();
+}
+
+// The program scanning a drive on which a file system that never answers is mounted while the
+// scan lists the folder that holds it: closed, it gives the scan up and ends, the listing
+// thread that waits on the mount with it.
+TEST(QelmProgram, EndsOnceItsWindowsCloseWhileItsScanWaitsOnAFileSystemThatNeverAnswers) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string drive = folder.filePath(QStringLiteral("drive")).toStdString();
+    std::filesystem::create_directories(drive + "/held/stalled");
+    std::filesystem::create_directories(drive + "/other/deeper");
+    {
+        const testing::StalledMount probe(drive + "/held/stalled");
+        if (!probe.mounted()) {
+            GTEST_SKIP() << probe.why();
+        }
     }
-    EXPECT_TRUE(ended) << "the program did not end once its windows were closed";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
+    RunToItsEnd(folder, QString::fromStdString(drive),
+                {QStringLiteral("--scan-held"), QString::fromStdString(drive)});
+    // The program's mount, its connection gone with the program.
+    ::umount2((drive + "/held/stalled").c_str(), MNT_DETACH);
 }
 
 }  // namespace
