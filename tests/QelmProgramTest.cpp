@@ -34,6 +34,11 @@ QByteArray RunToItsEnd(const QTemporaryDir& folder, const QString& start,
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), OffscreenPlatform(folder));
+    // Built with the address checker, the leak check at the end stops every thread first,
+    // which a thread waiting on a mount that never answers never lets it do.
+    const QString checker = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       checker + (checker.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(start);
     program.start(QStringLiteral(PROGRAM_END_FIXTURE), arguments);
