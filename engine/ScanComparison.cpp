@@ -46,11 +46,14 @@ Listed ListedOf(const ScanResult& scan, std::uint32_t record) {
     return Listed::Not;
 }
 
-/// Whether a name that one scan lacks in folder `record` may have been skipped there for its
-/// leading ".", which only folders are, and which a file may have been then.
-bool MayHaveSkipped(const ScanResult& scan, std::uint32_t record, std::string_view name) {
-    return name.starts_with('.') && record < scan.FolderListings.size() &&
-           scan.FolderListings[record].dotFoldersSkipped > 0;
+/// Whether the scan tells for each folder whether it skipped folders for their leading ".":
+/// a scan read from a saved one tells only how many it skipped in all.
+bool SkippedDotsKnownByFolder(const ScanResult& scan) {
+    std::int64_t byFolder = 0;
+    for (const ListingFacts& facts : scan.FolderListings) {
+        byFolder += facts.dotFoldersSkipped;
+    }
+    return byFolder == scan.Gaps.dotFoldersSkipped;
 }
 
 std::string_view NameInLocation(std::string_view location) {
@@ -180,7 +183,7 @@ class ScanComparison::LevelMerge {
         const auto onlyThen = [&](const Child& child) {
             ChangeState s = inherited;
             if (!forced) {
-                s = listedNow == Listed::Whole && !MayHaveSkipped(c_.now_, nowFolder, child.name)
+                s = listedNow == Listed::Whole && !mayHaveSkipped(true, nowFolder, child.name)
                         ? ChangeState::Deleted
                         : ChangeState::Unknown;
             }
@@ -189,7 +192,7 @@ class ScanComparison::LevelMerge {
         const auto onlyNow = [&](const Child& child) {
             ChangeState s = inherited;
             if (!forced) {
-                s = listedThen == Listed::Whole && !MayHaveSkipped(c_.then_, thenFolder, child.name)
+                s = listedThen == Listed::Whole && !mayHaveSkipped(false, thenFolder, child.name)
                         ? ChangeState::New
                         : ChangeState::Unknown;
             }
@@ -292,11 +295,28 @@ class ScanComparison::LevelMerge {
             (folderThen ? FolderThenBit : 0) | (folderNow ? FolderNowBit : 0) | StateBits(state)));
     }
 
+    /// Whether a name that the scan lacks in its folder `record` may have been skipped there for
+    /// its leading ".", which only folders are, and which a file of that name may have been then.
+    bool mayHaveSkipped(bool nowSide, std::uint32_t record, std::string_view name) const {
+        const ScanResult& scan = nowSide ? c_.now_ : c_.then_;
+        if (!name.starts_with('.') || scan.Choices.dotFolders) {
+            return false;
+        }
+        if (!(nowSide ? c_.dotsByFolderNow_ : c_.dotsByFolderThen_)) {
+            return true;
+        }
+        return record < scan.FolderListings.size() &&
+               scan.FolderListings[record].dotFoldersSkipped > 0;
+    }
+
     const ScanComparison& c_;
 };
 
 ScanComparison::ScanComparison(const ScanResult& then, const ScanResult& now, ListingPool* pool)
-    : then_(then), now_(now) {
+    : then_(then),
+      now_(now),
+      dotsByFolderThen_(SkippedDotsKnownByFolder(then)),
+      dotsByFolderNow_(SkippedDotsKnownByFolder(now)) {
     // Room for every record of both scans, the most the entries can be; only what is used is
     // ever touched.
     entries_.reserve(then.FolderTable.recordCount() + then.FileTable.recordCount() +

@@ -144,6 +144,9 @@ class ScanComparison {
 
     const ScanResult& then_;
     const ScanResult& now_;
+    // Whether each scan tells which of its folders skipped folders whose names begin with ".".
+    bool dotsByFolderThen_;
+    bool dotsByFolderNow_;
     std::vector<Entry> entries_;
     std::vector<std::uint8_t> flags_;
     std::vector<Folder> folders_;

@@ -4,7 +4,8 @@
 // the totals up and prints a line of figures and a line of what the scan saw of the file
 // system's used space, and a line on stderr for each folder it could not read whole; with
 // --save it also writes the scan as a saved scan, with --export the listing file that the save
-// button writes for that scan. qelm-scan --open FILE reads a saved scan instead of a folder.
+// button writes for that scan. qelm-scan --open FILE reads a saved scan instead of a folder;
+// --compare FILE compares the scan with the saved scan in FILE, made before.
 
 #include <sys/statvfs.h>
 
@@ -21,11 +22,13 @@
 
 #include "engine/FolderTreeSink.h"
 #include "engine/ListingPool.h"
+#include "engine/ScanComparison.h"
 #include "engine/ScanOptions.h"
 #include "engine/ScanState.h"
 #include "engine/TextFormat.h"
 #include "engine/TotalsRollup.h"
 #include "engine/TreeScan.h"
+#include "listing/ChangeLines.h"
 #include "listing/ListingExport.h"
 #include "platform/DeletedOpenFiles.h"
 #include "platform/DriveText.h"
@@ -48,10 +51,13 @@ struct NoExportPause : qelm::ExportObserver {
 
 constexpr const char* UsageLine =
     "usage: qelm-scan DIR [--letter X] [--threads N] [--all] [--dot-folders] [--links-once]\n"
-    "                 [--disk-usage] [--save FILE]\n"
+    "                 [--disk-usage] [--save FILE] [--compare OLD]\n"
     "                 [--export FILE [--sort name|date|size|ext] [--attr MASK]]\n"
-    "       qelm-scan --open FILE [--threads N] [--save FILE]\n"
+    "       qelm-scan --open FILE [--threads N] [--save FILE] [--compare OLD]\n"
     "                 [--export FILE [--sort name|date|size|ext] [--attr MASK]]\n";
+
+/// The most changes --compare names.
+constexpr std::size_t LargestChangesShown = 20;
 
 // What each choice of the options menu does, in the order of ScanChoiceItems.
 constexpr const char* ChoiceHelp[] = {
@@ -118,6 +124,12 @@ int Help() {
         "  --save FILE    also save the scan, in the JSON format of ncdu and gdu\n"
         "                 (compressed with zstd when FILE ends in .zst)\n"
         "  --open FILE    read a saved scan instead of scanning a folder\n"
+        "  --compare OLD  compare the scan with the saved scan OLD, made before: a third\n"
+        "                 line compare: delta=BYTES grown=N shrunk=N new=N deleted=N\n"
+        "                 unknown=N (the root's total now less then; the counts are of\n"
+        "                 files, unknown those below a folder one of the scans did not\n"
+        "                 list), then the 20 largest changes of files and folders as\n"
+        "                 +BYTES PATH or -BYTES PATH\n"
         "  --export FILE  also write the listing that Qelm's save button writes\n"
         "  --sort ORDER   the listing's file order: name, date, size or ext (default name)\n"
         "  --attr MASK    the listing's files: a sum of 32 normal, 4 system, 2 hidden,\n"
@@ -186,6 +198,7 @@ struct ScanRequest {
     std::string dir;
     std::string openFile;
     std::string saveFile;
+    std::string compareFile;
     char letter = 'c';
     std::string exportFile;
     std::int32_t sortColumn = 0;
@@ -193,6 +206,53 @@ struct ScanRequest {
     unsigned threads = qelm::ListingPool::DefaultThreads();
     qelm::ScanChoices choices;
 };
+
+/// Scans `fileSystem` as the drive `facts` tell into `state` with the choices they tell, on the
+/// threads of `pool`, and rolls the totals up.
+void ScanInto(qelm::ScanState& state, qelm::FileSystem& fileSystem,
+              const qelm::SavedScanFacts& facts, qelm::ListingPool& pool) {
+    state.Run.ContinueFlag = 1;
+    state.Run.CurrentDrive = qelm::DriveOfLetter(facts.origin.letter);
+    state.Run.Choices = facts.choices;
+    qelm::DiscardedTree tree;
+    qelm::NoLevelPause pause;
+    qelm::TreeMake(state, fileSystem, {qelm::DriveTextOf(facts), facts.origin.root}, tree, pause,
+                   &pool);
+    qelm::RollUpScan(state);
+    state.Result.Choices = facts.choices;
+}
+
+/// Reads the saved scan in `file` into `state` as --open does; returns its facts.
+qelm::SavedScanFacts OpenSavedScan(const std::string& file, qelm::ScanState& state,
+                                   const std::shared_ptr<const qelm::ZoneRules>& zone,
+                                   qelm::ListingPool& pool) {
+    const std::shared_ptr<const qelm::SavedScan> saved = qelm::LoadScanFile(file);
+    qelm::SavedScanFileSystem fileSystem(saved, zone);
+    ScanInto(state, fileSystem, saved->facts, pool);
+    qelm::TakeSavedGaps(state.Result, saved->facts);
+    return saved->facts;
+}
+
+/// Prints the comparison of the scan `now` with the saved scan in `file`, made before: the line
+/// of the root's change and the counts of files, then the largest changes; the choices that
+/// differ go to stderr.
+void PrintComparison(const std::string& file, const qelm::ScanState& now,
+                     const std::shared_ptr<const qelm::ZoneRules>& zone, qelm::ListingPool& pool) {
+    static qelm::ScanState* const kept = new qelm::ScanState;
+    qelm::ScanState& then = *kept;
+    OpenSavedScan(file, then, zone, pool);
+    const qelm::ScanComparison comparison(then.Result, now.Result, &pool);
+    const std::string note = qelm::DifferingChoicesNote(then.Result.Choices, now.Result.Choices);
+    if (!note.empty()) {
+        std::fprintf(stderr, "qelm-scan: %s\n", note.c_str());
+    }
+    std::printf("%s\n", qelm::CompareSummaryLine(comparison).c_str());
+    for (const std::string& line : qelm::LargestChangeLines(
+             comparison, LargestChangesShown, then.Run.CurrentDrive, now.Run.CurrentDrive)) {
+        std::printf("%s\n", line.c_str());
+    }
+    std::fflush(stdout);
+}
 
 /// Scans, rolls up, prints the figures and writes the files that `request` asks for; raises
 /// whatever fails.
@@ -206,16 +266,14 @@ int Scan(const ScanRequest& request) {
     // one would only hold up the end.
     static qelm::ScanState* const kept = new qelm::ScanState;
     qelm::ScanState& state = *kept;
-    state.Run.ContinueFlag = 1;
 
     const std::shared_ptr<const qelm::ZoneRules> zone = qelm::CurrentLocalZone();
     qelm::SavedScanFacts facts;
-    std::unique_ptr<qelm::FileSystem> fileSystem;
+    // One pool lists the folders and then helps the export.
+    qelm::ListingPool pool(request.threads);
     const auto start = std::chrono::steady_clock::now();
     if (!request.openFile.empty()) {
-        std::shared_ptr<const qelm::SavedScan> saved = qelm::LoadScanFile(request.openFile);
-        facts = saved->facts;
-        fileSystem = std::make_unique<qelm::SavedScanFileSystem>(saved, zone);
+        facts = OpenSavedScan(request.openFile, state, zone, pool);
     } else {
         std::string root = std::filesystem::absolute(request.dir).lexically_normal().string();
         if (root.size() > 1 && root.back() == '/') {
@@ -225,23 +283,12 @@ int Scan(const ScanRequest& request) {
         facts.origin.root = root;
         facts.origin.driveText = qelm::DriveItemText(request.letter, root);
         facts.choices = request.choices;
-        fileSystem = std::make_unique<qelm::LinuxFileSystem>();
-    }
-    state.Run.CurrentDrive = qelm::DriveOfLetter(facts.origin.letter);
-    state.Run.Choices = facts.choices;
-    const std::string driveText = qelm::DriveTextOf(facts);
-    qelm::DiscardedTree tree;
-    qelm::NoLevelPause pause;
-
-    // One pool lists the folders and then helps the export.
-    qelm::ListingPool pool(request.threads);
-    if (request.openFile.empty()) {
         facts.origin.scannedAt = std::chrono::duration_cast<std::chrono::seconds>(
                                      std::chrono::system_clock::now().time_since_epoch())
                                      .count();
+        qelm::LinuxFileSystem fileSystem;
+        ScanInto(state, fileSystem, facts, pool);
     }
-    qelm::TreeMake(state, *fileSystem, {driveText, facts.origin.root}, tree, pause, &pool);
-    qelm::RollUpScan(state);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     if (request.openFile.empty()) {
         NoteSpaceOf(facts.origin.root, facts.origin);
@@ -250,8 +297,6 @@ int Scan(const ScanRequest& request) {
         state.Result.Gaps.deletedOpenKnown = true;
         state.Result.Gaps.deletedOpenFiles = deleted.files;
         state.Result.Gaps.deletedOpenBytes = deleted.bytes;
-    } else {
-        qelm::TakeSavedGaps(state.Result, facts);
     }
     facts.lastLevel = state.Result.LastLevel;
     facts.gaps = state.Result.Gaps;
@@ -273,6 +318,9 @@ int Scan(const ScanRequest& request) {
                 static_cast<long long>(state.Result.Gaps.deletedOpenFiles));
     std::fflush(stdout);
 
+    if (!request.compareFile.empty()) {
+        PrintComparison(request.compareFile, state, zone, pool);
+    }
     if (!request.saveFile.empty()) {
         qelm::SaveScanFile(request.saveFile, state.Result, facts, *zone, request.threads);
     }
@@ -312,7 +360,7 @@ int main(int argc, char** argv) {
         }
         const bool takesValue = arg == "--letter" || arg == "--threads" || arg == "--export" ||
                                 arg == "--sort" || arg == "--attr" || arg == "--save" ||
-                                arg == "--open";
+                                arg == "--open" || arg == "--compare";
         if (takesValue && i + 1 >= argc) {
             return Usage((std::string(arg) + " needs a value").c_str());
         }
@@ -334,8 +382,10 @@ int main(int argc, char** argv) {
             if (request.exportFile.empty()) {
                 return Usage("--export needs a file name");
             }
-        } else if (arg == "--save" || arg == "--open") {
-            std::string& file = arg == "--save" ? request.saveFile : request.openFile;
+        } else if (arg == "--save" || arg == "--open" || arg == "--compare") {
+            std::string& file = arg == "--save"   ? request.saveFile
+                                : arg == "--open" ? request.openFile
+                                                  : request.compareFile;
             file = argv[++i];
             if (file.empty()) {
                 return Usage((std::string(arg) + " needs a file name").c_str());
