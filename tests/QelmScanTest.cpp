@@ -567,4 +567,102 @@ TEST_F(QelmScan, ComparedAsAnOrdinaryUserAFolderItCannotReadIsNotGone) {
     }));
 }
 
+TEST_F(QelmScan, KeepsTheNewestScansOfAFolderInItsHistoryAndComparesWithTheLast) {
+    const qelm::testing::ScopedEnvironment data("XDG_DATA_HOME", out_ / "data");
+    const fs::path root = fs::canonical(drive_.path());
+    std::string escaped;
+    for (const char c : root.string()) {
+        escaped += c == '/' ? std::string("%2F") : std::string(1, c);
+    }
+    const fs::path folder = fs::path(out_ / "data") / "qelm/history" / escaped;
+    const std::regex scanName("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{6}\\.json\\.zst");
+
+    const ToolRun first = RunShell(scanCommand("--history --keep 3"));
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_NE(first.out.find("qelm-scan: the first scan of " + root.string() + " in " +
+                             folder.string() + "\n"),
+              std::string::npos)
+        << first.out;
+    const std::vector<std::string> saved = qelm::testing::FolderNames(folder);
+    ASSERT_EQ(saved.size(), 1U) << first.out;
+    EXPECT_TRUE(std::regex_match(saved[0], scanName)) << saved[0];
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // Older scans beside it, and a file that is none; the first made older than them all but
+    // one, so that the next run compares with it.
+    fs::rename(folder / saved[0], folder / "2022-05-05T050505.json.zst");
+    for (const char* older : {"2019-01-01T000000.json.zst", "2020-02-02T020202.json.zst",
+                              "2021-03-03T030303.json.zst"}) {
+        fs::copy_file(folder / "2022-05-05T050505.json.zst", folder / older);
+    }
+    PutFile(folder / "notes.txt", "mine");
+    PutFile(drive_ / "AUTOEXEC.BAT", std::string(612, 'a'));
+    const ToolRun second = RunShell(scanCommand("--history --keep 3"));
+    ASSERT_EQ(second.status, 0) << second.out;
+    EXPECT_EQ(AfterTheFigures(second.out),
+              "compare: delta=+100 grown=1 shrunk=0 new=0 deleted=0 unknown=0\n"
+              "+100 c:\n"
+              "+100 c:\\AUTOEXEC.BAT\n");
+    std::vector<std::string> kept = qelm::testing::FolderNames(folder);
+    ASSERT_EQ(kept.size(), 4U);
+    EXPECT_EQ(kept[0], "2021-03-03T030303.json.zst");
+    EXPECT_EQ(kept[1], "2022-05-05T050505.json.zst");
+    EXPECT_TRUE(std::regex_match(kept[2], scanName)) << kept[2];
+    EXPECT_GT(kept[2], kept[1]);
+    EXPECT_EQ(kept[3], "notes.txt");
+
+    // The default keeps 30.
+    for (int year = 1990; year < 2018; ++year) {
+        fs::copy_file(folder / kept[1], folder / (std::to_string(year) + "-01-01T000000.json.zst"));
+    }
+    ASSERT_EQ(RunShell(scanCommand("--history")).status, 0);
+    kept = qelm::testing::FolderNames(folder);
+    EXPECT_EQ(kept.size(), 31U);
+    EXPECT_EQ(kept[0], "1991-01-01T000000.json.zst");
+}
+
+TEST_F(QelmScan, RefusesAHistoryFolderThatOthersMayChange) {
+    const std::string data = out_ / "data";
+    const qelm::testing::ScopedEnvironment home("XDG_DATA_HOME", data);
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a link in place of the program's folder",
+         [&] {
+             fs::create_directories(out_ / "elsewhere");
+             fs::create_directory_symlink(out_ / "elsewhere", data + "/qelm");
+         }},
+        {"a history folder others may write into",
+         [&] {
+             fs::create_directories(data + "/qelm/history");
+             fs::permissions(data + "/qelm/history", fs::perms::all);
+         }},
+        {"a file in place of the history folder",
+         [&] {
+             fs::create_directories(data + "/qelm");
+             PutFile(data + "/qelm/history", "");
+         }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(data);
+        fs::create_directories(data);
+        c.plant();
+        const ToolRun run = RunShell(scanCommand("--history"));
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.out;
+        EXPECT_NE(run.out.find("は自分だけのフォルダではありません"), std::string::npos)
+            << c.name << "\n"
+            << run.out;
+        EXPECT_TRUE(qelm::testing::FolderNames(out_ / "elsewhere").empty()) << c.name;
+    }
+    // Refused beside options that cannot go with it.
+    for (const std::string& options :
+         {std::string("--keep 3"), std::string("--history --keep 0"),
+          std::string("--history --compare '") + (out_ / "x.json") + "'"}) {
+        const ToolRun run = RunShell(scanCommand(options));
+        EXPECT_EQ(run.status, 2) << options << "\n" << run.out;
+    }
+    EXPECT_EQ(RunShell(ScanTool + " --open '" + (out_ / "x.json") + "' --history").status, 2);
+}
+
 }  // namespace

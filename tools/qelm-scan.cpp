@@ -5,7 +5,8 @@
 // system's used space, and a line on stderr for each folder it could not read whole; with
 // --save it also writes the scan as a saved scan, with --export the listing file that the save
 // button writes for that scan. qelm-scan --open FILE reads a saved scan instead of a folder;
-// --compare FILE compares the scan with the saved scan in FILE, made before.
+// --compare FILE compares the scan with the saved scan in FILE, made before; --history saves the
+// scan in the folder's history of scans and compares it with the one before.
 
 #include <sys/statvfs.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iterator>
@@ -32,6 +34,7 @@
 #include "listing/ListingExport.h"
 #include "platform/DeletedOpenFiles.h"
 #include "platform/DriveText.h"
+#include "platform/Failure.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/LocalClock.h"
 #include "platform/SystemError.h"
@@ -39,6 +42,7 @@
 #include "platform/Version.h"
 #include "scanfile/SavedScanFileSystem.h"
 #include "scanfile/ScanFiles.h"
+#include "scanfile/ScanHistory.h"
 
 namespace {
 
@@ -51,13 +55,16 @@ struct NoExportPause : qelm::ExportObserver {
 
 constexpr const char* UsageLine =
     "usage: qelm-scan DIR [--letter X] [--threads N] [--all] [--dot-folders] [--links-once]\n"
-    "                 [--disk-usage] [--save FILE] [--compare OLD]\n"
+    "                 [--disk-usage] [--save FILE] [--compare OLD | --history [--keep N]]\n"
     "                 [--export FILE [--sort name|date|size|ext] [--attr MASK]]\n"
     "       qelm-scan --open FILE [--threads N] [--save FILE] [--compare OLD]\n"
     "                 [--export FILE [--sort name|date|size|ext] [--attr MASK]]\n";
 
 /// The most changes --compare names.
 constexpr std::size_t LargestChangesShown = 20;
+
+/// The saved scans --history keeps of a folder unless told.
+constexpr std::size_t DefaultScansKept = 30;
 
 // What each choice of the options menu does, in the order of ScanChoiceItems.
 constexpr const char* ChoiceHelp[] = {
@@ -130,6 +137,12 @@ int Help() {
         "                 files, unknown those below a folder one of the scans did not\n"
         "                 list), then the 20 largest changes of files and folders as\n"
         "                 +BYTES PATH or -BYTES PATH\n"
+        "  --history      also save the scan in DIR's history of scans,\n"
+        "                 $XDG_DATA_HOME/qelm/history/ROOT/YYYY-MM-DDTHHMMSS.json.zst\n"
+        "                 (default ~/.local/share; ROOT: DIR's path with \"/\" as %%2F),\n"
+        "                 and compare it as --compare does with the newest one before\n"
+        "  --keep N       keep the newest N scans of DIR's history, 1 to 100000\n"
+        "                 (default 30)\n"
         "  --export FILE  also write the listing that Qelm's save button writes\n"
         "  --sort ORDER   the listing's file order: name, date, size or ext (default name)\n"
         "  --attr MASK    the listing's files: a sum of 32 normal, 4 system, 2 hidden,\n"
@@ -199,6 +212,8 @@ struct ScanRequest {
     std::string openFile;
     std::string saveFile;
     std::string compareFile;
+    bool history = false;
+    std::size_t keep = DefaultScansKept;
     char letter = 'c';
     std::string exportFile;
     std::int32_t sortColumn = 0;
@@ -252,6 +267,29 @@ void PrintComparison(const std::string& file, const qelm::ScanState& now,
         std::printf("%s\n", line.c_str());
     }
     std::fflush(stdout);
+}
+
+/// Compares the scan `state` of the folder that `facts` tell with the newest one of the folder's
+/// history of scans, then saves it there and keeps the newest `request.keep`.
+void KeepInHistory(const ScanRequest& request, const qelm::ScanState& state,
+                   const qelm::SavedScanFacts& facts,
+                   const std::shared_ptr<const qelm::ZoneRules>& zone, qelm::ListingPool& pool) {
+    const std::string dataHome =
+        qelm::DataHomeOf(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (dataHome.empty()) {
+        throw qelm::Failure("no folder for the history: neither XDG_DATA_HOME nor HOME is set");
+    }
+    const qelm::ScanHistory history(dataHome, facts.origin.root);
+    const std::vector<std::string> earlier = history.scans();
+    if (earlier.empty()) {
+        std::fprintf(stderr, "qelm-scan: the first scan of %s in %s\n", facts.origin.root.c_str(),
+                     history.folder().c_str());
+    } else {
+        PrintComparison(earlier.back(), state, zone, pool);
+    }
+    const std::string file = history.placeFor(zone->localTimeOf(facts.origin.scannedAt));
+    qelm::SaveScanFile(file, state.Result, facts, *zone, request.threads);
+    history.keepNewest(request.keep);
 }
 
 /// Scans, rolls up, prints the figures and writes the files that `request` asks for; raises
@@ -321,6 +359,9 @@ int Scan(const ScanRequest& request) {
     if (!request.compareFile.empty()) {
         PrintComparison(request.compareFile, state, zone, pool);
     }
+    if (request.history) {
+        KeepInHistory(request, state, facts, zone, pool);
+    }
     if (!request.saveFile.empty()) {
         qelm::SaveScanFile(request.saveFile, state.Result, facts, *zone, request.threads);
     }
@@ -348,6 +389,7 @@ int Failed(const char* message) {
 int main(int argc, char** argv) {
     ScanRequest request;
     bool listingOption = false;
+    bool keepGiven = false;
     bool scanOption = false;  // an option of a scan of a folder, which a saved scan has already
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -360,7 +402,7 @@ int main(int argc, char** argv) {
         }
         const bool takesValue = arg == "--letter" || arg == "--threads" || arg == "--export" ||
                                 arg == "--sort" || arg == "--attr" || arg == "--save" ||
-                                arg == "--open" || arg == "--compare";
+                                arg == "--open" || arg == "--compare" || arg == "--keep";
         if (takesValue && i + 1 >= argc) {
             return Usage((std::string(arg) + " needs a value").c_str());
         }
@@ -390,6 +432,16 @@ int main(int argc, char** argv) {
             if (file.empty()) {
                 return Usage((std::string(arg) + " needs a file name").c_str());
             }
+        } else if (arg == "--history") {
+            request.history = true;
+        } else if (arg == "--keep") {
+            const std::string_view value = argv[++i];
+            const int keep = DecimalOf(value, 6);
+            if (keep < 1 || keep > 100000) {
+                return Usage("--keep takes a number from 1 to 100000");
+            }
+            request.keep = static_cast<std::size_t>(keep);
+            keepGiven = true;
         } else if (arg == "--sort") {
             request.sortColumn = SortColumnOf(argv[++i]);
             if (request.sortColumn < 0) {
@@ -413,6 +465,15 @@ int main(int argc, char** argv) {
     }
     if (listingOption && request.exportFile.empty()) {
         return Usage("--sort and --attr need --export");
+    }
+    if (keepGiven && !request.history) {
+        return Usage("--keep needs --history");
+    }
+    if (request.history && !request.compareFile.empty()) {
+        return Usage("--history compares with the history's last scan, not with --compare");
+    }
+    if (request.history && !request.openFile.empty()) {
+        return Usage("--history keeps the scans of a folder, not of --open");
     }
     if (!request.openFile.empty()) {
         if (!request.dir.empty()) {
