@@ -37,6 +37,7 @@ class QPushButton;
 
 namespace qelm {
 
+class ComparisonWindow;
 class CounterCanvas;
 class CoverageReport;
 class DetachedQueries;
@@ -111,6 +112,8 @@ class TForm1 : public QMainWindow {
 
     /// The tool menu's windows and the tree's size columns.
     SpaceTools* spaceTools() const { return spaceTools_.get(); }
+    /// The window "スキャンの比較".
+    ComparisonWindow* comparisonWindow() const { return comparisonWindow_.get(); }
 
     /// The option controls, as the commands read them and disable them while they run.
     OptionControls& options() const { return *options_; }
@@ -198,6 +201,7 @@ class TForm1 : public QMainWindow {
     void MenuHVClick();
     void MenuFSClick();
     void MenuFOClick();
+    void MenuFCClick();
 
     void BtnStartClick();
     void BtnStopClick();
@@ -260,6 +264,7 @@ class TForm1 : public QMainWindow {
     QMenu* MenuF = nullptr;
     QAction* MenuFS = nullptr;
     QAction* MenuFO = nullptr;
+    QAction* MenuFC = nullptr;
     QMenu* MenuO = nullptr;
     std::array<QAction*, ScanChoiceItems.size()> choiceItems_{};  // the items of MenuO
     QMenu* MenuH = nullptr;
@@ -277,6 +282,7 @@ class TForm1 : public QMainWindow {
     WindowWarmUp* resultWarmUp_ = nullptr;  // readies the result windows for their first show
     // After the windows it chooses folders and files in, and destroyed before them.
     std::unique_ptr<SpaceTools> spaceTools_;
+    std::unique_ptr<ComparisonWindow> comparisonWindow_;
     CoverageReport* coverageReport_ = nullptr;  // goes with the capacity window
 };
 
