@@ -76,7 +76,7 @@ CompareScanCommand::~CompareScanCommand() {
 
 void CompareScanCommand::begin() {
     setControlsEnabled(false);
-    fileName_ = form_.ChooseScanFile(false);
+    fileName_ = form_.ChooseScanFile(false, QStringLiteral("スキャンと比べる"));
     if (fileName_.isEmpty()) {
         end(nullptr);
         return;

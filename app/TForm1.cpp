@@ -449,12 +449,13 @@ QString TForm1::ChooseSaveFile() {
     return ChooseFile(*SaveDialog1, lastSaveName_);
 }
 
-QString TForm1::ChooseScanFile(bool forSaving) {
+QString TForm1::ChooseScanFile(bool forSaving, const QString& title) {
     ScanDialog->setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     ScanDialog->setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     ScanDialog->setDefaultSuffix(forSaving ? QStringLiteral("json") : QString());
-    ScanDialog->setWindowTitle(forSaving ? QStringLiteral("スキャンを保存")
-                                         : QStringLiteral("スキャンを開く"));
+    ScanDialog->setWindowTitle(!title.isEmpty() ? title
+                               : forSaving      ? QStringLiteral("スキャンを保存")
+                                                : QStringLiteral("スキャンを開く"));
     return ChooseFile(*ScanDialog, lastScanName_);
 }
 

@@ -160,8 +160,9 @@ class TForm1 : public QMainWindow {
     /// last; the empty text when the user cancels.
     QString ChooseSaveFile();
     /// Asks in the scan dialog for the file to save the scan in (`forSaving`) or to open one
-    /// from; the empty text when the user cancels.
-    QString ChooseScanFile(bool forSaving);
+    /// from; the empty text when the user cancels. The dialog is titled `title`, or after the
+    /// menu's item of the save or the opening.
+    QString ChooseScanFile(bool forSaving, const QString& title = {});
     /// Builds the capacity pie anew for `Threshold`, which becomes `LastThreshold`.
     void RebuildCapacityPie();
     /// Brings the tree, file list and capacity windows up, the capacity window on top when the

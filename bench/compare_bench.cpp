@@ -18,6 +18,7 @@
 #include "engine/ScanComparison.h"
 #include "engine/TextFormat.h"
 #include "engine/TotalsRollup.h"
+#include "viewlogic/ChangeOrder.h"
 
 namespace {
 
@@ -259,6 +260,11 @@ int main(int argc, char** argv) {
             const double seconds = qelm::bench::Now() - start;
             const std::size_t peak = qelm::bench::PeakResidentBytes();
             const qelm::FileChangeCounts counts = comparison.fileCounts();
+            // The rows of the window "スキャンの比較", ordered on the pool as well.
+            const double orderStart = qelm::bench::Now();
+            const qelm::ChangeOrder order(comparison, threads > 1 ? &pool : nullptr);
+            const double orderSeconds = qelm::bench::Now() - orderStart;
+            const std::size_t orderPeak = qelm::bench::PeakResidentBytes();
             std::printf(
                 "threads %2u: %.3f s, peak %.2f bytes per entry of the two scans (%zu entries "
                 "compared); files grown %lld, shrunk %lld, new %lld, deleted %lld, unknown "
@@ -268,6 +274,13 @@ int main(int argc, char** argv) {
                 comparison.entryCount(), static_cast<long long>(counts.grown),
                 static_cast<long long>(counts.shrunk), static_cast<long long>(counts.added),
                 static_cast<long long>(counts.deleted), static_cast<long long>(counts.unknown));
+            std::printf(
+                "            the window's rows ordered in %.3f s, peak %.2f bytes per entry "
+                "with them (%zu rows under the root)\n",
+                orderSeconds,
+                static_cast<double>(orderPeak - std::min(orderPeak, before)) /
+                    static_cast<double>(entries),
+                order.rowCount(qelm::ScanComparison::Root, false));
             std::fflush(stdout);
         }
     }

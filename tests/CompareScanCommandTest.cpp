@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QTreeView>
 #include <filesystem>
@@ -121,6 +122,20 @@ TEST_F(CompareScanCommand, ShowsTheTreeOfChangesLargestFirst) {
                                        }));
     EXPECT_EQ(Rows(model.index(1, 0, model.index(0, 0))),
               std::vector<std::string>{"x.dat|50||-50|-100.0 %|削除"});
+}
+
+TEST_F(CompareScanCommand, AsksWithTheScanDialogUnderItsOwnTitle) {
+    inspectDialog = [](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("スキャンと比べる"));
+    };
+    saveAs.clear();  // cancelled
+    Find<QAction>("MenuFC")->trigger();
+    WaitForTheCommand();
+    EXPECT_EQ(dialogsShown, 2);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_TRUE(Find<QAction>("MenuFC")->isEnabled());
 }
 
 TEST_F(CompareScanCommand, LetsGoOfTheComparisonBeforeTheNextScan) {

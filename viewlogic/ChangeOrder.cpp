@@ -29,6 +29,7 @@ ChangeOrder::ChangeOrder(const ScanComparison& comparison, ListingPool* pool)
     ParallelFor(pool, folders.size(), PieceFolders, [&](std::size_t begin, std::size_t end) {
         struct Key {
             std::uint64_t size;
+            std::string_view name;
             bool changed;
             std::uint32_t entry;
         };
@@ -37,7 +38,7 @@ ChangeOrder::ChangeOrder(const ScanComparison& comparison, ListingPool* pool)
             const auto [first, last] = comparison.children(folders[f]);
             keys.clear();
             for (std::size_t c = first; c < last; ++c) {
-                keys.push_back({SizeOfChange(comparison, c),
+                keys.push_back({SizeOfChange(comparison, c), comparison.name(c),
                                 comparison.state(c) != ChangeState::Unchanged,
                                 static_cast<std::uint32_t>(c)});
             }
@@ -48,7 +49,7 @@ ChangeOrder::ChangeOrder(const ScanComparison& comparison, ListingPool* pool)
                 if (a.changed != b.changed) {
                     return a.changed;
                 }
-                return comparison.name(a.entry) < comparison.name(b.entry);
+                return a.name < b.name;
             });
             for (std::size_t i = 0; i < keys.size(); ++i) {
                 order_[first + i] = keys[i].entry;
