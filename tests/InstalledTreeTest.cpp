@@ -160,13 +160,13 @@ TEST(InstalledTree, PutsEachFileWhereTheDesktopLooks) {
 }
 
 TEST(InstalledTree, HistoryUnitsScanTheirFolderDailyOnceTurnedOn) {
-    const QString timer =
-        QString::fromUtf8(FileBytes(Installed(QStringLiteral("lib/systemd/user/qelm-history@.timer"))));
+    const QString timer = QString::fromUtf8(
+        FileBytes(Installed(QStringLiteral("lib/systemd/user/qelm-history@.timer"))));
     const QString service = QString::fromUtf8(
         FileBytes(Installed(QStringLiteral("lib/systemd/user/qelm-history@.service"))));
-    for (const QString& line : {QStringLiteral("\nOnCalendar=daily\n"),
-                                QStringLiteral("\nPersistent=true\n"),
-                                QStringLiteral("\n[Install]\nWantedBy=timers.target\n")}) {
+    for (const QString& line :
+         {QStringLiteral("\nOnCalendar=daily\n"), QStringLiteral("\nPersistent=true\n"),
+          QStringLiteral("\n[Install]\nWantedBy=timers.target\n")}) {
         EXPECT_TRUE(timer.contains(line)) << line.toStdString();
     }
     // The instance is the folder's path as systemd-escape --path writes it; %f is the path.
