@@ -31,7 +31,8 @@ Listed ListedOf(const ScanResult& scan, std::uint32_t record) {
     const auto unreadable = std::ranges::lower_bound(scan.UnreadableFolders, std::size_t{record},
                                                      {}, &UnreadableFolder::record);
     if (unreadable == scan.UnreadableFolders.end() || unreadable->record != record) {
-        return Listed::Whole;
+        // Names a saved scan's program excluded may be any that the other scan has.
+        return scan.FolderListings[record].namesLeftOut ? Listed::Partly : Listed::Whole;
     }
     switch (unreadable->outcome.fault) {
         case ListingFault::None:

@@ -54,8 +54,8 @@ struct FileChangeCounts {
 /// folder of either scan is one entry, with its record in each scan that has it, its bytes then
 /// and now and how it changed. What one scan did not list (a folder beyond a limited scan's last
 /// level, one it could not read whole, a mount point it did not cross, folders whose names begin
-/// with "." that it skipped) is never taken for gone or new: what lies there is Unknown, and what
-/// both scans listed is compared.
+/// with "." that it skipped, names the program of a saved scan excluded) is never taken for gone
+/// or new: what lies there is Unknown, and what both scans listed is compared.
 ///
 /// The entries form a tree, entry 0 the root: the children of a folder entry lie side by side,
 /// ordered by name bytes (mount points last), and the folders come in breadth-first order, so

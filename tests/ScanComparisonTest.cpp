@@ -23,6 +23,9 @@
 #include "engine/ListingPool.h"
 #include "engine/TotalsRollup.h"
 #include "platform/LinuxFileSystem.h"
+#include "platform/LocalClock.h"
+#include "scanfile/SavedScanFileSystem.h"
+#include "scanfile/ScanFiles.h"
 
 namespace qelm {
 namespace {
@@ -607,6 +610,58 @@ TEST(ScanComparison, CountsTheFilesOfEachStateAndNamesTheLargestChanges) {
     // the new file's +1 are not among them.
     EXPECT_EQ(named, (std::vector<std::string>{"301 /docs", "300 /docs/a.txt", "-300 /src",
                                                "-300 /src/lib"}));
+}
+
+/// The scan of a saved scan written by another program, as the program shows it.
+std::unique_ptr<ScanState> ScanOfSaved(const std::string& file) {
+    const std::shared_ptr<const SavedScan> saved = LoadScanFile(file);
+    auto state = std::make_unique<ScanState>();
+    state->Run.Choices = saved->facts.choices;
+    SavedScanFileSystem fileSystem(saved, CurrentLocalZone());
+    testing::RecordingTree tree;
+    testing::LevelHook hook;
+    testing::ScanDrive(*state, fileSystem, saved->facts.origin.root, tree, hook, 1);
+    RollUpScan(*state);
+    state->Result.Choices = saved->facts.choices;
+    return state;
+}
+
+TEST(ScanComparison, WhatAnotherProgramExcludedByNameIsNotNew) {
+    TempFolder folder;
+    const std::string head =
+        "[1,2,{\"progname\":\"ncdu\",\"progver\":\"1.19\"},\n[{\"name\":\"/data\"},";
+    testing::PutFile(folder / "then.json",
+                     head +
+                         "[{\"name\":\"docs\"},{\"name\":\"a.txt\",\"asize\":100},"
+                         "{\"name\":\"skip.tmp\",\"asize\":5,\"excluded\":\"pattern\"}],"
+                         "[{\"name\":\"src\"},{\"name\":\"main.c\",\"asize\":10}]]]");
+    testing::PutFile(folder / "now.json",
+                     head +
+                         "[{\"name\":\"docs\"},{\"name\":\"a.txt\",\"asize\":150},"
+                         "{\"name\":\"skip.tmp\",\"asize\":7},{\"name\":\"new.txt\",\"asize\":1}],"
+                         "[{\"name\":\"src\"},{\"name\":\"main.c\",\"asize\":10},"
+                         "{\"name\":\"util.c\",\"asize\":3}]]]");
+    const std::unique_ptr<ScanState> then = ScanOfSaved(folder / "then.json");
+    const std::unique_ptr<ScanState> now = ScanOfSaved(folder / "now.json");
+    const ScanComparison comparison(then->Result, now->Result);
+    const ToldByPath told = ToldBy(comparison);
+    const std::map<std::string, std::pair<ChangeState, std::int64_t>> expected = {
+        {"", {ChangeState::Grown, 53}},
+        {"/docs", {ChangeState::Grown, 50}},
+        {"/docs/a.txt", {ChangeState::Grown, 50}},
+        // The folder's scan then left names out: what only the scan now has may be one of them.
+        {"/docs/skip.tmp", {ChangeState::Unknown, 0}},
+        {"/docs/new.txt", {ChangeState::Unknown, 0}},
+        {"/src", {ChangeState::Grown, 3}},
+        {"/src/main.c", {ChangeState::Unchanged, 0}},
+        {"/src/util.c", {ChangeState::New, 3}},
+    };
+    ASSERT_EQ(told.size(), expected.size());
+    for (const auto& [path, want] : expected) {
+        ASSERT_TRUE(told.contains(path)) << path;
+        EXPECT_EQ(told.at(path).state, want.first) << path;
+        EXPECT_EQ(told.at(path).change, want.second) << path;
+    }
 }
 
 TEST(ScanComparison, NamesTheChoicesThatDifferInTheMenusWords) {
