@@ -111,7 +111,9 @@ void CompareScanCommand::giveUp() {
     form_.progress().End();
     form_.progress().SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
     // A comparison under way reads the scan shown: the command ends once it has.
-    if (!compareJobs_.busy()) {
+    if (compareJobs_.busy()) {
+        endWhenCompared_ = true;
+    } else {
         end(nullptr);
     }
 }
@@ -165,7 +167,9 @@ void CompareScanCommand::read(std::shared_ptr<const SavedScan> scan, std::except
 void CompareScanCommand::compared(std::shared_ptr<const ShownComparison> shown,
                                   std::exception_ptr failure) {
     if (givenUp_) {
-        end(nullptr);  // the stop waited for this
+        if (endWhenCompared_) {
+            end(nullptr);  // the stop waited for this
+        }
         return;
     }
     stopLook_.stop();

@@ -47,6 +47,7 @@ class CompareScanCommand : public LongCommand {
     const std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
     QTimer stopLook_;  // looks for the stop button and a close meanwhile
     bool givenUp_ = false;
+    bool endWhenCompared_ = false;  // stopped while the comparison ran: it ends the command
     ThreadHandOff done_;
     JobGroup readJobs_;     // the file read, which may wait on a drive that does not answer
     JobGroup compareJobs_;  // the tables built and compared, waited for at the end
