@@ -15,6 +15,7 @@
 #include "scanfile/SavedScanFileSystem.h"
 #include "scanfile/ScanFiles.h"
 #include "views/models/FolderTreeModel.h"
+#include "views/tools/ComparisonWindow.h"
 #include "views/tools/SpaceTools.h"
 #include "views/windows/TForm2.h"
 #include "views/windows/TForm3.h"
@@ -143,6 +144,7 @@ void DisplayCommand::scan() {
     // What reads the tables of the last scan ends before the scan clears them.
     form_.spaceTools()->ScanStarting();
     form_.form2()->StopReadingTables();
+    form_.comparisonWindow()->Drop();
     form_.Coverage().ScanStarted();
     form_.ShowScanOrigin(QString());
     if (state_.Run.Choices.allLevels) {

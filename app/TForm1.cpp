@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <utility>
 
+#include "app/CompareScanCommand.h"
 #include "app/CoverageReport.h"
 #include "app/DisplayCommand.h"
 #include "app/DrivePanel.h"
@@ -38,6 +39,7 @@
 #include "views/desktop/WindowPlacement.h"
 #include "views/desktop/WindowWarmUp.h"
 #include "views/models/Utf8Text.h"
+#include "views/tools/ComparisonWindow.h"
 #include "views/tools/SpaceTools.h"
 #include "views/widgets/ColorValue.h"
 #include "views/widgets/Controls.h"
@@ -102,9 +104,11 @@ TForm1::TForm1(const TForm1Services& services)
     RealPlaceMenu& treeMenu = form2_->OfferRealPlaces(files_);
     RealPlaceMenu& fileMenu = form3_->OfferRealPlaces(files_);
     resultWarmUp_ = new WindowWarmUp({form2_.get(), form3_.get(), form4_.get()}, this);
-    spaceTools_ = std::make_unique<SpaceTools>(
-        *state_, *pool_, files_, *form2_, *form3_,
-        ComputeToolWindowPlaces(QRect(services.screenOrigin, screenSize_), layout_), this);
+    const ToolWindowPlaces toolPlaces =
+        ComputeToolWindowPlaces(QRect(services.screenOrigin, screenSize_), layout_);
+    spaceTools_ =
+        std::make_unique<SpaceTools>(*state_, *pool_, files_, *form2_, *form3_, toolPlaces, this);
+    comparisonWindow_ = std::make_unique<ComparisonWindow>(toolPlaces.treemap, this);
     // The tools between the scan's options and help.
     spaceTools_->AddMenu(*MainMenu1, MenuH->menuAction());
     new ScanChanges(*this, treeMenu, fileMenu);
@@ -219,6 +223,9 @@ void TForm1::CreateControls() {
     MenuFS->setEnabled(false);
     MenuFO = MenuF->addAction(QStringLiteral("スキャンを開く(&O)..."));
     MenuFO->setObjectName(QStringLiteral("MenuFO"));
+    MenuFC = MenuF->addAction(QStringLiteral("スキャンと比べる(&C)..."));
+    MenuFC->setObjectName(QStringLiteral("MenuFC"));
+    MenuFC->setEnabled(false);
     MenuO = MainMenu1->addMenu(QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"));
     MenuO->setObjectName(QStringLiteral("MenuO"));
     for (std::size_t i = 0; i < ScanChoiceItems.size(); ++i) {
@@ -292,6 +299,7 @@ void TForm1::ConnectHandlers() {
     ConnectGuarded(MenuHV, &QAction::triggered, this, &TForm1::MenuHVClick);
     ConnectGuarded(MenuFS, &QAction::triggered, this, &TForm1::MenuFSClick);
     ConnectGuarded(MenuFO, &QAction::triggered, this, &TForm1::MenuFOClick);
+    ConnectGuarded(MenuFC, &QAction::triggered, this, &TForm1::MenuFCClick);
     BtnFSave->installEventFilter(this);
     BtnStart->installEventFilter(this);
     ConnectGuarded(BtnStart, &QPushButton::clicked, this, &TForm1::BtnStartClick);
@@ -374,7 +382,9 @@ QString RunSaveDialog(FileChooserDialog& dialog) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::EnabledChange) {
         if (watched == BtnFSave) {
+            // A comparison needs a scan shown, as the saves do.
             MenuFS->setEnabled(BtnFSave->isEnabled());
+            MenuFC->setEnabled(BtnFSave->isEnabled());
         } else if (watched == BtnStart) {
             MenuFO->setEnabled(BtnStart->isEnabled());
         }
@@ -440,11 +450,12 @@ QString TForm1::ChooseSaveFile() {
     return ChooseFile(*SaveDialog1, lastSaveName_);
 }
 
-QString TForm1::ChooseScanFile(bool forSaving) {
+QString TForm1::ChooseScanFile(bool forSaving, const QString& title) {
     ScanDialog->setMode(forSaving ? ChooserMode::Save : ChooserMode::Open);
     ScanDialog->setDefaultSuffix(forSaving ? QStringLiteral("json") : QString());
-    ScanDialog->setWindowTitle(forSaving ? QStringLiteral("スキャンを保存")
-                                         : QStringLiteral("スキャンを開く"));
+    ScanDialog->setWindowTitle(!title.isEmpty() ? title
+                               : forSaving      ? QStringLiteral("スキャンを保存")
+                                                : QStringLiteral("スキャンを開く"));
     return ChooseFile(*ScanDialog, lastScanName_);
 }
 
@@ -533,6 +544,11 @@ void TForm1::BtnFSaveClick() {
 
 void TForm1::MenuFSClick() {
     commands_->Run(std::make_unique<SaveScanCommand>(*this, *state_, *pool_));
+}
+
+void TForm1::MenuFCClick() {
+    commands_->Run(
+        std::make_unique<CompareScanCommand>(*this, *state_, *pool_, *comparisonWindow_));
 }
 
 void TForm1::MenuFOClick() {

@@ -36,6 +36,7 @@ class QPushButton;
 
 namespace qelm {
 
+class ComparisonWindow;
 class CounterCanvas;
 class CoverageReport;
 class DetachedQueries;
@@ -112,6 +113,8 @@ class TForm1 : public QMainWindow {
 
     /// The tool menu's windows and the tree's size columns.
     SpaceTools* spaceTools() const { return spaceTools_.get(); }
+    /// The window "スキャンの比較".
+    ComparisonWindow* comparisonWindow() const { return comparisonWindow_.get(); }
 
     /// The option controls, as the commands read them and disable them while they run.
     OptionControls& options() const { return *options_; }
@@ -158,8 +161,9 @@ class TForm1 : public QMainWindow {
     /// last; the empty text when the user cancels.
     QString ChooseSaveFile();
     /// Asks in the scan dialog for the file to save the scan in (`forSaving`) or to open one
-    /// from; the empty text when the user cancels.
-    QString ChooseScanFile(bool forSaving);
+    /// from; the empty text when the user cancels. The dialog is titled `title`, or after the
+    /// menu's item of the save or the opening.
+    QString ChooseScanFile(bool forSaving, const QString& title = {});
     /// Builds the capacity pie anew for `Threshold`, which becomes `LastThreshold`.
     void RebuildCapacityPie();
     /// Brings the tree, file list and capacity windows up, the capacity window on top when the
@@ -199,6 +203,7 @@ class TForm1 : public QMainWindow {
     void MenuHVClick();
     void MenuFSClick();
     void MenuFOClick();
+    void MenuFCClick();
 
     void BtnStartClick();
     void BtnStopClick();
@@ -261,6 +266,7 @@ class TForm1 : public QMainWindow {
     QMenu* MenuF = nullptr;
     QAction* MenuFS = nullptr;
     QAction* MenuFO = nullptr;
+    QAction* MenuFC = nullptr;
     QMenu* MenuO = nullptr;
     std::array<QAction*, ScanChoiceItems.size()> choiceItems_{};  // the items of MenuO
     QMenu* MenuH = nullptr;
@@ -278,6 +284,7 @@ class TForm1 : public QMainWindow {
     WindowWarmUp* resultWarmUp_ = nullptr;  // readies the result windows for their first show
     // After the windows it chooses folders and files in, and destroyed before them.
     std::unique_ptr<SpaceTools> spaceTools_;
+    std::unique_ptr<ComparisonWindow> comparisonWindow_;
     CoverageReport* coverageReport_ = nullptr;  // goes with the capacity window
 };
 

@@ -302,6 +302,7 @@ ListedFolder JoinParts(const ListingRequest& request, std::vector<ListingPart> p
     listed.folderPath = request.folderPath;
     if (folder != nullptr) {
         listed.outcome = folder->outcome();
+        listed.namesLeftOut = folder->namesLeftOut();
     }
     listed.ownAllocated =
         request.ownAllocated >= 0 || folder == nullptr ? request.ownAllocated : folder->allocated();

@@ -70,6 +70,8 @@ struct ListedFolder {
     /// The space the folder itself takes on the disk (see ListingRequest::ownAllocated); -1
     /// when not known.
     std::int64_t ownAllocated = -1;
+    /// Whether the folder holds entries it did not give (see OpenFolder::namesLeftOut).
+    bool namesLeftOut = false;
 };
 
 /// What some of an open folder's entries give: a record for each subfolder and file, the folders

@@ -135,6 +135,7 @@ ListedFolder KeptScan::listingOfRecord(std::size_t record, const ListingRequest&
     listed.dotFoldersSkipped = facts.dotFoldersSkipped;
     listed.ownAllocated = facts.ownAllocated;
     listed.blocks = facts.blocks;
+    listed.namesLeftOut = facts.namesLeftOut;
     const auto unreadable =
         std::ranges::lower_bound(kept.UnreadableFolders, record, {}, &UnreadableFolder::record);
     if (unreadable != kept.UnreadableFolders.end() && unreadable->record == record) {

@@ -83,6 +83,8 @@ struct ListingFacts {
     std::int32_t dotFoldersSkipped = 0;
     std::int64_t ownAllocated = -1;  // as the listing took it (see ListedFolder)
     ListedBlocks blocks;
+    /// Whether the folder holds entries its listing did not give (see OpenFolder::namesLeftOut).
+    bool namesLeftOut = false;
 };
 
 /// Where the scan the tables hold came from: the drive, and when it was scanned.

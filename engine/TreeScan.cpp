@@ -483,6 +483,7 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
         facts.dotFoldersSkipped = listed.dotFoldersSkipped;
         facts.ownAllocated = listed.ownAllocated;
         facts.blocks = listed.blocks;
+        facts.namesLeftOut = listed.namesLeftOut;
         // What the next level lists; the last level lists nothing more.
         const bool lastLevel = !choices_.allLevels && level_ >= LastScanLevel;
         std::size_t k = slot.firstRecord;

@@ -152,6 +152,10 @@ class OpenFolder {
     /// The bytes the folder itself takes on the disk; -1 when not known. Its parent's listing
     /// tells it for every other folder: the scan asks only where there is none, at the root.
     virtual std::int64_t allocated() const { return -1; }
+
+    /// Whether the folder holds entries it does not give, as a saved scan tells of the entries
+    /// the program that saved it excluded by their names.
+    virtual bool namesLeftOut() const { return false; }
 };
 
 /// The folders of one drive, opened for reading many of them, as a scan does. Safe to use from

@@ -33,6 +33,8 @@ struct SavedEntry {
     std::uint8_t attributes = 0;  // the attribute bits it is listed with
     bool folder = false;
     bool hasMtime = false;
+    // A folder some of whose entries the file tells were excluded: they are not recorded.
+    bool namesExcluded = false;
     ListingFault fault = ListingFault::None;
     Excluded excluded = Excluded::None;
 };

@@ -24,6 +24,7 @@ class SavedFolder : public OpenFolder {
         const SavedEntry& entry = scan.entries[folder];
         outcome_ = {entry.fault, entry.error};
         allocated_ = entry.diskSize;
+        namesLeftOut_ = entry.namesExcluded;
         for (std::uint32_t child = entry.firstChild; child != SavedEntry::None;
              child = scan.entries[child].nextSibling) {
             children_.push_back(child);
@@ -57,6 +58,8 @@ class SavedFolder : public OpenFolder {
 
     std::int64_t allocated() const override { return allocated_; }
 
+    bool namesLeftOut() const override { return namesLeftOut_; }
+
   private:
     const SavedScan& scan_;
     const ZoneRules& zone_;
@@ -64,6 +67,7 @@ class SavedFolder : public OpenFolder {
     std::vector<std::uint32_t> children_;
     ListingOutcome outcome_;
     std::int64_t allocated_ = -1;
+    bool namesLeftOut_ = false;
 };
 
 }  // namespace

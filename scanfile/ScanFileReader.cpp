@@ -654,6 +654,9 @@ class ScanFileParser {
                        entry.excluded == Excluded::OtherFileSystem ||
                        entry.excluded == Excluded::KernelFileSystem;
         if (!entry.folder && entry.excluded != Excluded::None) {
+            if (parent != SavedEntry::None) {
+                scan_.entries[parent].namesExcluded = true;
+            }
             return SavedEntry::None;
         }
         const SavedEntry* parentEntry = root ? nullptr : &scan_.entries[parent];

@@ -141,6 +141,8 @@ TEST(InstalledTree, PutsEachFileWhereTheDesktopLooks) {
     QStringList expected = {
         QStringLiteral("bin/qelm"),
         QStringLiteral("bin/qelm-scan"),
+        QStringLiteral("lib/systemd/user/qelm-history@.service"),
+        QStringLiteral("lib/systemd/user/qelm-history@.timer"),
         QStringLiteral("share/applications/%1.desktop").arg(Id),
         QStringLiteral("share/doc/qelm/copyright"),
         QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(Id),
@@ -155,6 +157,23 @@ TEST(InstalledTree, PutsEachFileWhereTheDesktopLooks) {
     EXPECT_TRUE(QFileInfo(Installed(QStringLiteral("bin/qelm-scan"))).isExecutable());
     EXPECT_TRUE(
         FileBytes(Installed(QStringLiteral("share/doc/qelm/copyright"))).startsWith("MIT License"));
+}
+
+TEST(InstalledTree, HistoryUnitsScanTheirFolderDailyOnceTurnedOn) {
+    const QString timer = QString::fromUtf8(
+        FileBytes(Installed(QStringLiteral("lib/systemd/user/qelm-history@.timer"))));
+    const QString service = QString::fromUtf8(
+        FileBytes(Installed(QStringLiteral("lib/systemd/user/qelm-history@.service"))));
+    for (const QString& line :
+         {QStringLiteral("\nOnCalendar=daily\n"), QStringLiteral("\nPersistent=true\n"),
+          QStringLiteral("\n[Install]\nWantedBy=timers.target\n")}) {
+        EXPECT_TRUE(timer.contains(line)) << line.toStdString();
+    }
+    // The instance is the folder's path as systemd-escape --path writes it; %f is the path.
+    EXPECT_TRUE(service.contains(QStringLiteral("\nType=oneshot\n")));
+    EXPECT_TRUE(service.contains(QStringLiteral("\nExecStart=qelm-scan %f --all --history\n")));
+    // Nothing turns the timer on by itself: the service has no [Install] of its own.
+    EXPECT_FALSE(service.contains(QStringLiteral("[Install]")));
 }
 
 TEST(InstalledTree, DesktopEntryStartsTheProgramWithItsIcon) {

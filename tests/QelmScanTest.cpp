@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -427,6 +428,241 @@ TEST_F(QelmScan, RefusesTheOptionsOfAScanBesideASavedOne) {
         EXPECT_NE(run.out.find("usage: qelm-scan"), std::string::npos) << command;
     }
     EXPECT_TRUE(qelm::testing::FolderNames(out_.path()).empty());
+}
+
+/// What --compare prints after the two lines of the scan (and what precedes them on stderr).
+std::string AfterTheFigures(const std::string& out) {
+    std::size_t start = 0;
+    for (int line = 0; line < 2 && start != std::string::npos; ++line) {
+        start = out.find('\n', start);
+        start = start == std::string::npos ? start : start + 1;
+    }
+    return start == std::string::npos ? std::string() : out.substr(start);
+}
+
+TEST_F(QelmScan, ComparesWithASavedScanMadeBefore) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> before;
+        std::function<void(const fs::path&)> change;
+        const char* optionsThen;
+        const char* optionsNow;
+        const char* printed;
+    } scripts[] = {
+        {"files grown, shrunk, made and removed",
+         [](const fs::path& drive) { PutFile(drive / "OLD.TXT", std::string(300, 'o')); },
+         [](const fs::path& drive) {
+             PutFile(drive / "AUTOEXEC.BAT", std::string(600, 'a'));
+             fs::permissions(drive / "DOS/EDIT.COM", fs::perms::owner_write, fs::perm_options::add);
+             fs::resize_file(drive / "DOS/EDIT.COM", 69000);
+             PutFile(drive / "WINDOWS/WIN.INI", std::string(1000, 'w'));
+             fs::remove(drive / "OLD.TXT");
+         },
+         "", "",
+         "compare: delta=-98 grown=1 shrunk=1 new=1 deleted=1 unknown=0\n"
+         "+1000 c:\\WINDOWS\n"
+         "+1000 c:\\WINDOWS\\WIN.INI\n"
+         "-886 c:\\DOS\n"
+         "-886 c:\\DOS\\EDIT.COM\n"
+         "-300 c:\\OLD.TXT\n"
+         "-98 c:\n"
+         "+88 c:\\AUTOEXEC.BAT\n"},
+        {"folders renamed and turned into a file",
+         [](const fs::path& drive) {
+             PutFile(drive / "WINDOWS/SYSTEM.INI", std::string(250, 's'));
+         },
+         [](const fs::path& drive) {
+             fs::rename(drive / "WINDOWS", drive / "WIN");
+             fs::remove_all(drive / "DOS");
+             PutFile(drive / "DOS", std::string(10, 'd'));
+         },
+         "", "",
+         "compare: delta=-69876 grown=0 shrunk=0 new=1 deleted=2 unknown=0\n"
+         "-69886 c:\\DOS\\EDIT.COM\n"
+         "-69876 c:\n"
+         "-69876 c:\\DOS\n"
+         "+250 c:\\WIN\n"
+         "-250 c:\\WINDOWS\n"
+         "-250 c:\\WINDOWS\\SYSTEM.INI\n"
+         "+250 c:\\WIN\\SYSTEM.INI\n"},
+        {"dot folders skipped then, listed now",
+         [](const fs::path& drive) {
+             fs::create_directories(drive / ".cache");
+             PutFile(drive / ".cache/x", "12");
+         },
+         [](const fs::path& drive) { PutFile(drive / ".cache/x", std::string(20, 'x')); }, "",
+         "--dot-folders",
+         "qelm-scan: 比べる2つのスキャンは選択が違います: ドットで始まるフォルダも調べる\n"
+         "compare: delta=+20 grown=0 shrunk=0 new=0 deleted=0 unknown=1\n"},
+        {"a limited scan then, a complete one now",
+         [](const fs::path& drive) {
+             fs::create_directories(drive / "DOS/A/B/C/D/E/F/G/H/I/J/K/L");
+             PutFile(drive / "DOS/A/B/C/D/E/F/G/H/I/J/K/L/end.txt", "1234567");
+         },
+         [](const fs::path& drive) {
+             PutFile(drive / "DOS/A/B/C/D/E/F/G/H/I/J/K/L/end.txt", std::string(70, 'e'));
+             PutFile(drive / "AUTOEXEC.BAT", std::string(513, 'a'));
+         },
+         "", "--all",
+         "qelm-scan: 比べる2つのスキャンは選択が違います: 全階層を調べる\n"
+         "compare: delta=+71 grown=1 shrunk=0 new=0 deleted=0 unknown=1\n"
+         "+1 c:\n"
+         "+1 c:\\AUTOEXEC.BAT\n"},
+        {"names that are not UTF-8",
+         [](const fs::path& drive) { PutFile(drive / "caf\xe9", std::string(40, 'c')); },
+         [](const fs::path& drive) {
+             PutFile(drive / "caf\xe9", std::string(45, 'c'));
+             fs::create_directories(drive / "\xff\xfe");
+             PutFile(drive / "\xff\xfe/x", "1");
+         },
+         "", "",
+         "compare: delta=+6 grown=1 shrunk=0 new=1 deleted=0 unknown=0\n"
+         "+6 c:\n"
+         "+5 c:\\CAF\xe9\n"
+         "+1 c:\\\xff\xfe\n"
+         "+1 c:\\\xff\xfe\\X\n"},
+    };
+    for (const auto& script : scripts) {
+        SetUp();
+        script.before(drive_.path());
+        const std::string old = out_ / "old.json.zst";
+        const ToolRun then =
+            RunShell(scanCommand(std::string(script.optionsThen) + " --save '" + old + "'"));
+        ASSERT_EQ(then.status, 0) << script.name << "\n" << then.out;
+        script.change(drive_.path());
+        const std::string saved = out_ / "new.json";
+        const ToolRun now = RunShell(scanCommand(std::string(script.optionsNow) + " --compare '" +
+                                                 old + "' --save '" + saved + "'"));
+        EXPECT_EQ(now.status, 0) << script.name << "\n" << now.out;
+        EXPECT_EQ(AfterTheFigures(now.out), script.printed) << script.name;
+        // A saved scan compares as the scan it holds.
+        const ToolRun opened =
+            RunShell(ScanTool + " --open '" + saved + "' --compare '" + old + "'");
+        EXPECT_EQ(opened.status, 0) << script.name << "\n" << opened.out;
+        EXPECT_EQ(AfterTheFigures(opened.out), script.printed) << script.name;
+        fs::remove_all(drive_.path());
+        fs::create_directory(drive_.path());
+    }
+}
+
+TEST_F(QelmScan, ComparedAsAnOrdinaryUserAFolderItCannotReadIsNotGone) {
+    fs::create_directories(drive_ / "WINDOWS/SYSTEM");
+    PutFile(drive_ / "WINDOWS/SYSTEM/deep.txt", "1234567890");
+    qelm::testing::LetEveryoneIn(drive_.path());
+    qelm::testing::LetEveryoneIn(out_.path());
+    const std::string old = out_ / "old.json";
+    ASSERT_EQ(RunShell(scanCommand("--save '" + old + "'")).status, 0);
+    PutFile(drive_ / "AUTOEXEC.BAT", std::string(513, 'a'));
+    fs::permissions(drive_ / "WINDOWS", fs::perms::none);
+    EXPECT_TRUE(qelm::testing::AsOrdinaryUser([&] {
+        const ToolRun run = RunShell(scanCommand("--compare '" + old + "'"));
+        const std::string expected =
+            "compare: delta=-9 grown=1 shrunk=0 new=0 deleted=0 unknown=1\n"
+            "+1 c:\n"
+            "+1 c:\\AUTOEXEC.BAT\n";
+        // The unreadable folder is named on stderr first.
+        const std::size_t compare = run.out.find("compare: ");
+        return run.status == 0 && compare != std::string::npos &&
+               run.out.substr(compare) == expected;
+    }));
+}
+
+TEST_F(QelmScan, KeepsTheNewestScansOfAFolderInItsHistoryAndComparesWithTheLast) {
+    const qelm::testing::ScopedEnvironment data("XDG_DATA_HOME", out_ / "data");
+    const fs::path root = fs::canonical(drive_.path());
+    std::string escaped;
+    for (const char c : root.string()) {
+        escaped += c == '/' ? std::string("%2F") : std::string(1, c);
+    }
+    const fs::path folder = fs::path(out_ / "data") / "qelm/history" / escaped;
+    const std::regex scanName("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{6}\\.json\\.zst");
+
+    const ToolRun first = RunShell(scanCommand("--history --keep 3"));
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_NE(first.out.find("qelm-scan: the first scan of " + root.string() + " in " +
+                             folder.string() + "\n"),
+              std::string::npos)
+        << first.out;
+    const std::vector<std::string> saved = qelm::testing::FolderNames(folder);
+    ASSERT_EQ(saved.size(), 1U) << first.out;
+    EXPECT_TRUE(std::regex_match(saved[0], scanName)) << saved[0];
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // Older scans beside it, and a file that is none; the first made older than them all but
+    // one, so that the next run compares with it.
+    fs::rename(folder / saved[0], folder / "2022-05-05T050505.json.zst");
+    for (const char* older : {"2019-01-01T000000.json.zst", "2020-02-02T020202.json.zst",
+                              "2021-03-03T030303.json.zst"}) {
+        fs::copy_file(folder / "2022-05-05T050505.json.zst", folder / older);
+    }
+    PutFile(folder / "notes.txt", "mine");
+    PutFile(drive_ / "AUTOEXEC.BAT", std::string(612, 'a'));
+    const ToolRun second = RunShell(scanCommand("--history --keep 3"));
+    ASSERT_EQ(second.status, 0) << second.out;
+    EXPECT_EQ(AfterTheFigures(second.out),
+              "compare: delta=+100 grown=1 shrunk=0 new=0 deleted=0 unknown=0\n"
+              "+100 c:\n"
+              "+100 c:\\AUTOEXEC.BAT\n");
+    std::vector<std::string> kept = qelm::testing::FolderNames(folder);
+    ASSERT_EQ(kept.size(), 4U);
+    EXPECT_EQ(kept[0], "2021-03-03T030303.json.zst");
+    EXPECT_EQ(kept[1], "2022-05-05T050505.json.zst");
+    EXPECT_TRUE(std::regex_match(kept[2], scanName)) << kept[2];
+    EXPECT_GT(kept[2], kept[1]);
+    EXPECT_EQ(kept[3], "notes.txt");
+
+    // The default keeps 30.
+    for (int year = 1990; year < 2018; ++year) {
+        fs::copy_file(folder / kept[1], folder / (std::to_string(year) + "-01-01T000000.json.zst"));
+    }
+    ASSERT_EQ(RunShell(scanCommand("--history")).status, 0);
+    kept = qelm::testing::FolderNames(folder);
+    EXPECT_EQ(kept.size(), 31U);
+    EXPECT_EQ(kept[0], "1991-01-01T000000.json.zst");
+}
+
+TEST_F(QelmScan, RefusesAHistoryFolderThatOthersMayChange) {
+    const std::string data = out_ / "data";
+    const qelm::testing::ScopedEnvironment home("XDG_DATA_HOME", data);
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a link in place of the program's folder",
+         [&] {
+             fs::create_directories(out_ / "elsewhere");
+             fs::create_directory_symlink(out_ / "elsewhere", data + "/qelm");
+         }},
+        {"a history folder others may write into",
+         [&] {
+             fs::create_directories(data + "/qelm/history");
+             fs::permissions(data + "/qelm/history", fs::perms::all);
+         }},
+        {"a file in place of the history folder",
+         [&] {
+             fs::create_directories(data + "/qelm");
+             PutFile(data + "/qelm/history", "");
+         }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(data);
+        fs::create_directories(data);
+        c.plant();
+        const ToolRun run = RunShell(scanCommand("--history"));
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.out;
+        EXPECT_NE(run.out.find("は自分だけのフォルダではありません"), std::string::npos)
+            << c.name << "\n"
+            << run.out;
+        EXPECT_TRUE(qelm::testing::FolderNames(out_ / "elsewhere").empty()) << c.name;
+    }
+    // Refused beside options that cannot go with it.
+    for (const std::string& options :
+         {std::string("--keep 3"), std::string("--history --keep 0"),
+          std::string("--history --compare '") + (out_ / "x.json") + "'"}) {
+        const ToolRun run = RunShell(scanCommand(options));
+        EXPECT_EQ(run.status, 2) << options << "\n" << run.out;
+    }
+    EXPECT_EQ(RunShell(ScanTool + " --open '" + (out_ / "x.json") + "' --history").status, 2);
 }
 
 }  // namespace

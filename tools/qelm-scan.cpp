@@ -4,7 +4,9 @@
 // the totals up and prints a line of figures and a line of what the scan saw of the file
 // system's used space, and a line on stderr for each folder it could not read whole; with
 // --save it also writes the scan as a saved scan, with --export the listing file that the save
-// button writes for that scan. qelm-scan --open FILE reads a saved scan instead of a folder.
+// button writes for that scan. qelm-scan --open FILE reads a saved scan instead of a folder;
+// --compare FILE compares the scan with the saved scan in FILE, made before; --history saves the
+// scan in the folder's history of scans and compares it with the one before.
 
 #include <sys/statvfs.h>
 
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iterator>
@@ -21,14 +24,17 @@
 
 #include "engine/FolderTreeSink.h"
 #include "engine/ListingPool.h"
+#include "engine/ScanComparison.h"
 #include "engine/ScanOptions.h"
 #include "engine/ScanState.h"
 #include "engine/TextFormat.h"
 #include "engine/TotalsRollup.h"
 #include "engine/TreeScan.h"
+#include "listing/ChangeLines.h"
 #include "listing/ListingExport.h"
 #include "platform/DeletedOpenFiles.h"
 #include "platform/DriveText.h"
+#include "platform/Failure.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/LocalClock.h"
 #include "platform/SystemError.h"
@@ -36,6 +42,7 @@
 #include "platform/Version.h"
 #include "scanfile/SavedScanFileSystem.h"
 #include "scanfile/ScanFiles.h"
+#include "scanfile/ScanHistory.h"
 
 namespace {
 
@@ -48,10 +55,20 @@ struct NoExportPause : qelm::ExportObserver {
 
 constexpr const char* UsageLine =
     "usage: qelm-scan DIR [--letter X] [--threads N] [--all] [--dot-folders] [--links-once]\n"
-    "                 [--disk-usage] [--save FILE]\n"
+    "                 [--disk-usage] [--save FILE] [--compare OLD | --history [--keep N]]\n"
     "                 [--export FILE [--sort name|date|size|ext] [--attr MASK]]\n"
-    "       qelm-scan --open FILE [--threads N] [--save FILE]\n"
+    "       qelm-scan --open FILE [--threads N] [--save FILE] [--compare OLD]\n"
     "                 [--export FILE [--sort name|date|size|ext] [--attr MASK]]\n";
+
+/// Memory the program must find free as it starts, as much as the C++ runtime sets aside for
+/// raising failures and more.
+constexpr std::size_t RoomToStart = 256 * 1024;
+
+/// The most changes --compare names.
+constexpr std::size_t LargestChangesShown = 20;
+
+/// The saved scans --history keeps of a folder unless told.
+constexpr std::size_t DefaultScansKept = 30;
 
 // What each choice of the options menu does, in the order of ScanChoiceItems.
 constexpr const char* ChoiceHelp[] = {
@@ -118,6 +135,18 @@ int Help() {
         "  --save FILE    also save the scan, in the JSON format of ncdu and gdu\n"
         "                 (compressed with zstd when FILE ends in .zst)\n"
         "  --open FILE    read a saved scan instead of scanning a folder\n"
+        "  --compare OLD  compare the scan with the saved scan OLD, made before: a third\n"
+        "                 line compare: delta=BYTES grown=N shrunk=N new=N deleted=N\n"
+        "                 unknown=N (the root's total now less then; the counts are of\n"
+        "                 files, unknown those below a folder one of the scans did not\n"
+        "                 list), then the 20 largest changes of files and folders as\n"
+        "                 +BYTES PATH or -BYTES PATH\n"
+        "  --history      also save the scan in DIR's history of scans,\n"
+        "                 $XDG_DATA_HOME/qelm/history/ROOT/YYYY-MM-DDTHHMMSS.json.zst\n"
+        "                 (default ~/.local/share; ROOT: DIR's path with \"/\" as %%2F),\n"
+        "                 and compare it as --compare does with the newest one before\n"
+        "  --keep N       keep the newest N scans of DIR's history, 1 to 100000\n"
+        "                 (default 30)\n"
         "  --export FILE  also write the listing that Qelm's save button writes\n"
         "  --sort ORDER   the listing's file order: name, date, size or ext (default name)\n"
         "  --attr MASK    the listing's files: a sum of 32 normal, 4 system, 2 hidden,\n"
@@ -186,6 +215,9 @@ struct ScanRequest {
     std::string dir;
     std::string openFile;
     std::string saveFile;
+    std::string compareFile;
+    bool history = false;
+    std::size_t keep = DefaultScansKept;
     char letter = 'c';
     std::string exportFile;
     std::int32_t sortColumn = 0;
@@ -193,6 +225,76 @@ struct ScanRequest {
     unsigned threads = qelm::ListingPool::DefaultThreads();
     qelm::ScanChoices choices;
 };
+
+/// Scans `fileSystem` as the drive `facts` tell into `state` with the choices they tell, on the
+/// threads of `pool`, and rolls the totals up.
+void ScanInto(qelm::ScanState& state, qelm::FileSystem& fileSystem,
+              const qelm::SavedScanFacts& facts, qelm::ListingPool& pool) {
+    state.Run.ContinueFlag = 1;
+    state.Run.CurrentDrive = qelm::DriveOfLetter(facts.origin.letter);
+    state.Run.Choices = facts.choices;
+    qelm::DiscardedTree tree;
+    qelm::NoLevelPause pause;
+    qelm::TreeMake(state, fileSystem, {qelm::DriveTextOf(facts), facts.origin.root}, tree, pause,
+                   &pool);
+    qelm::RollUpScan(state);
+    state.Result.Choices = facts.choices;
+}
+
+/// Reads the saved scan in `file` into `state` as --open does; returns its facts.
+qelm::SavedScanFacts OpenSavedScan(const std::string& file, qelm::ScanState& state,
+                                   const std::shared_ptr<const qelm::ZoneRules>& zone,
+                                   qelm::ListingPool& pool) {
+    const std::shared_ptr<const qelm::SavedScan> saved = qelm::LoadScanFile(file);
+    qelm::SavedScanFileSystem fileSystem(saved, zone);
+    ScanInto(state, fileSystem, saved->facts, pool);
+    qelm::TakeSavedGaps(state.Result, saved->facts);
+    return saved->facts;
+}
+
+/// Prints the comparison of the scan `now` with the saved scan in `file`, made before: the line
+/// of the root's change and the counts of files, then the largest changes; the choices that
+/// differ go to stderr.
+void PrintComparison(const std::string& file, const qelm::ScanState& now,
+                     const std::shared_ptr<const qelm::ZoneRules>& zone, qelm::ListingPool& pool) {
+    static qelm::ScanState* const kept = new qelm::ScanState;
+    qelm::ScanState& then = *kept;
+    OpenSavedScan(file, then, zone, pool);
+    const qelm::ScanComparison comparison(then.Result, now.Result, &pool);
+    const std::string note = qelm::DifferingChoicesNote(then.Result.Choices, now.Result.Choices);
+    if (!note.empty()) {
+        std::fprintf(stderr, "qelm-scan: %s\n", note.c_str());
+    }
+    std::printf("%s\n", qelm::CompareSummaryLine(comparison).c_str());
+    for (const std::string& line : qelm::LargestChangeLines(
+             comparison, LargestChangesShown, then.Run.CurrentDrive, now.Run.CurrentDrive)) {
+        std::printf("%s\n", line.c_str());
+    }
+    std::fflush(stdout);
+}
+
+/// Compares the scan `state` of the folder that `facts` tell with the newest one of the folder's
+/// history of scans, then saves it there and keeps the newest `request.keep`.
+void KeepInHistory(const ScanRequest& request, const qelm::ScanState& state,
+                   const qelm::SavedScanFacts& facts,
+                   const std::shared_ptr<const qelm::ZoneRules>& zone, qelm::ListingPool& pool) {
+    const std::string dataHome =
+        qelm::DataHomeOf(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (dataHome.empty()) {
+        throw qelm::Failure("no folder for the history: neither XDG_DATA_HOME nor HOME is set");
+    }
+    const qelm::ScanHistory history(dataHome, facts.origin.root);
+    const std::vector<std::string> earlier = history.scans();
+    if (earlier.empty()) {
+        std::fprintf(stderr, "qelm-scan: the first scan of %s in %s\n", facts.origin.root.c_str(),
+                     history.folder().c_str());
+    } else {
+        PrintComparison(earlier.back(), state, zone, pool);
+    }
+    const std::string file = history.placeFor(zone->localTimeOf(facts.origin.scannedAt));
+    qelm::SaveScanFile(file, state.Result, facts, *zone, request.threads);
+    history.keepNewest(request.keep);
+}
 
 /// Scans, rolls up, prints the figures and writes the files that `request` asks for; raises
 /// whatever fails.
@@ -206,16 +308,14 @@ int Scan(const ScanRequest& request) {
     // one would only hold up the end.
     static qelm::ScanState* const kept = new qelm::ScanState;
     qelm::ScanState& state = *kept;
-    state.Run.ContinueFlag = 1;
 
     const std::shared_ptr<const qelm::ZoneRules> zone = qelm::CurrentLocalZone();
     qelm::SavedScanFacts facts;
-    std::unique_ptr<qelm::FileSystem> fileSystem;
+    // One pool lists the folders and then helps the export.
+    qelm::ListingPool pool(request.threads);
     const auto start = std::chrono::steady_clock::now();
     if (!request.openFile.empty()) {
-        std::shared_ptr<const qelm::SavedScan> saved = qelm::LoadScanFile(request.openFile);
-        facts = saved->facts;
-        fileSystem = std::make_unique<qelm::SavedScanFileSystem>(saved, zone);
+        facts = OpenSavedScan(request.openFile, state, zone, pool);
     } else {
         std::string root = std::filesystem::absolute(request.dir).lexically_normal().string();
         if (root.size() > 1 && root.back() == '/') {
@@ -225,31 +325,18 @@ int Scan(const ScanRequest& request) {
         facts.origin.root = root;
         facts.origin.driveText = qelm::DriveItemText(request.letter, root);
         facts.choices = request.choices;
-        fileSystem = std::make_unique<qelm::LinuxFileSystem>();
-    }
-    state.Run.CurrentDrive = qelm::DriveOfLetter(facts.origin.letter);
-    state.Run.Choices = facts.choices;
-    const std::string driveText = qelm::DriveTextOf(facts);
-    qelm::DiscardedTree tree;
-    qelm::NoLevelPause pause;
-
-    // One pool lists the folders and then helps the export.
-    qelm::ListingPool pool(request.threads);
-    if (request.openFile.empty()) {
         facts.origin.scannedAt = std::chrono::duration_cast<std::chrono::seconds>(
                                      std::chrono::system_clock::now().time_since_epoch())
                                      .count();
+        qelm::LinuxFileSystem fileSystem;
+        ScanInto(state, fileSystem, facts, pool);
     }
-    qelm::TreeMake(state, *fileSystem, {driveText, facts.origin.root}, tree, pause, &pool);
-    qelm::RollUpScan(state);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     if (request.openFile.empty()) {
         NoteSpaceOf(facts.origin.root, facts.origin);
         const qelm::DeletedOpenCount deleted =
             qelm::LinuxDeletedOpenFiles().count(facts.origin.root);
         qelm::NoteDeletedOpenFiles(state.Result, deleted.files, deleted.bytes, deleted.allocated);
-    } else {
-        qelm::TakeSavedGaps(state.Result, facts);
     }
     facts.lastLevel = state.Result.LastLevel;
     facts.gaps = state.Result.Gaps;
@@ -271,6 +358,12 @@ int Scan(const ScanRequest& request) {
                 static_cast<long long>(state.Result.Gaps.deletedOpenFiles));
     std::fflush(stdout);
 
+    if (!request.compareFile.empty()) {
+        PrintComparison(request.compareFile, state, zone, pool);
+    }
+    if (request.history) {
+        KeepInHistory(request, state, facts, zone, pool);
+    }
     if (!request.saveFile.empty()) {
         qelm::SaveScanFile(request.saveFile, state.Result, facts, *zone, request.threads);
     }
@@ -296,8 +389,17 @@ int Failed(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Started with so little memory that the C++ runtime could not set its reserve aside, the
+    // first allocation that fails could not even be raised as a failure: say so at once.
+    if (void* room = std::malloc(RoomToStart); room != nullptr) {
+        std::free(room);
+    } else {
+        std::fputs("qelm-scan: not enough memory\n", stderr);
+        return 1;
+    }
     ScanRequest request;
     bool listingOption = false;
+    bool keepGiven = false;
     bool scanOption = false;  // an option of a scan of a folder, which a saved scan has already
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -310,7 +412,7 @@ int main(int argc, char** argv) {
         }
         const bool takesValue = arg == "--letter" || arg == "--threads" || arg == "--export" ||
                                 arg == "--sort" || arg == "--attr" || arg == "--save" ||
-                                arg == "--open";
+                                arg == "--open" || arg == "--compare" || arg == "--keep";
         if (takesValue && i + 1 >= argc) {
             return Usage((std::string(arg) + " needs a value").c_str());
         }
@@ -332,12 +434,24 @@ int main(int argc, char** argv) {
             if (request.exportFile.empty()) {
                 return Usage("--export needs a file name");
             }
-        } else if (arg == "--save" || arg == "--open") {
-            std::string& file = arg == "--save" ? request.saveFile : request.openFile;
+        } else if (arg == "--save" || arg == "--open" || arg == "--compare") {
+            std::string& file = arg == "--save"   ? request.saveFile
+                                : arg == "--open" ? request.openFile
+                                                  : request.compareFile;
             file = argv[++i];
             if (file.empty()) {
                 return Usage((std::string(arg) + " needs a file name").c_str());
             }
+        } else if (arg == "--history") {
+            request.history = true;
+        } else if (arg == "--keep") {
+            const std::string_view value = argv[++i];
+            const int keep = DecimalOf(value, 6);
+            if (keep < 1 || keep > 100000) {
+                return Usage("--keep takes a number from 1 to 100000");
+            }
+            request.keep = static_cast<std::size_t>(keep);
+            keepGiven = true;
         } else if (arg == "--sort") {
             request.sortColumn = SortColumnOf(argv[++i]);
             if (request.sortColumn < 0) {
@@ -361,6 +475,15 @@ int main(int argc, char** argv) {
     }
     if (listingOption && request.exportFile.empty()) {
         return Usage("--sort and --attr need --export");
+    }
+    if (keepGiven && !request.history) {
+        return Usage("--keep needs --history");
+    }
+    if (request.history && !request.compareFile.empty()) {
+        return Usage("--history compares with the history's last scan, not with --compare");
+    }
+    if (request.history && !request.openFile.empty()) {
+        return Usage("--history keeps the scans of a folder, not of --open");
     }
     if (!request.openFile.empty()) {
         if (!request.dir.empty()) {

@@ -1,0 +1,185 @@
+#include "app/CompareScanCommand.h"
+
+#include <QFile>
+
+#include "app/TForm1.h"
+#include "engine/FolderTreeSink.h"
+#include "engine/ScanComparison.h"
+#include "engine/TotalsRollup.h"
+#include "engine/TreeScan.h"
+#include "platform/DriveText.h"
+#include "platform/LocalClock.h"
+#include "scanfile/SavedScanFileSystem.h"
+#include "scanfile/ScanFiles.h"
+#include "views/tools/ComparisonWindow.h"
+
+namespace qelm {
+
+namespace {
+
+/// Raised on the reading thread when the command was stopped.
+struct ReadStopped {};
+
+/// Ends the scan of a saved scan's folders after the level it is in once the command stops.
+class StopWhenAsked : public ScanObserver {
+  public:
+    StopWhenAsked(const std::atomic<bool>& stop, ScanState& state) : stop_(stop), state_(state) {}
+    void LevelEnded(std::int32_t) override {
+        if (stop_) {
+            state_.Run.ContinueFlag = 0;
+        }
+    }
+
+  private:
+    const std::atomic<bool>& stop_;
+    ScanState& state_;
+};
+
+/// The header of the window: the two scans and when they were made, and the choices they differ
+/// in.
+std::string HeaderOf(const QString& fileName, const ScanResult& then, const ScanResult& now,
+                     const ZoneRules& zone) {
+    std::string header = "前: " + fileName.toStdString() + " (" +
+                         ScanTimeText(then.Origin.scannedAt, zone) + ")　今: 表示中のスキャン";
+    if (now.Origin.scannedAt > 0) {
+        header += " (" + ScanTimeText(now.Origin.scannedAt, zone) + ")";
+    }
+    const std::string note = DifferingChoicesNote(then.Choices, now.Choices);
+    return note.empty() ? header : header + "\n" + note;
+}
+
+}  // namespace
+
+// How often the stop button and a close are looked for meanwhile, in milliseconds.
+constexpr int StopLookMilliseconds = 50;
+
+CompareScanCommand::CompareScanCommand(TForm1& form, ScanState& state, ListingPool& pool,
+                                       ComparisonWindow& window)
+    : LongCommand(form, true),
+      state_(state),
+      pool_(pool),
+      window_(window),
+      readJobs_(pool),
+      compareJobs_(pool) {
+    stopLook_.setInterval(StopLookMilliseconds);
+    connect(&stopLook_, &QTimer::timeout, this, [this] {
+        if (state_.Run.ContinueFlag != 1 || form_.commands().CloseAsked()) {
+            giveUp();
+        }
+    });
+}
+
+CompareScanCommand::~CompareScanCommand() {
+    *stop_ = true;
+    readJobs_.abandon();
+}
+
+void CompareScanCommand::begin() {
+    setControlsEnabled(false);
+    fileName_ = form_.ChooseScanFile(false, QStringLiteral("スキャンと比べる"));
+    if (fileName_.isEmpty()) {
+        end(nullptr);
+        return;
+    }
+    form_.progress().Start(0, 0, QStringLiteral("スキャンを比べています"));
+    state_.Run.ContinueFlag = 1;
+    stopLook_.start();
+    readJobs_.post([this, done = done_.poster(), stop = stop_,
+                    name = QFile::encodeName(fileName_).toStdString()] {
+        std::shared_ptr<const SavedScan> scan;
+        std::exception_ptr failure;
+        try {
+            scan = LoadScanFile(name, [stop] {
+                if (*stop) {
+                    throw ReadStopped{};
+                }
+            });
+        } catch (const ReadStopped&) {
+            return;  // the command has ended without it
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.post([this, scan, failure] { read(scan, failure); });
+    });
+}
+
+void CompareScanCommand::giveUp() {
+    *stop_ = true;
+    givenUp_ = true;
+    stopLook_.stop();
+    readJobs_.abandon();
+    form_.progress().End();
+    form_.progress().SetStatus(StatusColour::Stopped, QStringLiteral("中止しました...."));
+    // A comparison under way reads the scan shown: the command ends once it has.
+    if (compareJobs_.busy()) {
+        endWhenCompared_ = true;
+    } else {
+        end(nullptr);
+    }
+}
+
+void CompareScanCommand::read(std::shared_ptr<const SavedScan> scan, std::exception_ptr failure) {
+    if (givenUp_) {
+        return;
+    }
+    if (failure) {
+        stopLook_.stop();
+        form_.progress().End();
+        end(failure);
+        return;
+    }
+    // The scan shown stays as it is while this runs: no other command can change it, and the
+    // end of this command waits for the job.
+    compareJobs_.post([this, scan, done = done_.poster(), stop = stop_, fileName = fileName_,
+                       &now = std::as_const(state_.Result), &pool = pool_] {
+        std::shared_ptr<ShownComparison> shown;
+        std::exception_ptr failure;
+        try {
+            const std::shared_ptr<const ZoneRules> zone = CurrentLocalZone();
+            auto then = std::make_unique<ScanState>();
+            then->Run.ContinueFlag = 1;
+            then->Run.CurrentDrive = DriveOfLetter(scan->facts.origin.letter);
+            then->Run.Choices = scan->facts.choices;
+            SavedScanFileSystem folders(scan, zone);
+            DiscardedTree tree;
+            StopWhenAsked levels(*stop, *then);
+            TreeMake(*then, folders, {DriveTextOf(scan->facts), scan->facts.origin.root}, tree,
+                     levels, pool.threads());
+            if (!*stop) {
+                RollUpScan(*then);
+                TakeSavedGaps(then->Result, scan->facts);
+                then->Result.Choices = scan->facts.choices;
+                then->Result.Origin = scan->facts.origin;
+                shown = std::make_shared<ShownComparison>();
+                shown->then = std::make_unique<ScanResult>(std::move(then->Result));
+                shown->comparison = std::make_unique<ScanComparison>(*shown->then, now, &pool);
+                shown->order = std::make_unique<ChangeOrder>(*shown->comparison, &pool);
+                shown->rootText = now.FolderTable.path(0);
+                shown->header = HeaderOf(fileName, *shown->then, now, *zone);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.post([this, shown, failure] { compared(shown, failure); });
+    });
+}
+
+void CompareScanCommand::compared(std::shared_ptr<const ShownComparison> shown,
+                                  std::exception_ptr failure) {
+    if (givenUp_) {
+        if (endWhenCompared_) {
+            end(nullptr);  // the stop waited for this
+        }
+        return;
+    }
+    stopLook_.stop();
+    form_.progress().End();
+    if (failure || !shown) {
+        end(failure);
+        return;
+    }
+    window_.Show(std::move(shown));
+    end(nullptr);
+}
+
+}  // namespace qelm

@@ -1,0 +1,113 @@
+#include "viewlogic/ChangeOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScanFixture.h"
+#include "engine/TotalsRollup.h"
+#include "testsupport/MemoryFileSystem.h"
+
+namespace qelm {
+namespace {
+
+std::unique_ptr<ScanState> ScanOf(MemoryFileSystem& drive) {
+    auto state = std::make_unique<ScanState>();
+    testing::RecordingTree tree;
+    testing::LevelHook hook;
+    testing::ScanDrive(*state, drive, "/", tree, hook, 1);
+    RollUpScan(*state);
+    return state;
+}
+
+// Then: a 100, b 50, c 10, d/e 1000, g/h 5. Now: a 400, b 50, d/e 700, f 300 and g unreadable.
+class ChangeOrderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        MemoryFileSystem then;
+        then.addFile("/", "a", 100);
+        then.addFile("/", "b", 50);
+        then.addFile("/", "c", 10);
+        then.addFile(then.addFolder("/", "d"), "e", 1000);
+        then.addFile(then.addFolder("/", "g"), "h", 5);
+        MemoryFileSystem now;
+        now.addFile("/", "a", 400);
+        now.addFile("/", "b", 50);
+        now.addFile(now.addFolder("/", "d"), "e", 700);
+        now.addFile("/", "f", 300);
+        const std::string g = now.addFolder("/", "g");
+        now.addFile(g, "h", 9);
+        now.setFault(g, {ListingFault::CannotOpen, 13});
+        scanThen = ScanOf(then);
+        scanNow = ScanOf(now);
+        comparison = std::make_unique<ScanComparison>(scanThen->Result, scanNow->Result);
+        order = std::make_unique<ChangeOrder>(*comparison);
+    }
+
+    std::vector<std::string> rows(std::size_t parent, bool hide) const {
+        std::vector<std::string> names;
+        for (std::size_t row = 0; row < order->rowCount(parent, hide); ++row) {
+            const std::size_t entry = order->entryAt(parent, row);
+            EXPECT_EQ(order->rowOf(entry), row);
+            names.emplace_back(comparison->name(entry));
+        }
+        return names;
+    }
+
+    std::size_t entryNamed(const std::string& name) const {
+        for (std::size_t row = 0; row < order->rowCount(ScanComparison::Root, false); ++row) {
+            if (comparison->name(order->entryAt(ScanComparison::Root, row)) == name) {
+                return order->entryAt(ScanComparison::Root, row);
+            }
+        }
+        ADD_FAILURE() << "no entry " << name;
+        return 0;
+    }
+
+    std::unique_ptr<ScanState> scanThen;
+    std::unique_ptr<ScanState> scanNow;
+    std::unique_ptr<ScanComparison> comparison;
+    std::unique_ptr<ChangeOrder> order;
+};
+
+TEST_F(ChangeOrderTest, PutsTheLargestChangesFirstAndWhatDidNotChangeLast) {
+    // Three of 300 by name, then 10, then what is not known, then what did not change.
+    EXPECT_EQ(rows(ScanComparison::Root, false),
+              (std::vector<std::string>{"a", "d", "f", "c", "g", "b"}));
+    EXPECT_EQ(rows(ScanComparison::Root, true),
+              (std::vector<std::string>{"a", "d", "f", "c", "g"}));
+    EXPECT_EQ(rows(entryNamed("d"), false), std::vector<std::string>{"e"});
+    EXPECT_EQ(rows(entryNamed("a"), false), std::vector<std::string>{});
+}
+
+TEST_F(ChangeOrderTest, WritesEachRowsBytesChangeShareAndState) {
+    const struct {
+        const char* name;
+        ChangeRowTexts texts;
+    } cases[] = {
+        {"a", {"a", "100", "400", "+300", "+300.0 %", "増加"}},
+        {"b", {"b", "50", "50", "0", "0.0 %", "変化なし"}},
+        {"c", {"c", "10", "", "-10", "-100.0 %", "削除"}},
+        {"d", {"d", "1,000", "700", "-300", "-30.0 %", "減少"}},
+        {"f", {"f", "", "300", "+300", "", "新規"}},
+        {"g", {"g", "5", "0", "", "", "不明"}},
+    };
+    for (const auto& c : cases) {
+        const ChangeRowTexts texts = ChangeRowTextsOf(*comparison, entryNamed(c.name));
+        EXPECT_EQ(texts.name, c.texts.name);
+        EXPECT_EQ(texts.then, c.texts.then) << c.name;
+        EXPECT_EQ(texts.now, c.texts.now) << c.name;
+        EXPECT_EQ(texts.change, c.texts.change) << c.name;
+        EXPECT_EQ(texts.rate, c.texts.rate) << c.name;
+        EXPECT_EQ(texts.state, c.texts.state) << c.name;
+    }
+    // The root: what both listed, the unreadable folder's 5 bytes left out.
+    const ChangeRowTexts root = ChangeRowTextsOf(*comparison, ScanComparison::Root);
+    EXPECT_EQ(root.change, "+290");
+    EXPECT_EQ(root.rate, "+24.9 %");  // of 1,165 then
+}
+
+}  // namespace
+}  // namespace qelm

@@ -1,0 +1,188 @@
+// The command スキャンと比べる of the file menu: a saved scan compared with the scan shown, on the
+// pool, the changes shown in the window "スキャンの比較"; the comparison let go of before the
+// next scan changes the tables.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTreeView>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MainWindowFixture.h"
+#include "ModalBoxCatcher.h"
+#include "StalledMount.h"
+#include "views/tools/ComparisonWindow.h"
+
+namespace qelm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A drive scanned and saved, then changed and scanned again.
+class CompareScanCommand : public testing::MainWindowFixture {
+  protected:
+    void SetUp() override {
+        Folder("DOS");
+        Folder("OLD");
+        File("README.TXT", 100);
+        File("DOS/EDIT.COM", 4000);
+        File("OLD/x.dat", 50);
+        File("same.txt", 7);
+        Start();
+        EXPECT_FALSE(Find<QAction>("MenuFC")->isEnabled());
+        Click("BtnStart");
+        scanFile = out / "then.json";
+        saveAs = scanFile;
+        Find<QAction>("MenuFS")->trigger();
+        WaitForTheCommand();
+        File("README.TXT", 300);
+        fs::remove_all(drive / "OLD");
+        File("NEW.TXT", 20);
+        ScanAgain();
+    }
+
+    /// Scans the drive again: the display command shows the drive it holds without a scan, so
+    /// the other drive is shown first.
+    void ScanAgain() {
+        for (const int index : {1, 0}) {
+            auto* selector = Find<QComboBox>("DriveComboBox1");
+            selector->setCurrentIndex(index);
+            emit selector->activated(index);
+            AwaitDrive();
+            Click("BtnStart");
+        }
+    }
+
+    ComparisonWindow& window() const { return *form->comparisonWindow(); }
+
+    /// The rows below `parent` of the window's tree, each as its cells joined by "|".
+    std::vector<std::string> Rows(const QModelIndex& parent) const {
+        const QAbstractItemModel& model = window().Model();
+        std::vector<std::string> rows;
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            std::string text;
+            for (int column = 0; column < model.columnCount(); ++column) {
+                text += (column > 0 ? "|" : "") +
+                        model.data(model.index(row, column, parent)).toString().toStdString();
+            }
+            rows.push_back(text);
+        }
+        return rows;
+    }
+
+    /// Compares with `file` and waits for the command; it runs on beyond the menu's trigger.
+    void CompareWith(const std::string& file) {
+        saveAs = file;
+        ASSERT_TRUE(Find<QAction>("MenuFC")->isEnabled());
+        Find<QAction>("MenuFC")->trigger();
+        EXPECT_TRUE(form->commands().Running());
+        WaitForTheCommand();
+    }
+
+    testing::TempFolder out;
+    std::string scanFile;
+};
+
+TEST_F(CompareScanCommand, ShowsTheTreeOfChangesLargestFirst) {
+    CompareWith(scanFile);
+    ASSERT_TRUE(window().isVisible());
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("スキャンの比較"));
+    EXPECT_TRUE(window().Header()->text().startsWith(QStringLiteral("前: ") +
+                                                     QString::fromStdString(scanFile)))
+        << window().Header()->text().toStdString();
+    const QAbstractItemModel& model = window().Model();
+    const std::vector<std::string> headers = {"名前", "前", "今", "増減", "増減率", "状態"};
+    for (int column = 0; column < model.columnCount(); ++column) {
+        EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString().toStdString(),
+                  headers[static_cast<std::size_t>(column)]);
+    }
+    const QModelIndex root = model.index(0, 0);
+    EXPECT_EQ(Rows({}), std::vector<std::string>{model.data(root).toString().toStdString() +
+                                                 "|4,157|4,327|+170|+4.1 %|増加"});
+    EXPECT_EQ(Rows(root), (std::vector<std::string>{
+                              "README.TXT|100|300|+200|+200.0 %|増加",
+                              "OLD|50||-50|-100.0 %|削除",
+                              "NEW.TXT||20|+20||新規",
+                              "DOS|4,000|4,000|0|0.0 %|変化なし",
+                              "same.txt|7|7|0|0.0 %|変化なし",
+                          }));
+    EXPECT_TRUE(window().Tree()->isExpanded(root));
+
+    window().HideUnchangedBox()->setChecked(true);
+    EXPECT_EQ(Rows(model.index(0, 0)), (std::vector<std::string>{
+                                           "README.TXT|100|300|+200|+200.0 %|増加",
+                                           "OLD|50||-50|-100.0 %|削除",
+                                           "NEW.TXT||20|+20||新規",
+                                       }));
+    EXPECT_EQ(Rows(model.index(1, 0, model.index(0, 0))),
+              std::vector<std::string>{"x.dat|50||-50|-100.0 %|削除"});
+}
+
+TEST_F(CompareScanCommand, AsksWithTheScanDialogUnderItsOwnTitle) {
+    inspectDialog = [](FileChooserDialog& dialog) {
+        EXPECT_EQ(dialog.mode(), ChooserMode::Open);
+        EXPECT_EQ(dialog.defaultSuffix(), QString());
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("スキャンと比べる"));
+    };
+    saveAs.clear();  // cancelled
+    Find<QAction>("MenuFC")->trigger();
+    WaitForTheCommand();
+    EXPECT_EQ(dialogsShown, 2);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_TRUE(Find<QAction>("MenuFC")->isEnabled());
+}
+
+TEST_F(CompareScanCommand, LetsGoOfTheComparisonBeforeTheNextScan) {
+    CompareWith(scanFile);
+    ASSERT_TRUE(window().isVisible());
+    // Shown again without a scan, the tables stay and so does the comparison.
+    Click("BtnOption");
+    Click("BtnStart");
+    EXPECT_NE(window().Model().Shown(), nullptr);
+    ScanAgain();
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(window().Model().rowCount(), 0);
+    EXPECT_EQ(window().Model().Shown(), nullptr);
+}
+
+TEST_F(CompareScanCommand, AFileThatIsNotASavedScanChangesNothing) {
+    const std::string bad = out / "bad.json";
+    testing::PutFile(bad, "[1,2,{},\n[{\"name\":\"/\"},{\"name\":\"f\",\"asize\":-1}]]");
+    testing::ModalBoxCatcher boxes;
+    CompareWith(bad);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(window().Model().Shown(), nullptr);
+    EXPECT_TRUE(Find<QAction>("MenuFC")->isEnabled());
+    ASSERT_EQ(boxes.boxes.size(), 1U);
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("はスキャンのファイルではありません")))
+        << boxes.boxes[0].text.toStdString();
+}
+
+TEST_F(CompareScanCommand, TheStopButtonEndsAReadingThatDoesNotAnswer) {
+    const std::string point = out / "stalled";
+    fs::create_directory(point);
+    testing::StalledMount stalled(point);
+    if (!stalled.mounted()) {
+        GTEST_SKIP() << stalled.why();
+    }
+    saveAs = point + "/scan.json";
+    Find<QAction>("MenuFC")->trigger();
+    ASSERT_TRUE(form->commands().Running());
+    EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("スキャンを比べています"));
+    Click("BtnStop");
+    WaitForTheCommand();
+    EXPECT_EQ(Find<QLabel>("Label12")->text(), QStringLiteral("中止しました...."));
+    EXPECT_EQ(window().Model().Shown(), nullptr);
+    // The reading that was left lets its thread go once the drive answers.
+    stalled.giveUp();
+    CompareWith(scanFile);
+    EXPECT_TRUE(window().isVisible());
+}
+
+}  // namespace
+}  // namespace qelm
