@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "app/ScanFileJob.h"
 #include "app/TForm1.h"
 #include "engine/FolderTreeSink.h"
 #include "engine/ScanComparison.h"
@@ -16,9 +17,6 @@
 namespace qelm {
 
 namespace {
-
-/// Raised on the reading thread when the command was stopped.
-struct ReadStopped {};
 
 /// Ends the scan of a saved scan's folders after the level it is in once the command stops.
 class StopWhenAsked : public ScanObserver {
@@ -84,23 +82,10 @@ void CompareScanCommand::begin() {
     form_.progress().Start(0, 0, QStringLiteral("スキャンを比べています"));
     state_.Run.ContinueFlag = 1;
     stopLook_.start();
-    readJobs_.post([this, done = done_.poster(), stop = stop_,
-                    name = QFile::encodeName(fileName_).toStdString()] {
-        std::shared_ptr<const SavedScan> scan;
-        std::exception_ptr failure;
-        try {
-            scan = LoadScanFile(name, [stop] {
-                if (*stop) {
-                    throw ReadStopped{};
-                }
-            });
-        } catch (const ReadStopped&) {
-            return;  // the command has ended without it
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done.post([this, scan, failure] { read(scan, failure); });
-    });
+    PostScanFileReading(readJobs_, done_.poster(), stop_, fileName_,
+                        [this](std::shared_ptr<const SavedScan> scan, std::exception_ptr failure) {
+                            read(std::move(scan), failure);
+                        });
 }
 
 void CompareScanCommand::giveUp() {

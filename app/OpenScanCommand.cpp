@@ -3,17 +3,11 @@
 #include <QFile>
 #include <atomic>
 
+#include "app/ScanFileJob.h"
 #include "app/TForm1.h"
 #include "scanfile/ScanFiles.h"
 
 namespace qelm {
-
-namespace {
-
-/// Raised on the reading thread when the stop button was pressed.
-struct ReadStopped {};
-
-}  // namespace
 
 // How often the stop button and a close are looked for while the file is read, in milliseconds.
 constexpr int StopLookMilliseconds = 50;
@@ -44,24 +38,11 @@ void OpenScanCommand::begin() {
     form_.progress().Start(0, 0, QStringLiteral("スキャンを読んでいます"));
     state_.Run.ContinueFlag = 1;
     stopLook_.start();
-    jobs_.post([this, done = done_.poster(), stop = stop_,
-                name = QFile::encodeName(fileName_).toStdString()] {
-        std::shared_ptr<const SavedScan> scan;
-        std::exception_ptr failure;
-        try {
-            scan = LoadScanFile(name, [stop] {
-                if (*stop) {
-                    throw ReadStopped{};
-                }
-            });
-        } catch (const ReadStopped&) {
-            return;  // the command has ended without it
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // The command is there while the hand-off is: `this` is used on the window thread only.
-        done.post([this, scan, failure] { read(scan, failure); });
-    });
+    // The command is there while the hand-off is: `this` is used on the window thread only.
+    PostScanFileReading(jobs_, done_.poster(), stop_, fileName_,
+                        [this](std::shared_ptr<const SavedScan> scan, std::exception_ptr failure) {
+                            read(std::move(scan), failure);
+                        });
 }
 
 void OpenScanCommand::giveUp() {

@@ -46,6 +46,13 @@ QPushButton* DefaultButton(const QWidget& dialog) {
     return nullptr;
 }
 
+/// Closes `form`'s main window, says so and stops `driver`.
+void CloseWindows(qelm::TForm1& form, QTimer& driver) {
+    form.close();
+    std::fputs("closed\n", stderr);
+    driver.stop();
+}
+
 }  // namespace
 
 // Shows `folder` as drive c: and closes the main window while the scan waits on the mount made
@@ -79,10 +86,8 @@ int ScanHeld(QApplication& application, const std::string& folder) {
             case Step::Close:
                 if (mounted) {
                     // Put off by the scan until it gives the listing that waits up.
-                    form->close();
-                    std::fputs("closed\n", stderr);
+                    CloseWindows(*form, driver);
                     step = Step::Done;
-                    driver.stop();
                 }
                 break;
             case Step::Done:
@@ -135,10 +140,8 @@ int main(int argc, char** argv) {
                 break;
             case Step::Close:
                 if (!form->commands().Running()) {
-                    form->close();
-                    std::fputs("closed\n", stderr);
+                    CloseWindows(*form, driver);
                     step = Step::Done;
-                    driver.stop();
                 }
                 break;
             case Step::Done:

@@ -26,6 +26,18 @@ QString OffscreenPlatform(const QTemporaryDir& folder) {
     return QStringLiteral("offscreen:configfile=") + config;
 }
 
+/// Reads what `program` says on its error output into `errors` until it has said `text` or
+/// ended; whether it has said it.
+bool WaitToSay(QProcess& program, QByteArray& errors, const char* text) {
+    const auto said = [&] {
+        errors += program.readAllStandardError();
+        return errors.contains(text);
+    };
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return said() || program.state() != QProcess::Running; }, 60000));
+    return said();
+}
+
 /// Runs the program of the tests of the end with `arguments` in the folder `start` until it
 /// says its windows are closed, then expects it to end within a few seconds, normally; returns
 /// what it said on its error output.
@@ -44,13 +56,7 @@ QByteArray RunToItsEnd(const QTemporaryDir& folder, const QString& start,
     program.start(QStringLiteral(PROGRAM_END_FIXTURE), arguments);
     EXPECT_TRUE(program.waitForStarted(5000));
     QByteArray errors;
-    const auto closed = [&] {
-        errors += program.readAllStandardError();
-        return errors.contains("closed\n");
-    };
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return closed() || program.state() != QProcess::Running; }, 60000));
-    EXPECT_TRUE(closed()) << errors.toStdString();
+    EXPECT_TRUE(WaitToSay(program, errors, "closed\n")) << errors.toStdString();
     // A few seconds: the listing threads' end waits a second at most for a listing held.
     const bool ended = program.state() == QProcess::NotRunning || program.waitForFinished(10000);
     if (!ended) {
@@ -78,13 +84,7 @@ TEST(QelmProgram, StartsAndKeepsRunningUntilClosed) {
     program.start(QStringLiteral(QELM_PATH), {});
     ASSERT_TRUE(program.waitForStarted(5000));
     QByteArray errors;
-    const auto ready = [&] {
-        errors += program.readAllStandardError();
-        return errors.contains("qelm: ready\n");
-    };
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return ready() || program.state() != QProcess::Running; }, 60000));
-    EXPECT_TRUE(ready()) << errors.toStdString();
+    EXPECT_TRUE(WaitToSay(program, errors, "qelm: ready\n")) << errors.toStdString();
     EXPECT_EQ(program.state(), QProcess::Running) << errors.toStdString();
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(5000));

@@ -611,14 +611,16 @@ TEST_F(QelmScan, KeepsTheNewestScansOfAFolderInItsHistoryAndComparesWithTheLast)
     EXPECT_GT(kept[2], kept[1]);
     EXPECT_EQ(kept[3], "notes.txt");
 
-    // The default keeps 30.
+    // The default keeps 30: of 31 scans before and the new one, the two oldest go. The last
+    // run's scan is renamed, as the next run may end within the same second and take its name.
+    fs::rename(folder / kept[2], folder / "2018-01-01T000000.json.zst");
     for (int year = 1990; year < 2018; ++year) {
         fs::copy_file(folder / kept[1], folder / (std::to_string(year) + "-01-01T000000.json.zst"));
     }
     ASSERT_EQ(RunShell(scanCommand("--history")).status, 0);
     kept = qelm::testing::FolderNames(folder);
     EXPECT_EQ(kept.size(), 31U);
-    EXPECT_EQ(kept[0], "1991-01-01T000000.json.zst");
+    EXPECT_EQ(kept[0], "1992-01-01T000000.json.zst");
 }
 
 TEST_F(QelmScan, RefusesAHistoryFolderThatOthersMayChange) {
