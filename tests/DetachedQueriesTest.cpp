@@ -16,27 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "Gate.h"
+
 namespace qelm {
 namespace {
 
-// A query's hold, opened by the test; shared with the query, which may outlive the test's
-// objects.
-struct Hold {
-    void wait() {
-        std::unique_lock lock(mutex);
-        opened.wait(lock, [this] { return open; });
-    }
-    void release() {
-        {
-            const std::lock_guard lock(mutex);
-            open = true;
-        }
-        opened.notify_all();
-    }
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-};
+using Hold = testing::Gate;
 
 TEST(DetachedQueries, TheWindowThreadGoesOnWhileAQueryIsHeldAndTakesItsAnswerAfter) {
     DetachedQueries queries;
@@ -58,7 +43,7 @@ TEST(DetachedQueries, TheWindowThreadGoesOnWhileAQueryIsHeldAndTakesItsAnswerAft
     QTimer::singleShot(0, [&] { fired = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }));
     EXPECT_FALSE(answer);
-    hold->release();
+    hold->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, 42);
     EXPECT_EQ(answeredOn, std::this_thread::get_id());
@@ -96,7 +81,7 @@ TEST(DetachedQueries, DropsTheAnswersThatComeWhenTheyAreGone) {
             },
             [&answered](int, std::exception_ptr) { answered = true; });
     }  // gone while their query is held, as at the program's end
-    hold->release();
+    hold->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return threadAlive.expired(); }));
     QTest::qWait(0);  // an answer posted before the thread ended would be handled here
     EXPECT_FALSE(answered);
@@ -139,7 +124,7 @@ TEST(DetachedQueries, RunsOneQueryOfAKindForADriveAtATime) {
     EXPECT_EQ(runs->started, 1);
     EXPECT_TRUE(answers.empty());
 
-    hold->release();
+    hold->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 3; }));
     EXPECT_EQ(answers, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(runs->mostAtOnce, 1);

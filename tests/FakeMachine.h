@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Gate.h"
 #include "platform/DeletedOpenFiles.h"
 #include "platform/Drives.h"
 #include "platform/Failure.h"
@@ -73,25 +74,7 @@ class FakeDrives : public Drives {
     const char* failure = nullptr;
 
   private:
-    class Gate {
-      public:
-        void wait() {
-            std::unique_lock lock(mutex_);
-            opened_.wait(lock, [this] { return open_; });
-        }
-        void open() {
-            {
-                const std::lock_guard lock(mutex_);
-                open_ = true;
-            }
-            opened_.notify_all();
-        }
-
-      private:
-        std::mutex mutex_;
-        std::condition_variable opened_;
-        bool open_ = false;
-    };
+    using Gate = testing::Gate;
 
     static std::shared_ptr<Gate> OpenGate() {
         auto gate = std::make_shared<Gate>();

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Gate.h"
 #include "HookedFileSystem.h"
 #include "ModalBoxCatcher.h"
 #include "StalledMount.h"
@@ -35,24 +36,7 @@ namespace {
 using testing::HookedFileSystem;
 using testing::TempFolder;
 
-// A listing's hold, opened by the test; shared with the reading thread, which may outlive the
-// dialog.
-struct Hold {
-    void wait() {
-        std::unique_lock lock(mutex);
-        opened.wait(lock, [this] { return open; });
-    }
-    void release() {
-        {
-            const std::lock_guard lock(mutex);
-            open = true;
-        }
-        opened.notify_all();
-    }
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-};
+using Hold = testing::Gate;
 
 // The text of a message box's standard button, in the toolkit's language.
 QString ButtonText(QMessageBox::StandardButton button) {
@@ -361,7 +345,7 @@ TEST_P(StalledFolder, ListsTheOtherNamesAndHoldsNeitherTheWindowNorTheClose) {
     if (mount) {
         mount->giveUp();
     }
-    hold->release();
+    hold->open();
 }
 
 }  // namespace
