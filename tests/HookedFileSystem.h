@@ -15,6 +15,18 @@
 
 namespace qelm::testing {
 
+/// Counts one in `count` for as long as it lives.
+class Counted {
+  public:
+    explicit Counted(std::atomic<int>& count) : count_(count) { ++count_; }
+    ~Counted() { --count_; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+
+  private:
+    std::atomic<int>& count_;
+};
+
 class HookedFileSystem : public FileSystem {
   public:
     /// Lists folders as the real listing does with `method`.
@@ -25,11 +37,7 @@ class HookedFileSystem : public FileSystem {
     /// Calls `beforeOpen` with the folder's location, then opens it as the real listing does,
     /// then calls `afterOpen`.
     std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override {
-        ++opening;
-        struct Opened {
-            std::atomic<int>& count;
-            ~Opened() { --count; }
-        } opened{opening};
+        const Counted opened(opening);
         if (beforeOpen) {
             beforeOpen(place.location);
         }
@@ -62,11 +70,7 @@ class HookedFileSystem : public FileSystem {
     /// Calls `beforeOpen` with the chosen folder's path, then lists its kinds as the real
     /// listing does; counted among the folders being opened.
     ListingOutcome listKinds(const ChosenFolder& chosen, const KindVisitor& visit) override {
-        ++opening;
-        struct Opened {
-            std::atomic<int>& count;
-            ~Opened() { --count; }
-        } opened{opening};
+        const Counted opened(opening);
         if (beforeOpen) {
             std::string path(chosen.folder);
             if (!chosen.entry.empty()) {
