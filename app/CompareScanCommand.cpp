@@ -4,34 +4,16 @@
 
 #include "app/ScanFileJob.h"
 #include "app/TForm1.h"
-#include "engine/FolderTreeSink.h"
 #include "engine/ScanComparison.h"
-#include "engine/TotalsRollup.h"
-#include "engine/TreeScan.h"
-#include "platform/DriveText.h"
 #include "platform/LocalClock.h"
-#include "scanfile/SavedScanFileSystem.h"
 #include "scanfile/ScanFiles.h"
+#include "scanfile/ScanHistory.h"
 #include "views/tools/ComparisonWindow.h"
 
 namespace qelm {
 
 namespace {
 
-/// Ends the scan of a saved scan's folders after the level it is in once the command stops.
-class StopWhenAsked : public ScanObserver {
-  public:
-    StopWhenAsked(const std::atomic<bool>& stop, ScanState& state) : stop_(stop), state_(state) {}
-    void LevelEnded(std::int32_t) override {
-        if (stop_) {
-            state_.Run.ContinueFlag = 0;
-        }
-    }
-
-  private:
-    const std::atomic<bool>& stop_;
-    ScanState& state_;
-};
 
 /// The header of the window: the two scans and when they were made, and the choices they differ
 /// in.
@@ -74,7 +56,40 @@ CompareScanCommand::~CompareScanCommand() {
 
 void CompareScanCommand::begin() {
     setControlsEnabled(false);
-    fileName_ = form_.ChooseScanFile(false, QStringLiteral("スキャンと比べる"));
+    const std::string& root = state_.Result.Origin.root;
+    if (form_.DataHome().empty() || root.empty()) {
+        chooseFile();
+        return;
+    }
+    // The history's folder is listed off the window thread: it may lie on a drive that does
+    // not answer.
+    readJobs_.post([this, done = done_.poster(), dataHome = form_.DataHome(), root] {
+        std::vector<std::string> scans = ScanHistory::ExistingScans(dataHome, root);
+        done.post([this, scans = std::move(scans)] { historyListed(scans); });
+    });
+}
+
+void CompareScanCommand::historyListed(const std::vector<std::string>& scans) {
+    if (scans.empty()) {
+        chooseFile();
+        return;
+    }
+    const std::optional<std::string> chosen = form_.ChooseHistoryScan(scans);
+    if (!chosen) {
+        end(nullptr);
+    } else if (chosen->empty()) {
+        chooseFile();
+    } else {
+        readFile(QFile::decodeName(QByteArray::fromStdString(*chosen)));
+    }
+}
+
+void CompareScanCommand::chooseFile() {
+    readFile(form_.ChooseScanFile(false, QStringLiteral("スキャンと比べる")));
+}
+
+void CompareScanCommand::readFile(const QString& fileName) {
+    fileName_ = fileName;
     if (fileName_.isEmpty()) {
         end(nullptr);
         return;
@@ -121,22 +136,11 @@ void CompareScanCommand::read(std::shared_ptr<const SavedScan> scan, std::except
         std::exception_ptr failure;
         try {
             const std::shared_ptr<const ZoneRules> zone = CurrentLocalZone();
-            auto then = std::make_unique<ScanState>();
-            then->Run.ContinueFlag = 1;
-            then->Run.CurrentDrive = DriveOfLetter(scan->facts.origin.letter);
-            then->Run.Choices = scan->facts.choices;
-            SavedScanFileSystem folders(scan, zone);
-            DiscardedTree tree;
-            StopWhenAsked levels(*stop, *then);
-            TreeMake(*then, folders, {DriveTextOf(scan->facts), scan->facts.origin.root}, tree,
-                     levels, pool.threads());
-            if (!*stop) {
-                RollUpScan(*then);
-                TakeSavedGaps(then->Result, scan->facts);
-                then->Result.Choices = scan->facts.choices;
-                then->Result.Origin = scan->facts.origin;
+            std::unique_ptr<ScanResult> then =
+                TablesOfSavedScan(scan, zone, pool.threads(), stop.get());
+            if (then) {
                 shown = std::make_shared<ShownComparison>();
-                shown->then = std::make_unique<ScanResult>(std::move(then->Result));
+                shown->then = std::move(then);
                 shown->comparison = std::make_unique<ScanComparison>(*shown->then, now, &pool);
                 shown->order = std::make_unique<ChangeOrder>(*shown->comparison, &pool);
                 shown->rootText = now.FolderTable.path(0);

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/LongCommand.h"
 #include "engine/JobGroup.h"
@@ -18,7 +20,8 @@ namespace qelm {
 
 class ComparisonWindow;
 
-/// The command スキャンと比べる of the file menu: asks for a saved scan's file, reads it, builds
+/// The command スキャンと比べる of the file menu: offers the saved scans of the history of the
+/// scan shown where it has one, else asks for a saved scan's file; reads it, builds
 /// its tables and compares them with the scan the windows show, all on the pool while the
 /// windows stay live, then shows the changes in the window "スキャンの比較". A file that cannot
 /// be read or is not a saved scan ends it with the message; the stop button ends it at once.
@@ -35,6 +38,12 @@ class CompareScanCommand : public LongCommand {
 
   private:
     void begin() override;
+    /// The saved scans of the history of the scan shown are listed, `scans`: offers them first.
+    void historyListed(const std::vector<std::string>& scans);
+    /// Asks for the file in the file dialog and reads it.
+    void chooseFile();
+    /// Reads the saved scan in the file `fileName`.
+    void readFile(const QString& fileName);
     void giveUp();
     void read(std::shared_ptr<const SavedScan> scan, std::exception_ptr failure);
     void compared(std::shared_ptr<const ShownComparison> shown, std::exception_ptr failure);

@@ -5,12 +5,14 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/ApplicationSetup.h"
 #include "app/TForm1.h"
 #include "platform/LinuxDrives.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/LinuxMemoryStatus.h"
+#include "scanfile/ScanHistory.h"
 
 namespace qelm {
 
@@ -27,10 +29,17 @@ int RunProgram(QApplication& application, Drives& drives, FileSystem& files) {
     LinuxMemoryStatus memory;
     // The windows take the part of the screen that panels and task bars leave free.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    TForm1 form1({drives, memory, files, area.size(),
-                  QCoreApplication::applicationFilePath().toStdString(),
-                  QDir::currentPath().toStdString(), RunSaveDialog, ListingPool::DefaultThreads(),
-                  area.topLeft()});
+    TForm1Services services{drives,
+                            memory,
+                            files,
+                            area.size(),
+                            QCoreApplication::applicationFilePath().toStdString(),
+                            QDir::currentPath().toStdString(),
+                            RunSaveDialog,
+                            ListingPool::DefaultThreads(),
+                            area.topLeft()};
+    services.dataHome = DataHomeOf(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    TForm1 form1(services);
     form1.show();
     if (qEnvironmentVariableIsSet("QELM_TEST_READY")) {
         // For the tests that start the program: the windows are built and shown, and the

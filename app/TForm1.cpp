@@ -22,6 +22,7 @@
 #include "app/DrivePanel.h"
 #include "app/ExeFolder.h"
 #include "app/HelpFile.h"
+#include "app/HistoryPicker.h"
 #include "app/MainWindowDesign.h"
 #include "app/MemoryPanel.h"
 #include "app/OpenScanCommand.h"
@@ -77,6 +78,8 @@ TForm1::TForm1(const TForm1Services& services)
       files_(services.files),
       trash_(services.trash),
       chooseSaveFile_(services.chooseSaveFile),
+      dataHome_(services.dataHome),
+      chooseHistoryScan_(services.chooseHistoryScan),
       layout_(
           FitIntoArea(ComputeWindowLayout(screenSize_), QRect(services.screenOrigin, screenSize_))),
       state_(std::make_unique<ScanState>()),
@@ -98,7 +101,8 @@ TForm1::TForm1(const TForm1Services& services)
     form3_ = std::make_unique<TForm3>(state_->View, layout_, this);
     form4_ = std::make_unique<TForm4>(layout_, this);
     formV_ = std::make_unique<TFormV>(screenSize_, this);
-    coverageReport_ = new CoverageReport(*state_, *form4_, services.deletedOpen, services.trash);
+    coverageReport_ = new CoverageReport(*state_, *form4_, services.deletedOpen, services.trash,
+                                         services.dataHome);
     form2_->ShowFoldersIn(*form3_, *form4_);
     form2_->MakeLargeViewsOn(*pool_);
     RealPlaceMenu& treeMenu = form2_->OfferRealPlaces(files_);
@@ -379,6 +383,10 @@ QString RunSaveDialog(FileChooserDialog& dialog) {
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFile() : QString();
 }
 
+std::optional<std::string> RunHistoryPicker(HistoryPicker& picker) {
+    return picker.exec() == QDialog::Accepted ? std::optional(picker.Chosen()) : std::nullopt;
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::EnabledChange) {
         if (watched == BtnFSave) {
@@ -457,6 +465,11 @@ QString TForm1::ChooseScanFile(bool forSaving, const QString& title) {
                                : forSaving      ? QStringLiteral("スキャンを保存")
                                                 : QStringLiteral("スキャンを開く"));
     return ChooseFile(*ScanDialog, lastScanName_);
+}
+
+std::optional<std::string> TForm1::ChooseHistoryScan(const std::vector<std::string>& scans) {
+    HistoryPicker picker(scans, this);
+    return chooseHistoryScan_(picker);
 }
 
 void TForm1::BtnStartClick() {

@@ -42,6 +42,7 @@ class CoverageReport;
 class DetachedQueries;
 class DrivePanel;
 class FileChooserDialog;
+class HistoryPicker;
 class FileNameIconProvider;
 class HelpViewer;
 class MemoryPanel;
@@ -59,6 +60,13 @@ using SaveFileChooser = std::function<QString(FileChooserDialog& dialog)>;
 
 /// Runs the file dialog.
 QString RunSaveDialog(FileChooserDialog& dialog);
+
+/// Runs the picker of a history's saved scans; the tests put their own in its place. Gives the
+/// path of the scan chosen, the empty text for the file dialog, or none when the user cancels.
+using HistoryScanChooser = std::function<std::optional<std::string>(HistoryPicker& picker)>;
+
+/// Runs the picker.
+std::optional<std::string> RunHistoryPicker(HistoryPicker& picker);
 
 /// What the main window works with; the program passes the machine's, tests their own. The
 /// drives and the file system outlive the window: a query of theirs that never returns may
@@ -79,6 +87,10 @@ struct TForm1Services {
     std::shared_ptr<DeletedOpenFiles> deletedOpen = std::make_shared<LinuxDeletedOpenFiles>();
     // The user's trash, which items of the scan are moved to.
     std::shared_ptr<const Trash> trash = std::make_shared<LinuxTrash>();
+    // The user's data folder, which holds the histories of scans (see ScanHistory); empty for
+    // none.
+    std::string dataHome = {};
+    HistoryScanChooser chooseHistoryScan = RunHistoryPicker;
 };
 
 /// The main window "Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)": start-up and layout, its controls and
@@ -164,6 +176,11 @@ class TForm1 : public QMainWindow {
     /// from; the empty text when the user cancels. The dialog is titled `title`, or after the
     /// menu's item of the save or the opening.
     QString ChooseScanFile(bool forSaving, const QString& title = {});
+    /// Offers the saved scans at `scans` (a history's, oldest first) to compare with: the path
+    /// of the one chosen, the empty text for the file dialog, or none when the user cancels.
+    std::optional<std::string> ChooseHistoryScan(const std::vector<std::string>& scans);
+    /// The user's data folder, which holds the histories of scans; empty for none.
+    const std::string& DataHome() const { return dataHome_; }
     /// Builds the capacity pie anew for `Threshold`, which becomes `LastThreshold`.
     void RebuildCapacityPie();
     /// Brings the tree, file list and capacity windows up, the capacity window on top when the
@@ -226,6 +243,8 @@ class TForm1 : public QMainWindow {
     FileSystem& files_;
     const std::shared_ptr<const Trash> trash_;
     const SaveFileChooser chooseSaveFile_;
+    const std::string dataHome_;
+    const HistoryScanChooser chooseHistoryScan_;
     const WindowLayout layout_;
     bool drivesListed_ = false;
     bool startWhenAnswered_ = false;  // 表示 was pressed while the drive's answer was awaited

@@ -21,8 +21,9 @@ namespace {
     throw Failure("フォルダ " + path + " を作れません\n" + SystemErrorText(error));
 }
 
-/// Opens the folder `name` in `parent`, made first where missing, without following a link.
-Descriptor OpenOrMake(int parent, const std::string& name, const std::string& path) {
+/// Opens the folder `name` in `parent`, made first where missing and `make` is set, without
+/// following a link.
+Descriptor OpenOrMake(int parent, const std::string& name, const std::string& path, bool make) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd =
             ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -32,7 +33,8 @@ Descriptor OpenOrMake(int parent, const std::string& name, const std::string& pa
         if (errno == ELOOP || errno == ENOTDIR) {
             throw Failure("フォルダ " + path + " は自分だけのフォルダではありません");
         }
-        if (errno != ENOENT || (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST)) {
+        if (errno != ENOENT || !make ||
+            (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST)) {
             CannotMake(path, errno);
         }
     }
@@ -46,16 +48,31 @@ bool OwnRegularFile(const struct stat& status) {
 }  // namespace
 
 PrivateFolder::PrivateFolder(const std::string& base, const std::vector<std::string>& names)
+    : PrivateFolder(base, names, true) {}
+
+std::optional<PrivateFolder> PrivateFolder::Existing(const std::string& base,
+                                                     const std::vector<std::string>& names) {
+    try {
+        return PrivateFolder(base, names, false);
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+PrivateFolder::PrivateFolder(const std::string& base, const std::vector<std::string>& names,
+                             bool make)
     : path_(base) {
-    std::error_code error;
-    std::filesystem::create_directories(base, error);
+    if (make) {
+        std::error_code error;
+        std::filesystem::create_directories(base, error);
+    }
     folder_.reset(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder_.valid()) {
         CannotMake(base, errno);
     }
     for (const std::string& name : names) {
         path_ += "/" + name;
-        Descriptor next = OpenOrMake(folder_.get(), name, path_);
+        Descriptor next = OpenOrMake(folder_.get(), name, path_, make);
         struct stat status {};
         if (::fstat(next.get(), &status) != 0) {
             CannotMake(path_, errno);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,11 @@ class PrivateFolder {
     /// may write into.
     PrivateFolder(const std::string& base, const std::vector<std::string>& names);
 
+    /// The folders as above where they all exist already; none where one is missing or is not
+    /// this user's alone. Makes nothing.
+    static std::optional<PrivateFolder> Existing(const std::string& base,
+                                                 const std::vector<std::string>& names);
+
     /// The folder's path: `base` and the names, joined by "/".
     const std::string& path() const { return path_; }
 
@@ -36,6 +42,8 @@ class PrivateFolder {
     void removeOwnFile(std::string_view name) const;
 
   private:
+    PrivateFolder(const std::string& base, const std::vector<std::string>& names, bool make);
+
     Descriptor folder_;
     std::string path_;
 };

@@ -2,10 +2,14 @@
 
 #include <cstdio>
 
+#include "engine/FolderTreeSink.h"
+#include "engine/TotalsRollup.h"
+#include "engine/TreeScan.h"
 #include "platform/DriveText.h"
 #include "platform/Failure.h"
 #include "platform/InputFile.h"
 #include "platform/TextFileWriter.h"
+#include "scanfile/SavedScanFileSystem.h"
 #include "scanfile/ScanFileReader.h"
 #include "scanfile/ScanFileWriter.h"
 #include "scanfile/ZstdStreams.h"
@@ -62,6 +66,47 @@ void TakeSavedGaps(ScanResult& result, const SavedScanFacts& facts) {
     if (facts.origin.program.empty()) {
         result.Gaps = facts.gaps;
     }
+}
+
+namespace {
+
+/// Ends the scan of a saved scan's folders after the level it is in once `stop` is set.
+class StopWhenAsked : public ScanObserver {
+  public:
+    StopWhenAsked(const std::atomic<bool>* stop, ScanState& state) : stop_(stop), state_(state) {}
+    void LevelEnded(std::int32_t) override {
+        if (stop_ != nullptr && *stop_) {
+            state_.Run.ContinueFlag = 0;
+        }
+    }
+
+  private:
+    const std::atomic<bool>* stop_;
+    ScanState& state_;
+};
+
+}  // namespace
+
+std::unique_ptr<ScanResult> TablesOfSavedScan(const std::shared_ptr<const SavedScan>& scan,
+                                              const std::shared_ptr<const ZoneRules>& zone,
+                                              unsigned threads, const std::atomic<bool>* stop) {
+    auto state = std::make_unique<ScanState>();
+    state->Run.ContinueFlag = 1;
+    state->Run.CurrentDrive = DriveOfLetter(scan->facts.origin.letter);
+    state->Run.Choices = scan->facts.choices;
+    SavedScanFileSystem folders(scan, zone);
+    DiscardedTree tree;
+    StopWhenAsked levels(stop, *state);
+    TreeMake(*state, folders, {DriveTextOf(scan->facts), scan->facts.origin.root}, tree, levels,
+             threads);
+    if (stop != nullptr && *stop) {
+        return nullptr;
+    }
+    RollUpScan(*state);
+    TakeSavedGaps(state->Result, scan->facts);
+    state->Result.Choices = scan->facts.choices;
+    state->Result.Origin = scan->facts.origin;
+    return std::make_unique<ScanResult>(std::move(state->Result));
 }
 
 }  // namespace qelm

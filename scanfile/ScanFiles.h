@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,5 +41,14 @@ std::string ScanTimeText(std::int64_t seconds, const ZoneRules& zone);
 /// folders skipped for their dot, the blocks of what was counted by length, the files deleted
 /// but held open).
 void TakeSavedGaps(ScanResult& result, const SavedScanFacts& facts);
+
+/// The tables of the saved scan `scan`, as the scan of its folders that it was saved from shows
+/// them: listed as its drive with the choices it was made with, on `threads` threads, the
+/// totals rolled up and what it did not count taken from it; its local times read in `zone`.
+/// None where `stop` was set before the end, which is looked at after each level.
+std::unique_ptr<ScanResult> TablesOfSavedScan(const std::shared_ptr<const SavedScan>& scan,
+                                              const std::shared_ptr<const ZoneRules>& zone,
+                                              unsigned threads,
+                                              const std::atomic<bool>* stop = nullptr);
 
 }  // namespace qelm

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/TextFormat.h"
 #include "platform/Failure.h"
+#include "platform/LocalClock.h"
+#include "scanfile/ScanFiles.h"
 
 namespace qelm {
 
@@ -55,8 +58,42 @@ bool IsHistoryFileName(std::string_view name) {
     return true;
 }
 
+std::string HistoryScanTime(std::string_view path) {
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    if (!IsHistoryFileName(name)) {
+        return {};
+    }
+    // "YYYY-MM-DD", a space, then "HH:MM:SS" from "THHMMSS".
+    return std::string(name.substr(0, 10)) + " " + std::string(name.substr(11, 2)) + ":" +
+           std::string(name.substr(13, 2)) + ":" + std::string(name.substr(15, 2));
+}
+
+namespace {
+
+std::vector<std::string> HistoryFolders(std::string_view root) {
+    return {"qelm", "history", HistoryFolderName(root)};
+}
+
+}  // namespace
+
 ScanHistory::ScanHistory(const std::string& dataHome, std::string_view root)
-    : folder_(dataHome, {"qelm", "history", HistoryFolderName(root)}) {}
+    : folder_(dataHome, HistoryFolders(root)) {}
+
+std::vector<std::string> ScanHistory::ExistingScans(const std::string& dataHome,
+                                                    std::string_view root) {
+    if (dataHome.empty()) {
+        return {};
+    }
+    std::optional<PrivateFolder> folder = PrivateFolder::Existing(dataHome, HistoryFolders(root));
+    if (!folder) {
+        return {};
+    }
+    try {
+        return ScanHistory(std::move(*folder)).scans();
+    } catch (const Failure&) {
+        return {};  // a folder that cannot be listed holds no history to show
+    }
+}
 
 std::vector<std::string> ScanHistory::names() const {
     std::vector<std::string> names = folder_.ownFiles();
@@ -86,6 +123,18 @@ void ScanHistory::keepNewest(std::size_t keep) const {
     for (std::size_t i = 0; i + keep < all.size(); ++i) {
         folder_.removeOwnFile(all[i]);
     }
+}
+
+std::optional<HistoryTotal> NewestHistoryTotal(const std::string& dataHome, std::string_view root,
+                                               unsigned threads) {
+    const std::vector<std::string> scans = ScanHistory::ExistingScans(dataHome, root);
+    if (scans.empty()) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<ScanResult> tables =
+        TablesOfSavedScan(LoadScanFile(scans.back()), CurrentLocalZone(), threads);
+    return HistoryTotal{HistoryScanTime(scans.back()),
+                        StrToFloat(tables->FolderTable.field(0, FolderField::ByteCount))};
 }
 
 }  // namespace qelm

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/LocalTime.h"
@@ -27,12 +29,34 @@ std::string HistoryFileName(const LocalTime& when);
 /// Whether `name` is the name of a saved scan of a history.
 bool IsHistoryFileName(std::string_view name);
 
+/// When the saved scan of the history at `path` was made, from its name: "2027-01-02 14:05:09".
+/// Empty where the path does not end in the name of a saved scan of a history.
+std::string HistoryScanTime(std::string_view path);
+
+/// The newest saved scan of a folder's history: when it was made ("2027-01-02 14:05:09", from
+/// its name) and the bytes of the folder's whole tree it found.
+struct HistoryTotal {
+    std::string time;
+    long double bytes = 0;
+};
+
+/// The newest saved scan of the history of `root` in `dataHome`, read and rebuilt on `threads`
+/// threads; none where there is no such history or it holds no scan. Raises what reading it
+/// raises: a file that cannot be read or is not a saved scan.
+std::optional<HistoryTotal> NewestHistoryTotal(const std::string& dataHome, std::string_view root,
+                                               unsigned threads);
+
 /// The saved scans of one folder, in a folder of this user's alone.
 class ScanHistory {
   public:
     /// The history of the scans of `root` in the data folder `dataHome`; its folders are made
     /// where missing. Raises as PrivateFolder does.
     ScanHistory(const std::string& dataHome, std::string_view root);
+
+    /// The paths of the saved scans of `root`'s history in `dataHome`, oldest first; none where
+    /// there is no such history or its folders are not this user's alone. Makes nothing.
+    static std::vector<std::string> ExistingScans(const std::string& dataHome,
+                                                  std::string_view root);
 
     /// The folder that holds the saved scans.
     const std::string& folder() const { return folder_.path(); }
@@ -48,6 +72,8 @@ class ScanHistory {
     void keepNewest(std::size_t keep) const;
 
   private:
+    explicit ScanHistory(PrivateFolder folder) : folder_(std::move(folder)) {}
+
     std::vector<std::string> names() const;
 
     PrivateFolder folder_;

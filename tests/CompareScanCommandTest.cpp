@@ -16,6 +16,9 @@
 #include "MainWindowFixture.h"
 #include "ModalBoxCatcher.h"
 #include "StalledMount.h"
+#include "platform/LocalClock.h"
+#include "scanfile/ScanFiles.h"
+#include "scanfile/ScanHistory.h"
 #include "views/tools/ComparisonWindow.h"
 
 namespace qelm {
@@ -181,6 +184,71 @@ TEST_F(CompareScanCommand, TheStopButtonEndsAReadingThatDoesNotAnswer) {
     // The reading that was left lets its thread go once the drive answers.
     stalled.giveUp();
     CompareWith(scanFile);
+    EXPECT_TRUE(window().isVisible());
+}
+
+// As above, with a history of the drive's scans in the user's data folder: the scan then, saved
+// there under two times.
+class CompareWithHistory : public CompareScanCommand {
+  protected:
+    void SetUp() override {
+        dataHome = data.path();
+        CompareScanCommand::SetUp();
+        const ScanHistory history(dataHome, drive.path());
+        const std::shared_ptr<const SavedScan> then = LoadScanFile(scanFile);
+        const std::unique_ptr<ScanResult> tables = TablesOfSavedScan(then, CurrentLocalZone(), 1);
+        for (const char* name : {"2027-01-01T120000.json.zst", "2027-01-02T090507.json.zst"}) {
+            scans.push_back(history.folder() + "/" + name);
+            SaveScanFile(scans.back(), *tables, then->facts, *CurrentLocalZone(), 1);
+        }
+    }
+
+    testing::TempFolder data;
+    std::vector<std::string> scans;  // oldest first
+};
+
+TEST_F(CompareWithHistory, OffersTheHistorysScansNewestFirstThenTheFileDialog) {
+    const struct {
+        const char* what;
+        int row;
+        bool fileDialog;
+        std::string compared;  // the file the header names; empty: nothing compared
+    } cases[] = {
+        {"cancelled", -1, false, ""},
+        {"the newest", 0, false, scans[1]},
+        {"the older", 1, false, scans[0]},
+        {"a file instead", 2, true, scanFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pickerRow = c.row;
+        const int dialogsBefore = dialogsShown;
+        CompareWith(scanFile);
+        EXPECT_EQ(pickerEntries,
+                  (std::vector<std::string>{"2027-01-02 09:05:07", "2027-01-01 12:00:00",
+                                            "ファイルから..."}));
+        EXPECT_EQ(dialogsShown - dialogsBefore, c.fileDialog ? 1 : 0);
+        if (c.compared.empty()) {
+            EXPECT_FALSE(window().isVisible());
+            continue;
+        }
+        ASSERT_TRUE(window().isVisible());
+        EXPECT_TRUE(window().Header()->text().startsWith(QStringLiteral("前: ") +
+                                                         QString::fromStdString(c.compared)))
+            << window().Header()->text().toStdString();
+        // The scan then is the same whichever file holds it.
+        EXPECT_EQ(Rows(window().Model().index(0, 0)).front(),
+                  "README.TXT|100|300|+200|+200.0 %|増加");
+    }
+}
+
+TEST_F(CompareWithHistory, GoesStraightToTheFileDialogWhereTheDriveHasNoHistory) {
+    for (const std::string& scan : scans) {
+        fs::remove(scan);
+    }
+    CompareWith(scanFile);
+    EXPECT_TRUE(pickerEntries.empty());
+    EXPECT_EQ(dialogsShown, 2);  // the save's and this one's
     EXPECT_TRUE(window().isVisible());
 }
 

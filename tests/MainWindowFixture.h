@@ -11,6 +11,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -19,12 +20,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "FakeMachine.h"
 #include "HookedFileSystem.h"
 #include "TempFolder.h"
+#include "app/HistoryPicker.h"
 #include "app/TForm1.h"
 #include "platform/DriveText.h"
 #include "platform/Failure.h"
@@ -103,6 +106,18 @@ class MainWindowFixture : public ::testing::Test {
         services.deletedOpen = deletedOpen;
         services.trash = trash;
         services.listingThreads = listingThreads;
+        services.dataHome = dataHome;
+        services.chooseHistoryScan = [this](HistoryPicker& picker) {
+            pickerEntries.clear();
+            for (int row = 0; row < picker.List()->count(); ++row) {
+                pickerEntries.push_back(picker.List()->item(row)->text().toStdString());
+            }
+            if (pickerRow < 0) {
+                return std::optional<std::string>();
+            }
+            picker.List()->setCurrentRow(pickerRow);
+            return std::optional(picker.Chosen());
+        };
         form = std::make_unique<TForm1>(services);
         form->show();
         AwaitDrive();
@@ -234,6 +249,11 @@ class MainWindowFixture : public ::testing::Test {
     std::string saveAs;  // what the save dialog answers; empty: cancelled
     int dialogsShown = 0;
     std::function<void(FileChooserDialog&)> inspectDialog;
+    std::string dataHome;  // read by Start(): no histories of scans unless a test gives one
+    // The entries the last picker of a history's scans offered, and the row chosen there
+    // (less than 0: cancelled).
+    std::vector<std::string> pickerEntries;
+    int pickerRow = -1;
     std::unique_ptr<TForm1> form;
 };
 

@@ -237,5 +237,20 @@ TEST(ScanCoverage, ReadsTheRootsTotalAndTheChoicesTheTablesWereScannedWith) {
               "読めなかったフォルダ: 3 個\n越えなかったマウントポイント: 0 個");
 }
 
+TEST(ScanCoverage, TellsTheChangeSinceTheHistorysLastScanSignedAndGrouped) {
+    const struct {
+        long double change;
+        const char* line;
+    } cases[] = {
+        {1234567890, "前回 (2027-01-01) から +1,234,567,890 バイト"},
+        {-4096, "前回 (2027-01-01) から -4,096 バイト"},
+        {0, "前回 (2027-01-01) から 0 バイト"},
+        {1e16L, "前回 (2027-01-01) から +10,000,000,000,000,000 バイト"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HistoryChangeLine("2027-01-01", c.change), c.line);
+    }
+}
+
 }  // namespace
 }  // namespace qelm

@@ -47,6 +47,9 @@ TEST(ScanHistory, NamesItsFoldersAndFilesSoThatNoTwoRootsOrTimesShareOne) {
     EXPECT_EQ(DataHomeOf("relative", "/home/me"), "/home/me/.local/share");
     EXPECT_EQ(DataHomeOf(nullptr, "/home/me"), "/home/me/.local/share");
     EXPECT_EQ(DataHomeOf(nullptr, nullptr), "");
+    EXPECT_EQ(HistoryScanTime("/data/qelm/history/%2F/2027-01-02T140509.json.zst"),
+              "2027-01-02 14:05:09");
+    EXPECT_EQ(HistoryScanTime("/data/qelm/history/%2F/notes.txt"), "");
 }
 
 TEST(ScanHistory, KeepsTheNewestScansAndLeavesEverythingElse) {
@@ -92,6 +95,28 @@ TEST(ScanHistory, RefusesAPlaceWhereSomethingElseStands) {
         history.keepNewest(0);
         EXPECT_EQ(FolderNames(folder), std::vector<std::string>{name});
     }
+}
+
+TEST(ScanHistory, ListsAnExistingHistoryAloneAndMakesNothingWhereThereIsNone) {
+    TempFolder data;
+    const std::string base = data.path() + "/share";
+    EXPECT_TRUE(ScanHistory::ExistingScans(base, "/home/me").empty());
+    EXPECT_FALSE(fs::exists(base));  // nothing made to look
+    EXPECT_TRUE(ScanHistory::ExistingScans("", "/home/me").empty());
+
+    const ScanHistory history(base, "/home/me");
+    PutFile(history.folder() + "/2027-01-03T000000.json.zst", "x");
+    PutFile(history.folder() + "/notes.txt", "x");
+    EXPECT_EQ(ScanHistory::ExistingScans(base, "/home/me"),
+              std::vector<std::string>{history.folder() + "/2027-01-03T000000.json.zst"});
+    EXPECT_TRUE(ScanHistory::ExistingScans(base, "/home").empty());
+    EXPECT_FALSE(fs::exists(base + "/qelm/history/%2Fhome"));
+
+    // A history folder that is a link, or that others may write into, is none.
+    fs::create_directory_symlink(history.folder(), base + "/qelm/history/%2Fsrv");
+    EXPECT_TRUE(ScanHistory::ExistingScans(base, "/srv").empty());
+    fs::permissions(history.folder(), fs::perms::group_write, fs::perm_options::add);
+    EXPECT_TRUE(ScanHistory::ExistingScans(base, "/home/me").empty());
 }
 
 }  // namespace

@@ -105,6 +105,11 @@ std::string TrashLine(std::uint64_t trashBytes) {
            " バイト。空にするまで空き領域は増えません";
 }
 
+std::string HistoryChangeLine(std::string_view date, long double change) {
+    return "前回 (" + std::string(date) + ") から " + (change > 0 ? "+" : "") +
+           FormatThousandsOrZero(change) + " バイト";
+}
+
 ScanCoverage ScanCoverageOf(const ScanResult& result, std::int64_t usedBytes) {
     const long double seen = result.FolderTable.recordCount() > 0
                                  ? StrToFloat(result.FolderTable.field(0, FolderField::ByteCount))

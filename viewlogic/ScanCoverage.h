@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/ScanState.h"
 
@@ -39,6 +40,10 @@ std::string ShareBeyondLine(long double seenBytes, std::int64_t usedBytes);
 /// "ゴミ箱: 1,234 バイト。空にするまで空き領域は増えません": what the trash of the drive scanned
 /// holds, which the drive's free space gets back only once the trash is emptied.
 std::string TrashLine(std::uint64_t trashBytes);
+
+/// "前回 (2027-01-01) から +1,234,567,890 バイト": how many bytes the scan's total gained (less
+/// than 0: lost) since the scan of the same folder made on `date` ("2027-01-01").
+std::string HistoryChangeLine(std::string_view date, long double change);
 
 /// The coverage of the scan the tables hold, whose drive had `usedBytes` in use: the line, and
 /// the gaps' tip with the share beyond what the line shows last.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "viewlogic/SpaceTotals.h"
 
@@ -176,12 +177,9 @@ SubfolderRanges SubfoldersOf(const FolderTable& folders, LayoutStop* stop) {
     return ranges;
 }
 
-MapTree BuildMapTree(const ScanResult& result, std::size_t root, LayoutStop stop) {
-    const FolderTable& folders = result.FolderTable;
-    const FileTable& files = result.FileTable;
-    const SubfolderRanges subfolders = SubfoldersOf(folders, &stop);
+MapTree GrowMapTree(const MapNode& root, const MapChildren& gather, LayoutStop stop) {
     MapTree tree;
-    tree.nodes.push_back({SubtreeTotalsOf(result, root).bytes, root, true, 0, 0});
+    tree.nodes.push_back(root);
     std::vector<MapNode> children;
     std::vector<MapNode> spare;
     // A folder's children are put in the tree only whole, after their sort.
@@ -189,26 +187,9 @@ MapTree BuildMapTree(const ScanResult& result, std::size_t root, LayoutStop stop
         if (!tree.nodes[n].folder) {
             continue;
         }
-        const std::size_t record = tree.nodes[n].id;
         children.clear();
-        for (std::size_t c = subfolders.first[record]; c < subfolders.end[record]; ++c) {
-            children.push_back(
-                {SubtreeTotalsOf(result, c).bytes, c, true, 0, 0, static_cast<std::uint32_t>(n)});
-            if (stop.after()) {
-                return tree;
-            }
-        }
-        for (std::uint64_t f = folders.firstFile(record); f < folders.endFile(record); ++f) {
-            if (!files.counted(f)) {
-                continue;  // a further name of a file the map shows at its first
-            }
-            children.push_back(
-                {FileBytes(files.size(f)), f, false, 0, 0, static_cast<std::uint32_t>(n)});
-            if (stop.after()) {
-                return tree;
-            }
-        }
-        if (!SortLargestFirst(children, spare, stop)) {
+        if (!gather(tree.nodes[n], static_cast<std::uint32_t>(n), children, stop) ||
+            !SortLargestFirst(children, spare, stop)) {
             return tree;
         }
         tree.nodes[n].firstChild = static_cast<std::uint32_t>(tree.nodes.size());
@@ -217,6 +198,34 @@ MapTree BuildMapTree(const ScanResult& result, std::size_t root, LayoutStop stop
         stop.after(children.size());
     }
     return tree;
+}
+
+MapTree BuildMapTree(const ScanResult& result, std::size_t root, LayoutStop stop) {
+    const FolderTable& folders = result.FolderTable;
+    const FileTable& files = result.FileTable;
+    const SubfolderRanges subfolders = SubfoldersOf(folders, &stop);
+    const auto gather = [&](const MapNode& node, std::uint32_t index,
+                            std::vector<MapNode>& children, LayoutStop& work) {
+        const std::size_t record = node.id;
+        for (std::size_t c = subfolders.first[record]; c < subfolders.end[record]; ++c) {
+            children.push_back({SubtreeTotalsOf(result, c).bytes, c, true, 0, 0, index});
+            if (work.after()) {
+                return false;
+            }
+        }
+        for (std::uint64_t f = folders.firstFile(record); f < folders.endFile(record); ++f) {
+            if (!files.counted(f)) {
+                continue;  // a further name of a file the map shows at its first
+            }
+            children.push_back({FileBytes(files.size(f)), f, false, 0, 0, index});
+            if (work.after()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    return GrowMapTree({SubtreeTotalsOf(result, root).bytes, root, true, 0, 0}, gather,
+                       std::move(stop));
 }
 
 std::vector<MapTile> LayOutMap(const MapTree& tree, const MapRect& bounds, const MapStyle& style,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -49,6 +50,16 @@ struct MapNode {
 struct MapTree {
     std::vector<MapNode> nodes;
 };
+
+/// Puts the children of the folder node `node`, the tree's node `index`, into `children`, each
+/// with `index` as its parent, counting its work in `stop`; false once the layout is to end.
+using MapChildren = std::function<bool(const MapNode& node, std::uint32_t index,
+                                       std::vector<MapNode>& children, LayoutStop& stop)>;
+
+/// The tree grown from `root` as node 0: each folder node's children as `gather` gives them,
+/// largest first, equal sizes in the order given. Once `stop` is to end, returns what it has:
+/// every folder either with all its children or with none.
+MapTree GrowMapTree(const MapNode& root, const MapChildren& gather, LayoutStop stop = {});
 
 /// The subtree of folder record `root` of `state`'s last completed scan: its subfolders (by
 /// their subtree bytes) and its own files (by their bytes; the further names of a file counted

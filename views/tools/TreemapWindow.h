@@ -7,11 +7,10 @@
 
 #include "views/widgets/TreemapPicture.h"
 
-class QHBoxLayout;
-class QLabel;
-
 namespace qelm {
 
+class MapLegend;
+class MapTrail;
 class TreemapView;
 
 /// The window "ツリーマップ": the way from the drive root to the folder the map shows, as a
@@ -21,7 +20,7 @@ class TreemapWindow : public QWidget {
 
   public:
     /// A folder on the way: its name and its record.
-    using Step = std::pair<QString, std::size_t>;
+    using Step = std::pair<QString, std::size_t>;  // as MapTrail::Step
 
     /// The hidden window of `owner`, with the outer rectangle `place`.
     TreemapWindow(const QRect& place, QWidget* owner);
@@ -42,10 +41,9 @@ class TreemapWindow : public QWidget {
     void trailChosen(std::size_t record);
 
   private:
-    QWidget* trailRow_;
-    QHBoxLayout* trail_;
+    MapTrail* trail_;
     TreemapView* map_;
-    QLabel* legend_;
+    MapLegend* legend_;
 };
 
 }  // namespace qelm

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/ColourValues.h"
 #include "engine/TextFormat.h"
@@ -33,6 +34,10 @@ constexpr double Diffuse = 0.75;
 constexpr double LightX = -0.09759;
 constexpr double LightY = -0.19518;
 constexpr double LightZ = 0.9759;
+
+// Hatched tiles: a line of two pixels every HatchSpacing pixels, at this share of the light.
+constexpr int HatchSpacing = 6;
+constexpr double HatchDarkening = 0.7;
 
 // The tile colour of folders, whose frames and name bands show between their contents.
 const QColor FolderColour(0xD8, 0xD8, 0xE4);
@@ -69,7 +74,8 @@ PixelSpan PixelsOf(const MapRect& r, const QSize& size) {
             std::clamp(static_cast<int>(std::lround(r.y + r.h)), 0, size.height())};
 }
 
-void Shade(QImage& image, const PixelSpan& span, const Cushion& c, const QColor& colour) {
+void Shade(QImage& image, const PixelSpan& span, const Cushion& c, const TileShade& shade) {
+    const QColor& colour = shade.colour;
     const double red = colour.redF() * 255;
     const double green = colour.greenF() * 255;
     const double blue = colour.blueF() * 255;
@@ -83,9 +89,11 @@ void Shade(QImage& image, const PixelSpan& span, const Cushion& c, const QColor&
             const double cosine =
                 (nx * LightX + ny * LightY + LightZ) / std::sqrt(nx * nx + ny * ny + 1);
             const double light = Ambient + Diffuse * std::max(0.0, cosine);
-            line[x] = qRgb(static_cast<int>(std::min(255.0, red * light)),
-                           static_cast<int>(std::min(255.0, green * light)),
-                           static_cast<int>(std::min(255.0, blue * light)));
+            // Lines across a tile not known, darker where they run.
+            const double mark = shade.hatched && (x + y) % HatchSpacing < 2 ? HatchDarkening : 1;
+            line[x] = qRgb(static_cast<int>(std::min(255.0, red * light * mark)),
+                           static_cast<int>(std::min(255.0, green * light * mark)),
+                           static_cast<int>(std::min(255.0, blue * light * mark)));
         }
     }
 }
@@ -125,16 +133,16 @@ std::string MapNodeName(const ScanResult& result, const MapNode& node) {
                        : result.FileTable.field(node.id, FileField::FileName);
 }
 
-TreemapPicture DrawTreemap(const ScanResult& result, std::size_t root, QSize size,
-                           const TypeColours& colours, const std::atomic<bool>* stop) {
+TreemapPicture DrawMap(MapTree tree, std::size_t root, QSize size, const MapLook& look,
+                       const std::atomic<bool>* stop) {
     TreemapPicture picture;
     picture.root = root;
+    picture.tree = std::move(tree);
     picture.image = QImage(size, QImage::Format_RGB32);
     picture.image.fill(FolderColour);
     if (size.isEmpty()) {
         return picture;
     }
-    picture.tree = BuildMapTree(result, root, LayoutStop(stop));
     const MapStyle style = TreemapStyle();
     picture.tiles = LayOutMap(
         picture.tree, {0, 0, static_cast<double>(size.width()), static_cast<double>(size.height())},
@@ -151,15 +159,12 @@ TreemapPicture DrawTreemap(const ScanResult& result, std::size_t root, QSize siz
         if (drawing.after(1 + area / PixelsPerItem)) {
             return picture;
         }
-        const MapNode& node = picture.tree.nodes[tile.node];
         cushions.resize(tile.depth + 1);
         const Cushion above = tile.depth == 0 ? Cushion{} : cushions[tile.depth - 1];
         cushions[tile.depth] =
             above.withRidge(tile.rect, RidgeHeight * std::pow(RidgeFalloff, tile.depth));
-        const QColor colour = node.folder
-                                  ? FolderColour
-                                  : colours.of(result.FileTable.field(node.id, FileField::FileExt));
-        Shade(picture.image, pixels, cushions[tile.depth], colour);
+        Shade(picture.image, pixels, cushions[tile.depth],
+              look.shadeOf(picture.tree.nodes[tile.node]));
     }
 
     QPainter painter(&picture.image);
@@ -177,8 +182,8 @@ TreemapPicture DrawTreemap(const ScanResult& result, std::size_t root, QSize siz
         if (r.w < 24 || r.h < line) {
             continue;
         }
-        const QString name = ShownName(Utf8Text(MapNodeName(result, node)));
-        const QString bytes = Utf8Text(FormatThousandsOrZero(node.bytes));
+        const QString name = look.nameOf(node);
+        const QString figure = look.figureOf(node);
         // A folder drawn with what it holds is named in its band; one drawn whole, as a file.
         const bool holdsTiles = tile.end > t + 1;
         if (node.folder && (tile.named || holdsTiles)) {
@@ -187,11 +192,11 @@ TreemapPicture DrawTreemap(const ScanResult& result, std::size_t root, QSize siz
             }
             const QRectF band(r.x + style.frame + 2, r.y + style.frame, r.w - 2 * style.frame - 4,
                               style.header);
-            const QString both = name + QStringLiteral("  ") + bytes;
+            const QString both = name + QStringLiteral("  ") + figure;
             const QString shown = metrics.horizontalAdvance(both) <= band.width()   ? both
                                   : metrics.horizontalAdvance(name) <= band.width() ? name
                                                                                     : QString();
-            painter.setPen(Qt::black);
+            painter.setPen(TextColourOn(look.shadeOf(node).colour));
             painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, shown);
             continue;
         }
@@ -205,13 +210,27 @@ TreemapPicture DrawTreemap(const ScanResult& result, std::size_t root, QSize siz
             shown = metrics.elidedText(name, Qt::ElideMiddle, static_cast<int>(inside.width()));
         }
         const bool twoLines =
-            inside.height() >= 2 * line && metrics.horizontalAdvance(bytes) <= inside.width();
-        painter.setPen(TextColourOn(
-            node.folder ? FolderColour
-                        : colours.of(result.FileTable.field(node.id, FileField::FileExt))));
-        painter.drawText(inside, Qt::AlignCenter, twoLines ? shown + QChar('\n') + bytes : shown);
+            inside.height() >= 2 * line && metrics.horizontalAdvance(figure) <= inside.width();
+        painter.setPen(TextColourOn(look.shadeOf(node).colour));
+        painter.drawText(inside, Qt::AlignCenter, twoLines ? shown + QChar('\n') + figure : shown);
     }
     return picture;
+}
+
+TreemapPicture DrawTreemap(const ScanResult& result, std::size_t root, QSize size,
+                           const TypeColours& colours, const std::atomic<bool>* stop) {
+    MapLook look;
+    look.shadeOf = [&](const MapNode& node) {
+        return TileShade{node.folder
+                             ? FolderColour
+                             : colours.of(result.FileTable.field(node.id, FileField::FileExt))};
+    };
+    look.nameOf = [&](const MapNode& node) {
+        return ShownName(Utf8Text(MapNodeName(result, node)));
+    };
+    look.figureOf = [](const MapNode& node) { return Utf8Text(FormatThousandsOrZero(node.bytes)); };
+    MapTree tree = size.isEmpty() ? MapTree{} : BuildMapTree(result, root, LayoutStop(stop));
+    return DrawMap(std::move(tree), root, size, look, stop);
 }
 
 }  // namespace qelm

@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QImage>
 #include <QSize>
+#include <QString>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,6 +49,28 @@ struct TreemapPicture {
 
 /// How the map draws its tiles.
 MapStyle TreemapStyle();
+
+/// The colour a tile is shaded in, and whether lines across it mark it as not known.
+struct TileShade {
+    QColor colour;
+    bool hatched = false;
+
+    bool operator==(const TileShade&) const = default;
+};
+
+/// What a map's tiles show of their nodes: the shade of each, its name as the map writes it,
+/// and the figure written after or below the name. Called on the drawing's thread.
+struct MapLook {
+    std::function<TileShade(const MapNode& node)> shadeOf;
+    std::function<QString(const MapNode& node)> nameOf;
+    std::function<QString(const MapNode& node)> figureOf;
+};
+
+/// The tiles of `tree`, whose node 0 is the map's folder `root`, in an image of `size`: laid
+/// out, shaded as cushions in the colours `look` gives, named where the tiles have room. Runs on
+/// any thread, and ends early, with a picture that counts for nothing, once `stop` is set.
+TreemapPicture DrawMap(MapTree tree, std::size_t root, QSize size, const MapLook& look,
+                       const std::atomic<bool>* stop = nullptr);
 
 /// The treemap of folder record `root` of `state`'s last completed scan in an image of `size`:
 /// laid out, shaded as cushions, named where the tiles have room. Runs on any thread; reads
