@@ -151,13 +151,16 @@ void ComparisonWindow::ChooseEntry(std::size_t entry) {
 }
 
 void ComparisonWindow::showComparison(std::shared_ptr<const ShownComparison> shown) {
+    const bool changed = shown != shown_;
     shown_ = shown;
     model_.Show(shown);
     largest_->Show(shown);
     types_->Show(shown);
     SortAsShown(*largestTable_);
     SortAsShown(*typesTable_);
-    emit comparisonChanged(std::move(shown));
+    if (changed) {
+        emit comparisonChanged(std::move(shown));
+    }
 }
 
 }  // namespace qelm

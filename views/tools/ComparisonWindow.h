@@ -61,8 +61,8 @@ class ComparisonWindow : public QWidget {
     QLabel* Header() const { return header_; }
 
   signals:
-    /// A comparison is shown, or (none) the one shown is let go of: a page that holds it lets
-    /// go of it too, as the tables it reads are about to change.
+    /// Another comparison is shown, or (none) the one shown is let go of: a page that holds it
+    /// lets go of it too, as the tables it reads are about to change.
     void comparisonChanged(std::shared_ptr<const ShownComparison> shown);
 
     /// A file or folder of the scan now was chosen: the folder of folder record `folderRecord`,
