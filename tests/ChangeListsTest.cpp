@@ -99,6 +99,8 @@ TEST_F(ChangeListsTest, WritesEachRowsFolderBytesAndDates) {
     EXPECT_EQ(root.name, "X:");
     EXPECT_EQ(root.folder, "");
     EXPECT_EQ(root.change, "+310");
+    EXPECT_EQ(root.dateThen, "");  // it has no time of its own
+    EXPECT_EQ(root.dateNow, "");
 
     const ChangedEntryRow grown = rowOf(entryNamed("a.txt"));
     EXPECT_EQ(grown.name, "a.txt");

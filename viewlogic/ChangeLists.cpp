@@ -53,13 +53,15 @@ std::vector<ChangedEntryRow> LargestChangeRows(const ScanComparison& comparison,
         row.bytesChange = comparison.change(entry);
         row.inThen = comparison.recordThen(entry) != ScanComparison::NoRecord;
         row.inNow = comparison.recordNow(entry) != ScanComparison::NoRecord;
-        if (row.inThen) {
+        // The root has no time of its own.
+        const bool dated = entry != ScanComparison::Root;
+        if (dated && row.inThen) {
             const std::int32_t time = TimeOf(comparison.then(), comparison.recordThen(entry),
                                              comparison.folderThen(entry));
             row.momentThen = static_cast<std::uint32_t>(time);
             row.dateThen = FormatFileDate(UnpackDosDateTime(time));
         }
-        if (row.inNow) {
+        if (dated && row.inNow) {
             const std::int32_t time =
                 TimeOf(comparison.now(), comparison.recordNow(entry), comparison.folderNow(entry));
             row.momentNow = static_cast<std::uint32_t>(time);

@@ -23,7 +23,8 @@ struct ChangedEntryRow {
     std::string then;    // as the tree shows them
     std::string now;
     std::string change;
-    std::string dateThen;  // "yy-mm-dd hh:nn" as the tables show it; empty where it was not there
+    // "yy-mm-dd hh:nn" as the tables show it; empty where it was not there, and for the root
+    std::string dateThen;
     std::string dateNow;
     // What the rows are ordered by: the bytes, the signed change, and the packed last-write
     // times read unsigned, as moments order (the texts have two-digit years).

@@ -87,11 +87,13 @@ void LargestChangesModel::sort(int column, Qt::SortOrder order) {
     const auto missing = [&rows, column](std::size_t row) {
         switch (column) {
             case Then:
-            case DateThen:
                 return !rows[row].inThen;
             case Now:
-            case DateNow:
                 return !rows[row].inNow;
+            case DateThen:
+                return rows[row].dateThen.empty();
+            case DateNow:
+                return rows[row].dateNow.empty();
             default:
                 return false;
         }

@@ -26,8 +26,8 @@ class LargestChangesModel : public OrderedTableModel {
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     /// Orders the rows by `column`: names and folders by their bytes, 増減 by the size of the
-    /// change, the others by their numbers; rows without a value (前 of what is new) last
-    /// either way.
+    /// change, the others by their numbers; rows without a value (前 of what is new, the
+    /// root's dates) last either way.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
   private:

@@ -78,7 +78,7 @@ ComparisonWindow::ComparisonWindow(const QRect& place, QWidget* owner)
 
     const QString amount = QStringLiteral("+9,999,999,999,999");
     const QString date = QStringLiteral("00-00-00 00:00");
-    const QString name(24, QLatin1Char('M'));
+    const QString name(14, QLatin1Char('M'));
     largestTable_ = ListTable(*largest_, LargestChangesModel::Change,
                               {name, name, amount, amount, amount, date, date}, this);
     largestTable_->setObjectName(QStringLiteral("LargestChanges"));
