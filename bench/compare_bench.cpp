@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
             // On the window thread: the order made, the root's rows ordered, then ordered again
             // by name.
             const double orderStart = qelm::bench::Now();
-            qelm::ChangeOrder order(comparison);
+            qelm::ChangeOrder order(comparison, threads > 1 ? &pool : nullptr);
             const std::size_t rootRows = order.rowCount(qelm::ScanComparison::Root);
             const double orderSeconds = qelm::bench::Now() - orderStart;
             const double sortStart = qelm::bench::Now();

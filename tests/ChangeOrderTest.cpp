@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ScanFixture.h"
+#include "engine/ListingPool.h"
 #include "engine/TotalsRollup.h"
 #include "testsupport/MemoryFileSystem.h"
 
@@ -117,6 +119,45 @@ TEST_F(ChangeOrderTest, OrdersTheRowsByEachColumnEitherWay) {
     }
     // Back to the first order, rows as they were.
     EXPECT_EQ(rows(ScanComparison::Root, false), (Rows{"a", "d", "f", "c", "g", "b"}));
+}
+
+// A folder of many entries, ordered in pieces on the pool, is ordered as on one thread.
+TEST(ChangeOrderOfALargeFolder, IsTheSameOnThePool) {
+    MemoryFileSystem then;
+    MemoryFileSystem now;
+    constexpr int Files = 40000;
+    for (int i = 0; i < Files; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%05d", (i * 7919) % Files);
+        then.addFile("/", name, i % 97);
+        now.addFile("/", name, (i * 7) % 101);
+    }
+    const std::unique_ptr<ScanState> scanThen = ScanOf(then);
+    const std::unique_ptr<ScanState> scanNow = ScanOf(now);
+    const ScanComparison comparison(scanThen->Result, scanNow->Result);
+    ListingPool pool(4);
+    ChangeOrder alone(comparison);
+    ChangeOrder onPool(comparison, &pool);
+    for (const ChangeSort sort :
+         {ChangeSort{}, ChangeSort{ChangeKey::Name, false}, ChangeSort{ChangeKey::Rate, true}}) {
+        alone.SetOrder(sort, false);
+        onPool.SetOrder(sort, false);
+        ASSERT_EQ(onPool.rowCount(ScanComparison::Root), static_cast<std::size_t>(Files));
+        std::vector<std::size_t> rows;
+        for (std::size_t row = 0; row < static_cast<std::size_t>(Files); ++row) {
+            rows.push_back(onPool.entryAt(ScanComparison::Root, row));
+            ASSERT_EQ(rows.back(), alone.entryAt(ScanComparison::Root, row)) << row;
+            ASSERT_EQ(onPool.rowOf(rows.back()), row);
+        }
+        for (std::size_t row = 1; row < rows.size(); ++row) {
+            if (sort.key == ChangeKey::Name) {
+                ASSERT_LT(comparison.name(rows[row - 1]), comparison.name(rows[row]));
+            } else if (sort.key == ChangeKey::Change) {
+                ASSERT_GE(ChangeSize(comparison.change(rows[row - 1])),
+                          ChangeSize(comparison.change(rows[row])));
+            }
+        }
+    }
 }
 
 TEST_F(ChangeOrderTest, WritesEachRowsBytesChangeShareAndState) {

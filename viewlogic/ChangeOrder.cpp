@@ -106,13 +106,41 @@ bool RowBefore(const RowKey& a, const RowKey& b, ChangeSort sort) {
     return a.entry < b.entry;
 }
 
+// Rows a piece of a folder's ordering takes on: a folder of fewer is ordered on the calling
+// thread alone.
+constexpr std::size_t PieceRows = 16384;
+
+/// Sorts `keys` by `before`, in pieces on the threads of `pool`, merged two by two.
+template <typename Before>
+void SortInPieces(std::vector<RowKey>& keys, ListingPool* pool, const Before& before) {
+    const std::size_t pieces = (keys.size() + PieceRows - 1) / PieceRows;
+    const auto edge = [&keys](std::size_t piece) {
+        return keys.begin() + static_cast<std::ptrdiff_t>(std::min(piece * PieceRows, keys.size()));
+    };
+    ParallelFor(pool, pieces, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t p = begin; p < end; ++p) {
+            std::sort(edge(p), edge(p + 1), before);
+        }
+    });
+    for (std::size_t width = 1; width < pieces; width *= 2) {
+        const std::size_t merges = (pieces + 2 * width - 1) / (2 * width);
+        ParallelFor(pool, merges, 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t m = begin; m < end; ++m) {
+                const std::size_t first = m * 2 * width;
+                std::inplace_merge(edge(first), edge(first + width), edge(first + 2 * width),
+                                   before);
+            }
+        });
+    }
+}
+
 }  // namespace
 
-ChangeOrder::ChangeOrder(const ScanComparison& comparison)
+ChangeOrder::ChangeOrder(const ScanComparison& comparison, ListingPool* pool)
     : comparison_(comparison),
+      pool_(pool),
       order_(std::make_unique_for_overwrite<std::uint32_t[]>(comparison.entryCount())),
-      rows_(std::make_unique_for_overwrite<std::uint32_t[]>(comparison.entryCount())),
-      ordered_(comparison.entryCount()) {}
+      rows_(std::make_unique_for_overwrite<std::uint32_t[]>(comparison.entryCount())) {}
 
 void ChangeOrder::SetOrder(ChangeSort sort, bool hideUnchanged) {
     if (sort == sort_ && hideUnchanged == hideUnchanged_) {
@@ -124,22 +152,26 @@ void ChangeOrder::SetOrder(ChangeSort sort, bool hideUnchanged) {
 }
 
 void ChangeOrder::ensureOrdered(std::size_t folder) const {
-    if (ordered_[folder] == orderNumber_) {
+    std::uint32_t& ordered = ordered_[static_cast<std::uint32_t>(folder)];
+    if (ordered == orderNumber_) {
         return;
     }
-    ordered_[folder] = orderNumber_;
+    ordered = orderNumber_;
     const auto [first, end] = comparison_.children(folder);
-    std::vector<RowKey> keys;
-    keys.reserve(end - first);
-    for (std::size_t c = first; c < end; ++c) {
-        keys.push_back(KeyOf(comparison_, c, sort_.key, hideUnchanged_));
-    }
-    std::ranges::sort(keys,
-                      [this](const RowKey& a, const RowKey& b) { return RowBefore(a, b, sort_); });
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        order_[first + i] = keys[i].entry;
-        rows_[keys[i].entry] = static_cast<std::uint32_t>(i);
-    }
+    std::vector<RowKey> keys(end - first);
+    ParallelFor(pool_, keys.size(), PieceRows, [&](std::size_t begin, std::size_t stop) {
+        for (std::size_t i = begin; i < stop; ++i) {
+            keys[i] = KeyOf(comparison_, first + i, sort_.key, hideUnchanged_);
+        }
+    });
+    SortInPieces(keys, pool_,
+                 [this](const RowKey& a, const RowKey& b) { return RowBefore(a, b, sort_); });
+    ParallelFor(pool_, keys.size(), PieceRows, [&](std::size_t begin, std::size_t stop) {
+        for (std::size_t i = begin; i < stop; ++i) {
+            order_[first + i] = keys[i].entry;
+            rows_[keys[i].entry] = static_cast<std::uint32_t>(i);
+        }
+    });
 }
 
 std::size_t ChangeOrder::rowCount(std::size_t entry) const {

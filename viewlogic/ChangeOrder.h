@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
+#include "engine/ListingPool.h"
 #include "engine/ScanComparison.h"
 
 namespace qelm {
@@ -29,11 +30,12 @@ struct ChangeSort {
 /// The order in which the window "スキャンの比較" shows the children of each folder entry of a
 /// comparison. A folder's children are put in order only when they are first asked for after a
 /// change of the order, so that a new order costs no more than the folders a view goes
-/// through, on the window thread. The comparison must outlive it.
+/// through, on the window thread; a folder of many entries is ordered on the threads of the pool
+/// where one is given. The comparison must outlive it.
 class ChangeOrder {
   public:
     /// Rows by the size of their change, largest first, what did not change shown.
-    explicit ChangeOrder(const ScanComparison& comparison);
+    explicit ChangeOrder(const ScanComparison& comparison, ListingPool* pool = nullptr);
 
     /// Orders the rows by `sort`; where `hideUnchanged`, the entries that did not change are
     /// left out of each folder's rows.
@@ -55,17 +57,18 @@ class ChangeOrder {
     void ensureOrdered(std::size_t folder) const;
 
     const ScanComparison& comparison_;
+    ListingPool* pool_;
     ChangeSort sort_;
     bool hideUnchanged_ = false;
     std::uint32_t orderNumber_ = 1;  // one more for every change of the order
     // Filled folder by folder from const functions as the view reaches them: each folder's
     // children in its range of entries (hidden ones last), each entry's place among its
-    // parent's rows, and the order each folder is in (0: none yet). The first two are left
-    // unset until then, so that a comparison of millions of entries is shown without a pass
-    // over them.
+    // parent's rows, and the order each folder reached is in. The first two are left unset
+    // until then, so that a comparison of millions of entries is shown without a pass over
+    // them.
     mutable std::unique_ptr<std::uint32_t[]> order_;
     mutable std::unique_ptr<std::uint32_t[]> rows_;
-    mutable std::vector<std::uint32_t> ordered_;
+    mutable std::unordered_map<std::uint32_t, std::uint32_t> ordered_;
 };
 
 /// The texts of one row: the name, 前 and 今 (grouped bytes, empty where the scan does not have

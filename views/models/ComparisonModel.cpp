@@ -13,14 +13,15 @@ quintptr IdOf(std::size_t entry) {
 
 }  // namespace
 
-ComparisonModel::ComparisonModel(QObject* parent) : QAbstractItemModel(parent) {}
+ComparisonModel::ComparisonModel(ListingPool* pool, QObject* parent)
+    : QAbstractItemModel(parent), pool_(pool) {}
 
 void ComparisonModel::Show(std::shared_ptr<const ShownComparison> shown) {
     beginResetModel();
     order_.reset();
     shown_ = std::move(shown);
     if (shown_) {
-        order_ = std::make_unique<ChangeOrder>(*shown_->comparison);
+        order_ = std::make_unique<ChangeOrder>(*shown_->comparison, pool_);
         order_->SetOrder(sort_, hideUnchanged_);
     }
     endResetModel();

@@ -42,7 +42,8 @@ class ComparisonModel : public QAbstractItemModel {
         Columns
     };
 
-    explicit ComparisonModel(QObject* parent = nullptr);
+    /// A model that orders large folders on the threads of `pool` where one is given.
+    explicit ComparisonModel(ListingPool* pool = nullptr, QObject* parent = nullptr);
 
     /// Shows `shown` in the order chosen last; none shows nothing.
     void Show(std::shared_ptr<const ShownComparison> shown);
@@ -75,6 +76,7 @@ class ComparisonModel : public QAbstractItemModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
+    ListingPool* pool_;
     std::shared_ptr<const ShownComparison> shown_;
     std::unique_ptr<ChangeOrder> order_;  // of `shown_`'s comparison, on the window thread
     ChangeSort sort_;

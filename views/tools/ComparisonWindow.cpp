@@ -54,8 +54,9 @@ void SortAsShown(QTableView& table) {
 
 }  // namespace
 
-ComparisonWindow::ComparisonWindow(const QRect& place, QWidget* owner)
+ComparisonWindow::ComparisonWindow(const QRect& place, ListingPool& pool, QWidget* owner)
     : QWidget(owner, ResultWindowFlags()),
+      model_(&pool),
       largest_(new LargestChangesModel(this)),
       types_(new TypeChangesModel(this)),
       header_(new QLabel(this)),

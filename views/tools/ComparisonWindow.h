@@ -29,8 +29,9 @@ class ComparisonWindow : public QWidget {
     Q_OBJECT
 
   public:
-    /// The hidden window of `owner`, with the outer rectangle `place`.
-    ComparisonWindow(const QRect& place, QWidget* owner);
+    /// The hidden window of `owner`, with the outer rectangle `place`; large folders of the tree
+    /// are ordered on `pool`.
+    ComparisonWindow(const QRect& place, ListingPool& pool, QWidget* owner);
 
     /// Shows `shown`, the root opened.
     void Show(std::shared_ptr<const ShownComparison> shown);
