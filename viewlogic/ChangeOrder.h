@@ -40,8 +40,6 @@ class ChangeOrder {
     /// Orders the rows by `sort`; where `hideUnchanged`, the entries that did not change are
     /// left out of each folder's rows.
     void SetOrder(ChangeSort sort, bool hideUnchanged);
-    ChangeSort Sort() const { return sort_; }
-    bool HidesUnchanged() const { return hideUnchanged_; }
 
     /// The number of rows of the folder entry `entry`.
     std::size_t rowCount(std::size_t entry) const;
