@@ -8,6 +8,7 @@
 #include "platform/LocalClock.h"
 #include "scanfile/ScanFiles.h"
 #include "scanfile/ScanHistory.h"
+#include "viewlogic/ChangeLists.h"
 #include "views/tools/ComparisonWindow.h"
 
 namespace qelm {
@@ -32,6 +33,9 @@ std::string HeaderOf(const QString& fileName, const ScanResult& then, const Scan
 
 // How often the stop button and a close are looked for meanwhile, in milliseconds.
 constexpr int StopLookMilliseconds = 50;
+
+// The changes the list of the largest changes shows.
+constexpr std::size_t LargestChangesShown = 1000;
 
 CompareScanCommand::CompareScanCommand(TForm1& form, ScanState& state, ListingPool& pool,
                                        ComparisonWindow& window)
@@ -142,8 +146,10 @@ void CompareScanCommand::read(std::shared_ptr<const SavedScan> scan, std::except
                 shown = std::make_shared<ShownComparison>();
                 shown->then = std::move(then);
                 shown->comparison = std::make_unique<ScanComparison>(*shown->then, now, &pool);
-                shown->order = std::make_unique<ChangeOrder>(*shown->comparison, &pool);
                 shown->rootText = now.FolderTable.path(0);
+                shown->largest =
+                    LargestChangeRows(*shown->comparison, LargestChangesShown, shown->rootText);
+                shown->types = TypeChanges(*shown->comparison, &pool, stop.get());
                 shown->header = HeaderOf(fileName, *shown->then, now, *zone);
             }
         } catch (...) {

@@ -112,7 +112,9 @@ TForm1::TForm1(const TForm1Services& services)
         ComputeToolWindowPlaces(QRect(services.screenOrigin, screenSize_), layout_);
     spaceTools_ =
         std::make_unique<SpaceTools>(*state_, *pool_, files_, *form2_, *form3_, toolPlaces, this);
-    comparisonWindow_ = std::make_unique<ComparisonWindow>(toolPlaces.treemap, this);
+    comparisonWindow_ = std::make_unique<ComparisonWindow>(toolPlaces.treemap, *pool_, this);
+    connect(comparisonWindow_.get(), &ComparisonWindow::entryChosen, spaceTools_.get(),
+            &SpaceTools::ChooseInTree);
     // The tools between the scan's options and help.
     spaceTools_->AddMenu(*MainMenu1, MenuH->menuAction());
     new ScanChanges(*this, treeMenu, fileMenu);

@@ -18,6 +18,7 @@
 #include "engine/ScanComparison.h"
 #include "engine/TextFormat.h"
 #include "engine/TotalsRollup.h"
+#include "viewlogic/ChangeLists.h"
 #include "viewlogic/ChangeOrder.h"
 
 namespace {
@@ -260,10 +261,24 @@ int main(int argc, char** argv) {
             const double seconds = qelm::bench::Now() - start;
             const std::size_t peak = qelm::bench::PeakResidentBytes();
             const qelm::FileChangeCounts counts = comparison.fileCounts();
-            // The rows of the window "スキャンの比較", ordered on the pool as well.
+            // What the window "スキャンの比較" needs beside it, made on the pool: the largest
+            // changes and the change of each file type.
+            const double listsStart = qelm::bench::Now();
+            const std::vector<qelm::ChangedEntryRow> largest =
+                qelm::LargestChangeRows(comparison, 1000, "/");
+            const std::vector<qelm::TypeChange> types =
+                qelm::TypeChanges(comparison, threads > 1 ? &pool : nullptr);
+            const double listsSeconds = qelm::bench::Now() - listsStart;
+            // On the window thread: the order made, the root's rows ordered, then ordered again
+            // by name.
             const double orderStart = qelm::bench::Now();
-            const qelm::ChangeOrder order(comparison, threads > 1 ? &pool : nullptr);
+            qelm::ChangeOrder order(comparison, threads > 1 ? &pool : nullptr);
+            const std::size_t rootRows = order.rowCount(qelm::ScanComparison::Root);
             const double orderSeconds = qelm::bench::Now() - orderStart;
+            const double sortStart = qelm::bench::Now();
+            order.SetOrder({qelm::ChangeKey::Name, false}, false);
+            order.rowCount(qelm::ScanComparison::Root);
+            const double sortSeconds = qelm::bench::Now() - sortStart;
             const std::size_t orderPeak = qelm::bench::PeakResidentBytes();
             std::printf(
                 "threads %2u: %.3f s, peak %.2f bytes per entry of the two scans (%zu entries "
@@ -275,12 +290,12 @@ int main(int argc, char** argv) {
                 static_cast<long long>(counts.shrunk), static_cast<long long>(counts.added),
                 static_cast<long long>(counts.deleted), static_cast<long long>(counts.unknown));
             std::printf(
-                "            the window's rows ordered in %.3f s, peak %.2f bytes per entry "
-                "with them (%zu rows under the root)\n",
-                orderSeconds,
+                "            the largest changes and the file types (%zu rows, %zu types) in "
+                "%.3f s; on the window thread, the order made with the root's %zu rows in "
+                "%.4f s, ordered by name in %.4f s; peak %.2f bytes per entry with them\n",
+                largest.size(), types.size(), listsSeconds, rootRows, orderSeconds, sortSeconds,
                 static_cast<double>(orderPeak - std::min(orderPeak, before)) /
-                    static_cast<double>(entries),
-                order.rowCount(qelm::ScanComparison::Root, false));
+                    static_cast<double>(entries));
             std::fflush(stdout);
         }
     }

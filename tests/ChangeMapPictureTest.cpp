@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ComparedScans.h"
+#include "MapScans.h"
 
 namespace qelm {
 namespace {
@@ -105,7 +105,7 @@ TEST(ChangeShade, IsDeeperTheLargerTheChangeIsAgainstTheTile) {
 }
 
 TEST(ChangeTileTip, NamesTheEntryItsBytesThenAndNowAndItsChange) {
-    const testing::ComparedScans scans;
+    const testing::MapScans scans;
     struct Case {
         const char* path;
         QString tip;
@@ -136,7 +136,7 @@ QColor MiddleOf(const TreemapPicture& picture, std::size_t entry) {
 }
 
 TEST(DrawChangeMap, ShadesEachTileByItsChange) {
-    const testing::ComparedScans scans;
+    const testing::MapScans scans;
     const TreemapPicture picture =
         DrawChangeMap(*scans.comparison, ScanComparison::Root, QSize(400, 300));
     EXPECT_EQ(picture.root, ScanComparison::Root);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ComparedScans.h"
+#include "MapScans.h"
 
 namespace qelm {
 namespace {
@@ -36,7 +36,7 @@ std::vector<Tile> ChildrenOf(const MapTree& tree, const ScanComparison& comparis
 }
 
 TEST(ChangeMapTree, SizesEachTileByTheLargerOfThenAndNowLargestFirst) {
-    const testing::ComparedScans scans;
+    const testing::MapScans scans;
     const MapTree tree = BuildChangeMapTree(*scans.comparison, ScanComparison::Root);
     ASSERT_FALSE(tree.nodes.empty());
     EXPECT_EQ(tree.nodes[0].id, ScanComparison::Root);
@@ -56,7 +56,7 @@ TEST(ChangeMapTree, SizesEachTileByTheLargerOfThenAndNowLargestFirst) {
 }
 
 TEST(ChangeMapTree, ZoomedIntoAFolderHoldsOnlyWhatLiesInIt) {
-    const testing::ComparedScans scans;
+    const testing::MapScans scans;
     const std::size_t d = scans.entry("d");
     const MapTree tree = BuildChangeMapTree(*scans.comparison, d);
     ASSERT_EQ(tree.nodes.size(), 2u);

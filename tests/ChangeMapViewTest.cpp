@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "ComparedScans.h"
+#include "MapScans.h"
 #include "views/models/Utf8Text.h"
 #include "views/widgets/ChangeMapPicture.h"
 #include "views/widgets/TreemapView.h"
@@ -58,7 +58,7 @@ class ChangeMapViewTest : public ::testing::Test {
         return {};
     }
 
-    testing::ComparedScans scans;
+    testing::MapScans scans;
     std::shared_ptr<const ShownComparison> shown;
     ListingPool pool{2};
     ChangeMapView view{pool};

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTreeView>
 #include <filesystem>
 #include <string>
@@ -19,7 +21,12 @@
 #include "platform/LocalClock.h"
 #include "scanfile/ScanFiles.h"
 #include "scanfile/ScanHistory.h"
+#include "views/models/FileListModel.h"
+#include "views/models/LargestChangesModel.h"
+#include "views/models/TypeChangesModel.h"
 #include "views/tools/ComparisonWindow.h"
+#include "views/windows/TForm2.h"
+#include "views/windows/TForm3.h"
 
 namespace qelm {
 namespace {
@@ -124,6 +131,99 @@ TEST_F(CompareScanCommand, ShowsTheTreeOfChangesLargestFirst) {
                                        }));
     EXPECT_EQ(Rows(model.index(1, 0, model.index(0, 0))),
               std::vector<std::string>{"x.dat|50||-50|-100.0 %|削除"});
+}
+
+TEST_F(CompareScanCommand, ShowsTheLargestChangesAndTheTypesOnPagesOfTheirOwn) {
+    CompareWith(scanFile);
+    QTabWidget* pages = window().Pages();
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("変化"));
+    EXPECT_EQ(pages->tabText(1), QStringLiteral("最大の変化"));
+    EXPECT_EQ(pages->tabText(2), QStringLiteral("ファイルの種類"));
+    EXPECT_EQ(pages->currentIndex(), 0);
+    const LargestChangesModel& largest = window().Largest();
+    std::vector<std::string> changes;
+    for (int row = 0; row < largest.rowCount(); ++row) {
+        changes.push_back(largest.rowAt(row).name + " " + largest.rowAt(row).change);
+    }
+    // Of equal size, in the comparison's order: a folder before what lies in it.
+    const std::string root = window().Model().index(0, 0).data().toString().toStdString();
+    EXPECT_EQ(changes, (std::vector<std::string>{"README.TXT +200", root + " +170", "OLD -50",
+                                                 "x.dat -50", "NEW.TXT +20"}));
+    const TypeChangesModel& types = window().Types();
+    std::vector<std::string> typeChanges;
+    for (int row = 0; row < types.rowCount(); ++row) {
+        typeChanges.push_back(types.rowAt(row).fileExt + " " +
+                              std::to_string(types.rowAt(row).change()));
+    }
+    EXPECT_EQ(typeChanges, (std::vector<std::string>{".TXT 220", ".DAT -50", ".COM 0"}));
+}
+
+TEST_F(CompareScanCommand, AChoiceInAPageSelectsWhatItChoseInTheTreeWindow) {
+    CompareWith(scanFile);
+    const QAbstractItemModel& model = window().Model();
+    const QModelIndex root = model.index(0, 0);
+    QTreeView* tree = form->form2()->TreeView1();
+    QTableView* files = form->form3()->StringGrid1();
+    const auto treeChoice = [tree] { return tree->currentIndex().data().toString(); };
+    const auto fileChoice = [files] {
+        return files->currentIndex().isValid()
+                   ? files->model()->index(files->currentIndex().row(), 0).data().toString()
+                   : QString();
+    };
+    // A folder.
+    window().Tree()->setCurrentIndex(model.index(3, 0, root));
+    EXPECT_EQ(treeChoice(), QStringLiteral("DOS"));
+    // A file: its folder in the tree, the file in the file list.
+    window().Tree()->setCurrentIndex(model.index(0, 0, root));
+    const auto atRoot = [tree] {
+        return tree->currentIndex().isValid() && !tree->currentIndex().parent().isValid();
+    };
+    EXPECT_TRUE(atRoot());
+    EXPECT_EQ(fileChoice(), QStringLiteral("README.TXT"));
+    // What the scan now does not have chooses nothing.
+    window().Tree()->setCurrentIndex(model.index(0, 0, model.index(1, 0, root)));
+    EXPECT_EQ(model.data(window().Tree()->currentIndex()).toString(), QStringLiteral("x.dat"));
+    EXPECT_EQ(fileChoice(), QStringLiteral("README.TXT"));
+    // The list of the largest changes, as it is ordered now.
+    QTableView* list = window().LargestTable();
+    list->sortByColumn(LargestChangesModel::Name, Qt::AscendingOrder);
+    const auto rowOf = [this](std::size_t entry) {
+        for (int row = 0; row < window().Largest().rowCount(); ++row) {
+            if (window().Largest().rowAt(row).entry == entry) {
+                return row;
+            }
+        }
+        return -1;
+    };
+    const std::size_t newFile = window().Model().entryOf(model.index(2, 0, root));
+    ASSERT_EQ(rowOf(newFile), 0);  // first by name
+    list->setCurrentIndex(list->model()->index(rowOf(newFile), LargestChangesModel::Change));
+    EXPECT_EQ(fileChoice(), QStringLiteral("NEW.TXT"));
+    window().Tree()->setCurrentIndex(model.index(3, 0, root));
+    ASSERT_EQ(treeChoice(), QStringLiteral("DOS"));
+    list->setCurrentIndex(list->model()->index(rowOf(ScanComparison::Root), 0));
+    EXPECT_TRUE(atRoot());
+}
+
+TEST_F(CompareScanCommand, APageAddedFollowsTheComparisonShown) {
+    auto* page = new QLabel(QStringLiteral("page"));
+    window().AddPage(page, QStringLiteral("ツリーマップ"));
+    std::vector<const ShownComparison*> followed;
+    QObject::connect(&window(), &ComparisonWindow::comparisonChanged, page,
+                     [&followed](const std::shared_ptr<const ShownComparison>& shown) {
+                         followed.push_back(shown.get());
+                     });
+    CompareWith(scanFile);
+    ASSERT_EQ(window().Pages()->count(), 4);
+    EXPECT_EQ(window().Pages()->widget(3), page);
+    EXPECT_EQ(window().Pages()->tabText(3), QStringLiteral("ツリーマップ"));
+    ASSERT_NE(window().Comparison(), nullptr);
+    EXPECT_EQ(followed, std::vector<const ShownComparison*>{window().Comparison().get()});
+    ScanAgain();
+    EXPECT_EQ(window().Comparison(), nullptr);
+    ASSERT_EQ(followed.size(), 2U);
+    EXPECT_EQ(followed[1], nullptr);
 }
 
 TEST_F(CompareScanCommand, AsksWithTheScanDialogUnderItsOwnTitle) {

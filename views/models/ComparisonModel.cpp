@@ -13,11 +13,17 @@ quintptr IdOf(std::size_t entry) {
 
 }  // namespace
 
-ComparisonModel::ComparisonModel(QObject* parent) : QAbstractItemModel(parent) {}
+ComparisonModel::ComparisonModel(ListingPool* pool, QObject* parent)
+    : QAbstractItemModel(parent), pool_(pool) {}
 
 void ComparisonModel::Show(std::shared_ptr<const ShownComparison> shown) {
     beginResetModel();
+    order_.reset();
     shown_ = std::move(shown);
+    if (shown_) {
+        order_ = std::make_unique<ChangeOrder>(*shown_->comparison, pool_);
+        order_->SetOrder(sort_, hideUnchanged_);
+    }
     endResetModel();
 }
 
@@ -27,11 +33,50 @@ void ComparisonModel::SetHideUnchanged(bool hide) {
     }
     beginResetModel();
     hideUnchanged_ = hide;
+    if (order_) {
+        order_->SetOrder(sort_, hideUnchanged_);
+    }
     endResetModel();
 }
 
 std::size_t ComparisonModel::entryOf(const QModelIndex& index) const {
     return static_cast<std::size_t>(index.internalId() - 1);
+}
+
+QModelIndex ComparisonModel::indexOfEntry(std::size_t entry, int column) const {
+    if (!shown_ || entry >= shown_->comparison->entryCount()) {
+        return {};
+    }
+    if (entry != ScanComparison::Root) {
+        const std::size_t parent = shown_->comparison->parent(entry);
+        if (!indexOfEntry(parent).isValid() || order_->rowOf(entry) >= order_->rowCount(parent)) {
+            return {};
+        }
+    }
+    return createIndex(static_cast<int>(order_->rowOf(entry)), column, IdOf(entry));
+}
+
+void ComparisonModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= Columns) {
+        return;
+    }
+    const ChangeSort sort{static_cast<ChangeKey>(column), order == Qt::DescendingOrder};
+    if (sort == sort_) {
+        return;
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    sort_ = sort;
+    if (order_) {
+        order_->SetOrder(sort_, hideUnchanged_);
+    }
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before) {
+        after.push_back(indexOfEntry(entryOf(index), index.column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 QModelIndex ComparisonModel::index(int row, int column, const QModelIndex& parent) const {
@@ -41,8 +86,7 @@ QModelIndex ComparisonModel::index(int row, int column, const QModelIndex& paren
     if (!parent.isValid()) {
         return createIndex(row, column, IdOf(ScanComparison::Root));
     }
-    const std::size_t entry =
-        shown_->order->entryAt(entryOf(parent), static_cast<std::size_t>(row));
+    const std::size_t entry = order_->entryAt(entryOf(parent), static_cast<std::size_t>(row));
     return createIndex(row, column, IdOf(entry));
 }
 
@@ -51,9 +95,7 @@ QModelIndex ComparisonModel::parent(const QModelIndex& child) const {
         return {};
     }
     const std::size_t parent = shown_->comparison->parent(entryOf(child));
-    const int row =
-        parent == ScanComparison::Root ? 0 : static_cast<int>(shown_->order->rowOf(parent));
-    return createIndex(row, 0, IdOf(parent));
+    return createIndex(static_cast<int>(order_->rowOf(parent)), 0, IdOf(parent));
 }
 
 int ComparisonModel::rowCount(const QModelIndex& parent) const {
@@ -66,7 +108,7 @@ int ComparisonModel::rowCount(const QModelIndex& parent) const {
     if (parent.column() != 0) {
         return 0;
     }
-    return static_cast<int>(shown_->order->rowCount(entryOf(parent), hideUnchanged_));
+    return static_cast<int>(order_->rowCount(entryOf(parent)));
 }
 
 int ComparisonModel::columnCount(const QModelIndex&) const {
@@ -107,7 +149,14 @@ QVariant ComparisonModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ComparisonModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+    if (orientation != Qt::Horizontal) {
+        return {};
+    }
+    if (role == Qt::InitialSortOrderRole) {
+        return section == NameColumn || section == StateColumn ? Qt::AscendingOrder
+                                                               : Qt::DescendingOrder;
+    }
+    if (role != Qt::DisplayRole) {
         return {};
     }
     switch (section) {

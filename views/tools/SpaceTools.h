@@ -68,6 +68,10 @@ class SpaceTools : public QObject {
     /// Gives the file lists of the tool windows the actions that change the scan.
     void OfferActions(ScanActions& actions);
 
+    /// Selects folder record `folderRecord` in the tree and, where given, file record
+    /// `fileRecord` in the file list.
+    void ChooseInTree(std::size_t folderRecord, std::optional<std::size_t> fileRecord);
+
     QMenu* Menu() const { return menu_; }
     QAction* LargestFilesItem() const { return largestFilesItem_; }
     QAction* FileTypesItem() const { return fileTypesItem_; }
@@ -90,7 +94,6 @@ class SpaceTools : public QObject {
     void ZoomTo(std::size_t record);
     void ZoomOut();
     void TreeShowed(std::size_t record);
-    void ChooseInTree(std::size_t folderRecord, std::optional<std::size_t> fileRecord);
     QString DescribeMapNode(const MapNode& node) const;
 
     const ScanState& state_;
