@@ -40,6 +40,7 @@
 #include "views/desktop/WindowPlacement.h"
 #include "views/desktop/WindowWarmUp.h"
 #include "views/models/Utf8Text.h"
+#include "views/tools/ChangeMapView.h"
 #include "views/tools/ComparisonWindow.h"
 #include "views/tools/SpaceTools.h"
 #include "views/widgets/ColorValue.h"
@@ -115,6 +116,19 @@ TForm1::TForm1(const TForm1Services& services)
     comparisonWindow_ = std::make_unique<ComparisonWindow>(toolPlaces.treemap, *pool_, this);
     connect(comparisonWindow_.get(), &ComparisonWindow::entryChosen, spaceTools_.get(),
             &SpaceTools::ChooseInTree);
+    // The map of the change is the comparison's last page; a tile chosen is chosen in the tree.
+    auto* changeMap = new ChangeMapView(*pool_);
+    comparisonWindow_->AddPage(changeMap, QStringLiteral("ツリーマップ"));
+    connect(comparisonWindow_.get(), &ComparisonWindow::comparisonChanged, changeMap,
+            [changeMap](std::shared_ptr<const ShownComparison> shown) {
+                if (shown) {
+                    changeMap->Show(std::move(shown));
+                } else {
+                    changeMap->Drop();
+                }
+            });
+    connect(changeMap, &ChangeMapView::entryChosen, comparisonWindow_.get(),
+            &ComparisonWindow::ChooseEntry);
     // The tools between the scan's options and help.
     spaceTools_->AddMenu(*MainMenu1, MenuH->menuAction());
     new ScanChanges(*this, treeMenu, fileMenu);

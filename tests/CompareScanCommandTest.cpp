@@ -24,7 +24,9 @@
 #include "views/models/FileListModel.h"
 #include "views/models/LargestChangesModel.h"
 #include "views/models/TypeChangesModel.h"
+#include "views/tools/ChangeMapView.h"
 #include "views/tools/ComparisonWindow.h"
+#include "views/widgets/TreemapView.h"
 #include "views/windows/TForm2.h"
 #include "views/windows/TForm3.h"
 
@@ -136,10 +138,11 @@ TEST_F(CompareScanCommand, ShowsTheTreeOfChangesLargestFirst) {
 TEST_F(CompareScanCommand, ShowsTheLargestChangesAndTheTypesOnPagesOfTheirOwn) {
     CompareWith(scanFile);
     QTabWidget* pages = window().Pages();
-    ASSERT_EQ(pages->count(), 3);
+    ASSERT_EQ(pages->count(), 4);
     EXPECT_EQ(pages->tabText(0), QStringLiteral("変化"));
     EXPECT_EQ(pages->tabText(1), QStringLiteral("最大の変化"));
     EXPECT_EQ(pages->tabText(2), QStringLiteral("ファイルの種類"));
+    EXPECT_EQ(pages->tabText(3), QStringLiteral("ツリーマップ"));
     EXPECT_EQ(pages->currentIndex(), 0);
     const LargestChangesModel& largest = window().Largest();
     std::vector<std::string> changes;
@@ -215,15 +218,33 @@ TEST_F(CompareScanCommand, APageAddedFollowsTheComparisonShown) {
                          followed.push_back(shown.get());
                      });
     CompareWith(scanFile);
-    ASSERT_EQ(window().Pages()->count(), 4);
-    EXPECT_EQ(window().Pages()->widget(3), page);
-    EXPECT_EQ(window().Pages()->tabText(3), QStringLiteral("ツリーマップ"));
+    ASSERT_EQ(window().Pages()->count(), 5);
+    EXPECT_EQ(window().Pages()->widget(4), page);
+    EXPECT_EQ(window().Pages()->tabText(4), QStringLiteral("ツリーマップ"));
     ASSERT_NE(window().Comparison(), nullptr);
     EXPECT_EQ(followed, std::vector<const ShownComparison*>{window().Comparison().get()});
     ScanAgain();
     EXPECT_EQ(window().Comparison(), nullptr);
     ASSERT_EQ(followed.size(), 2U);
     EXPECT_EQ(followed[1], nullptr);
+}
+
+// The map of the change, the window's last page: it draws the comparison shown, a tile chosen
+// in it is chosen in the tree window, and it lets go of the comparison before the next scan.
+TEST_F(CompareScanCommand, TheMapOfTheChangeFollowsTheComparisonAndChoosesInTheTree) {
+    CompareWith(scanFile);
+    auto* map = qobject_cast<ChangeMapView*>(window().Pages()->widget(3));
+    ASSERT_NE(map, nullptr);
+    window().Pages()->setCurrentWidget(map);
+    ASSERT_TRUE(
+        QTest::qWaitFor([map] { return map->Idle() && map->Map()->picture() != nullptr; }, 60000));
+    EXPECT_EQ(map->MapRoot(), ScanComparison::Root);
+    const QAbstractItemModel& model = window().Model();
+    const std::size_t dos = window().Model().entryOf(model.index(3, 0, model.index(0, 0)));
+    emit map->entryChosen(dos);
+    EXPECT_EQ(form->form2()->TreeView1()->currentIndex().data().toString(), QStringLiteral("DOS"));
+    ScanAgain();
+    EXPECT_TRUE(map->Idle());
 }
 
 TEST_F(CompareScanCommand, AsksWithTheScanDialogUnderItsOwnTitle) {
