@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ScanFixture.h"
+#include "MapScans.h"
 #include "engine/ListingPool.h"
 #include "engine/TotalsRollup.h"
 #include "testsupport/MemoryFileSystem.h"
@@ -15,39 +15,9 @@
 namespace qelm {
 namespace {
 
-std::unique_ptr<ScanState> ScanOf(MemoryFileSystem& drive) {
-    auto state = std::make_unique<ScanState>();
-    testing::RecordingTree tree;
-    testing::LevelHook hook;
-    testing::ScanDrive(*state, drive, "/", tree, hook, 1);
-    RollUpScan(*state);
-    return state;
-}
-
-// Then: a 100, b 50, c 10, d/e 1000, g/h 5. Now: a 400, b 50, d/e 700, f 300 and g unreadable.
+// The order of the comparison of the two scans of MapScans.
 class ChangeOrderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        MemoryFileSystem then;
-        then.addFile("/", "a", 100);
-        then.addFile("/", "b", 50);
-        then.addFile("/", "c", 10);
-        then.addFile(then.addFolder("/", "d"), "e", 1000);
-        then.addFile(then.addFolder("/", "g"), "h", 5);
-        MemoryFileSystem now;
-        now.addFile("/", "a", 400);
-        now.addFile("/", "b", 50);
-        now.addFile(now.addFolder("/", "d"), "e", 700);
-        now.addFile("/", "f", 300);
-        const std::string g = now.addFolder("/", "g");
-        now.addFile(g, "h", 9);
-        now.setFault(g, {ListingFault::CannotOpen, 13});
-        scanThen = ScanOf(then);
-        scanNow = ScanOf(now);
-        comparison = std::make_unique<ScanComparison>(scanThen->Result, scanNow->Result);
-        order = std::make_unique<ChangeOrder>(*comparison);
-    }
-
     std::vector<std::string> rows(std::size_t parent, bool hide, ChangeSort sort = {}) const {
         order->SetOrder(sort, hide);
         std::vector<std::string> names;
@@ -59,21 +29,11 @@ class ChangeOrderTest : public ::testing::Test {
         return names;
     }
 
-    std::size_t entryNamed(const std::string& name) const {
-        const auto [first, end] = comparison->children(ScanComparison::Root);
-        for (std::size_t entry = first; entry < end; ++entry) {
-            if (comparison->name(entry) == name) {
-                return entry;
-            }
-        }
-        ADD_FAILURE() << "no entry " << name;
-        return 0;
-    }
+    std::size_t entryNamed(const std::string& name) const { return scans.entry(name); }
 
-    std::unique_ptr<ScanState> scanThen;
-    std::unique_ptr<ScanState> scanNow;
-    std::unique_ptr<ScanComparison> comparison;
-    std::unique_ptr<ChangeOrder> order;
+    const testing::MapScans scans;
+    const std::unique_ptr<ScanComparison>& comparison = scans.comparison;
+    const std::unique_ptr<ChangeOrder> order = std::make_unique<ChangeOrder>(*comparison);
 };
 
 TEST_F(ChangeOrderTest, PutsTheLargestChangesFirstAndWhatDidNotChangeLast) {
@@ -132,8 +92,8 @@ TEST(ChangeOrderOfALargeFolder, IsTheSameOnThePool) {
         then.addFile("/", name, i % 97);
         now.addFile("/", name, (i * 7) % 101);
     }
-    const std::unique_ptr<ScanState> scanThen = ScanOf(then);
-    const std::unique_ptr<ScanState> scanNow = ScanOf(now);
+    const std::unique_ptr<ScanState> scanThen = testing::ScanOf(then);
+    const std::unique_ptr<ScanState> scanNow = testing::ScanOf(now);
     const ScanComparison comparison(scanThen->Result, scanNow->Result);
     ListingPool pool(4);
     ChangeOrder alone(comparison);

@@ -177,6 +177,15 @@ SubfolderRanges SubfoldersOf(const FolderTable& folders, LayoutStop* stop) {
     return ranges;
 }
 
+std::optional<std::size_t> FolderToZoomInto(const MapTree& tree, std::size_t node) {
+    const MapNode& clicked = tree.nodes[node];
+    const std::size_t folder = clicked.folder ? node : clicked.parent;
+    if (folder == 0) {
+        return std::nullopt;
+    }
+    return tree.nodes[folder].id;
+}
+
 MapTree GrowMapTree(const MapNode& root, const MapChildren& gather, LayoutStop stop) {
     MapTree tree;
     tree.nodes.push_back(root);

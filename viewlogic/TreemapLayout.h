@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -50,6 +51,10 @@ struct MapNode {
 struct MapTree {
     std::vector<MapNode> nodes;
 };
+
+/// What a double click on node `node` of `tree` zooms into: the id of the node's folder, its
+/// own for a folder and its parent's for a file; none where that is node 0, shown already.
+std::optional<std::size_t> FolderToZoomInto(const MapTree& tree, std::size_t node);
 
 /// Puts the children of the folder node `node`, the tree's node `index`, into `children`, each
 /// with `index` as its parent, counting its work in `stop`; false once the layout is to end.

@@ -358,10 +358,8 @@ void SpaceTools::MapNodeDoubleClicked(std::size_t node) {
         return;
     }
     // A file's folder is zoomed into, unless the map shows it already.
-    const MapNode& clicked = picture->tree.nodes[node];
-    const std::size_t folder = clicked.folder ? node : clicked.parent;
-    if (folder != 0) {
-        ZoomTo(picture->tree.nodes[folder].id);
+    if (const std::optional<std::size_t> folder = FolderToZoomInto(picture->tree, node)) {
+        ZoomTo(*folder);
     }
 }
 
