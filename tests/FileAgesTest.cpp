@@ -129,6 +129,27 @@ TEST(FileAgeTotalsOf, CountsEveryFileThatPassesInItsBucketAndYear) {
     EXPECT_EQ(FileAgeTotalsOf(files, 38, now, &pool), expected);
     EXPECT_EQ(FileAgeTotalsOf(files, 38, now, nullptr), expected);
 
+    // The largest files of a bucket or a year are every file counted in it.
+    const auto sum = [](const std::vector<RankedFile>& ranked) {
+        AgeTotal total;
+        for (const RankedFile& file : ranked) {
+            ++total.files;
+            total.bytes += file.bytes;
+        }
+        return total;
+    };
+    for (std::size_t b = 0; b < AgeBucketCount; ++b) {
+        const FileFilter filter{38, std::nullopt, SpanOfBucket(static_cast<AgeBucket>(b), now)};
+        EXPECT_EQ(sum(LargestFiles(files, filter, files.recordCount(), &pool)), expected.buckets[b])
+            << b;
+    }
+    for (const int year : {1980, 2016, 2021, 2026, 2030}) {
+        const FileFilter filter{38, std::nullopt, SpanOfYear(year)};
+        EXPECT_EQ(sum(LargestFiles(files, filter, files.recordCount(), &pool)),
+                  expected.years[year])
+            << year;
+    }
+
     std::atomic<bool> stop = true;
     EXPECT_EQ(FileAgeTotalsOf(files, 38, now, &pool, &stop), FileAgeTotals{});
 }

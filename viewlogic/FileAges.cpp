@@ -1,6 +1,7 @@
 #include "viewlogic/FileAges.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 #include "engine/TextFormat.h"
@@ -52,6 +53,17 @@ std::array<std::int64_t, AgeBucketCount - 1> AgeEdges(const LocalTime& now) {
         SecondsOfCivilTime(MonthsBefore(now, 24)),  SecondsOfCivilTime(MonthsBefore(now, 60)),
         SecondsOfCivilTime(MonthsBefore(now, 120)),
     };
+}
+
+ChangeSpan SpanOfBucket(AgeBucket bucket, const LocalTime& now) {
+    const auto edges = AgeEdges(now);
+    const auto b = static_cast<std::size_t>(bucket);
+    return {b < edges.size() ? edges[b] : std::numeric_limits<std::int64_t>::min(),
+            b > 0 ? edges[b - 1] : std::numeric_limits<std::int64_t>::max()};
+}
+
+ChangeSpan SpanOfYear(int year) {
+    return {StartOfYear(year) - 1, StartOfYear(year + 1) - 1};
 }
 
 AgeBucket AgeBucketOf(const LocalTime& changed, const LocalTime& now) {

@@ -9,6 +9,7 @@
 #include "engine/FileTable.h"
 #include "engine/ListingPool.h"
 #include "platform/LocalTime.h"
+#include "viewlogic/FileRanking.h"
 
 // How old the files of a scan are: their bytes and counts by the time since their last change
 // and by the calendar year of it. Last-write times are local wall-clock times, so ages are
@@ -53,6 +54,12 @@ AgeBucket AgeBucketOf(const LocalTime& changed, const LocalTime& now);
 /// The moments between the buckets, in seconds of the wall clock (as SecondsOfCivilTime):
 /// a file of bucket `b` was changed after `edges[b]` and at or before `edges[b - 1]`.
 std::array<std::int64_t, AgeBucketCount - 1> AgeEdges(const LocalTime& now);
+
+/// The last-write times of bucket `bucket` when it is `now`.
+ChangeSpan SpanOfBucket(AgeBucket bucket, const LocalTime& now);
+
+/// The last-write times of the calendar year `year`.
+ChangeSpan SpanOfYear(int year);
 
 /// The totals of the files of `files` that pass `attributeMask`, a file of several names at its
 /// first name alone when the scan counts it once. Read on `pool`; ends early with a result that
