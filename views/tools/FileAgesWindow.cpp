@@ -43,6 +43,13 @@ FileAgesWindow::FileAgesWindow(const QRect& place, QWidget* owner)
     split->addWidget(yearTable_);
     split->addWidget(fileTable_);
     split->setChildrenCollapsible(false);
+    // The ages are few: all of them show at once, and the room left goes to the years and files.
+    ageTable_->setMinimumHeight(
+        ageTable_->verticalHeader()->defaultSectionSize() * static_cast<int>(AgeBucketCount) +
+        ageTable_->horizontalHeader()->sizeHint().height() + 2 * ageTable_->frameWidth());
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setStretchFactor(2, 2);
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(split);
