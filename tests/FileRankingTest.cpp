@@ -82,12 +82,12 @@ TEST_F(RandomFiles, LargestFilesAreTheFirstOfAStableSortBySize) {
         FileFilter filter;
         std::size_t count;
     } cases[] = {
-        {{39, std::nullopt}, 1000},
-        {{1, std::nullopt}, 1000},
-        {{32, std::string_view(".TXT")}, 1000},
-        {{39, std::string_view("")}, 50},
-        {{39, std::string_view(".NONE")}, 1000},
-        {{6, std::nullopt}, 200000},
+        {{39, std::nullopt, std::nullopt}, 1000},
+        {{1, std::nullopt, std::nullopt}, 1000},
+        {{32, std::string_view(".TXT"), std::nullopt}, 1000},
+        {{39, std::string_view(""), std::nullopt}, 50},
+        {{39, std::string_view(".NONE"), std::nullopt}, 1000},
+        {{6, std::nullopt, std::nullopt}, 200000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.filter.attributeMask) + " " +
@@ -103,7 +103,7 @@ TEST_F(RandomFiles, TypeTotalsCountEveryPassingFileOnce) {
     for (const std::int32_t mask : {39, 32, 1, 0}) {
         SCOPED_TRACE(mask);
         std::map<std::string, FileTypeTotal> expected;
-        for (const RankedFile& file : AllPassing({mask, std::nullopt})) {
+        for (const RankedFile& file : AllPassing({mask, std::nullopt, std::nullopt})) {
             const std::string ext = files.field(file.record, FileField::FileExt);
             FileTypeTotal& total = expected[ext];
             total.fileExt = ext;
@@ -123,7 +123,7 @@ TEST_F(RandomFiles, TypeTotalsCountEveryPassingFileOnce) {
 
 TEST_F(RandomFiles, AStoppedWalkEndsEarly) {
     std::atomic<bool> stop = true;
-    EXPECT_TRUE(LargestFiles(files, {39, std::nullopt}, 1000, &pool, &stop).empty());
+    EXPECT_TRUE(LargestFiles(files, {39, std::nullopt, std::nullopt}, 1000, &pool, &stop).empty());
     EXPECT_TRUE(FileTypeTotals(files, 39, &pool, &stop).empty());
 }
 

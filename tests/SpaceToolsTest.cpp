@@ -24,10 +24,12 @@
 #include "viewlogic/TreemapLayout.h"
 #include "views/desktop/RealPlaceMenu.h"
 #include "views/desktop/ScanActions.h"
+#include "views/models/FileAgesModel.h"
 #include "views/models/FileListModel.h"
 #include "views/models/FileTypesModel.h"
 #include "views/models/FolderTreeModel.h"
 #include "views/models/RankedFilesModel.h"
+#include "views/tools/FileAgesWindow.h"
 #include "views/tools/FileTypesWindow.h"
 #include "views/tools/LargestFilesWindow.h"
 #include "views/tools/RankedFilesTable.h"
@@ -175,10 +177,11 @@ TEST_F(SpaceToolsTest, PutsItsMenuBeforeHelpWithItemsEnabledByACompletedScan) {
     ASSERT_EQ(menuBar.actions().size(), 2);
     EXPECT_EQ(menuBar.actions()[0]->text(), QStringLiteral("ﾂｰﾙ(&T)"));
     const QList<QAction*> items = tools.Menu()->actions();
-    ASSERT_EQ(items.size(), 3);
+    ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[0]->text(), QStringLiteral("最大ファイル(&L)"));
     EXPECT_EQ(items[1]->text(), QStringLiteral("ファイルの種類(&E)"));
     EXPECT_EQ(items[2]->text(), QStringLiteral("ツリーマップ(&M)"));
+    EXPECT_EQ(items[3]->text(), QStringLiteral("ファイルの日付(&A)"));
     for (QAction* item : items) {
         EXPECT_FALSE(item->isEnabled());
     }
@@ -196,6 +199,7 @@ TEST_F(SpaceToolsTest, PutsItsMenuBeforeHelpWithItemsEnabledByACompletedScan) {
     EXPECT_EQ(tools.LargestFiles()->windowTitle(), QStringLiteral("最大ファイル"));
     EXPECT_EQ(tools.FileTypes()->windowTitle(), QStringLiteral("ファイルの種類"));
     EXPECT_EQ(tools.Treemap()->windowTitle(), QStringLiteral("ツリーマップ"));
+    EXPECT_EQ(tools.FileAges()->windowTitle(), QStringLiteral("ファイルの日付"));
     EXPECT_TRUE(tools.Treemap()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
@@ -208,10 +212,11 @@ TEST_F(SpaceToolsTest, TheToolsOpenByTheirKeysFromAnyWindowAndFromTheContextMenu
         {tools.LargestFilesItem(), tools.LargestFiles()},
         {tools.FileTypesItem(), tools.FileTypes()},
         {tools.TreemapItem(), tools.Treemap()},
+        {tools.FileAgesItem(), tools.FileAges()},
     };
-    const QKeySequence keys[] = {QKeySequence(Qt::CTRL | Qt::Key_L),
-                                 QKeySequence(Qt::CTRL | Qt::Key_E),
-                                 QKeySequence(Qt::CTRL | Qt::Key_M)};
+    const QKeySequence keys[] = {
+        QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_E),
+        QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)};
     for (std::size_t t = 0; t < std::size(tools_); ++t) {
         const auto& [item, window] = tools_[t];
         EXPECT_EQ(item->shortcut(), keys[t]);
@@ -368,6 +373,50 @@ TEST_F(SpaceToolsTest, FileTypesTotalEachTypeAndListItsLargestFiles) {
     files.selectRow(2);
     EXPECT_EQ(SelectedFolder(), 0u);
     EXPECT_EQ(SelectedFileName(), QStringLiteral("ROOT.TXT"));
+}
+
+TEST_F(SpaceToolsTest, FileAgesTotalEachAgeAndYearAndListTheirLargestFiles) {
+    // Beside the fixture's files, all of 1980-01-01 00:00, a file of each side of the edge a
+    // week before the clock, and two of 2010.
+    const std::string dated = drive.addFolder("/", "dated");
+    drive.addFile(dated, "young", 100, Attribute::Archive, {2026, 3, 24, 12, 0, 2});
+    drive.addFile(dated, "week", 200, Attribute::Archive, {2026, 3, 24, 12, 0, 0});
+    drive.addFile(dated, "small", 400, Attribute::Archive, {2010, 6, 1, 0, 0, 0});
+    drive.addFile(dated, "large", 900, Attribute::Archive, {2010, 1, 1, 0, 0, 0});
+    tools.SetClock([] { return LocalTime{2026, 3, 31, 12, 0, 0}; });
+    Display();
+    tools.FileAgesItem()->trigger();
+    Settle();
+    EXPECT_TRUE(tools.FileAges()->isVisible());
+    const FileAgesModel& ages = *tools.FileAges()->Ages();
+    EXPECT_EQ(Column(ages, FileAgesModel::Span),
+              (QStringList{"1週間未満", "1か月未満", "3か月未満", "1年未満", "2年未満", "5年未満",
+                           "10年未満", "10年以上"}));
+    EXPECT_EQ(Column(ages, FileAgesModel::Files),
+              (QStringList{"1", "1", "0", "0", "0", "0", "0", "10"}));
+    EXPECT_EQ(Column(ages, FileAgesModel::Bytes),
+              (QStringList{"100", "200", "0", "0", "0", "0", "0", "39,910"}));
+    const FileAgesModel& years = *tools.FileAges()->Years();
+    EXPECT_EQ(Column(years, FileAgesModel::Span), (QStringList{"2026年", "2010年", "1980年"}));
+    EXPECT_EQ(Column(years, FileAgesModel::Bytes), (QStringList{"300", "1,300", "38,610"}));
+
+    RankedFilesTable& files = *tools.FileAges()->FileTable();
+    tools.FileAges()->AgeTable()->selectRow(1);
+    Settle();
+    EXPECT_EQ(Column(*files.Files(), RankedFilesModel::Name), (QStringList{"WEEK"}));
+    tools.FileAges()->YearTable()->selectRow(1);
+    Settle();
+    EXPECT_EQ(Column(*files.Files(), RankedFilesModel::Name), (QStringList{"LARGE", "SMALL"}));
+    EXPECT_FALSE(tools.FileAges()->AgeTable()->selectionModel()->hasSelection());
+    files.selectRow(1);
+    EXPECT_EQ(SelectedFolder(), Record("c:\\DATED"));
+    EXPECT_EQ(SelectedFileName(), QStringLiteral("SMALL"));
+
+    // A new scan empties the window until it is shown.
+    tools.ScanStarting();
+    EXPECT_EQ(ages.rowCount(), 0);
+    EXPECT_EQ(years.rowCount(), 0);
+    EXPECT_EQ(files.Files()->rowCount(), 0);
 }
 
 TEST_F(SpaceToolsTest, TreemapChoosesWhatIsClickedAndZoomsIntoFolders) {

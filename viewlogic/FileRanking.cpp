@@ -5,7 +5,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/TextFormat.h"
 #include "listing/FilePairs.h"
+#include "platform/CivilTime.h"
 #include "viewlogic/SpaceTotals.h"
 
 namespace qelm {
@@ -63,6 +65,12 @@ std::vector<RankedFile> LargestFiles(const FileTable& files, const FileFilter& f
             }
             if (!PassesAttributeFilter(files.attributes(r), filter.attributeMask)) {
                 continue;
+            }
+            if (filter.changed) {
+                const std::int64_t changed = SecondsOfCivilTime(UnpackDosDateTime(files.time(r)));
+                if (changed <= filter.changed->after || changed > filter.changed->upTo) {
+                    continue;
+                }
             }
             piece.push_back({FileBytes(files.size(r)), r});
             // Trimmed as it goes, so a piece holds at most twice the count.

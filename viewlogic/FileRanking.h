@@ -27,10 +27,18 @@ struct RankedFile {
     friend bool operator==(const RankedFile&, const RankedFile&) = default;
 };
 
+/// The last-write times after `after` and at or before `upTo`, in seconds of the wall clock
+/// (as SecondsOfCivilTime).
+struct ChangeSpan {
+    std::int64_t after = 0;
+    std::int64_t upTo = 0;
+};
+
 /// What a walk over the files takes in.
 struct FileFilter {
     std::int32_t attributeMask = 0;           // files that share a bit with it
     std::optional<std::string_view> fileExt;  // only files of this `FileExt`, when given
+    std::optional<ChangeSpan> changed;        // only files last changed in it, when given
 };
 
 /// The `count` largest files of `files` that pass `filter`, largest first; files of equal size

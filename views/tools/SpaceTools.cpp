@@ -5,17 +5,22 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
+#include <ctime>
 #include <utility>
 #include <vector>
 
 #include "engine/TextFormat.h"
+#include "platform/LocalClock.h"
+#include "viewlogic/FileAges.h"
 #include "viewlogic/SpaceTotals.h"
 #include "views/desktop/RealPlaceMenu.h"
 #include "views/desktop/ScanActions.h"
+#include "views/models/FileAgesModel.h"
 #include "views/models/FileTypesModel.h"
 #include "views/models/FolderTreeModel.h"
 #include "views/models/RankedFilesModel.h"
 #include "views/models/Utf8Text.h"
+#include "views/tools/FileAgesWindow.h"
 #include "views/tools/FileTypesWindow.h"
 #include "views/tools/LargestFilesWindow.h"
 #include "views/tools/RankedFilesTable.h"
@@ -71,14 +76,20 @@ SpaceTools::SpaceTools(const ScanState& state, ListingPool& pool, FileSystem& fi
       jobs_(std::make_unique<TableJobs>(pool, owner)),
       largestFiles_(std::make_unique<LargestFilesWindow>(places.largestFiles, owner)),
       fileTypes_(std::make_unique<FileTypesWindow>(places.fileTypes, owner)),
-      treemap_(std::make_unique<TreemapWindow>(places.treemap, owner)) {
+      treemap_(std::make_unique<TreemapWindow>(places.treemap, owner)),
+      // It shares the place of the file types, the window it is most like.
+      fileAges_(std::make_unique<FileAgesWindow>(places.fileTypes, owner)),
+      now_([] { return LocalTimeOf(std::time(nullptr)); }) {
     fileMenus_ = {&largestFiles_->Table()->OfferRealPlaces(fileSystem),
-                  &fileTypes_->FileTable()->OfferRealPlaces(fileSystem)};
-    for (RankedFilesTable* table : {largestFiles_->Table(), fileTypes_->FileTable()}) {
+                  &fileTypes_->FileTable()->OfferRealPlaces(fileSystem),
+                  &fileAges_->FileTable()->OfferRealPlaces(fileSystem)};
+    for (RankedFilesTable* table :
+         {largestFiles_->Table(), fileTypes_->FileTable(), fileAges_->FileTable()}) {
         connect(table, &RankedFilesTable::fileChosen, this,
                 [this](std::size_t folder, std::size_t file) { ChooseInTree(folder, file); });
     }
     connect(fileTypes_.get(), &FileTypesWindow::typeChosen, this, &SpaceTools::FillTypeFiles);
+    connect(fileAges_.get(), &FileAgesWindow::spanChosen, this, &SpaceTools::FillSpanFiles);
 
     TreemapView* map = treemap_->Map();
     map->setDescribe([this](const MapNode& node) { return DescribeMapNode(node); });
@@ -106,10 +117,12 @@ void SpaceTools::AddMenu(QMenuBar& menuBar, QAction* before) {
     largestFilesItem_ = menu_->addAction(QStringLiteral("最大ファイル(&L)"));
     fileTypesItem_ = menu_->addAction(QStringLiteral("ファイルの種類(&E)"));
     treemapItem_ = menu_->addAction(QStringLiteral("ツリーマップ(&M)"));
+    fileAgesItem_ = menu_->addAction(QStringLiteral("ファイルの日付(&A)"));
     const std::pair<QAction*, QKeySequence> keys[] = {
         {largestFilesItem_, QKeySequence(Qt::CTRL | Qt::Key_L)},
         {fileTypesItem_, QKeySequence(Qt::CTRL | Qt::Key_E)},
         {treemapItem_, QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {fileAgesItem_, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
     };
     for (const auto& [item, key] : keys) {
         item->setEnabled(false);
@@ -119,6 +132,7 @@ void SpaceTools::AddMenu(QMenuBar& menuBar, QAction* before) {
     connect(largestFilesItem_, &QAction::triggered, this, &SpaceTools::ShowLargestFiles);
     connect(fileTypesItem_, &QAction::triggered, this, &SpaceTools::ShowFileTypes);
     connect(treemapItem_, &QAction::triggered, this, &SpaceTools::ShowTreemap);
+    connect(fileAgesItem_, &QAction::triggered, this, &SpaceTools::ShowFileAges);
 }
 
 void SpaceTools::ScanStarting() {
@@ -126,10 +140,11 @@ void SpaceTools::ScanStarting() {
     completed_ = false;
     largestMask_.reset();
     typesMask_.reset();
+    agesMask_.reset();
     typeColours_.reset();
     mapRoot_ = 0;
     ++mapRequest_;
-    for (QAction* item : {largestFilesItem_, fileTypesItem_, treemapItem_}) {
+    for (QAction* item : {largestFilesItem_, fileTypesItem_, treemapItem_, fileAgesItem_}) {
         if (item != nullptr) {
             item->setEnabled(false);
         }
@@ -139,6 +154,9 @@ void SpaceTools::ScanStarting() {
     fileTypes_->FileTable()->Files()->setRows({});
     treemap_->Map()->setPicture(nullptr);
     treemap_->ShowTrail({});
+    fileAges_->Ages()->setRows({});
+    fileAges_->Years()->setRows({});
+    fileAges_->FileTable()->Files()->setRows({});
 }
 
 void SpaceTools::ScanShown() {
@@ -148,7 +166,7 @@ void SpaceTools::ScanShown() {
     }
     if (!completed_) {
         completed_ = true;
-        for (QAction* item : {largestFilesItem_, fileTypesItem_, treemapItem_}) {
+        for (QAction* item : {largestFilesItem_, fileTypesItem_, treemapItem_, fileAgesItem_}) {
             if (item != nullptr) {
                 item->setEnabled(true);
             }
@@ -175,6 +193,9 @@ void SpaceTools::ScanShown() {
     if (treemap_->isVisible() && !treemap_->Map()->picture()) {
         FillTreemap();
     }
+    if (fileAges_->isVisible()) {
+        FillFileAges();
+    }
 }
 
 void SpaceTools::OfferToolsIn(RealPlaceMenu& menu) {
@@ -195,7 +216,8 @@ void SpaceTools::OfferActions(ScanActions& actions) {
         const MapNode& node = picture->tree.nodes[static_cast<std::size_t>(map->marked())];
         return node.folder ? ChosenItems{{node.id}, {}} : ChosenItems{{}, {node.id}};
     });
-    const std::vector<RankedFilesTable*> tables = {largestFiles_->Table(), fileTypes_->FileTable()};
+    const std::vector<RankedFilesTable*> tables = {largestFiles_->Table(), fileTypes_->FileTable(),
+                                                   fileAges_->FileTable()};
     for (std::size_t t = 0; t < tables.size(); ++t) {
         RankedFilesTable* table = tables[t];
         actions.Attach(
@@ -211,6 +233,7 @@ void SpaceTools::HideWindows() {
     largestFiles_->hide();
     fileTypes_->hide();
     treemap_->hide();
+    fileAges_->hide();
 }
 
 void SpaceTools::ShowLargestFiles() {
@@ -232,6 +255,11 @@ void SpaceTools::ShowTreemap() {
     }
 }
 
+void SpaceTools::ShowFileAges() {
+    BringUp(*fileAges_);
+    FillFileAges();
+}
+
 void SpaceTools::FillLargestFiles() {
     const std::int32_t mask = state_.View.AttributeMask;
     if (!completed_ || largestMask_ == mask) {
@@ -242,7 +270,7 @@ void SpaceTools::FillLargestFiles() {
     ListingPool& pool = jobs_->Pool();
     jobs_->run<std::vector<RankedFileRow>>(
         [&state, &pool, mask](const std::atomic<bool>& stop) {
-            return LargestFileRows(state, pool, {mask, std::nullopt}, stop);
+            return LargestFileRows(state, pool, {mask, std::nullopt, std::nullopt}, stop);
         },
         [this](std::vector<RankedFileRow>& rows) {
             largestFiles_->Table()->ShowSizeOrder();
@@ -279,11 +307,52 @@ void SpaceTools::FillTypeFiles(const std::string& fileExt) {
     ListingPool& pool = jobs_->Pool();
     jobs_->run<std::vector<RankedFileRow>>(
         [&state, &pool, mask, fileExt](const std::atomic<bool>& stop) {
-            return LargestFileRows(state, pool, {mask, std::string_view(fileExt)}, stop);
+            return LargestFileRows(state, pool, {mask, std::string_view(fileExt), std::nullopt},
+                                   stop);
         },
         [this](std::vector<RankedFileRow>& rows) {
             fileTypes_->FileTable()->ShowSizeOrder();
             fileTypes_->FileTable()->Files()->setRows(std::move(rows));
+        });
+}
+
+void SpaceTools::FillFileAges() {
+    const std::int32_t mask = state_.View.AttributeMask;
+    if (!completed_ || agesMask_ == mask) {
+        return;
+    }
+    agesMask_ = mask;
+    fileAges_->FileTable()->Files()->setRows({});
+    const ScanState& state = state_;
+    ListingPool& pool = jobs_->Pool();
+    const LocalTime now = now_();
+    using Rows = std::pair<std::vector<FileAgeRow>, std::vector<FileAgeRow>>;
+    jobs_->run<Rows>(
+        [&state, &pool, mask, now](const std::atomic<bool>& stop) {
+            const FileAgeTotals totals =
+                FileAgeTotalsOf(state.Result.FileTable, mask, now, &pool, &stop);
+            return Rows{AgeRows(totals, now), YearRows(totals)};
+        },
+        [this](Rows& rows) {
+            fileAges_->Ages()->setRows(std::move(rows.first));
+            fileAges_->Years()->setRows(std::move(rows.second));
+        });
+}
+
+void SpaceTools::FillSpanFiles(ChangeSpan changed) {
+    if (!completed_ || !agesMask_) {
+        return;
+    }
+    const std::int32_t mask = *agesMask_;
+    const ScanState& state = state_;
+    ListingPool& pool = jobs_->Pool();
+    jobs_->run<std::vector<RankedFileRow>>(
+        [&state, &pool, mask, changed](const std::atomic<bool>& stop) {
+            return LargestFileRows(state, pool, {mask, std::nullopt, changed}, stop);
+        },
+        [this](std::vector<RankedFileRow>& rows) {
+            fileAges_->FileTable()->ShowSizeOrder();
+            fileAges_->FileTable()->Files()->setRows(std::move(rows));
         });
 }
 

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
 #include "platform/FileSystem.h"
+#include "platform/LocalTime.h"
+#include "viewlogic/FileRanking.h"
 #include "views/desktop/WindowLayout.h"
 #include "views/widgets/TreemapPicture.h"
 
@@ -22,6 +25,7 @@ class QWidget;
 
 namespace qelm {
 
+class FileAgesWindow;
 class FileTypesWindow;
 class LargestFilesWindow;
 class RealPlaceMenu;
@@ -31,11 +35,11 @@ class TForm3;
 class TableJobs;
 class TreemapWindow;
 
-/// Where the space goes on the scanned drive: the tool menu "ﾂｰﾙ(&T)" with its three windows
-/// ("最大ファイル", "ファイルの種類", "ツリーマップ") and the size columns of the folder tree. All
-/// of them show the last completed scan (or a complete scan stopped, rolled up over what it
-/// listed); they are filled by jobs on the listing pool, which
-/// this class owns and stops before a scan changes the tables.
+/// Where the space goes on the scanned drive: the tool menu "ﾂｰﾙ(&T)" with its four windows
+/// ("最大ファイル", "ファイルの種類", "ツリーマップ", "ファイルの日付") and the size columns of the
+/// folder tree. All of them show the last completed scan (or a complete scan stopped, rolled up
+/// over what it listed); they are filled by jobs on the listing pool, which this class owns and
+/// stops before a scan changes the tables.
 class SpaceTools : public QObject {
     Q_OBJECT
 
@@ -47,8 +51,8 @@ class SpaceTools : public QObject {
     ~SpaceTools() override;
 
     /// Puts the tool menu into `menuBar` before the menu of `before`. Its items' keys (Ctrl+L,
-    /// Ctrl+E, Ctrl+M) work in every window of the program, as the tree window covers the menu
-    /// bar.
+    /// Ctrl+E, Ctrl+M, Ctrl+Shift+A) work in every window of the program, as the tree window covers
+    /// the menu bar.
     void AddMenu(QMenuBar& menuBar, QAction* before);
 
     /// Gives the context menu `menu` a submenu "ﾂｰﾙ" of the tool menu's items.
@@ -62,7 +66,11 @@ class SpaceTools : public QObject {
     /// the tree gets its totals and the open windows are filled for the attribute filter.
     void ScanShown();
 
-    /// Hides the three windows.
+    /// The clock the ages of the files are measured from: the local time of the system's clock
+    /// unless set.
+    void SetClock(std::function<LocalTime()> now) { now_ = std::move(now); }
+
+    /// Hides the four windows.
     void HideWindows();
 
     /// Gives the file lists of the tool windows the actions that change the scan.
@@ -76,19 +84,24 @@ class SpaceTools : public QObject {
     QAction* LargestFilesItem() const { return largestFilesItem_; }
     QAction* FileTypesItem() const { return fileTypesItem_; }
     QAction* TreemapItem() const { return treemapItem_; }
+    QAction* FileAgesItem() const { return fileAgesItem_; }
     LargestFilesWindow* LargestFiles() const { return largestFiles_.get(); }
     FileTypesWindow* FileTypes() const { return fileTypes_.get(); }
     TreemapWindow* Treemap() const { return treemap_.get(); }
+    FileAgesWindow* FileAges() const { return fileAges_.get(); }
     TableJobs& Jobs() const { return *jobs_; }
 
   private:
     void ShowLargestFiles();
     void ShowFileTypes();
     void ShowTreemap();
+    void ShowFileAges();
     void FillLargestFiles();
     void FillFileTypes();
     void FillTypeFiles(const std::string& fileExt);
     void FillTreemap();
+    void FillFileAges();
+    void FillSpanFiles(ChangeSpan changed);
     void MapNodeClicked(std::size_t node);
     void MapNodeDoubleClicked(std::size_t node);
     void ZoomTo(std::size_t record);
@@ -103,17 +116,21 @@ class SpaceTools : public QObject {
     std::unique_ptr<LargestFilesWindow> largestFiles_;
     std::unique_ptr<FileTypesWindow> fileTypes_;
     std::unique_ptr<TreemapWindow> treemap_;
-    // The menus of the largest files and of the files of a type.
+    std::unique_ptr<FileAgesWindow> fileAges_;
+    // The menus of the largest files, of the files of a type and of the files of an age.
     std::vector<RealPlaceMenu*> fileMenus_;
     QMenu* menu_ = nullptr;
     QAction* largestFilesItem_ = nullptr;
     QAction* fileTypesItem_ = nullptr;
     QAction* treemapItem_ = nullptr;
+    QAction* fileAgesItem_ = nullptr;
+    std::function<LocalTime()> now_;
 
     bool completed_ = false;  // the tables hold a completed scan
     // The attribute filter each list was filled for; none while it is empty.
     std::optional<std::int32_t> largestMask_;
     std::optional<std::int32_t> typesMask_;
+    std::optional<std::int32_t> agesMask_;
     std::optional<TypeColours> typeColours_;
     std::size_t mapRoot_ = 0;
     std::uint64_t mapRequest_ = 0;  // the latest drawing asked for; older ones are dropped
