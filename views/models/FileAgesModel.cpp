@@ -1,9 +1,7 @@
 #include "views/models/FileAgesModel.h"
 
-#include "engine/TextFormat.h"
-#include "viewlogic/SpaceTotals.h"
+#include "views/models/ShareRows.h"
 #include "views/models/Utf8Text.h"
-#include "views/widgets/ShareBarDelegate.h"
 
 namespace qelm {
 
@@ -37,10 +35,7 @@ FileAgesModel::FileAgesModel(QObject* parent)
 void FileAgesModel::setRows(std::vector<FileAgeRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
-    allBytes_ = 0;
-    for (const FileAgeRow& row : rows_) {
-        allBytes_ += row.bytes;
-    }
+    allBytes_ = BytesOfRows(rows_);
     endResetModel();
 }
 
@@ -49,27 +44,10 @@ QVariant FileAgesModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const FileAgeRow& row = rowAt(index.row());
-    if (role == Qt::TextAlignmentRole && index.column() != Span) {
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (index.column() != Span) {
+        return ShareRowData(index.column(), role, row.files, row.bytes, allBytes_);
     }
-    if (role == ShareBarDelegate::ShareRole && index.column() == Share) {
-        return ShareOf(row.bytes, allBytes_);
-    }
-    if (role != Qt::DisplayRole) {
-        return {};
-    }
-    switch (index.column()) {
-        case Span:
-            return row.span;
-        case Files:
-            return Utf8Text(FormatThousandsOrZero(row.files));
-        case Bytes:
-            return Utf8Text(FormatThousandsOrZero(row.bytes));
-        case Share:
-            return Utf8Text(ShareText(row.bytes, allBytes_));
-        default:
-            return {};
-    }
+    return role == Qt::DisplayRole ? QVariant(row.span) : QVariant();
 }
 
 }  // namespace qelm

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "viewlogic/FileAges.h"
+#include "views/models/ShareRows.h"
 #include "views/models/TableModelBase.h"
 
 namespace qelm {
@@ -29,7 +30,13 @@ class FileAgesModel : public TableModelBase {
     Q_OBJECT
 
   public:
-    enum Column { Span, Files, Bytes, Share, Columns };
+    enum Column {
+        Span = ShareRow::Label,
+        Files = ShareRow::Files,
+        Bytes = ShareRow::Bytes,
+        Share = ShareRow::Share,
+        Columns = ShareRow::Columns
+    };
 
     explicit FileAgesModel(QObject* parent = nullptr);
 

@@ -2,9 +2,7 @@
 
 #include <QString>
 
-#include "engine/TextFormat.h"
-#include "views/widgets/ShareBarDelegate.h"
-#include "viewlogic/SpaceTotals.h"
+#include "views/models/ShareRows.h"
 #include "views/models/Utf8Text.h"
 
 namespace qelm {
@@ -30,10 +28,7 @@ FileTypesModel::FileTypesModel(QObject* parent)
 void FileTypesModel::setRows(std::vector<FileTypeRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
-    allBytes_ = 0;
-    for (const FileTypeRow& row : rows_) {
-        allBytes_ += row.bytes;
-    }
+    allBytes_ = BytesOfRows(rows_);
     endResetModel();
 }
 
@@ -42,27 +37,11 @@ QVariant FileTypesModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const FileTypeRow& row = rowAt(index.row());
-    if (role == Qt::TextAlignmentRole && index.column() != Type) {
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (index.column() != Type) {
+        return ShareRowData(index.column(), role, row.files, row.bytes, allBytes_);
     }
-    if (role == ShareBarDelegate::ShareRole && index.column() == Share) {
-        return ShareOf(row.bytes, allBytes_);
-    }
-    if (role != Qt::DisplayRole) {
-        return {};
-    }
-    switch (index.column()) {
-        case Type:
-            return ShownName(Utf8Text(FileTypeText(row.fileExt)));
-        case Files:
-            return Utf8Text(FormatThousandsOrZero(row.files));
-        case Bytes:
-            return Utf8Text(FormatThousandsOrZero(row.bytes));
-        case Share:
-            return Utf8Text(ShareText(row.bytes, allBytes_));
-        default:
-            return {};
-    }
+    return role == Qt::DisplayRole ? QVariant(ShownName(Utf8Text(FileTypeText(row.fileExt))))
+                                   : QVariant();
 }
 
 }  // namespace qelm

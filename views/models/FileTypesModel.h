@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "viewlogic/FileRanking.h"
+#include "views/models/ShareRows.h"
 #include "views/models/TableModelBase.h"
 
 namespace qelm {
@@ -28,7 +29,13 @@ class FileTypesModel : public TableModelBase {
     Q_OBJECT
 
   public:
-    enum Column { Type, Files, Bytes, Share, Columns };
+    enum Column {
+        Type = ShareRow::Label,
+        Files = ShareRow::Files,
+        Bytes = ShareRow::Bytes,
+        Share = ShareRow::Share,
+        Columns = ShareRow::Columns
+    };
 
     explicit FileTypesModel(QObject* parent = nullptr);
 
