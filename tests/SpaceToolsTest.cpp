@@ -16,6 +16,7 @@
 #include <QTreeView>
 
 #include "HostileNames.h"
+#include "engine/TextFormat.h"
 #include "engine/TotalsRollup.h"
 #include "engine/TreeScan.h"
 #include "testsupport/MemoryFileSystem.h"
@@ -287,6 +288,47 @@ TEST_F(SpaceToolsTest, TreeShowsSizesAfterTheRollUpAndOrdersByThemAndBack) {
     TreeMake(state, drive, ScanRoot{"c: [/]", "/"}, tree(), pause);
     EXPECT_EQ(tree().columnCount(), 1);
     EXPECT_EQ(ChildNames(), (QStringList{"DOCS", "MUSIC", "WORK"}));
+}
+
+TEST_F(SpaceToolsTest, TreeAddsTheNewestChangeBelowEachFolderWhenChosenFromItsHeader) {
+    const std::string recent = drive.addFolder("/", "recent");
+    drive.addFile(recent, "n.txt", 1, Attribute::Archive, {2046, 5, 6, 7, 8, 10});
+    drive.addFile("/", "z.txt", 1, Attribute::Archive, {2019, 1, 2, 3, 4, 6});
+    const auto date = [](const LocalTime& time) {
+        return QString::fromStdString(FormatFileDate(time));
+    };
+    Display();
+    ASSERT_EQ(tree().columnCount(), 4);  // hidden until chosen
+
+    auto* headerMenu = form2.findChild<QMenu*>(QStringLiteral("HeaderMenu"));
+    ASSERT_NE(headerMenu, nullptr);
+    ASSERT_EQ(headerMenu->actions().size(), 1);
+    QAction* newest = headerMenu->actions()[0];
+    EXPECT_EQ(newest->text(), QStringLiteral("最終更新"));
+    newest->trigger();
+    ASSERT_EQ(tree().columnCount(), 5);
+    EXPECT_EQ(tree().headerData(FolderTreeModel::NewestColumn, Qt::Horizontal).toString(),
+              QStringLiteral("最終更新"));
+    EXPECT_EQ(tree().index(0, FolderTreeModel::NewestColumn).data().toString(),
+              date({2046, 5, 6, 7, 8, 10}));
+    EXPECT_EQ(ChildNames(FolderTreeModel::NewestColumn),
+              (QStringList{date({1980, 1, 1, 0, 0, 0}), date({1980, 1, 1, 0, 0, 0}),
+                           date({2046, 5, 6, 7, 8, 10}), date({1980, 1, 1, 0, 0, 0})}));
+    EXPECT_GE(form2.TreeView1()->columnWidth(FolderTreeModel::NewestColumn),
+              form2.TreeView1()->fontMetrics().horizontalAdvance(date({2046, 5, 6, 7, 8, 10})));
+
+    // Newest first, a time from 2044 on above the older ones.
+    emit form2.TreeView1()->header()->sectionClicked(FolderTreeModel::NewestColumn);
+    EXPECT_EQ(ChildNames().front(), QStringLiteral("RECENT"));
+
+    // The choice holds for the next scan; taking the column away gives back the name order.
+    Display();
+    ASSERT_EQ(tree().columnCount(), 5);
+    tree().SortBy(FolderTreeModel::NewestColumn);
+    newest->trigger();
+    EXPECT_EQ(tree().columnCount(), 4);
+    EXPECT_EQ(tree().SortColumn(), FolderTreeModel::NameColumn);
+    EXPECT_EQ(ChildNames(), (QStringList{"DOCS", "MUSIC", "RECENT", "WORK"}));
 }
 
 TEST_F(SpaceToolsTest, LargestFilesListsThePassingFilesAndChoosesTheirFolder) {

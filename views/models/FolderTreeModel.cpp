@@ -17,9 +17,9 @@ namespace qelm {
 
 namespace {
 
-const std::array<QString, FolderTreeModel::Columns> Headers = {
+const std::array<QString, FolderTreeModel::Columns + 1> Headers = {
     QStringLiteral("フォールダ"), QStringLiteral("サイズ"), QStringLiteral("割合"),
-    QStringLiteral("ﾌｧｲﾙ数")};
+    QStringLiteral("ﾌｧｲﾙ数"), QStringLiteral("最終更新")};
 
 // An index's id is its node number scrambled by an odd multiplier (undone by its inverse):
 // the toolkit hashes persistent indexes by row plus id, and plain node numbers would give
@@ -50,6 +50,7 @@ void FolderTreeModel::RemoveAllNodes() {
     unreadable_.clear();
     const bool hadTotals = HasTotals();
     totals_.clear();
+    newest_.clear();
     sortColumn_ = NameColumn;
     sortWanted_ = NameColumn;
     sortNumber_ = 0;
@@ -138,7 +139,11 @@ void FolderTreeModel::ensureOrdered(int node) const {
     n.ordered = sortNumber_;
     // Nodes are made in record order, which is name order within one parent.
     const auto key = [this](int child) -> std::uint64_t {
-        const SubtreeTotals& totals = totals_[recordOfNode(child)];
+        const std::size_t record = recordOfNode(child);
+        if (sortColumn_ == NewestColumn) {
+            return static_cast<std::uint32_t>(newest_[record]);  // the order of DOS times
+        }
+        const SubtreeTotals& totals = totals_[record];
         return sortColumn_ == FilesColumn ? totals.files : totals.bytes;
     };
     if (sortColumn_ == NameColumn || totals_.empty()) {
@@ -161,7 +166,7 @@ void FolderTreeModel::SetTotals(std::vector<SubtreeTotals> byRecord) {
     }
     // Without totals the tree has the name column alone, as the scan builds it.
     if (totals_.empty()) {
-        beginInsertColumns({}, SizeColumn, FilesColumn);
+        beginInsertColumns({}, SizeColumn, columnsWith(true, !newest_.empty()) - 1);
         totals_ = std::move(byRecord);
         endInsertColumns();
         if (const int wanted = std::exchange(sortWanted_, NameColumn); wanted != NameColumn) {
@@ -190,6 +195,53 @@ SubtreeTotals FolderTreeModel::LargestTotals() const {
     return largest;
 }
 
+void FolderTreeModel::SetNewestChanges(std::vector<std::int32_t> byRecord) {
+    if (byRecord.empty()) {
+        return;
+    }
+    const bool added = columnsWith(HasTotals(), true) > columnCount();
+    if (added) {
+        beginInsertColumns({}, NewestColumn, NewestColumn);
+    }
+    const bool had = !newest_.empty();
+    newest_ = std::move(byRecord);
+    if (added) {
+        endInsertColumns();
+    } else if (had && hasNewestColumn() && !roots_.empty()) {
+        emit dataChanged(index(0, NewestColumn), index(0, NewestColumn));
+    }
+}
+
+void FolderTreeModel::ShowNewestColumn(bool shown) {
+    if (shown == newestChosen_) {
+        return;
+    }
+    if (!shown && sortColumn_ == NewestColumn) {
+        SortBy(NameColumn);
+    }
+    const int before = columnCount();
+    const int after = HasTotals() && !newest_.empty() ? (shown ? Columns + 1 : Columns) : before;
+    if (after > before) {
+        beginInsertColumns({}, NewestColumn, NewestColumn);
+    } else if (after < before) {
+        beginRemoveColumns({}, NewestColumn, NewestColumn);
+    }
+    newestChosen_ = shown;
+    if (after > before) {
+        endInsertColumns();
+    } else if (after < before) {
+        endRemoveColumns();
+    }
+    emit totalsChanged();
+}
+
+int FolderTreeModel::columnsWith(bool totals, bool newest) const {
+    if (!totals) {
+        return 1;
+    }
+    return newest && newestChosen_ ? Columns + 1 : Columns;
+}
+
 void FolderTreeModel::SortOnceTotalsCome(int column) {
     if (HasTotals()) {
         SortBy(column);
@@ -199,7 +251,8 @@ void FolderTreeModel::SortOnceTotalsCome(int column) {
 }
 
 void FolderTreeModel::SortBy(int column) {
-    if (column < NameColumn || column >= Columns || (totals_.empty() && column != NameColumn)) {
+    if (column < NameColumn || column >= columnCount() ||
+        (totals_.empty() && column != NameColumn)) {
         return;
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -244,7 +297,7 @@ int FolderTreeModel::rowCount(const QModelIndex& parent) const {
 }
 
 int FolderTreeModel::columnCount(const QModelIndex&) const {
-    return HasTotals() ? Columns : 1;
+    return columnsWith(HasTotals(), !newest_.empty());
 }
 
 QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
@@ -293,6 +346,8 @@ QVariant FolderTreeModel::totalsData(int node, int column, int role) const {
             return Utf8Text(ShareText(totals.bytes, whole));
         case FilesColumn:
             return Utf8Text(FormatThousandsOrZero(totals.files));
+        case NewestColumn:
+            return Utf8Text(FormatFileDate(UnpackDosDateTime(newest_[recordOfNode(node)])));
         default:
             return {};
     }

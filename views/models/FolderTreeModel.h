@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <memory_resource>
 #include <unordered_map>
 #include <vector>
@@ -47,6 +48,8 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     /// The columns: the folder name, then the subtree's size, its share of the parent's
     /// subtree, and its file count.
     enum Column { NameColumn, SizeColumn, ShareColumn, FilesColumn, Columns };
+    /// The column the user may add after them: when anything below the folder last changed.
+    static constexpr int NewestColumn = Columns;
 
     /// Shows `byRecord`, the subtree totals of every folder record, in the columns after the
     /// name. Without them (from the start of every scan on) the tree has the name column only.
@@ -57,6 +60,14 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     /// folder lies in a root's subtree), found without a look at any other node. Zero without
     /// totals.
     SubtreeTotals LargestTotals() const;
+
+    /// Gives `byRecord`, the newest last-write time below every folder record (packed DOS
+    /// dates and times), which the column "最終更新" shows once it is chosen.
+    void SetNewestChanges(std::vector<std::int32_t> byRecord);
+    /// Adds the column "最終更新" after the totals' columns, or takes it away. The choice holds
+    /// from scan to scan; the column is there while the tree has its totals and these times.
+    void ShowNewestColumn(bool shown);
+    bool NewestColumnChosen() const { return newestChosen_; }
 
     /// Orders the children of every node by `column`, largest first and equal ones in name
     /// order; the name column gives back the order of the scan. Without totals only the name
@@ -100,6 +111,9 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     int nodeOf(const QModelIndex& index) const;
     std::size_t recordOfNode(int node) const;
     QVariant totalsData(int node, int column, int role) const;
+    /// The columns the tree has with or without its totals and the newest times.
+    int columnsWith(bool totals, bool newest) const;
+    bool hasNewestColumn() const { return columnCount() > Columns; }
     /// Puts the children of `node` in the order of the current sort, if they are not yet.
     void ensureOrdered(int node) const;
     /// The index of `node` in `column`, its row in the current sort.
@@ -120,6 +134,8 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     // Why a node's folder could not be read whole; few nodes have a reason, so it is kept apart.
     std::unordered_map<int, QString> unreadable_;
     std::vector<SubtreeTotals> totals_;  // by record; empty before the roll-up
+    std::vector<std::int32_t> newest_;   // by record; empty until given
+    bool newestChosen_ = false;
     int sortColumn_ = NameColumn;
     int sortWanted_ = NameColumn;   // the order to take once the totals come
     std::uint32_t sortNumber_ = 0;  // one more for every sort

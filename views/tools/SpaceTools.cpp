@@ -12,6 +12,7 @@
 #include "engine/TextFormat.h"
 #include "platform/LocalClock.h"
 #include "viewlogic/FileAges.h"
+#include "viewlogic/NewestChange.h"
 #include "viewlogic/SpaceTotals.h"
 #include "views/desktop/RealPlaceMenu.h"
 #include "views/desktop/ScanActions.h"
@@ -172,16 +173,24 @@ void SpaceTools::ScanShown() {
             }
         }
         const ScanState& state = state_;
-        jobs_->run<std::vector<SubtreeTotals>>(
+        struct TreeColumns {
+            std::vector<SubtreeTotals> totals;
+            std::vector<std::int32_t> newest;
+        };
+        jobs_->run<TreeColumns>(
             [&state](const std::atomic<bool>& stop) {
-                std::vector<SubtreeTotals> totals(state.Result.FolderTable.recordCount());
-                for (std::size_t r = 0; r < totals.size() && !stop; ++r) {
-                    totals[r] = SubtreeTotalsOf(state.Result, r);
+                TreeColumns columns{
+                    std::vector<SubtreeTotals>(state.Result.FolderTable.recordCount()), {}};
+                for (std::size_t r = 0; r < columns.totals.size() && !stop; ++r) {
+                    columns.totals[r] = SubtreeTotalsOf(state.Result, r);
                 }
-                return totals;
+                columns.newest = NewestChangeByFolder(state.Result, stop);
+                return columns;
             },
-            [this](std::vector<SubtreeTotals>& totals) {
-                tree_.TreeModel()->SetTotals(std::move(totals));
+            [this](TreeColumns& columns) {
+                // The times first, so that a sort by "最終更新" waiting for the totals finds them.
+                tree_.TreeModel()->SetNewestChanges(std::move(columns.newest));
+                tree_.TreeModel()->SetTotals(std::move(columns.totals));
             });
     }
     if (largestFiles_->isVisible()) {

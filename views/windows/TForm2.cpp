@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -57,7 +58,8 @@ TForm2::TForm2(const ScanResult& result, const ViewOptions& options, const Windo
       result_(result),
       options_(options),
       treeModel_(new FolderTreeModel(result, this)),
-      treeView1_(new FolderTreeView(this)) {
+      treeView1_(new FolderTreeView(this)),
+      headerMenu_(new QMenu(this)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("フォールダ構造"));
     UseWindowFont(*this);
@@ -83,6 +85,15 @@ TForm2::TForm2(const ScanResult& result, const ViewOptions& options, const Windo
     ShowTotalsColumns();
     connect(treeModel_, &FolderTreeModel::totalsChanged, this, &TForm2::ShowTotalsColumns);
     connect(treeView1_->header(), &QHeaderView::sectionClicked, this, &TForm2::HeaderClicked);
+    // The header's context menu adds the columns the tree does not show at first.
+    headerMenu_->setObjectName(QStringLiteral("HeaderMenu"));
+    QAction* newest = headerMenu_->addAction(QStringLiteral("最終更新"));
+    newest->setCheckable(true);
+    connect(newest, &QAction::toggled, treeModel_, &FolderTreeModel::ShowNewestColumn);
+    treeView1_->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(
+        treeView1_->header(), &QHeaderView::customContextMenuRequested, this,
+        [this](const QPoint& at) { headerMenu_->popup(treeView1_->header()->mapToGlobal(at)); });
 
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -166,8 +177,10 @@ void TForm2::ShowTotalsColumns() {
     const int widths[] = {
         WidestFigureWidth(metrics, Utf8Text(FormatThousandsOrZero(largest.bytes))) + FigurePadding,
         metrics.horizontalAdvance(QStringLiteral("100.0%")) + 40,
-        WidestFigureWidth(metrics, Utf8Text(FormatThousandsOrZero(largest.files))) + FigurePadding};
-    for (int column = FolderTreeModel::SizeColumn; column < FolderTreeModel::Columns; ++column) {
+        WidestFigureWidth(metrics, Utf8Text(FormatThousandsOrZero(largest.files))) + FigurePadding,
+        WidestFigureWidth(metrics, Utf8Text(FormatFileDate({2000, 12, 28, 23, 58, 0}))) +
+            FigurePadding};
+    for (int column = FolderTreeModel::SizeColumn; column < treeModel_->columnCount(); ++column) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, std::max(widths[column - FolderTreeModel::SizeColumn],
                                                header->sectionSizeHint(column)));

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "views/desktop/WindowLayout.h"
 
+class QMenu;
 class QTreeView;
 
 namespace qelm {
@@ -114,6 +115,7 @@ class TForm2 : public QWidget {
     const ViewOptions& options_;
     FolderTreeModel* treeModel_;
     QTreeView* treeView1_;
+    QMenu* headerMenu_;  // the columns "最終更新" may be added with
     TForm3* files_ = nullptr;
     TForm4* capacity_ = nullptr;
     FolderViewMaker* viewMaker_ = nullptr;
