@@ -141,6 +141,7 @@ void DisplayCommand::scanDrive() {
 void DisplayCommand::scan() {
     form_.SetSaveEnabled(false);
     state_.Result.StoppedScanRolledUp = false;
+    state_.Run.SavedScanShown = false;
     // What reads the tables of the last scan ends before the scan clears them.
     form_.spaceTools()->ScanStarting();
     form_.form2()->StopReadingTables();
@@ -248,6 +249,7 @@ void DisplayCommand::noteScan() {
     } else {
         // A saved scan is no drive's scan: the next display of a drive scans it.
         state_.Run.LastScannedDrive = saved_ ? "777" : state_.Run.CurrentDrive;
+        state_.Run.SavedScanShown = saved_ != nullptr;
         form_.SetSaveEnabled(true);
     }
     if (saved_) {

@@ -178,6 +178,8 @@ struct RunControl {
 
     std::string CurrentDrive;              // "c:"
     std::string LastScannedDrive = "777";  // equals no drive text, so the first display scans
+    /// The tables hold a saved scan read whole, which is no drive's scan but as whole as one.
+    bool SavedScanShown = false;
 
     /// The scan's choices of the options menu, read when a display command starts.
     ScanChoices Choices;

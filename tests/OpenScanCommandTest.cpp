@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "StalledMount.h"
 #include "platform/LocalClock.h"
 #include "scanfile/ScanFiles.h"
+#include "views/tools/SpaceTools.h"
 #include "views/widgets/ColorValue.h"
 #include "views/widgets/PieChart.h"
 #include "views/windows/TForm4.h"
@@ -158,6 +160,10 @@ TEST_F(OpenScanCommand, ShowsTheSavedScanAsTheScanThatSavedItWasShown) {
         << form->form4()->Label5()->toolTip().toStdString();
     EXPECT_TRUE(Find<QWidget>("BtnFSave")->isEnabled());
     EXPECT_TRUE(Find<QAction>("MenuFS")->isEnabled());
+    // The tools read it as they read a scan of the drive.
+    for (const QAction* item : form->spaceTools()->Menu()->actions()) {
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    }
 
     // The main window names the file and the time of its scan.
     const std::shared_ptr<SavedScan> saved = LoadScanFile(scanFile);

@@ -162,7 +162,7 @@ void SpaceTools::ScanStarting() {
 
 void SpaceTools::ScanShown() {
     if (state_.Run.LastScannedDrive != state_.Run.CurrentDrive &&
-        !state_.Result.StoppedScanRolledUp) {
+        !state_.Result.StoppedScanRolledUp && !state_.Run.SavedScanShown) {
         return;  // the tables hold a stopped scan, not rolled up
     }
     if (!completed_) {
