@@ -364,6 +364,13 @@ int SpaceBench() {
     tools.TreemapItem()->trigger();
     heartbeat.runUntil([&] { return tools.Jobs().idle() && tools.Treemap()->Map()->picture(); });
     Paint(*tools.Treemap());
+    double firstShown = 0;
+    QObject::connect(tools.Treemap()->Map(), &qelm::TreemapView::pictureChanged, [&] {
+        const qelm::TreemapPicture* shown = tools.Treemap()->Map()->picture();
+        if (firstShown == 0 && shown != nullptr && shown->root == top0) {
+            firstShown = Now();
+        }
+    });
     heartbeat.start();
     start = Now();
     form2.SelectFolder(top0);
@@ -372,9 +379,11 @@ int SpaceBench() {
         return tools.Jobs().idle() && shown != nullptr && shown->root == top0;
     });
     Paint(*tools.Treemap());
-    std::printf("treemap window, map of %dx%d: %.3f s; window thread held at most %.3f s\n",
-                tools.Treemap()->Map()->width(), tools.Treemap()->Map()->height(), Now() - start,
-                stall);
+    std::printf(
+        "treemap window, map of %dx%d: first picture %.3f s (target 0.3 s), whole %.3f s; "
+        "window thread held at most %.3f s\n",
+        tools.Treemap()->Map()->width(), tools.Treemap()->Map()->height(), firstShown - start,
+        Now() - start, stall);
     std::printf("peak resident memory: %.0f MB\n",
                 static_cast<double>(qelm::bench::PeakResidentBytes()) / 1e6);
     return 0;

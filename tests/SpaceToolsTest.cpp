@@ -461,6 +461,43 @@ TEST_F(SpaceToolsTest, FileAgesTotalEachAgeAndYearAndListTheirLargestFiles) {
     EXPECT_EQ(files.Files()->rowCount(), 0);
 }
 
+// A large subtree's map shows its levels at the top first, while the whole one is drawn; drawn
+// again at another size, it keeps the whole map meanwhile.
+TEST_F(SpaceToolsTest, TreemapOfALargeSubtreeComesCoarseFirstThenWhole) {
+    const std::string many = drive.addFolder("/", "many");
+    for (int f = 0; f < 30; ++f) {
+        const std::string folder = drive.addFolder(many, "f" + std::to_string(f));
+        for (int n = 0; n < 1000; ++n) {
+            drive.addFile(folder, std::to_string(n) + ".dat", 1 + (n * 37 + f) % 5000);
+        }
+    }
+    Display();
+    const std::size_t whole = BuildMapTree(state.Result, 0).nodes.size();
+    TreemapView& map = *tools.Treemap()->Map();
+    std::vector<std::pair<bool, std::size_t>> shown;  // each picture: cut, nodes
+    QObject::connect(&map, &TreemapView::pictureChanged, [&] {
+        if (map.picture() != nullptr) {
+            shown.emplace_back(map.picture()->tree.cut, map.picture()->tree.nodes.size());
+        }
+    });
+    tools.Treemap()->resize(800, 600);
+    tools.TreemapItem()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return map.picture() != nullptr && !map.picture()->tree.cut; }, Patience));
+    Settle();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].first);
+    EXPECT_LT(shown[0].second, whole);
+    EXPECT_EQ(shown[1], std::pair(false, whole));
+
+    shown.clear();
+    tools.Treemap()->resize(700, 500);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return map.picture() && map.picture()->image.size() == map.size(); }, Patience));
+    Settle();
+    EXPECT_EQ(shown, (std::vector<std::pair<bool, std::size_t>>{{false, whole}}));
+}
+
 TEST_F(SpaceToolsTest, TreemapChoosesWhatIsClickedAndZoomsIntoFolders) {
     TreemapView& map = ShowMap();
     EXPECT_EQ(map.picture()->root, 0u);

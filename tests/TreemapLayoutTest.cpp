@@ -208,6 +208,35 @@ TEST(BuildMapTree, HoldsTheSubtreesFoldersAndFilesLargestFirst) {
     const MapTree docsTree = BuildMapTree(tables.state.Result, docs);
     EXPECT_EQ(docsTree.nodes.size(), 7u);  // DOCS, DEEP, two files, DEEP's three
     EXPECT_EQ(docsTree.nodes[0].bytes, 50u);
+    EXPECT_FALSE(tree.cut);
+
+    // A limit of nodes keeps the levels at the top: each folder with all its children or none.
+    const struct {
+        std::size_t limit;
+        std::size_t nodes;
+        bool cut;
+    } limits[] = {
+        {1, 1, true},     // the root alone
+        {4, 4, true},     // the root's children, WORK without Z.BIN
+        {5, 5, true},     // WORK's file too, DOCS without its own
+        {8, 8, true},     // DOCS's, DEEP without its files
+        {11, 11, false},  // the whole tree fits
+        {AllMapNodes, 11, false},
+    };
+    for (const auto& l : limits) {
+        SCOPED_TRACE(l.limit);
+        const MapTree coarse = BuildMapTree(tables.state.Result, 0, {}, l.limit);
+        EXPECT_EQ(coarse.nodes.size(), l.nodes);
+        EXPECT_EQ(coarse.cut, l.cut);
+        for (std::size_t n = 0; n < coarse.nodes.size(); ++n) {
+            const MapNode& node = coarse.nodes[n];
+            if (node.childCount > 0) {
+                // The whole tree's node of the same place has as many children.
+                EXPECT_EQ(node.childCount, tree.nodes[n].childCount) << n;
+            }
+            EXPECT_EQ(node.id, tree.nodes[n].id) << n;
+        }
+    }
 }
 
 // A stop that counts how often a layout asks it, and ends the layout from look `endAt` on

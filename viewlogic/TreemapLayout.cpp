@@ -186,19 +186,26 @@ std::optional<std::size_t> FolderToZoomInto(const MapTree& tree, std::size_t nod
     return tree.nodes[folder].id;
 }
 
-MapTree GrowMapTree(const MapNode& root, const MapChildren& gather, LayoutStop stop) {
+MapTree GrowMapTree(const MapNode& root, const MapChildren& gather, LayoutStop stop,
+                    std::size_t nodeLimit) {
     MapTree tree;
     tree.nodes.push_back(root);
     std::vector<MapNode> children;
     std::vector<MapNode> spare;
     // A folder's children are put in the tree only whole, after their sort.
-    for (std::size_t n = 0; n < tree.nodes.size() && !stop.after(); ++n) {
+    for (std::size_t n = 0; n < tree.nodes.size(); ++n) {
+        if (stop.after()) {
+            tree.cut = true;
+            return tree;
+        }
         if (!tree.nodes[n].folder) {
             continue;
         }
         children.clear();
-        if (!gather(tree.nodes[n], static_cast<std::uint32_t>(n), children, stop) ||
+        if (tree.nodes.size() >= nodeLimit ||
+            !gather(tree.nodes[n], static_cast<std::uint32_t>(n), children, stop) ||
             !SortLargestFirst(children, spare, stop)) {
+            tree.cut = true;
             return tree;
         }
         tree.nodes[n].firstChild = static_cast<std::uint32_t>(tree.nodes.size());
@@ -209,7 +216,8 @@ MapTree GrowMapTree(const MapNode& root, const MapChildren& gather, LayoutStop s
     return tree;
 }
 
-MapTree BuildMapTree(const ScanResult& result, std::size_t root, LayoutStop stop) {
+MapTree BuildMapTree(const ScanResult& result, std::size_t root, LayoutStop stop,
+                     std::size_t nodeLimit) {
     const FolderTable& folders = result.FolderTable;
     const FileTable& files = result.FileTable;
     const SubfolderRanges subfolders = SubfoldersOf(folders, &stop);
@@ -234,7 +242,7 @@ MapTree BuildMapTree(const ScanResult& result, std::size_t root, LayoutStop stop
         return true;
     };
     return GrowMapTree({SubtreeTotalsOf(result, root).bytes, root, true, 0, 0}, gather,
-                       std::move(stop));
+                       std::move(stop), nodeLimit);
 }
 
 std::vector<MapTile> LayOutMap(const MapTree& tree, const MapRect& bounds, const MapStyle& style,

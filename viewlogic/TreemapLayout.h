@@ -50,7 +50,13 @@ struct MapNode {
 /// The subtree of one folder: node 0 is that folder.
 struct MapTree {
     std::vector<MapNode> nodes;
+    /// Some folders were left without their children: the growth was told to end, or it
+    /// reached the number of nodes it was given.
+    bool cut = false;
 };
+
+/// No limit to the nodes of a map's tree.
+inline constexpr std::size_t AllMapNodes = static_cast<std::size_t>(-1);
 
 /// What a double click on node `node` of `tree` zooms into: the id of the node's folder, its
 /// own for a folder and its parent's for a file; none where that is node 0, shown already.
@@ -62,16 +68,19 @@ using MapChildren = std::function<bool(const MapNode& node, std::uint32_t index,
                                        std::vector<MapNode>& children, LayoutStop& stop)>;
 
 /// The tree grown from `root` as node 0: each folder node's children as `gather` gives them,
-/// largest first, equal sizes in the order given. Once `stop` is to end, returns what it has:
-/// every folder either with all its children or with none.
-MapTree GrowMapTree(const MapNode& root, const MapChildren& gather, LayoutStop stop = {});
+/// largest first, equal sizes in the order given, level by level. Once `stop` is to end, or the
+/// tree holds `nodeLimit` nodes, returns what it has: every folder either with all its children
+/// or with none, a coarse map of the levels at the top.
+MapTree GrowMapTree(const MapNode& root, const MapChildren& gather, LayoutStop stop = {},
+                    std::size_t nodeLimit = AllMapNodes);
 
 /// The subtree of folder record `root` of `state`'s last completed scan: its subfolders (by
 /// their subtree bytes) and its own files (by their bytes; the further names of a file counted
 /// once are left out), each folder's children largest first, equal sizes in table order,
-/// folders before files. Once `stop` is to end, returns what it has: every folder either with all
-/// its children or with none.
-MapTree BuildMapTree(const ScanResult& result, std::size_t root, LayoutStop stop = {});
+/// folders before files. Once `stop` is to end, or the tree holds `nodeLimit` nodes, returns
+/// what it has: every folder either with all its children or with none.
+MapTree BuildMapTree(const ScanResult& result, std::size_t root, LayoutStop stop = {},
+                     std::size_t nodeLimit = AllMapNodes);
 
 /// The folder records of `state`'s last completed scan that are the subfolders of each
 /// folder record: they lie side by side, from `first[r]` up to `end[r]`. Counts its work in

@@ -379,11 +379,20 @@ void SpaceTools::FillTreemap() {
                                      static_cast<std::size_t>(tree_.TreeModel()->recordOf(node))});
     }
     treemap_->ShowTrail(trail);
+    // A map of another folder first comes coarse, its levels at the top, while the whole one
+    // is drawn; a map drawn again at another size keeps the last one meanwhile.
+    const TreemapPicture* shown = treemap_->Map()->picture();
+    DrawMapOf(root, size, request,
+              shown == nullptr || shown->root != root ? CoarseMapNodes : AllMapNodes);
+}
+
+void SpaceTools::DrawMapOf(std::size_t root, QSize size, std::uint64_t request,
+                           std::size_t nodeLimit) {
     const ScanState& state = state_;
     ListingPool& pool = jobs_->Pool();
     std::optional<TypeColours> colours = typeColours_;
     jobs_->run<MapDrawing>(
-        [&state, &pool, root, size, request, colours](const std::atomic<bool>& stop) {
+        [&state, &pool, root, size, request, colours, nodeLimit](const std::atomic<bool>& stop) {
             MapDrawing drawing;
             drawing.request = request;
             if (!colours) {
@@ -393,16 +402,21 @@ void SpaceTools::FillTreemap() {
             }
             const TypeColours& used = colours ? *colours : *drawing.colours;
             drawing.picture = std::make_shared<const TreemapPicture>(
-                DrawTreemap(state.Result, root, size, used, &stop));
+                DrawTreemap(state.Result, root, size, used, &stop, nodeLimit));
             return drawing;
         },
-        [this](MapDrawing& drawing) {
+        [this, root, size](MapDrawing& drawing) {
             if (drawing.colours) {
                 typeColours_ = std::move(drawing.colours);
                 treemap_->ShowLegend(*typeColours_);
             }
-            if (drawing.request == mapRequest_) {
-                treemap_->Map()->setPicture(std::move(drawing.picture));
+            if (drawing.request != mapRequest_) {
+                return;
+            }
+            const bool coarse = drawing.picture->tree.cut;
+            treemap_->Map()->setPicture(std::move(drawing.picture));
+            if (coarse) {
+                DrawMapOf(root, size, mapRequest_, AllMapNodes);
             }
         });
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QSize>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -100,6 +101,9 @@ class SpaceTools : public QObject {
     void FillFileTypes();
     void FillTypeFiles(const std::string& fileExt);
     void FillTreemap();
+    /// Draws the map of folder record `root` at `size` on the pool for the request `request`,
+    /// with at most `nodeLimit` nodes; a coarse map is followed by the whole one.
+    void DrawMapOf(std::size_t root, QSize size, std::uint64_t request, std::size_t nodeLimit);
     void FillFileAges();
     void FillSpanFiles(ChangeSpan changed);
     void MapNodeClicked(std::size_t node);
@@ -134,6 +138,9 @@ class SpaceTools : public QObject {
     std::optional<TypeColours> typeColours_;
     std::size_t mapRoot_ = 0;
     std::uint64_t mapRequest_ = 0;  // the latest drawing asked for; older ones are dropped
+    // The nodes of the coarse map a folder's map first shows: the levels at the top, drawn
+    // within a few tens of milliseconds however large the subtree is.
+    static constexpr std::size_t CoarseMapNodes = 20000;
     bool choosingFromMap_ = false;
 };
 

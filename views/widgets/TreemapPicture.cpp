@@ -218,7 +218,8 @@ TreemapPicture DrawMap(MapTree tree, std::size_t root, QSize size, const MapLook
 }
 
 TreemapPicture DrawTreemap(const ScanResult& result, std::size_t root, QSize size,
-                           const TypeColours& colours, const std::atomic<bool>* stop) {
+                           const TypeColours& colours, const std::atomic<bool>* stop,
+                           std::size_t nodeLimit) {
     MapLook look;
     look.shadeOf = [&](const MapNode& node) {
         return TileShade{node.folder
@@ -229,7 +230,8 @@ TreemapPicture DrawTreemap(const ScanResult& result, std::size_t root, QSize siz
         return ShownName(Utf8Text(MapNodeName(result, node)));
     };
     look.figureOf = [](const MapNode& node) { return Utf8Text(FormatThousandsOrZero(node.bytes)); };
-    MapTree tree = size.isEmpty() ? MapTree{} : BuildMapTree(result, root, LayoutStop(stop));
+    MapTree tree =
+        size.isEmpty() ? MapTree{} : BuildMapTree(result, root, LayoutStop(stop), nodeLimit);
     return DrawMap(std::move(tree), root, size, look, stop);
 }
 

@@ -75,8 +75,11 @@ TreemapPicture DrawMap(MapTree tree, std::size_t root, QSize size, const MapLook
 /// The treemap of folder record `root` of `state`'s last completed scan in an image of `size`:
 /// laid out, shaded as cushions, named where the tiles have room. Runs on any thread; reads
 /// the tables only, and ends early, with a picture that counts for nothing, once `stop` is set.
+/// With a limit of nodes it draws the coarse map of the levels at the top that fit in it (see
+/// BuildMapTree), whose tree is then cut.
 TreemapPicture DrawTreemap(const ScanResult& result, std::size_t root, QSize size,
-                           const TypeColours& colours, const std::atomic<bool>* stop = nullptr);
+                           const TypeColours& colours, const std::atomic<bool>* stop = nullptr,
+                           std::size_t nodeLimit = AllMapNodes);
 
 /// The name of a node of the map: the folder's `FolderName` or the file's `FileName`.
 std::string MapNodeName(const ScanResult& result, const MapNode& node);

@@ -24,6 +24,7 @@ void TreemapView::setPicture(std::shared_ptr<const TreemapPicture> picture) {
     picture_ = std::move(picture);
     marked_ = -1;
     update();
+    emit pictureChanged();
 }
 
 void TreemapView::setMarked(std::ptrdiff_t node) {

@@ -49,6 +49,8 @@ class TreemapView : public QWidget {
     void backRequested();
     /// The view has kept `size` for a while after a resize.
     void sizeSettled(QSize size);
+    /// A picture was given, or taken away.
+    void pictureChanged();
 
   protected:
     bool event(QEvent* event) override;
