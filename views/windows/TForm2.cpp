@@ -89,7 +89,16 @@ TForm2::TForm2(const ScanResult& result, const ViewOptions& options, const Windo
     headerMenu_->setObjectName(QStringLiteral("HeaderMenu"));
     QAction* newest = headerMenu_->addAction(QStringLiteral("最終更新"));
     newest->setCheckable(true);
-    connect(newest, &QAction::toggled, treeModel_, &FolderTreeModel::ShowNewestColumn);
+    connect(newest, &QAction::toggled, this, [this](bool shown) {
+        treeModel_->ShowNewestColumn(shown);
+        // The tree window is narrow: the column chosen is brought into sight.
+        const QModelIndex current = treeView1_->currentIndex();
+        if (shown && treeModel_->columnCount() > FolderTreeModel::NewestColumn) {
+            treeView1_->scrollTo(current.isValid()
+                                     ? current.siblingAtColumn(FolderTreeModel::NewestColumn)
+                                     : treeModel_->index(0, FolderTreeModel::NewestColumn));
+        }
+    });
     treeView1_->header()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(
         treeView1_->header(), &QHeaderView::customContextMenuRequested, this,
