@@ -73,8 +73,8 @@ class GatedFileSystem : public LinuxFileSystem {
 };
 
 // A scanned folder shown in the tree, file list and capacity windows, with the space tools:
-//   SAME1 100,000 and its copy DOCS\SAME2; SMALL 10 bytes and its copies DOCS\SMALL and
-//   WORK\SMALL; CHANGED and its copy WORK\CHANGED, which changes after the scan.
+//   SAME1 100,000 and its copy DOCS\SAME2, also named WORK\SAME2; SMALL 10 bytes and its copies
+//   DOCS\SMALL and WORK\SMALL; CHANGED and its copy WORK\CHANGED, which changes after the scan.
 class DuplicatesWindowTest : public ::testing::Test {
   protected:
     DuplicatesWindowTest() {
@@ -86,6 +86,7 @@ class DuplicatesWindowTest : public ::testing::Test {
         Put("work/small", "ten bytes!");
         Put("changed", std::string(5000, 'c'));
         Put("work/changed", std::string(5000, 'c'));
+        std::filesystem::create_hard_link(folder / "docs/same2", folder / "work/same2");
         form2.ShowFoldersIn(form3, form4);
         tools.AddMenu(menuBar, menuBar.addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"))->menuAction());
     }
@@ -162,6 +163,11 @@ TEST_F(DuplicatesWindowTest, ListsTheGroupsByTheBytesTheyWasteAndEmptiesBeforeAS
     ASSERT_EQ(groups().rowCount(), 2);
     EXPECT_EQ(Line({}, 0), (QStringList{"同じ内容のファイル 2 個", "100,000", "100,000", "", ""}));
     EXPECT_EQ(Line({}, 1), (QStringList{"同じ内容のファイル 3 個", "10", "20", "", ""}));
+    const QModelIndex same = groups().index(0, 0);
+    ASSERT_EQ(groups().rowCount(same), 2);
+    EXPECT_EQ(Line(same, 0)[DuplicatesModel::Name], QStringLiteral("SAME1"));
+    EXPECT_EQ(Line(same, 1)[DuplicatesModel::Name], QStringLiteral("SAME2  (名前 2 個)"));
+    EXPECT_EQ(Line(same, 1)[DuplicatesModel::Folder], QStringLiteral("c:\\DOCS"));
     const QModelIndex small = groups().index(1, 0);
     ASSERT_EQ(groups().rowCount(small), 3);
     const QStringList folders = {"c:", "c:\\DOCS", "c:\\WORK"};

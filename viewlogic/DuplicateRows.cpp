@@ -13,13 +13,16 @@ std::string Amount(long double value) {
 
 }  // namespace
 
-std::vector<DuplicateGroupRow> DuplicateRows(const ScanResult& result,
-                                             const DuplicateSearch& found) {
+std::vector<DuplicateGroupRow> DuplicateRows(const ScanResult& result, const DuplicateSearch& found,
+                                             const std::atomic<bool>& stop) {
     std::vector<DuplicateGroupRow> rows;
     rows.reserve(found.groups.size());
     RecFileInfo info;
     long double unused = 0;
     for (const DuplicateGroup& group : found.groups) {
+        if (stop) {
+            break;
+        }
         DuplicateGroupRow row{"同じ内容のファイル " + std::to_string(group.files.size()) + " 個",
                               Amount(static_cast<long double>(group.size)),
                               Amount(static_cast<long double>(group.wasted())),

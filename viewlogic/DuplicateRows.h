@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,9 +32,10 @@ struct DuplicateGroupRow {
     std::vector<DuplicateFileRow> files;
 };
 
-/// The rows of the groups `found` in their order, read from `result`'s tables.
-std::vector<DuplicateGroupRow> DuplicateRows(const ScanResult& result,
-                                             const DuplicateSearch& found);
+/// The rows of the groups `found` in their order, read from `result`'s tables; stopped by
+/// `stop`, only those made by then.
+std::vector<DuplicateGroupRow> DuplicateRows(const ScanResult& result, const DuplicateSearch& found,
+                                             const std::atomic<bool>& stop);
 
 /// The line above the groups: the bytes the copies waste, the number of groups and the files
 /// left out because they changed since the scan or could not be read.

@@ -124,8 +124,18 @@ SpaceTools::SpaceTools(const ScanState& state, ListingPool& pool, FileSystem& fi
             &DuplicatesWindow::ShowSearching);
     connect(duplicateSearch_.get(), &DuplicateSearchJob::finished, this,
             [this](const std::shared_ptr<const DuplicateSearch>& found) {
-                duplicates_->ShowFound(DuplicateRows(state_.Result, *found),
-                                       DuplicateSummary(*found));
+                // The rows read the tables: on a table job, which a scan waits for.
+                const ScanState& state = state_;
+                const std::uint64_t request = duplicatesRequest_;
+                jobs_->run<std::vector<DuplicateGroupRow>>(
+                    [&state, found](const std::atomic<bool>& stop) {
+                        return DuplicateRows(state.Result, *found, stop);
+                    },
+                    [this, found, request](std::vector<DuplicateGroupRow>& rows) {
+                        if (request == duplicatesRequest_) {
+                            duplicates_->ShowFound(std::move(rows), DuplicateSummary(*found));
+                        }
+                    });
             });
 }
 
