@@ -266,6 +266,34 @@ void EqualRuns(std::vector<std::size_t>& indices, const DuplicateCandidates& can
     }
 }
 
+/// The bytes a round of reading takes at most, unless it needs more to give every thread a few
+/// files: the threads are handed back to the pool between rounds, so that other jobs waiting
+/// there need not wait for the whole search.
+constexpr std::int64_t RoundBytes = std::int64_t{2} << 30;
+constexpr std::size_t RoundFilesPerThread = 4;
+
+/// Runs `read(i)` for every item of [0, count) on the threads of `poster`, `pieceSize` items to
+/// a piece, in rounds of RoundBytes of `bytes(i)`, or of RoundFilesPerThread items for each
+/// thread where those are more.
+template <typename Bytes, typename Read>
+void InRounds(const ListingPool::Poster& poster, std::size_t count, const Bytes& bytes,
+              std::size_t pieceSize, const Read& read) {
+    const std::size_t fewest = RoundFilesPerThread * std::max(poster.threads(), 1u);
+    for (std::size_t begin = 0; begin < count;) {
+        std::size_t end = begin + 1;
+        for (std::int64_t taken = bytes(begin);
+             end < count && (end - begin < fewest || taken + bytes(end) <= RoundBytes); ++end) {
+            taken += bytes(end);
+        }
+        ParallelFor(poster, end - begin, pieceSize, [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = begin + first; i < begin + last; ++i) {
+                read(i);
+            }
+        });
+        begin = end;
+    }
+}
+
 }  // namespace
 
 DuplicateCandidates DuplicateCandidates::Of(const ScanResult& result,
@@ -365,15 +393,15 @@ DuplicateSearch FindDuplicates(const DuplicateCandidates& candidates, DriveReade
     Search search(candidates, drive, stop, progress);
     std::vector<CandidateRead> reads(files.size());
     // Many small reads: a few files to a piece.
-    ParallelFor(poster, files.size(), 16, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
+    InRounds(
+        poster, files.size(), [](std::size_t) { return DuplicateHeadBytes; }, 16,
+        [&](std::size_t i) {
             reads[i] = search.ReadHead(i);
             if (reads[i].state != ReadState::Stopped) {
                 progress.bytesDone +=
                     static_cast<std::uint64_t>(std::min(files[i].size, DuplicateHeadBytes));
             }
-        }
-    });
+        });
     if (stop) {
         found.stopped = true;
         return found;
@@ -420,14 +448,14 @@ DuplicateSearch FindDuplicates(const DuplicateCandidates& candidates, DriveReade
         [&](std::size_t i) { search.SettledAfterHead(i); });
 
     std::vector<CandidateRead> wholeReads(whole.size());
-    ParallelFor(poster, whole.size(), 1, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t w = begin; w < end; ++w) {
+    InRounds(
+        poster, whole.size(), [&](std::size_t w) { return files[whole[w]].size; }, 1,
+        [&](std::size_t w) {
             wholeReads[w] = search.ReadWhole(whole[w]);
             if (wholeReads[w].state != ReadState::Stopped) {
                 ++progress.filesDone;
             }
-        }
-    });
+        });
     if (stop) {
         found.stopped = true;
         return found;
