@@ -6,12 +6,12 @@
 #include <compare>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <span>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/ParallelWork.h"
 #include "engine/TextFormat.h"
 
 namespace qelm {
