@@ -19,6 +19,13 @@ class EachFolderOnItsOwn : public DriveReader {
 
 }  // namespace
 
+std::unique_ptr<ContentFolder> DriveReader::openContents(const FolderPlace&, ContentOpening& found,
+                                                         int& error) {
+    found = ContentOpening::Failed;
+    error = ENOTSUP;
+    return nullptr;
+}
+
 std::unique_ptr<DriveReader> FileSystem::openDrive(std::string_view) {
     return std::make_unique<EachFolderOnItsOwn>(*this);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -158,6 +159,43 @@ class OpenFolder {
     virtual bool namesLeftOut() const { return false; }
 };
 
+/// How opening a recorded folder or file to read its contents went: open; not what the scan
+/// recorded (another folder, a link, no regular file, on another mount); or it could not be
+/// opened at all, with the system's error number.
+enum class ContentOpening : std::uint8_t { Open, Changed, Failed };
+
+/// What a file opened to read its contents is now.
+struct ContentFacts {
+    std::int64_t length = 0;
+    std::int64_t allocated = -1;  // the bytes it takes on the disk; -1 when not known
+    LocalTime lastWrite;          // in the drive's zone, as its listings give times
+};
+
+/// A regular file opened to read what it holds, from its start to its end.
+class ContentFile {
+  public:
+    virtual ~ContentFile() = default;
+
+    /// What the file was when it was opened.
+    virtual const ContentFacts& facts() const = 0;
+
+    /// Reads the next bytes into `buffer`: how many were read, 0 at the end; -1 with `error`
+    /// set when reading fails.
+    virtual std::int64_t read(std::span<std::byte> buffer, int& error) = 0;
+};
+
+/// A folder of a drive opened to read the contents of its files.
+class ContentFolder {
+  public:
+    virtual ~ContentFolder() = default;
+
+    /// Opens its regular file `name` (the file system's own bytes) for reading, no link
+    /// followed, no mount crossed; none with `found` Changed when it is no longer a regular
+    /// file of this folder, or Failed with `error` set.
+    virtual std::unique_ptr<ContentFile> openFile(std::string_view name, ContentOpening& found,
+                                                  int& error) = 0;
+};
+
 /// The folders of one drive, opened for reading many of them, as a scan does. Safe to use from
 /// several threads at once.
 class DriveReader {
@@ -166,6 +204,12 @@ class DriveReader {
 
     /// Opens the folder at `place`, a place on this drive (see FileSystem::openFolder).
     virtual std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) = 0;
+
+    /// Opens the folder at `place` to read its files' contents, as openFolder opens it to read
+    /// its entries; none with `found` Changed when it is not the folder `place` names, or
+    /// Failed with `error` set. This one reads no contents (ENOTSUP).
+    virtual std::unique_ptr<ContentFolder> openContents(const FolderPlace& place,
+                                                        ContentOpening& found, int& error);
 };
 
 /// Read-only access to folder listings. Safe to use from several threads at once.

@@ -267,6 +267,85 @@ class LinuxOpenFolder : public OpenFolder {
     mutable EntryFaults entryFaults_;
 };
 
+/// A regular file opened to read its contents from the start, read sequentially.
+class LinuxContentFile : public ContentFile {
+  public:
+    LinuxContentFile(Descriptor fd, const ContentFacts& facts) : fd_(std::move(fd)), facts_(facts) {
+        ::posix_fadvise(fd_.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+
+    const ContentFacts& facts() const override { return facts_; }
+
+    std::int64_t read(std::span<std::byte> buffer, int& error) override {
+        for (;;) {
+            const ssize_t got = ::read(fd_.get(), buffer.data(), buffer.size());
+            if (got >= 0) {
+                return got;
+            }
+            if (errno != EINTR) {
+                error = errno;
+                return -1;
+            }
+        }
+    }
+
+  private:
+    Descriptor fd_;
+    ContentFacts facts_;
+};
+
+/// A folder held open to read its files: each is opened relative to it, no link followed, and
+/// looked at through the descriptor it was opened as.
+class LinuxContentFolder : public ContentFolder {
+  public:
+    LinuxContentFolder(Descriptor fd, const MountOf& mount, std::shared_ptr<const ZoneRules> zone)
+        : fd_(std::move(fd)), mount_(mount), zone_(std::move(zone)) {}
+
+    std::unique_ptr<ContentFile> openFile(std::string_view name, ContentOpening& found,
+                                          int& error) override {
+        const std::string path(name);
+        // Not blocking, so that a FIFO put in the file's place does not hold the reader; the
+        // last access time is left alone where the user may (the owner, or with the right).
+        constexpr int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        Descriptor fd(::openat(fd_.get(), path.c_str(), flags | O_NOATIME));
+        if (!fd.valid() && errno == EPERM) {
+            fd.reset(::openat(fd_.get(), path.c_str(), flags));
+        }
+        if (!fd.valid()) {
+            error = errno;
+            found = error == ELOOP || error == ENOENT ? ContentOpening::Changed
+                                                      : ContentOpening::Failed;
+            return nullptr;
+        }
+        struct statx st {};
+        if (::statx(fd.get(), "", AT_EMPTY_PATH,
+                    STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BLOCKS | STATX_MNT_ID,
+                    &st) != 0) {
+            error = errno;
+            found = ContentOpening::Failed;
+            return nullptr;
+        }
+        if (!S_ISREG(st.stx_mode) || !mount_.holds(st)) {
+            error = 0;
+            found = ContentOpening::Changed;
+            return nullptr;
+        }
+        ContentFacts facts;
+        facts.length = static_cast<std::int64_t>(st.stx_size);
+        if ((st.stx_mask & STATX_BLOCKS) != 0) {
+            facts.allocated = static_cast<std::int64_t>(st.stx_blocks) * 512;
+        }
+        facts.lastWrite = zone_->localTimeOf(st.stx_mtime.tv_sec);
+        found = ContentOpening::Open;
+        return std::make_unique<LinuxContentFile>(std::move(fd), facts);
+    }
+
+  private:
+    Descriptor fd_;
+    MountOf mount_;
+    std::shared_ptr<const ZoneRules> zone_;
+};
+
 /// A drive whose root is held open while its folders are read, and the time zone in which
 /// their entries' times are given. The system's mount points are read once, when it is opened:
 /// they are recorded without a look, so that a file system that stopped answering, mounted
@@ -293,12 +372,41 @@ class LinuxDriveReader : public DriveReader {
     /// Opens the folder at `place` and reads its names.
     std::unique_ptr<LinuxOpenFolder> open(const FolderPlace& place) const {
         auto folder = std::make_unique<LinuxOpenFolder>(place.location, mount_, zone_);
-        if (!rootFd_.valid()) {
-            folder->fail(ListingFault::CannotOpen, error_);
+        ListingFault fault = ListingFault::None;
+        int error = 0;
+        Descriptor fd = OpenPlace(place, fault, error);
+        if (!fd.valid()) {
+            folder->fail(fault, error);
             return folder;
         }
+        folder->read(std::move(fd), MountNamesIn(mountPoints_, place.location));
+        return folder;
+    }
+
+    std::unique_ptr<ContentFolder> openContents(const FolderPlace& place, ContentOpening& found,
+                                                int& error) override {
+        ListingFault fault = ListingFault::None;
+        Descriptor fd = OpenPlace(place, fault, error);
+        if (!fd.valid()) {
+            found =
+                fault == ListingFault::Replaced ? ContentOpening::Changed : ContentOpening::Failed;
+            return nullptr;
+        }
+        found = ContentOpening::Open;
+        return std::make_unique<LinuxContentFolder>(std::move(fd), mount_, zone_);
+    }
+
+  private:
+    /// Opens the folder at `place` beneath the root and checks that it is the folder `place`
+    /// names; gives no descriptor, with `fault` and `error` set, when it is not or cannot.
+    Descriptor OpenPlace(const FolderPlace& place, ListingFault& fault, int& error) const {
+        fault = ListingFault::CannotOpen;
+        if (!rootFd_.valid()) {
+            error = error_;
+            return Descriptor();
+        }
         Descriptor fd;
-        int error = 0;
+        error = 0;
         const std::string_view location = place.location;
         if (location == place.root) {
             // A descriptor of its own: a duplicate would share the reading position with the
@@ -310,43 +418,43 @@ class LinuxDriveReader : public DriveReader {
                 0, root_.ends_with('/') ? root_.size() - 1 : root_.size());
             if (!location.starts_with(prefix) || location.size() <= prefix.size() + 1 ||
                 location[prefix.size()] != '/') {
-                folder->fail(ListingFault::CannotOpen, ENOENT);
-                return folder;
+                error = ENOENT;
+                return Descriptor();
             }
             fd = OpenBeneath(rootFd_.get(), location.substr(prefix.size() + 1), method_, mount_,
                              error);
         }
         if (!fd.valid()) {
-            folder->fail(ListingFault::CannotOpen, error);
-            return folder;
+            return fd;
         }
         if (place.identity.known()) {
             struct stat st {};
             if (::fstat(fd.get(), &st) != 0) {
-                folder->fail(ListingFault::CannotOpen, errno);
-                return folder;
+                error = errno;
+                return Descriptor();
             }
             if (FolderIdentity{st.st_dev, st.st_ino} != place.identity) {
-                folder->fail(ListingFault::Replaced, 0);
-                return folder;
+                fault = ListingFault::Replaced;
+                error = 0;
+                return Descriptor();
             }
         }
         if (place.stamp.known()) {
             struct statx st {};
             if (::statx(fd.get(), "", AT_EMPTY_PATH, STATX_BTIME | STATX_CTIME, &st) != 0) {
-                folder->fail(ListingFault::CannotOpen, errno);
-                return folder;
+                error = errno;
+                return Descriptor();
             }
             if (StampOf(st) != place.stamp) {
-                folder->fail(ListingFault::Replaced, 0);
-                return folder;
+                fault = ListingFault::Replaced;
+                error = 0;
+                return Descriptor();
             }
         }
-        folder->read(std::move(fd), MountNamesIn(mountPoints_, location));
-        return folder;
+        fault = ListingFault::None;
+        return fd;
     }
 
-  private:
     const std::string root_;
     const OpenMethod method_;
     const std::shared_ptr<const ZoneRules> zone_;

@@ -72,9 +72,10 @@ fi
 
 # dpkg-dev and file for cpack's Debian package; desktop-file-utils and appstream for the checks
 # of the installed desktop entry and metadata; pkg-config and libzstd-dev for compressed saved
-# scans; ncdu and gdu for the tests that open the scans they save.
+# scans; libxxhash-dev for the hashes of the files of equal contents; ncdu and gdu for the tests
+# that open the scans they save.
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n libgtest-dev libzstd-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho dpkg-dev file desktop-file-utils appstream ncdu gdu)
+  libxxhash-dev fonts-ipafont-gothic fonts-ipafont-mincho dpkg-dev file desktop-file-utils appstream ncdu gdu)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -531,6 +531,76 @@ TEST(LinuxFileSystem, NeverFollowsAFolderSwappedForALinkBeforeItIsOpened) {
     }
 }
 
+// A folder's files opened to read what they hold: only regular files of the folder the scan
+// recorded, on its mount, without following a link, waiting on a FIFO or touching the access
+// time.
+TEST(LinuxFileSystem, OpensARecordedFoldersRegularFilesToReadThem) {
+    for (const LinuxFileSystem::OpenMethod method : OpenMethods) {
+        TempTree tree;
+        tree.folder("a");
+        tree.file("a/file", "contents");
+        ASSERT_EQ(::symlink(tree.path("a/file").c_str(), tree.path("a/link").c_str()), 0);
+        ASSERT_EQ(::mkfifo(tree.path("a/fifo").c_str(), 0644), 0);
+        tree.folder("a/sub");
+        tree.file("mounted", "other");
+        tree.file("a/bound", "");
+        const bool bound = ::mount(tree.path("mounted").c_str(), tree.path("a/bound").c_str(),
+                                   nullptr, MS_BIND, nullptr) == 0;
+        // An access time before the last change, which reading would move.
+        const struct timespec times[2] = {{1000000000, 0}, {UTIME_OMIT, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, tree.path("a/file").c_str(), times, 0), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(tree.path("a").c_str(), &st), 0);
+        const FolderIdentity identity{st.st_dev, st.st_ino};
+
+        LinuxFileSystem fileSystem(method);
+        const std::unique_ptr<DriveReader> drive = fileSystem.openDrive(tree.root());
+        ContentOpening found = ContentOpening::Failed;
+        int error = 0;
+        const std::string location = tree.path("a");
+        std::unique_ptr<ContentFolder> folder =
+            drive->openContents({tree.root(), location, identity}, found, error);
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(found, ContentOpening::Open);
+
+        std::unique_ptr<ContentFile> file = folder->openFile("file", found, error);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->facts().length, 8);
+        std::vector<std::byte> buffer(64);
+        EXPECT_EQ(file->read(buffer, error), 8);
+        EXPECT_EQ(std::memcmp(buffer.data(), "contents", 8), 0);
+        EXPECT_EQ(file->read(buffer, error), 0);
+        file.reset();
+        ASSERT_EQ(::stat(tree.path("a/file").c_str(), &st), 0);
+        EXPECT_EQ(st.st_atim.tv_sec, 1000000000) << "the access time is left alone";
+
+        std::vector<std::string> names = {"link", "fifo", "sub", "gone"};
+        if (bound) {
+            names.push_back("bound");
+        }
+        for (const std::string& name : names) {
+            found = ContentOpening::Open;
+            EXPECT_EQ(folder->openFile(name, found, error), nullptr) << name;
+            EXPECT_EQ(found, ContentOpening::Changed) << name;
+        }
+        if (bound) {
+            ::umount(tree.path("a/bound").c_str());
+        }
+
+        // Another folder in the place of the one recorded has no files of it.
+        fs::rename(tree.path("a"), tree.path("old"));
+        fs::create_directories(tree.path("a"));
+        tree.file("a/file", "contents");
+        EXPECT_EQ(drive->openContents({tree.root(), location, identity}, found, error), nullptr);
+        EXPECT_EQ(found, ContentOpening::Changed);
+        // And none beneath a link in the place of a folder.
+        fs::remove_all(tree.path("a"));
+        fs::create_directory_symlink(tree.path("old"), tree.path("a"));
+        EXPECT_EQ(drive->openContents({tree.root(), location, identity}, found, error), nullptr);
+        EXPECT_EQ(found, ContentOpening::Failed);
+    }
+}
+
 TEST(LinuxFileSystem, AFolderReplacedByAnotherAfterItsParentsListingIsNotRead) {
     for (const LinuxFileSystem::OpenMethod method : OpenMethods) {
         TempTree tree;

@@ -160,9 +160,10 @@ TEST_F(OpenScanCommand, ShowsTheSavedScanAsTheScanThatSavedItWasShown) {
         << form->form4()->Label5()->toolTip().toStdString();
     EXPECT_TRUE(Find<QWidget>("BtnFSave")->isEnabled());
     EXPECT_TRUE(Find<QAction>("MenuFS")->isEnabled());
-    // The tools read it as they read a scan of the drive.
+    // The tools read it as they read a scan of the drive, but for the one that reads the files.
     for (const QAction* item : form->spaceTools()->Menu()->actions()) {
-        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+        EXPECT_EQ(item->isEnabled(), item != form->spaceTools()->DuplicatesItem())
+            << item->text().toStdString();
     }
 
     // The main window names the file and the time of its scan.

@@ -30,6 +30,7 @@
 #include "views/models/FileTypesModel.h"
 #include "views/models/FolderTreeModel.h"
 #include "views/models/RankedFilesModel.h"
+#include "views/tools/DuplicatesWindow.h"
 #include "views/tools/FileAgesWindow.h"
 #include "views/tools/FileTypesWindow.h"
 #include "views/tools/LargestFilesWindow.h"
@@ -178,11 +179,12 @@ TEST_F(SpaceToolsTest, PutsItsMenuBeforeHelpWithItemsEnabledByACompletedScan) {
     ASSERT_EQ(menuBar.actions().size(), 2);
     EXPECT_EQ(menuBar.actions()[0]->text(), QStringLiteral("ﾂｰﾙ(&T)"));
     const QList<QAction*> items = tools.Menu()->actions();
-    ASSERT_EQ(items.size(), 4);
+    ASSERT_EQ(items.size(), 5);
     EXPECT_EQ(items[0]->text(), QStringLiteral("最大ファイル(&L)"));
     EXPECT_EQ(items[1]->text(), QStringLiteral("ファイルの種類(&E)"));
     EXPECT_EQ(items[2]->text(), QStringLiteral("ツリーマップ(&M)"));
     EXPECT_EQ(items[3]->text(), QStringLiteral("ファイルの日付(&A)"));
+    EXPECT_EQ(items[4]->text(), QStringLiteral("重複ファイル(&D)"));
     for (QAction* item : items) {
         EXPECT_FALSE(item->isEnabled());
     }
@@ -201,6 +203,7 @@ TEST_F(SpaceToolsTest, PutsItsMenuBeforeHelpWithItemsEnabledByACompletedScan) {
     EXPECT_EQ(tools.FileTypes()->windowTitle(), QStringLiteral("ファイルの種類"));
     EXPECT_EQ(tools.Treemap()->windowTitle(), QStringLiteral("ツリーマップ"));
     EXPECT_EQ(tools.FileAges()->windowTitle(), QStringLiteral("ファイルの日付"));
+    EXPECT_EQ(tools.Duplicates()->windowTitle(), QStringLiteral("重複ファイル"));
     EXPECT_TRUE(tools.Treemap()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
@@ -214,10 +217,12 @@ TEST_F(SpaceToolsTest, TheToolsOpenByTheirKeysFromAnyWindowAndFromTheContextMenu
         {tools.FileTypesItem(), tools.FileTypes()},
         {tools.TreemapItem(), tools.Treemap()},
         {tools.FileAgesItem(), tools.FileAges()},
+        {tools.DuplicatesItem(), tools.Duplicates()},
     };
     const QKeySequence keys[] = {
         QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_E),
-        QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)};
+        QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)};
     for (std::size_t t = 0; t < std::size(tools_); ++t) {
         const auto& [item, window] = tools_[t];
         EXPECT_EQ(item->shortcut(), keys[t]);

@@ -5,12 +5,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
+#include <QTreeView>
 #include <ctime>
 #include <utility>
 #include <vector>
 
+#include "engine/DuplicateFinder.h"
 #include "engine/TextFormat.h"
 #include "platform/LocalClock.h"
+#include "viewlogic/DuplicateRows.h"
 #include "viewlogic/FileAges.h"
 #include "viewlogic/NewestChange.h"
 #include "viewlogic/SpaceTotals.h"
@@ -21,6 +24,8 @@
 #include "views/models/FolderTreeModel.h"
 #include "views/models/RankedFilesModel.h"
 #include "views/models/Utf8Text.h"
+#include "views/tools/DuplicateSearchJob.h"
+#include "views/tools/DuplicatesWindow.h"
 #include "views/tools/FileAgesWindow.h"
 #include "views/tools/FileTypesWindow.h"
 #include "views/tools/LargestFilesWindow.h"
@@ -80,7 +85,10 @@ SpaceTools::SpaceTools(const ScanState& state, ListingPool& pool, FileSystem& fi
       treemap_(std::make_unique<TreemapWindow>(places.treemap, owner)),
       // It shares the place of the file types, the window it is most like.
       fileAges_(std::make_unique<FileAgesWindow>(places.fileTypes, owner)),
-      now_([] { return LocalTimeOf(std::time(nullptr)); }) {
+      now_([] { return LocalTimeOf(std::time(nullptr)); }),
+      // It shares the place of the largest files, whose rows its files are like.
+      duplicates_(std::make_unique<DuplicatesWindow>(places.largestFiles, owner)),
+      duplicateSearch_(std::make_unique<DuplicateSearchJob>(pool, fileSystem, owner)) {
     fileMenus_ = {&largestFiles_->Table()->OfferRealPlaces(fileSystem),
                   &fileTypes_->FileTable()->OfferRealPlaces(fileSystem),
                   &fileAges_->FileTable()->OfferRealPlaces(fileSystem)};
@@ -105,6 +113,31 @@ SpaceTools::SpaceTools(const ScanState& state, ListingPool& pool, FileSystem& fi
     });
     connect(treemap_.get(), &TreemapWindow::trailChosen, this, &SpaceTools::ZoomTo);
     connect(&tree_, &TForm2::folderShown, this, &SpaceTools::TreeShowed);
+
+    duplicatesMenu_ = &duplicates_->OfferRealPlaces(fileSystem);
+    connect(duplicates_.get(), &DuplicatesWindow::fileChosen, this,
+            [this](std::size_t folder, std::size_t file) { ChooseInTree(folder, file); });
+    connect(duplicates_.get(), &DuplicatesWindow::stopAsked, this, [this] {
+        StopDuplicates();
+        duplicates_->ShowStopped();
+    });
+    connect(duplicateSearch_.get(), &DuplicateSearchJob::progressed, duplicates_.get(),
+            &DuplicatesWindow::ShowSearching);
+    connect(duplicateSearch_.get(), &DuplicateSearchJob::finished, this,
+            [this](const std::shared_ptr<const DuplicateSearch>& found) {
+                // The rows read the tables: on a table job, which a scan waits for.
+                const ScanState& state = state_;
+                const std::uint64_t request = duplicatesRequest_;
+                jobs_->run<std::vector<DuplicateGroupRow>>(
+                    [&state, found](const std::atomic<bool>& stop) {
+                        return DuplicateRows(state.Result, *found, stop);
+                    },
+                    [this, found, request](std::vector<DuplicateGroupRow>& rows) {
+                        if (request == duplicatesRequest_) {
+                            duplicates_->ShowFound(std::move(rows), DuplicateSummary(*found));
+                        }
+                    });
+            });
 }
 
 SpaceTools::~SpaceTools() {
@@ -134,6 +167,12 @@ void SpaceTools::AddMenu(QMenuBar& menuBar, QAction* before) {
     connect(fileTypesItem_, &QAction::triggered, this, &SpaceTools::ShowFileTypes);
     connect(treemapItem_, &QAction::triggered, this, &SpaceTools::ShowTreemap);
     connect(fileAgesItem_, &QAction::triggered, this, &SpaceTools::ShowFileAges);
+
+    duplicatesItem_ = menu_->addAction(QStringLiteral("重複ファイル(&D)"));
+    duplicatesItem_->setEnabled(false);
+    duplicatesItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    duplicatesItem_->setShortcutContext(Qt::ApplicationShortcut);
+    connect(duplicatesItem_, &QAction::triggered, this, &SpaceTools::ShowDuplicates);
 }
 
 void SpaceTools::ScanStarting() {
@@ -158,6 +197,12 @@ void SpaceTools::ScanStarting() {
     fileAges_->Ages()->setRows({});
     fileAges_->Years()->setRows({});
     fileAges_->FileTable()->Files()->setRows({});
+
+    StopDuplicates();
+    duplicates_->Empty();
+    if (duplicatesItem_ != nullptr) {
+        duplicatesItem_->setEnabled(false);
+    }
 }
 
 void SpaceTools::ScanShown() {
@@ -205,6 +250,17 @@ void SpaceTools::ScanShown() {
     if (fileAges_->isVisible()) {
         FillFileAges();
     }
+
+    // Duplicates are found by reading the files: a saved scan's are on no drive it vouches for.
+    if (state_.Run.SavedScanShown) {
+        return;
+    }
+    if (duplicatesItem_ != nullptr) {
+        duplicatesItem_->setEnabled(true);
+    }
+    if (duplicates_->isVisible() && !duplicatesSearched_) {
+        SearchDuplicates();
+    }
 }
 
 void SpaceTools::OfferToolsIn(RealPlaceMenu& menu) {
@@ -236,6 +292,13 @@ void SpaceTools::OfferActions(ScanActions& actions) {
             },
             false, *fileMenus_[t]);
     }
+
+    actions.Attach(
+        *duplicates_->Tree(),
+        [this] {
+            return ChosenItems{{}, duplicates_->ChosenFiles()};
+        },
+        false, *duplicatesMenu_);
 }
 
 void SpaceTools::HideWindows() {
@@ -243,6 +306,7 @@ void SpaceTools::HideWindows() {
     fileTypes_->hide();
     treemap_->hide();
     fileAges_->hide();
+    duplicates_->hide();
 }
 
 void SpaceTools::ShowLargestFiles() {
@@ -487,6 +551,41 @@ QString SpaceTools::DescribeMapNode(const MapNode& node) const {
     return ShownName(Utf8Text(state_.Result.FileTable.fileFolder(node.id)) + QChar('\\') +
                      Utf8Text(state_.Result.FileTable.field(node.id, FileField::FileName))) +
            QChar('\n') + bytes;
+}
+
+void SpaceTools::ShowDuplicates() {
+    BringUp(*duplicates_);
+    if (!duplicatesSearched_) {
+        SearchDuplicates();
+    }
+}
+
+void SpaceTools::SearchDuplicates() {
+    if (!completed_) {
+        return;
+    }
+    StopDuplicates();
+    duplicatesSearched_ = true;
+    duplicates_->ShowSearching(0, 0, 0, 0);
+    const std::uint64_t request = duplicatesRequest_;
+    const ScanState& state = state_;
+    using Candidates = std::shared_ptr<const DuplicateCandidates>;
+    jobs_->run<Candidates>(
+        [&state](const std::atomic<bool>& stop) {
+            return std::make_shared<const DuplicateCandidates>(
+                DuplicateCandidates::Of(state.Result, stop));
+        },
+        [this, request](Candidates& candidates) {
+            if (request == duplicatesRequest_) {
+                duplicateSearch_->Start(std::move(candidates));
+            }
+        });
+}
+
+void SpaceTools::StopDuplicates() {
+    ++duplicatesRequest_;
+    duplicateSearch_->Stop();
+    duplicatesSearched_ = false;
 }
 
 }  // namespace qelm

@@ -26,6 +26,8 @@ class QWidget;
 
 namespace qelm {
 
+class DuplicateSearchJob;
+class DuplicatesWindow;
 class FileAgesWindow;
 class FileTypesWindow;
 class LargestFilesWindow;
@@ -36,11 +38,11 @@ class TForm3;
 class TableJobs;
 class TreemapWindow;
 
-/// Where the space goes on the scanned drive: the tool menu "ﾂｰﾙ(&T)" with its four windows
-/// ("最大ファイル", "ファイルの種類", "ツリーマップ", "ファイルの日付") and the size columns of the
-/// folder tree. All of them show the last completed scan (or a complete scan stopped, rolled up
-/// over what it listed); they are filled by jobs on the listing pool, which this class owns and
-/// stops before a scan changes the tables.
+/// Where the space goes on the scanned drive: the tool menu "ﾂｰﾙ(&T)" with its windows
+/// ("最大ファイル", "ファイルの種類", "ツリーマップ", "ファイルの日付", "重複ファイル") and the
+/// size columns of the folder tree. All of them show the last completed scan (or a complete scan
+/// stopped, rolled up over what it listed); they are filled by jobs on the listing pool, which this
+/// class owns and stops before a scan changes the tables.
 class SpaceTools : public QObject {
     Q_OBJECT
 
@@ -52,8 +54,8 @@ class SpaceTools : public QObject {
     ~SpaceTools() override;
 
     /// Puts the tool menu into `menuBar` before the menu of `before`. Its items' keys (Ctrl+L,
-    /// Ctrl+E, Ctrl+M, Ctrl+Shift+A) work in every window of the program, as the tree window covers
-    /// the menu bar.
+    /// Ctrl+E, Ctrl+M, Ctrl+Shift+A, Ctrl+Shift+D) work in every window of the program, as the
+    /// tree window covers the menu bar.
     void AddMenu(QMenuBar& menuBar, QAction* before);
 
     /// Gives the context menu `menu` a submenu "ﾂｰﾙ" of the tool menu's items.
@@ -71,7 +73,7 @@ class SpaceTools : public QObject {
     /// unless set.
     void SetClock(std::function<LocalTime()> now) { now_ = std::move(now); }
 
-    /// Hides the four windows.
+    /// Hides the tool windows.
     void HideWindows();
 
     /// Gives the file lists of the tool windows the actions that change the scan.
@@ -91,6 +93,10 @@ class SpaceTools : public QObject {
     TreemapWindow* Treemap() const { return treemap_.get(); }
     FileAgesWindow* FileAges() const { return fileAges_.get(); }
     TableJobs& Jobs() const { return *jobs_; }
+
+    QAction* DuplicatesItem() const { return duplicatesItem_; }
+    DuplicatesWindow* Duplicates() const { return duplicates_.get(); }
+    DuplicateSearchJob& DuplicatesJob() const { return *duplicateSearch_; }
 
   private:
     void ShowLargestFiles();
@@ -112,6 +118,12 @@ class SpaceTools : public QObject {
     void ZoomOut();
     void TreeShowed(std::size_t record);
     QString DescribeMapNode(const MapNode& node) const;
+
+    // The search for files of equal contents: the files to read gathered by a table job, then
+    // read by a search of their own, which a stop or a scan gives up at once.
+    void ShowDuplicates();
+    void SearchDuplicates();
+    void StopDuplicates();
 
     const ScanState& state_;
     TForm2& tree_;
@@ -142,6 +154,13 @@ class SpaceTools : public QObject {
     // within a few tens of milliseconds however large the subtree is.
     static constexpr std::size_t CoarseMapNodes = 20000;
     bool choosingFromMap_ = false;
+
+    std::unique_ptr<DuplicatesWindow> duplicates_;
+    std::unique_ptr<DuplicateSearchJob> duplicateSearch_;
+    RealPlaceMenu* duplicatesMenu_ = nullptr;
+    QAction* duplicatesItem_ = nullptr;
+    std::uint64_t duplicatesRequest_ = 0;  // the latest search asked for; older ones are dropped
+    bool duplicatesSearched_ = false;  // the window shows a search of the tables shown, or one runs
 };
 
 }  // namespace qelm
