@@ -230,8 +230,10 @@ class KeptScanTest : public ::testing::Test {
 // changed (and its parent), or only the folder whose entries changed, the tables, gaps and
 // listings are those of a new scan of the whole drive.
 TEST_F(KeptScanTest, AScanThatReadsAgainWhatChangedEqualsANewScan) {
-    const std::vector<ScanChoices> choiceSets = {
-        {}, {true, false, false, false}, {true, true, true, true}, {false, true, true, false}};
+    const std::vector<ScanChoices> choiceSets = {{},
+                                                 {true, false, false, false, {}},
+                                                 {true, true, true, true, {}},
+                                                 {false, true, true, false, {}}};
     unsigned seed = 7;
     for (const ScanChoices& choices : choiceSets) {
         fs::remove_all(folder_.path());

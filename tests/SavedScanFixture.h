@@ -37,7 +37,7 @@ inline std::shared_ptr<const ZoneRules> BerlinZone() {
 inline std::vector<ScanChoices> EveryChoice() {
     std::vector<ScanChoices> choices;
     for (int bits = 0; bits < 16; ++bits) {
-        choices.push_back({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0});
+        choices.push_back({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, {}});
     }
     return choices;
 }

@@ -310,9 +310,9 @@ void PrintTo(const ChangeScript& script, std::ostream* out) {
     *out << script.name;
 }
 
-constexpr ScanChoices Default{};
-constexpr ScanChoices WithDots{false, true, false, false};
-constexpr ScanChoices AllLevels{true, false, false, false};
+const ScanChoices Default{};
+const ScanChoices WithDots{false, true, false, false, {}};
+const ScanChoices AllLevels{true, false, false, false, {}};
 
 const auto Nothing = [](const std::string&) {};
 
@@ -672,7 +672,7 @@ TEST(ScanComparison, NamesTheChoicesThatDifferInTheMenusWords) {
     } cases[] = {
         {Default, Default, ""},
         {Default, WithDots, "比べる2つのスキャンは選択が違います: ドットで始まるフォルダも調べる"},
-        {ScanChoices{true, false, true, false}, ScanChoices{false, false, false, true},
+        {ScanChoices{true, false, true, false, {}}, ScanChoices{false, false, false, true, {}},
          "比べる2つのスキャンは選択が違います: 全階層を調べる、ハードリンクは一度だけ数える、"
          "ディスク上のサイズ"},
     };

@@ -287,14 +287,14 @@ TEST(ScanFileWriter, EveryTreeWithEveryChoiceOpensToTheTablesItWasSavedFrom) {
 TEST(ScanFileWriter, AFileReadInTinyPiecesOpensTheSame) {
     for (const Tree& tree : Trees) {
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}}) {
-            ExpectRoundTrip(tree, {true, true, false, false}, 2, chunk);
+            ExpectRoundTrip(tree, {true, true, false, false, {}}, 2, chunk);
         }
     }
 }
 
 TEST(ScanFileWriter, AScanStoppedByTheFolderLimitOpensToTheSameLimitedTables) {
     const Tree many{"many folders", ManyFolders};
-    for (const ScanChoices& choices : {ScanChoices{}, ScanChoices{true, false, false, true}}) {
+    for (const ScanChoices& choices : {ScanChoices{}, ScanChoices{true, false, false, true, {}}}) {
         ExpectRoundTrip(many, choices, ListingPool::DefaultThreads(), 1 << 20);
     }
 }
@@ -302,7 +302,7 @@ TEST(ScanFileWriter, AScanStoppedByTheFolderLimitOpensToTheSameLimitedTables) {
 TEST(ScanFileWriter, TheLocalesSeparatorsInTheDatesAreReadBack) {
     // A time separator of three bytes: the minute is read from the end of the date text.
     const testing::LocaleGuard locale({"'", "\xe6\x99\x82"});  // 時
-    ExpectRoundTrip({"times", Times}, {true, true, false, false}, 1, 1 << 20);
+    ExpectRoundTrip({"times", Times}, {true, true, false, false, {}}, 1, 1 << 20);
 }
 
 // Files of several names, each counted once in a folder's totals.
@@ -333,7 +333,7 @@ TEST(ScanFileWriter, WritesTheFormatOtherProgramsRead) {
     fs.setFault("/DOS", {ListingFault::CannotOpen, EACCES});
     fs.addEntry("/WINDOWS", MountPoint("mnt"));
     std::unique_ptr<ScanState> scanned =
-        ScanAndRollUp(fs, testing::DriveText, "/", {true, true, false, false}, 1);
+        ScanAndRollUp(fs, testing::DriveText, "/", {true, true, false, false, {}}, 1);
     const std::string text = SavedText(*scanned, FactsOf(*scanned), *zone);
     // The header, then each folder an array whose first element is its own object: its files
     // in the tables' order, then its subfolders in the order their listing returned them.

@@ -84,7 +84,7 @@ class ScanFiles : public ::testing::Test {
 };
 
 TEST_F(ScanFiles, ASavedScanLoadsToTheSameTablesPlainAndCompressed) {
-    for (const ScanChoices& choices : {ScanChoices{true, true, false, false}, ScanChoices{}}) {
+    for (const ScanChoices& choices : {ScanChoices{true, true, false, false, {}}, ScanChoices{}}) {
         std::unique_ptr<ScanState> scanned = scan(choices);
         const SavedScanFacts facts = FactsOf(*scanned);
         const std::string plain = testing::SavedText(*scanned, facts, *zone_);
@@ -163,7 +163,7 @@ TEST_F(ScanFiles, AFileThatCannotBeReadSaysWhy) {
 struct GivenUp {};
 
 TEST_F(ScanFiles, ASaveGivenUpLeavesWhatStoodAtTheName) {
-    std::unique_ptr<ScanState> scanned = scan({true, true, false, false});
+    std::unique_ptr<ScanState> scanned = scan({true, true, false, false, {}});
     for (const char* name : {"kept.json", "kept.json.zst"}) {
         const std::string file = folder_ / name;
         PutFile(file, "old");
@@ -183,7 +183,7 @@ TEST_F(ScanFiles, ASaveGivenUpLeavesWhatStoodAtTheName) {
 }
 
 TEST_F(ScanFiles, ALoadGivenUpRaisesWhatItsCallerRaised) {
-    std::unique_ptr<ScanState> scanned = scan({true, true, false, false});
+    std::unique_ptr<ScanState> scanned = scan({true, true, false, false, {}});
     const std::string file = folder_ / "scan.json.zst";
     SaveScanFile(file, scanned->Result, FactsOf(*scanned), *zone_, 1);
     int calls = 0;
@@ -279,8 +279,9 @@ class OtherPrograms : public ::testing::Test {
     /// The root record of the scan of the tree: every level, dot folders too.
     std::string scanned() {
         LinuxFileSystem files;
-        std::unique_ptr<ScanState> state = testing::ScanAndRollUp(
-            files, DriveItemText('c', tree_.path()), tree_.path(), {true, true, false, false}, 2);
+        std::unique_ptr<ScanState> state =
+            testing::ScanAndRollUp(files, DriveItemText('c', tree_.path()), tree_.path(),
+                                   {true, true, false, false, {}}, 2);
         return testing::FolderRecordText(*state, 0);
     }
 
@@ -331,7 +332,7 @@ TEST(NcduReadsOurs, TheSavedScanOpensInNcduWithTheSameTotals) {
     const auto zone = testing::BerlinZone();
     MemoryFileSystem drive = OddDrive();
     std::unique_ptr<ScanState> scanned =
-        testing::ScanAndRollUp(drive, testing::DriveText, "/", {true, true, false, false}, 2);
+        testing::ScanAndRollUp(drive, testing::DriveText, "/", {true, true, false, false, {}}, 2);
     TempFolder folder;
     const std::string ours = folder / "ours.json";
     SaveScanFile(ours, scanned->Result, FactsOf(*scanned), *zone, 1);
