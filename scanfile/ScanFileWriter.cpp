@@ -156,9 +156,14 @@ void ScanFileWriter::openFolder(std::size_t record) {
     }
     if (record != 0 && folders.location(record).empty()) {
         piece_ += ",\"excluded\":\"otherfs\"";
-    } else if (facts_.choices.diskUsage) {
-        if (const std::uint64_t own = ownBlocks(record); own != 0) {
-            AppendJsonUnsignedMember(piece_, "dsize", own);
+    } else {
+        if (result_.FolderListings[record].excluded) {
+            piece_ += ",\"excluded\":\"pattern\"";
+        }
+        if (facts_.choices.diskUsage) {
+            if (const std::uint64_t own = ownBlocks(record); own != 0) {
+                AppendJsonUnsignedMember(piece_, "dsize", own);
+            }
         }
     }
     if (const ListingOutcome* outcome = outcomeOf(record)) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ExclusionFixture.h"
 #include "LocaleGuard.h"
 #include "SavedScanFixture.h"
 #include "engine/ListingPool.h"
@@ -281,6 +282,31 @@ TEST(ScanFileWriter, EveryTreeWithEveryChoiceOpensToTheTablesItWasSavedFrom) {
                 ExpectRoundTrip(tree, choices, threads, 1 << 20);
             }
         }
+    }
+}
+
+// The folders the patterns left out are written as ncdu writes them, the patterns with the
+// choices; opened, the scan shows them left out as the scan did.
+TEST(ScanFileWriter, AScanWithPatternsOpensWithTheSameFoldersLeftOut) {
+    const Tree excluding{"exclusions", testing::ExclusionDrive};
+    for (const ScanChoices& choices : testing::EveryChoiceExcluding()) {
+        ExpectRoundTrip(excluding, choices, 2, 1 << 20);
+        MemoryFileSystem fs = testing::ExclusionDrive();
+        std::unique_ptr<ScanState> scanned = ScanAndRollUp(fs, testing::DriveText, "/", choices, 2);
+        const SavedScanFacts facts = FactsOf(*scanned);
+        const std::string text = SavedText(*scanned, facts, *testing::BerlinZone());
+        std::size_t excluded = 0;
+        for (std::size_t at = text.find("\"excluded\":\"pattern\""); at != std::string::npos;
+             at = text.find("\"excluded\":\"pattern\"", at + 1)) {
+            ++excluded;
+        }
+        EXPECT_EQ(excluded, testing::WalkExclusionDrive(choices).excludedFolders.size());
+        EXPECT_NE(text.find("{\"name\":\"node_modules\",\"ino\":"), std::string::npos);
+        EXPECT_NE(text.find("\"exclude\":[\"node_modules\",\"*.iso\",\"/var/cache\","
+                            "\"**/build/tmp\",\"[0-9]*.log\",\"\xff"
+                            "d*\"]"),
+                  std::string::npos);
+        EXPECT_EQ(ReadText(text, 1 << 20)->facts.choices.exclusions, testing::DrivePatterns());
     }
 }
 
