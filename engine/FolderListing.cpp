@@ -261,8 +261,10 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
                 ++part.dotFoldersSkipped;
                 continue;
             }
+            // A mount point stays one: it is not listed either way.
             const bool excluded =
-                entry->excluded || (exclusions != nullptr && leftOut(entry->name));
+                !entry->location.empty() &&
+                (entry->excluded || (exclusions != nullptr && leftOut(entry->name)));
             std::string path;
             path.reserve(request.folderPath.size() + 1 + name.size());
             path.append(request.folderPath).append("\\").append(name);

@@ -157,7 +157,8 @@ void ScanFileWriter::openFolder(std::size_t record) {
     if (record != 0 && folders.location(record).empty()) {
         piece_ += ",\"excluded\":\"otherfs\"";
     } else {
-        if (result_.FolderListings[record].excluded) {
+        const std::vector<ListingFacts>& listings = result_.FolderListings;
+        if (record < listings.size() && listings[record].excluded) {
             piece_ += ",\"excluded\":\"pattern\"";
         }
         if (facts_.choices.diskUsage) {

@@ -27,8 +27,9 @@ struct ExclusionEntry {
     std::string name;
     bool folder = false;
     std::int64_t size = 0;
-    bool excluded = false;   // what the patterns match itself
-    std::uint64_t file = 0;  // the inode of a file of three names; 0 for a file of one
+    bool excluded = false;    // what the patterns match itself
+    std::uint64_t file = 0;   // the inode of a file of three names; 0 for a file of one
+    bool mountPoint = false;  // a folder another file system is mounted on
 };
 
 /// The drive, parents before their entries.
@@ -64,6 +65,8 @@ inline std::vector<ExclusionEntry> ExclusionDriveEntries() {
         {"/var/lib/cache", "x.bin", false, 31, false},
         {"/", "srv", true, 0, false},
         {"/srv", "link2", false, 5000, false, 77},
+        // A mount point stays one, whatever its name.
+        {"/srv", "node_modules", true, 0, false, 0, true},
         {"/", ".cache", true, 0, false},
         {"/.cache", "dot.bin", false, 90, false},
         {"/.cache", "node_modules", true, 0, true},
@@ -80,7 +83,9 @@ inline std::vector<ExclusionEntry> ExclusionDriveEntries() {
 inline MemoryFileSystem ExclusionDrive() {
     MemoryFileSystem fs;
     for (const ExclusionEntry& e : ExclusionDriveEntries()) {
-        if (e.folder) {
+        if (e.mountPoint) {
+            fs.addEntry(e.parent, {e.name, Attribute::Directory, 0, {}, {}});
+        } else if (e.folder) {
             fs.addFolder(e.parent, e.name);
         } else if (e.file != 0) {
             MemoryFileSystem::Entry entry{e.name, Attribute::Archive, e.size, {}, {}};
@@ -99,6 +104,7 @@ struct ExclusionWalk {
     std::int64_t files = 0;    // as the totals count them
     std::int64_t folders = 0;  // below the root
     long double bytes = 0;
+    std::int64_t mountPoints = 0;
     std::set<std::string> excludedFolders;  // their locations
     std::set<std::string> filesSeen;        // their locations and names
 };
@@ -119,6 +125,7 @@ inline ExclusionWalk WalkExclusionDrive(const ScanChoices& choices) {
                 continue;
             }
             ++walk.folders;
+            walk.mountPoints += e.mountPoint ? 1 : 0;
             if (e.excluded) {
                 walk.excludedFolders.insert(location);
                 unseen.insert(location);

@@ -575,7 +575,7 @@ TEST(TreeMake, LeavesOutWhatThePatternsMatchUnderEveryChoice) {
             EXPECT_EQ(tree.excluded.size(), walk.excludedFolders.size());
             EXPECT_EQ(result.Gaps.excludedFolders,
                       static_cast<std::int64_t>(walk.excludedFolders.size()));
-            EXPECT_EQ(result.Gaps.mountPointsNotCrossed, 0);
+            EXPECT_EQ(result.Gaps.mountPointsNotCrossed, walk.mountPoints);
             EXPECT_TRUE(tree.unreadable.empty());
 
             // The files left out are not recorded at all.
