@@ -71,8 +71,10 @@ struct CharSet {
 class Glob {
   public:
     explicit Glob(std::string_view pattern) {
+        std::vector<std::string_view> charBytes;  // of each step, empty but for characters
         std::size_t i = 0;
         while (i < pattern.size()) {
+            charBytes.emplace_back();
             const char c = pattern[i];
             if (c == '*') {
                 ++i;
@@ -88,12 +90,30 @@ class Glob {
                 if (c == '\\' && i + 1 < pattern.size()) {
                     ++i;
                 }
+                const std::size_t from = i;
                 steps_.push_back({Kind::Char, NextChar(pattern, i)});
+                charBytes.back() = pattern.substr(from, i - from);
             }
+        }
+        // The bytes of the characters before the first step of another kind begin every name it
+        // matches, those after the last such step end it.
+        std::size_t first = 0;
+        while (first < steps_.size() && steps_[first].kind == Kind::Char) {
+            prefix_.append(charBytes[first++]);
+        }
+        literal_ = first == steps_.size();
+        for (std::size_t s = steps_.size(); !literal_ && s > 0 && steps_[s - 1].kind == Kind::Char;
+             --s) {
+            suffix_.insert(0, charBytes[s - 1]);
         }
     }
 
     bool matches(std::string_view text) const {
+        // Most names fail on their first or last bytes, without a look at their characters.
+        if (!text.starts_with(prefix_) || !text.ends_with(suffix_) ||
+            (literal_ && text.size() != prefix_.size())) {
+            return false;
+        }
         // The last star met takes one more character each time what follows it fails.
         std::size_t step = 0;
         std::size_t at = 0;
@@ -182,20 +202,18 @@ class Glob {
 
     std::vector<Step> steps_;
     std::vector<CharSet> sets_;
+    std::string prefix_;
+    std::string suffix_;
+    bool literal_ = false;  // characters alone: the name is the prefix
 };
 
 /// A pattern of a path: its parts between the "/", each a name's pattern or `**`.
-struct PathPattern {
-    struct Part {
-        bool anyParts = false;  // `**`
-        Glob name{""};
-    };
-    std::vector<Part> parts;
-
+class PathPattern {
+  public:
     explicit PathPattern(std::string_view pattern) {
         // Unanchored, it matches at any depth: as if it began with `**`.
         if (!pattern.starts_with('/')) {
-            parts.push_back({true, Glob("")});
+            parts_.push_back({true, Glob("")});
         }
         std::size_t begin = 0;
         while (begin <= pattern.size()) {
@@ -205,23 +223,39 @@ struct PathPattern {
             }
             const std::string_view part = pattern.substr(begin, end - begin);
             if (part == "**") {
-                if (parts.empty() || !parts.back().anyParts) {
-                    parts.push_back({true, Glob("")});
+                if (parts_.empty() || !parts_.back().anyParts) {
+                    parts_.push_back({true, Glob("")});
                 }
             } else if (!part.empty()) {
-                parts.push_back({false, Glob(part)});
+                parts_.push_back({false, Glob(part)});
             }
             begin = end + 1;
         }
     }
 
-    /// Whether the parts from `part` on match `rest`, the names left of the path with a "/"
+    /// Whether the pattern matches `path`, its names with a "/" between each two.
+    bool matches(std::string_view path) const {
+        // The entry's own name first: most entries fail there.
+        if (!parts_.empty() && !parts_.back().anyParts &&
+            !parts_.back().name.matches(path.substr(path.rfind('/') + 1))) {
+            return false;
+        }
+        return matches(0, path);
+    }
+
+  private:
+    struct Part {
+        bool anyParts = false;  // `**`
+        Glob name{""};
+    };
+
+    /// Whether the parts_ from `part` on match `rest`, the names left of the path with a "/"
     /// between each two (empty when none is left).
     bool matches(std::size_t part, std::string_view rest) const {
-        if (part == parts.size()) {
+        if (part == parts_.size()) {
             return rest.empty();
         }
-        if (parts[part].anyParts) {
+        if (parts_[part].anyParts) {
             for (;;) {
                 if (matches(part + 1, rest)) {
                     return true;
@@ -239,10 +273,12 @@ struct PathPattern {
         }
         const std::size_t slash = rest.find('/');
         const std::string_view name = rest.substr(0, slash);
-        return parts[part].name.matches(name) &&
+        return parts_[part].name.matches(name) &&
                matches(part + 1, slash == std::string_view::npos ? std::string_view()
                                                                  : rest.substr(slash + 1));
     }
+
+    std::vector<Part> parts_;
 };
 
 bool Blank(std::string_view text) {
@@ -330,7 +366,7 @@ bool ExclusionPatterns::matchesPath(std::string_view path) const {
         path.remove_prefix(1);
     }
     for (const PathPattern& pattern : compiled_->paths) {
-        if (pattern.matches(0, path)) {
+        if (pattern.matches(path)) {
             return true;
         }
     }

@@ -239,7 +239,12 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
     FileNameWriter files(part.files, &part.upperNames, end - begin);
     std::string location;
     const ExclusionPatterns* exclusions = request.exclusions;
-    std::string entryPath;  // built only for patterns of paths
+    // For patterns of paths: the folder's path from the root and a "/", each entry's name after.
+    std::string entryPath;
+    if (exclusions != nullptr && exclusions->hasPathPatterns()) {
+        PathFromRoot(request.place.root, request.place.location, {}, entryPath);
+    }
+    const std::size_t folderPathSize = entryPath.size();
     const auto leftOut = [&](std::string_view name) {
         if (exclusions->matchesName(name)) {
             return true;
@@ -247,7 +252,8 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
         if (!exclusions->hasPathPatterns()) {
             return false;
         }
-        PathFromRoot(request.place.root, request.place.location, name, entryPath);
+        entryPath.resize(folderPathSize);
+        entryPath.append(name);
         return exclusions->matchesPath(entryPath);
     };
     for (std::size_t i = begin; i < end; ++i) {

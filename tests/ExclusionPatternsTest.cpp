@@ -25,47 +25,80 @@ TEST_P(NamePatterns, MatchTheWholeNameAsBytes) {
     EXPECT_EQ(patterns.excludes(c.name, "/deep/down/" + c.name), c.excluded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Globs, NamePatterns,
-    ::testing::Values(
-        // Plain names: the whole name, case as written.
-        NameCase{"node_modules", "node_modules", true},
-        NameCase{"node_modules", "node_modules2", false},
-        NameCase{"node_modules", "my_node_modules", false},
-        NameCase{"node_modules", "Node_Modules", false}, NameCase{"Build", "build", false},
-        // Stars: any run, none included.
-        NameCase{"*.iso", "debian.iso", true}, NameCase{"*.iso", ".iso", true},
-        NameCase{"*.iso", "debian.iso.part", false}, NameCase{"*.iso", "debian.ISO", false},
-        NameCase{"a*b*c", "aXXbYYc", true}, NameCase{"a*b*c", "abcbc", true},
-        NameCase{"a*b*c", "acb", false}, NameCase{"*", "", true}, NameCase{"**", "anything", true},
-        // Question marks: exactly one character.
-        NameCase{"?", "x", true}, NameCase{"?", "", false}, NameCase{"?", "xy", false},
-        NameCase{"file?.txt", "file1.txt", true}, NameCase{"file?.txt", "file.txt", false},
-        NameCase{"file?.txt", "file12.txt", false},
-        // A character of UTF-8 is one character; a byte that is not UTF-8 is one of its own.
-        NameCase{"?.jpg", "写.jpg", true}, NameCase{"??.jpg", "写.jpg", false},
-        NameCase{"?.jpg", "\xff.jpg", true},
-        NameCase{"?.jpg", "\xe5\x86.jpg", false},  // a sequence cut short: two bytes
-        NameCase{"??.jpg", "\xe5\x86.jpg", true},
-        // Brackets: a set, ranges, "!" and "^" for the others, "]" first as itself.
-        NameCase{"[abc].o", "b.o", true}, NameCase{"[abc].o", "d.o", false},
-        NameCase{"log[0-9]", "log7", true}, NameCase{"log[0-9]", "logx", false},
-        NameCase{"log[0-9a-f]", "logc", true}, NameCase{"[!0-9]*", "x1", true},
-        NameCase{"[!0-9]*", "1x", false}, NameCase{"[^0-9]*", "1x", false},
-        NameCase{"[^0-9]*", "x1", true}, NameCase{"[]x]", "]", true}, NameCase{"[]x]", "x", true},
-        NameCase{"[!]]", "]", false}, NameCase{"[!]]", "a", true}, NameCase{"[a-]", "-", true},
-        NameCase{"[写真]", "真", true}, NameCase{"[写真]", "\xe5", false},
-        NameCase{"[あ-ん]", "か", true}, NameCase{"[あ-ん]", "カ", false},
-        NameCase{"[", "[", true},  // no "]": the bracket is itself
-        NameCase{"a[b", "a[b", true},
-        // The escape: the next character as itself.
-        NameCase{"\\*", "*", true}, NameCase{"\\*", "x", false}, NameCase{"a\\?", "a?", true},
-        NameCase{"a\\?", "ab", false}, NameCase{"\\[x]", "[x]", true}, NameCase{"[\\]]", "]", true},
-        // Bytes that are not UTF-8, in the name and in the pattern.
-        NameCase{"\x83\x65\x83\x58\x83\x67", "\x83\x65\x83\x58\x83\x67", true},
-        NameCase{"*\xff", "abc\xff", true}, NameCase{"*\xff", "abc\xfe", false},
-        NameCase{"[\xfe-\xff]x", "\xfex", true}, NameCase{"\x83*", "\x83\x65\x83\x58", true},
-        NameCase{"写*", "写\xff", true}));
+const NameCase NameCases[] = {
+    // Plain names: the whole name, case as written.
+    {"node_modules", "node_modules", true},
+    {"node_modules", "node_modules2", false},
+    {"node_modules", "my_node_modules", false},
+    {"node_modules", "Node_Modules", false},
+    {"Build", "build", false},
+    // Stars: any run, none included.
+    {"*.iso", "debian.iso", true},
+    {"*.iso", ".iso", true},
+    {"*.iso", "debian.iso.part", false},
+    {"*.iso", "debian.ISO", false},
+    {"a*b*c", "aXXbYYc", true},
+    {"a*b*c", "abcbc", true},
+    {"a*b*c", "acb", false},
+    {"*", "", true},
+    {"**", "anything", true},
+    // What a name begins and ends with may overlap in a short one.
+    {"ab*ba", "aba", false},
+    {"ab*ba", "abba", true},
+    {"ab?ba", "abba", false},
+    {"a*", "a", true},
+    {"*a", "ba", true},
+    // Question marks: exactly one character.
+    {"?", "x", true},
+    {"?", "", false},
+    {"?", "xy", false},
+    {"file?.txt", "file1.txt", true},
+    {"file?.txt", "file.txt", false},
+    {"file?.txt", "file12.txt", false},
+    // A character of UTF-8 is one character; a byte that is not UTF-8 is one of its own.
+    {"?.jpg", "写.jpg", true},
+    {"??.jpg", "写.jpg", false},
+    {"?.jpg", "\xff.jpg", true},
+    {"?.jpg", "\xe5\x86.jpg", false},  // a sequence cut short: two bytes
+    {"??.jpg", "\xe5\x86.jpg", true},
+    // Brackets: a set, ranges, "!" and "^" for the others, "]" first as itself.
+    {"[abc].o", "b.o", true},
+    {"[abc].o", "d.o", false},
+    {"log[0-9]", "log7", true},
+    {"log[0-9]", "logx", false},
+    {"log[0-9a-f]", "logc", true},
+    {"[!0-9]*", "x1", true},
+    {"[!0-9]*", "1x", false},
+    {"[^0-9]*", "1x", false},
+    {"[^0-9]*", "x1", true},
+    {"[]x]", "]", true},
+    {"[]x]", "x", true},
+    {"[!]]", "]", false},
+    {"[!]]", "a", true},
+    {"[a-]", "-", true},
+    {"[写真]", "真", true},
+    {"[写真]", "\xe5", false},
+    {"[あ-ん]", "か", true},
+    {"[あ-ん]", "カ", false},
+    {"[", "[", true},  // no "]": the bracket is itself
+    {"a[b", "a[b", true},
+    // The escape: the next character as itself.
+    {"\\*", "*", true},
+    {"\\*", "x", false},
+    {"a\\?", "a?", true},
+    {"a\\?", "ab", false},
+    {"\\[x]", "[x]", true},
+    {"[\\]]", "]", true},
+    // Bytes that are not UTF-8, in the name and in the pattern.
+    {"\x83\x65\x83\x58\x83\x67", "\x83\x65\x83\x58\x83\x67", true},
+    {"*\xff", "abc\xff", true},
+    {"*\xff", "abc\xfe", false},
+    {"[\xfe-\xff]x", "\xfex", true},
+    {"\x83*", "\x83\x65\x83\x58", true},
+    {"写*", "写\xff", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Globs, NamePatterns, ::testing::ValuesIn(NameCases));
 
 struct PathCase {
     const char* pattern;
@@ -85,38 +118,52 @@ TEST_P(PathPatterns, MatchThePathFromTheRoot) {
     EXPECT_FALSE(patterns.matchesName(path.substr(path.rfind('/') + 1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Globs, PathPatterns,
-    ::testing::Values(
-        // Anchored at the root.
-        PathCase{"/var/cache", "/var/cache", true}, PathCase{"/var/cache", "/srv/var/cache", false},
-        PathCase{"/var/cache", "/var/cache2", false}, PathCase{"/var/cache", "/var", false},
-        PathCase{"/var/cache/", "/var/cache", true}, PathCase{"/var//cache", "/var/cache", true},
-        PathCase{"/var/*", "/var/log", true}, PathCase{"/var/*", "/var/log/syslog", false},
-        PathCase{"/*/cache", "/var/cache", true}, PathCase{"/*/cache", "/a/b/cache", false},
-        PathCase{"/v?r/c[a-z]che", "/var/cache", true},
-        // Without a leading "/", at any depth.
-        PathCase{"build/tmp", "/build/tmp", true},
-        PathCase{"build/tmp", "/src/app/build/tmp", true},
-        PathCase{"build/tmp", "/src/app/build/tmp/x", false},
-        PathCase{"build/tmp", "/src/mybuild/tmp", false},
-        // `**` at the start, in the middle and at the end: whole parts, none included.
-        PathCase{"**/build/tmp", "/build/tmp", true},
-        PathCase{"**/build/tmp", "/a/b/build/tmp", true}, PathCase{"/**/tmp", "/tmp", true},
-        PathCase{"/**/tmp", "/x/y/tmp", true}, PathCase{"/home/**/cache", "/home/cache", true},
-        PathCase{"/home/**/cache", "/home/u/.local/cache", true},
-        PathCase{"/home/**/cache", "/srv/home/u/cache", false},
-        PathCase{"/home/**/cache", "/home/u/cache/x", false}, PathCase{"/var/**", "/var", true},
-        PathCase{"/var/**", "/var/lib/apt", true}, PathCase{"/var/**", "/srv", false},
-        PathCase{"/a/**/b/**/c", "/a/x/b/y/z/c", true}, PathCase{"/a/**/b/**/c", "/a/x/c", false},
-        // `*` and `?` never cross a "/".
-        PathCase{"/a*c", "/ab/c", false}, PathCase{"/a?c", "/a/c", false},
-        PathCase{"/a/*", "/a/b/c", false},
-        // Case as written, bytes that are not UTF-8.
-        PathCase{"/Var/cache", "/var/cache", false},
-        PathCase{"/data/\xff*", "/data/\xff\xfe", true},
-        PathCase{"/data/\xff*", "/data/\xfe\xff", false},
-        PathCase{"/写真/*.jpg", "/写真/a.jpg", true}));
+const PathCase PathCases[] = {
+    // Anchored at the root.
+    {"/var/cache", "/var/cache", true},
+    {"/var/cache", "/srv/var/cache", false},
+    {"/var/cache", "/var/cache2", false},
+    {"/var/cache", "/var", false},
+    {"/var/cache/", "/var/cache", true},
+    {"/", "/var", false},
+    {"/var/", "/var", true},
+    {"/var//cache", "/var/cache", true},
+    {"/var/*", "/var/log", true},
+    {"/var/*", "/var/log/syslog", false},
+    {"/*/cache", "/var/cache", true},
+    {"/*/cache", "/a/b/cache", false},
+    {"/v?r/c[a-z]che", "/var/cache", true},
+    // Without a leading "/", at any depth.
+    {"build/tmp", "/build/tmp", true},
+    {"build/tmp", "/src/app/build/tmp", true},
+    {"build/tmp", "/src/app/build/tmp/x", false},
+    {"build/tmp", "/src/mybuild/tmp", false},
+    // `**` at the start, in the middle and at the end: whole parts, none included.
+    {"**/build/tmp", "/build/tmp", true},
+    {"**/build/tmp", "/a/b/build/tmp", true},
+    {"/**/tmp", "/tmp", true},
+    {"/**/tmp", "/x/y/tmp", true},
+    {"/home/**/cache", "/home/cache", true},
+    {"/home/**/cache", "/home/u/.local/cache", true},
+    {"/home/**/cache", "/srv/home/u/cache", false},
+    {"/home/**/cache", "/home/u/cache/x", false},
+    {"/var/**", "/var", true},
+    {"/var/**", "/var/lib/apt", true},
+    {"/var/**", "/srv", false},
+    {"/a/**/b/**/c", "/a/x/b/y/z/c", true},
+    {"/a/**/b/**/c", "/a/x/c", false},
+    // `*` and `?` never cross a "/".
+    {"/a*c", "/ab/c", false},
+    {"/a?c", "/a/c", false},
+    {"/a/*", "/a/b/c", false},
+    // Case as written, bytes that are not UTF-8.
+    {"/Var/cache", "/var/cache", false},
+    {"/data/\xff*", "/data/\xff\xfe", true},
+    {"/data/\xff*", "/data/\xfe\xff", false},
+    {"/写真/*.jpg", "/写真/a.jpg", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Globs, PathPatterns, ::testing::ValuesIn(PathCases));
 
 TEST(ExclusionPatterns, NoPatternsLeaveNothingOut) {
     const ExclusionPatterns none;
