@@ -71,28 +71,31 @@ struct CharSet {
 class Glob {
   public:
     explicit Glob(std::string_view pattern) {
-        std::vector<std::string_view> charBytes;  // of each step, empty but for characters
+        std::vector<std::string_view> charBytes;  // step for step, empty but for characters
+        const auto add = [&](Kind kind, std::uint32_t value, std::string_view bytes = {}) {
+            steps_.push_back({kind, value});
+            charBytes.push_back(bytes);
+        };
         std::size_t i = 0;
         while (i < pattern.size()) {
-            charBytes.emplace_back();
             const char c = pattern[i];
             if (c == '*') {
                 ++i;
                 if (steps_.empty() || steps_.back().kind != Kind::Star) {
-                    steps_.push_back({Kind::Star, 0});
+                    add(Kind::Star, 0);
                 }
             } else if (c == '?') {
                 ++i;
-                steps_.push_back({Kind::Any, 0});
+                add(Kind::Any, 0);
             } else if (c == '[' && readSet(pattern, i)) {
-                steps_.push_back({Kind::Set, static_cast<std::uint32_t>(sets_.size() - 1)});
+                add(Kind::Set, static_cast<std::uint32_t>(sets_.size() - 1));
             } else {
                 if (c == '\\' && i + 1 < pattern.size()) {
                     ++i;
                 }
                 const std::size_t from = i;
-                steps_.push_back({Kind::Char, NextChar(pattern, i)});
-                charBytes.back() = pattern.substr(from, i - from);
+                const std::uint32_t code = NextChar(pattern, i);
+                add(Kind::Char, code, pattern.substr(from, i - from));
             }
         }
         // The bytes of the characters before the first step of another kind begin every name it

@@ -48,6 +48,8 @@ const NameCase NameCases[] = {
     {"ab?ba", "abba", false},
     {"a*", "a", true},
     {"*a", "ba", true},
+    {"x**yz", "xAyz", true},
+    {"x**yz", "xyzA", false},
     // Question marks: exactly one character.
     {"?", "x", true},
     {"?", "", false},
