@@ -22,6 +22,7 @@ void OptionControls::Read() {
     for (std::size_t i = 0; i < controls_.choiceItems.size(); ++i) {
         state_.Run.Choices.*ScanChoiceItems[i].choice = controls_.choiceItems[i]->isChecked();
     }
+    state_.Run.Choices.exclusions = exclusions_;
 }
 
 void OptionControls::SetEnabled(bool enabled, bool withSave) {
@@ -39,6 +40,7 @@ void OptionControls::SetEnabled(bool enabled, bool withSave) {
     for (QAction* item : controls_.choiceItems) {
         item->setEnabled(enabled);
     }
+    controls_.exclusionsItem->setEnabled(enabled);
 }
 
 int OptionControls::Percentage() const {

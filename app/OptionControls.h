@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 
 #include "engine/ScanOptions.h"
 #include "engine/ScanState.h"
@@ -24,20 +25,26 @@ struct OptionControlSet {
     QComboBox* sortOrder;                                          // ComboBox1
     UpDown* percentage;                                            // UpDown1
     std::array<QAction*, ScanChoiceItems.size()> choiceItems;      // the options menu's items
+    QAction* exclusionsItem;  // the options menu's item of the patterns of what to leave out
 };
 
 /// Reads the main window's options into the scan state when a command starts: the attribute
 /// boxes into `AttributeMask`, the sort order into `SortColumn` and the options menu's items
-/// into `Choices`; and disables, while a command runs, the controls that would change them or
-/// start another command.
+/// and the patterns of what to leave out into `Choices`; and disables, while a command runs,
+/// the controls that would change them or start another command. The patterns hold for the
+/// rest of the run; there are none at first.
 class OptionControls {
   public:
     /// The options of `controls`, read into `state`.
     OptionControls(const OptionControlSet& controls, ScanState& state);
 
     /// Reads `AttributeMask` and `SortColumn` from the option controls and `Choices` from the
-    /// options menu.
+    /// options menu and the patterns.
     void Read();
+
+    /// The patterns of what a scan leaves out, which the next display reads.
+    const ExclusionPatterns& Exclusions() const { return exclusions_; }
+    void SetExclusions(ExclusionPatterns exclusions) { exclusions_ = std::move(exclusions); }
 
     /// Enables or disables, in their order, the controls a display disables while it runs,
     /// and `BtnFSave` too `withSave`.
@@ -49,6 +56,7 @@ class OptionControls {
   private:
     const OptionControlSet controls_;
     ScanState& state_;
+    ExclusionPatterns exclusions_;
 };
 
 }  // namespace qelm

@@ -20,6 +20,7 @@
 #include "app/CoverageReport.h"
 #include "app/DisplayCommand.h"
 #include "app/DrivePanel.h"
+#include "app/ExclusionDialog.h"
 #include "app/ExeFolder.h"
 #include "app/HelpFile.h"
 #include "app/HistoryPicker.h"
@@ -81,6 +82,7 @@ TForm1::TForm1(const TForm1Services& services)
       chooseSaveFile_(services.chooseSaveFile),
       dataHome_(services.dataHome),
       chooseHistoryScan_(services.chooseHistoryScan),
+      chooseExclusions_(services.chooseExclusions),
       layout_(
           FitIntoArea(ComputeWindowLayout(screenSize_), QRect(services.screenOrigin, screenSize_))),
       state_(std::make_unique<ScanState>()),
@@ -93,7 +95,7 @@ TForm1::TForm1(const TForm1Services& services)
     CreateControls();
     options_ = std::make_unique<OptionControls>(
         OptionControlSet{BtnStart, BtnFSave, drivePanel_->DriveComboBox1(), attributeBoxes_,
-                         ComboBox1, UpDown1, choiceItems_},
+                         ComboBox1, UpDown1, choiceItems_, MenuOX},
         *state_);
     progress_ = std::make_unique<ProgressArea>(*ProgressBar1, *Label12, *BtnStop, *canvas_);
     FitPanelsToFont();
@@ -256,6 +258,9 @@ void TForm1::CreateControls() {
         item->setCheckable(true);
         choiceItems_[i] = item;
     }
+    MenuO->addSeparator();
+    MenuOX = MenuO->addAction(QStringLiteral("除外するパターン(&X)..."));
+    MenuOX->setObjectName(QStringLiteral("MenuOX"));
     MenuH = MainMenu1->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     MenuH->setObjectName(QStringLiteral("MenuH"));
     MenuHH = MenuH->addAction(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
@@ -320,6 +325,7 @@ void TForm1::ConnectHandlers() {
     ConnectGuarded(MenuFS, &QAction::triggered, this, &TForm1::MenuFSClick);
     ConnectGuarded(MenuFO, &QAction::triggered, this, &TForm1::MenuFOClick);
     ConnectGuarded(MenuFC, &QAction::triggered, this, &TForm1::MenuFCClick);
+    ConnectGuarded(MenuOX, &QAction::triggered, this, &TForm1::MenuOXClick);
     BtnFSave->installEventFilter(this);
     BtnStart->installEventFilter(this);
     ConnectGuarded(BtnStart, &QPushButton::clicked, this, &TForm1::BtnStartClick);
@@ -401,6 +407,10 @@ QString RunSaveDialog(FileChooserDialog& dialog) {
 
 std::optional<std::string> RunHistoryPicker(HistoryPicker& picker) {
     return picker.exec() == QDialog::Accepted ? std::optional(picker.Chosen()) : std::nullopt;
+}
+
+bool RunExclusionDialog(ExclusionDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -578,6 +588,13 @@ void TForm1::MenuFSClick() {
 void TForm1::MenuFCClick() {
     commands_->Run(
         std::make_unique<CompareScanCommand>(*this, *state_, *pool_, *comparisonWindow_));
+}
+
+void TForm1::MenuOXClick() {
+    ExclusionDialog dialog(options_->Exclusions(), this);
+    if (chooseExclusions_(dialog)) {
+        options_->SetExclusions(dialog.Patterns());
+    }
 }
 
 void TForm1::MenuFOClick() {

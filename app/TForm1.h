@@ -42,6 +42,7 @@ class CoverageReport;
 class DetachedQueries;
 class DrivePanel;
 class FileChooserDialog;
+class ExclusionDialog;
 class HistoryPicker;
 class FileNameIconProvider;
 class HelpViewer;
@@ -68,6 +69,13 @@ using HistoryScanChooser = std::function<std::optional<std::string>(HistoryPicke
 /// Runs the picker.
 std::optional<std::string> RunHistoryPicker(HistoryPicker& picker);
 
+/// Runs the dialog of the patterns of what a scan leaves out; the tests put their own in its
+/// place. True when the user pressed OK.
+using ExclusionsChooser = std::function<bool(ExclusionDialog& dialog)>;
+
+/// Runs the dialog.
+bool RunExclusionDialog(ExclusionDialog& dialog);
+
 /// What the main window works with; the program passes the machine's, tests their own. The
 /// drives and the file system outlive the window: a query of theirs that never returns may
 /// still use them when the window is gone.
@@ -91,6 +99,7 @@ struct TForm1Services {
     // none.
     std::string dataHome = {};
     HistoryScanChooser chooseHistoryScan = RunHistoryPicker;
+    ExclusionsChooser chooseExclusions = RunExclusionDialog;
 };
 
 /// The main window "Qelm (フォールダ・ﾌｧｲﾙ表示ﾌﾟﾛｸﾞﾗﾑ)": start-up and layout, its controls and
@@ -221,6 +230,7 @@ class TForm1 : public QMainWindow {
     void MenuFSClick();
     void MenuFOClick();
     void MenuFCClick();
+    void MenuOXClick();
 
     void BtnStartClick();
     void BtnStopClick();
@@ -245,6 +255,7 @@ class TForm1 : public QMainWindow {
     const SaveFileChooser chooseSaveFile_;
     const std::string dataHome_;
     const HistoryScanChooser chooseHistoryScan_;
+    const ExclusionsChooser chooseExclusions_;
     const WindowLayout layout_;
     bool drivesListed_ = false;
     bool startWhenAnswered_ = false;  // 表示 was pressed while the drive's answer was awaited
@@ -288,6 +299,7 @@ class TForm1 : public QMainWindow {
     QAction* MenuFC = nullptr;
     QMenu* MenuO = nullptr;
     std::array<QAction*, ScanChoiceItems.size()> choiceItems_{};  // the items of MenuO
+    QAction* MenuOX = nullptr;                                    // 除外するパターン
     QMenu* MenuH = nullptr;
     QAction* MenuHH = nullptr;
     QAction* MenuHV = nullptr;

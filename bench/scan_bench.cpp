@@ -174,11 +174,36 @@ void LinksOnce(unsigned threads) {
         counted.seconds / plain.seconds, counted.rollupSeconds / plain.rollupSeconds);
 }
 
+// The scan with patterns of names and of paths that leave nothing out, against the plain scan of
+// the same drive: what matching every entry costs.
+void Exclusions(unsigned threads) {
+    std::printf("building the benchmark tree...\n");
+    const qelm::bench::BenchTree tree(qelm::bench::FileTimes::Varied);
+    qelm::ScanChoices leavingNothing;
+    leavingNothing.exclusions = qelm::ExclusionPatterns(
+        {"node_modules", "*.iso", "[0-9]*.tmp", "cache?", "/var/cache", "**/build/tmp"});
+    ScanRun plain;
+    ScanRun patterns;
+    for (int round = 0; round < 5; ++round) {
+        const ScanRun a = RunScan(tree.root(), threads);
+        const ScanRun b = RunScan(tree.root(), threads, leavingNothing);
+        if (round == 0 || a.seconds < plain.seconds) {
+            plain = a;
+        }
+        if (round == 0 || b.seconds < patterns.seconds) {
+            patterns = b;
+        }
+    }
+    std::printf(
+        "%zu files on %u threads: plain scan %.3f s, with six patterns %.3f s (%.3f times)\n",
+        plain.files, threads, plain.seconds, patterns.seconds, patterns.seconds / plain.seconds);
+}
+
 int main(int argc, char** argv) {
     // No argument: both trees of the benchmark drive; "creation" or "varied": one of them;
     // "million": one folder of 1,000,000 files; "whole [FOLDER]": every level of a drive of
     // 3,000,000 files (built in FOLDER and kept there when given); "links": the roll-up that
-    // counts each file once.
+    // counts each file once; "exclude": the scan with patterns of what to leave out.
     const std::string only = argc > 1 ? argv[1] : "";
     const bool million = only == "million";
     const unsigned threads = qelm::ListingPool::DefaultThreads();
@@ -197,6 +222,10 @@ int main(int argc, char** argv) {
     }
     if (only == "links") {
         LinksOnce(threads);
+        return 0;
+    }
+    if (only == "exclude") {
+        Exclusions(threads);
         return 0;
     }
     if (million) {

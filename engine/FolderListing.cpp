@@ -238,6 +238,24 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
     ListingPart part;
     FileNameWriter files(part.files, &part.upperNames, end - begin);
     std::string location;
+    const ExclusionPatterns* exclusions = request.exclusions;
+    // For patterns of paths: the folder's path from the root and a "/", each entry's name after.
+    std::string entryPath;
+    if (exclusions != nullptr && exclusions->hasPathPatterns()) {
+        PathFromRoot(request.place.root, request.place.location, {}, entryPath);
+    }
+    const std::size_t folderPathSize = entryPath.size();
+    const auto leftOut = [&](std::string_view name) {
+        if (exclusions->matchesName(name)) {
+            return true;
+        }
+        if (!exclusions->hasPathPatterns()) {
+            return false;
+        }
+        entryPath.resize(folderPathSize);
+        entryPath.append(name);
+        return exclusions->matchesPath(entryPath);
+    };
     for (std::size_t i = begin; i < end; ++i) {
         const std::optional<FolderEntry> entry = folder.entry(i, location);
         if (!entry || (entry->attributes & Attribute::VolumeLabel) != 0) {
@@ -249,13 +267,20 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
                 ++part.dotFoldersSkipped;
                 continue;
             }
+            // A mount point stays one: it is not listed either way.
+            const bool excluded =
+                !entry->location.empty() &&
+                (entry->excluded || (exclusions != nullptr && leftOut(entry->name)));
             std::string path;
             path.reserve(request.folderPath.size() + 1 + name.size());
             path.append(request.folderPath).append("\\").append(name);
             const auto returnIndex = static_cast<std::int32_t>(part.folders.size());
             part.folders.push_back({std::move(path), PackDosDateTime(entry->lastWrite),
                                     std::move(name), std::string(entry->location), entry->identity,
-                                    entry->allocated, returnIndex, entry->stamp});
+                                    entry->allocated, returnIndex, entry->stamp, excluded});
+            continue;
+        }
+        if (exclusions != nullptr && leftOut(entry->name)) {
             continue;
         }
         const bool sizeOnDisk = request.allocatedSizes && entry->allocated >= 0;
@@ -412,7 +437,9 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
         state.Result.FolderTable.appendRecord(
             {listed_.level, listed_.parentId, firstId_ + f.returnIndex, f.path, f.time, f.name},
             f.location, f.identity, parentRecord_, f.stamp);
-        facts.emplace_back().allocatedSeen = f.allocated;
+        ListingFacts& added = facts.emplace_back();
+        added.allocatedSeen = f.allocated;
+        added.excluded = f.excluded;
     }
     const std::vector<LinkedFile>& linked = listed_.linkedFiles;
     for (; budget > 0 && nextFile_ < files.records.size(); ++nextFile_, --budget) {

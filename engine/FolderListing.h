@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ExclusionPatterns.h"
 #include "engine/FileTable.h"
 #include "engine/ListingPool.h"
 #include "engine/ScanState.h"
@@ -31,6 +32,8 @@ struct ListingRequest {
     /// The space the folder itself takes on the disk as its parent's listing saw it; -1 when
     /// that is not known (the root), and the folder is asked.
     std::int64_t ownAllocated = -1;
+    /// The patterns of the entries left out; none when there are none.
+    const ExclusionPatterns* exclusions = nullptr;
 };
 
 /// A subfolder a listing found: what its record holds but the id, and where it is.
@@ -43,6 +46,7 @@ struct FoundFolder {
     std::int64_t allocated = -1;   // the space it takes itself on the disk; -1 when not known
     std::int32_t returnIndex = 0;  // its place among the folders as the file system returned them
     FolderStamp stamp;
+    bool excluded = false;  // left out by a pattern: recorded, not listed
 };
 
 /// A file of several names as a listing found it: where its record's texts lie among the
@@ -88,8 +92,9 @@ struct ListingPart {
 };
 
 /// Reads the entries `begin` to `end` of `folder`: a record for each subfolder (but those whose
-/// name begins with ".") and each file, in the order the file system returned
-/// them, and puts them in order (see OrderPart). Safe on any thread.
+/// name begins with ".") and each file (but those the request's patterns leave out), in the
+/// order the file system returned them, and puts them in order (see OrderPart). Safe on any
+/// thread.
 ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request, std::size_t begin,
                         std::size_t end);
 

@@ -24,6 +24,9 @@ class FolderTreeSink {
 
     /// The folder of record `record` could not be read whole, for the reason `outcome` gives.
     virtual void MarkUnreadable(std::size_t record, const ListingOutcome& outcome) = 0;
+
+    /// The folder of record `record` was left out by the scan's patterns: recorded, not listed.
+    virtual void MarkExcluded(std::size_t record) = 0;
 };
 
 /// A tree that keeps nothing, for scans that no window shows.
@@ -33,6 +36,7 @@ class DiscardedTree : public FolderTreeSink {
     void AddRootNode(std::string_view, std::size_t) override {}
     void AddChildNode(std::size_t, std::string_view, std::size_t) override {}
     void MarkUnreadable(std::size_t, const ListingOutcome&) override {}
+    void MarkExcluded(std::size_t) override {}
 };
 
 }  // namespace qelm

@@ -159,8 +159,10 @@ ListedFolder KeptScan::listingOfRecord(std::size_t record, const ListingRequest&
         folder.location = folders.location(c);
         folder.identity = folders.identity(c);
         folder.stamp = folders.stamp(c);
-        folder.allocated =
-            c < kept.FolderListings.size() ? kept.FolderListings[c].allocatedSeen : -1;
+        if (c < kept.FolderListings.size()) {
+            folder.allocated = kept.FolderListings[c].allocatedSeen;
+            folder.excluded = kept.FolderListings[c].excluded;
+        }
         folder.returnIndex = static_cast<std::int32_t>(folders.folderId(c) - firstId);
     }
 

@@ -24,7 +24,7 @@ struct Child {
 /// What one scan holds of its folder `record` (a folder record, or NoRecord).
 Listed ListedOf(const ScanResult& scan, std::uint32_t record) {
     if (record == ScanComparison::NoRecord || record >= scan.FolderListings.size() ||
-        !scan.FolderListings[record].listed ||
+        !scan.FolderListings[record].listed || scan.FolderListings[record].excluded ||
         (record != 0 && scan.FolderTable.location(record).empty())) {
         return Listed::Not;
     }
@@ -122,6 +122,9 @@ std::vector<std::string> DifferingChoices(const ScanChoices& then, const ScanCho
             const std::string_view text = item.item;
             differing.emplace_back(text.substr(0, text.find("(&")));
         }
+    }
+    if (then.exclusions != now.exclusions) {
+        differing.emplace_back("除外するパターン");
     }
     return differing;
 }
@@ -297,9 +300,20 @@ class ScanComparison::LevelMerge {
     }
 
     /// Whether a name that the scan lacks in its folder `record` may have been skipped there for
-    /// its leading ".", which only folders are, and which a file of that name may have been then.
+    /// its leading ".", which only folders are, and which a file of that name may have been then,
+    /// or left out by the scan's patterns.
     bool mayHaveSkipped(bool nowSide, std::uint32_t record, std::string_view name) const {
         const ScanResult& scan = nowSide ? c_.now_ : c_.then_;
+        if (const ExclusionPatterns& patterns = scan.Choices.exclusions; !patterns.empty()) {
+            std::string path;
+            if (patterns.hasPathPatterns()) {
+                PathFromRoot(scan.FolderTable.location(0), scan.FolderTable.location(record), name,
+                             path);
+            }
+            if (patterns.excludes(name, path)) {
+                return true;
+            }
+        }
         if (!name.starts_with('.') || scan.Choices.dotFolders) {
             return false;
         }

@@ -30,7 +30,7 @@ enum class ChangeState : std::uint8_t {
 std::string_view ChangeStateText(ChangeState state);
 
 /// The choices of the options menu that differ between `then` and `now`, in the menu's order and
-/// in its wording (without the accelerator).
+/// in its wording (without the accelerator), the patterns of what to leave out last.
 std::vector<std::string> DifferingChoices(const ScanChoices& then, const ScanChoices& now);
 
 /// "比べる2つのスキャンは選択が違います: " and the differing choices, joined by "、"; empty when

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/ExclusionPatterns.h"
 #include "platform/FileSystem.h"
 
 // The options of the display and save commands as the main window offers them: the sort orders
@@ -58,6 +59,8 @@ struct ScanChoices {
     bool dotFolders = false;  // folders whose names begin with "." are recorded and listed too
     bool linksOnce = false;   // a folder's totals count each file with several names once
     bool diskUsage = false;   // sizes are the space files take on the disk
+    // Folders and files left out: a folder is recorded without its contents, a file not at all.
+    ExclusionPatterns exclusions;
 
     bool operator==(const ScanChoices&) const = default;
 };

@@ -33,6 +33,7 @@ struct ScanGaps {
     std::int64_t foldersNotListed = 0;   // found by the last level it listed, or by a stop
     std::int64_t dotFoldersSkipped = 0;  // folders whose names begin with "." (when skipped)
     std::int64_t mountPointsNotCrossed = 0;
+    std::int64_t excludedFolders = 0;  // left out by the patterns: recorded, not listed
     // Stopped before it had listed every folder it found: those from this depth below the root
     // on (1 for the folders in the root) were not all listed.
     bool stopped = false;
@@ -85,6 +86,8 @@ struct ListingFacts {
     ListedBlocks blocks;
     /// Whether the folder holds entries its listing did not give (see OpenFolder::namesLeftOut).
     bool namesLeftOut = false;
+    /// Whether the scan's patterns left the folder out: it is recorded, not listed.
+    bool excluded = false;
 };
 
 /// Where the scan the tables hold came from: the drive, and when it was scanned.

@@ -30,6 +30,7 @@ struct LevelScan::Request {
     std::string location;
     FolderIdentity identity;
     std::int64_t ownAllocated = -1;  // the space it takes itself, as the level before saw it
+    bool excluded = false;           // left out by a pattern: not listed
 };
 
 /// What is left of a slot once it is appended, to be freed.
@@ -90,7 +91,8 @@ struct LevelScan::Level : std::enable_shared_from_this<LevelScan::Level> {
                 {root, slot.request.location, slot.request.identity},
                 choices.dotFolders,
                 sizesOnDisk(),
-                slot.request.ownAllocated};
+                slot.request.ownAllocated,
+                choices.exclusions.empty() ? nullptr : &choices.exclusions};
     }
 
     /// Lists real slots in slot order, as many as this job gets to; on a listing thread.
@@ -117,8 +119,8 @@ struct LevelScan::Level : std::enable_shared_from_this<LevelScan::Level> {
             *allocationReported = ReportsAllocation(*drive, root);
         }
         const ListingRequest request = requestOf(slots[s]);
-        if (request.place.location.empty()) {
-            return JoinParts(request, {}, nullptr);  // a mount point: not listed
+        if (request.place.location.empty() || slots[s].request.excluded) {
+            return JoinParts(request, {}, nullptr);  // a mount point or a folder left out
         }
         if (kept) {
             if (std::optional<ListedFolder> listed = kept->listingOf(request)) {
@@ -488,12 +490,14 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
         const bool lastLevel = !choices_.allLevels && level_ >= LastScanLevel;
         std::size_t k = slot.firstRecord;
         for (FoundFolder& f : slot.listed->folders) {
-            if (f.location.empty()) {
+            if (f.excluded) {
+                ++state_.Result.Gaps.excludedFolders;
+            } else if (f.location.empty()) {
                 ++state_.Result.Gaps.mountPointsNotCrossed;
             }
             if (!lastLevel) {
                 found_.push_back({k++, slot.firstId + f.returnIndex, std::move(f.path),
-                                  std::move(f.location), f.identity, f.allocated});
+                                  std::move(f.location), f.identity, f.allocated, f.excluded});
             }
         }
         slot.stage = Slot::Stage::Nodes;
@@ -509,6 +513,9 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
         std::size_t entry = 0;
         storeNodeIndex(k, entry);
         tree_.AddChildNode(r, folders.folderName(k), entry);
+        if (state_.Result.FolderListings[k].excluded) {
+            tree_.MarkExcluded(k);
+        }
     }
     return slot.nodesLeft == 0;
 }

@@ -63,6 +63,8 @@ struct FolderEntry {
     std::int64_t allocated = -1;  // the bytes it takes on the disk; -1 when not known
     std::uint32_t links = 1;      // the number of its names
     FolderStamp stamp = {};       // of a folder, where the file system tells it
+    /// A folder a saved scan tells was left out by a pattern: recorded, not listed.
+    bool excluded = false;
 };
 
 /// Why a folder could not be read whole.

@@ -43,10 +43,12 @@ class SavedFolder : public OpenFolder {
         entry.identity = saved.identity;
         entry.allocated = saved.diskSize;
         if (saved.folder) {
-            if (saved.excluded == Excluded::None) {
+            // A folder left out by a pattern is this file system's own, one on another is not.
+            if (saved.excluded == Excluded::None || saved.excluded == Excluded::Pattern) {
                 locationBuffer.assign(prefix_).append(entry.name);
                 entry.location = locationBuffer;
             }
+            entry.excluded = saved.excluded == Excluded::Pattern;
             return entry;
         }
         entry.size = saved.apparentSize;

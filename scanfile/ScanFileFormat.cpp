@@ -84,6 +84,19 @@ std::string JsonValue::text() const {
     return text != nullptr ? *text : std::string();
 }
 
+std::vector<std::string> JsonValue::texts() const {
+    std::vector<std::string> texts;
+    if (const auto* array = std::get_if<std::shared_ptr<Array>>(&value);
+        array != nullptr && *array) {
+        for (const JsonValue& element : **array) {
+            if (std::holds_alternative<std::string>(element.value)) {
+                texts.push_back(element.text());
+            }
+        }
+    }
+    return texts;
+}
+
 void AppendFactsObject(std::string& out, const SavedScanFacts& facts) {
     const ScanOrigin& origin = facts.origin;
     const ScanGaps& gaps = facts.gaps;
@@ -101,6 +114,17 @@ void AppendFactsObject(std::string& out, const SavedScanFacts& facts) {
             AppendJsonFlagMember(out, "dot_folders", facts.choices.dotFolders);
             AppendJsonFlagMember(out, "links_once", facts.choices.linksOnce);
             AppendJsonFlagMember(out, "disk_usage", facts.choices.diskUsage);
+            if (!facts.choices.exclusions.empty()) {
+                AppendJsonKey(out, "exclude");
+                out += '[';
+                for (const std::string& pattern : facts.choices.exclusions.texts()) {
+                    if (out.back() != '[') {
+                        out += ',';
+                    }
+                    AppendJsonString(out, pattern);
+                }
+                out += ']';
+            }
         });
         AppendJsonNumberMember(out, "last_level", facts.lastLevel);
         AppendJsonKey(out, "space");
@@ -115,6 +139,7 @@ void AppendFactsObject(std::string& out, const SavedScanFacts& facts) {
             AppendJsonNumberMember(out, "folders_not_listed", gaps.foldersNotListed);
             AppendJsonNumberMember(out, "dot_folders_skipped", gaps.dotFoldersSkipped);
             AppendJsonNumberMember(out, "mount_points_not_crossed", gaps.mountPointsNotCrossed);
+            AppendJsonNumberMember(out, "excluded_folders", gaps.excludedFolders);
             AppendJsonFlagMember(out, "stopped", gaps.stopped);
             AppendJsonNumberMember(out, "first_depth_not_listed", gaps.firstDepthNotListed);
             AppendJsonNumberMember(out, "folder_bytes", whole(gaps.folderBytes));
@@ -161,6 +186,7 @@ SavedScanFacts FactsOfMetadata(const JsonValue& metadata) {
     facts.choices.dotFolders = at(choices, "dot_folders").flag(false);
     facts.choices.linksOnce = at(choices, "links_once").flag(false);
     facts.choices.diskUsage = at(choices, "disk_usage").flag(false);
+    facts.choices.exclusions = ExclusionPatterns(at(choices, "exclude").texts());
     facts.lastLevel = static_cast<std::int32_t>(at(own, "last_level").number(0));
     const JsonValue* space = own->member("space");
     origin.totalBytes = at(space, "total").number(-1);
@@ -170,6 +196,7 @@ SavedScanFacts FactsOfMetadata(const JsonValue& metadata) {
     facts.gaps.foldersNotListed = at(gaps, "folders_not_listed").number(0);
     facts.gaps.dotFoldersSkipped = at(gaps, "dot_folders_skipped").number(0);
     facts.gaps.mountPointsNotCrossed = at(gaps, "mount_points_not_crossed").number(0);
+    facts.gaps.excludedFolders = at(gaps, "excluded_folders").number(0);
     facts.gaps.stopped = at(gaps, "stopped").flag(false);
     facts.gaps.firstDepthNotListed =
         static_cast<std::int32_t>(at(gaps, "first_depth_not_listed").number(0));

@@ -66,6 +66,9 @@ struct JsonValue {
     std::int64_t number(std::int64_t fallback) const;
     bool flag(bool fallback) const;
     std::string text() const;
+    /// The texts of an array, in their order (anything else in it passed over); none for
+    /// anything else.
+    std::vector<std::string> texts() const;
 };
 
 /// Appends `facts` as the object that stands under "qelm" in the metadata.

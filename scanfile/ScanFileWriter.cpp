@@ -156,9 +156,15 @@ void ScanFileWriter::openFolder(std::size_t record) {
     }
     if (record != 0 && folders.location(record).empty()) {
         piece_ += ",\"excluded\":\"otherfs\"";
-    } else if (facts_.choices.diskUsage) {
-        if (const std::uint64_t own = ownBlocks(record); own != 0) {
-            AppendJsonUnsignedMember(piece_, "dsize", own);
+    } else {
+        const std::vector<ListingFacts>& listings = result_.FolderListings;
+        if (record < listings.size() && listings[record].excluded) {
+            piece_ += ",\"excluded\":\"pattern\"";
+        }
+        if (facts_.choices.diskUsage) {
+            if (const std::uint64_t own = ownBlocks(record); own != 0) {
+                AppendJsonUnsignedMember(piece_, "dsize", own);
+            }
         }
     }
     if (const ListingOutcome* outcome = outcomeOf(record)) {

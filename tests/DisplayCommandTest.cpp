@@ -704,13 +704,70 @@ TEST_F(DisplayCommand, AChangedChoiceOfTheOptionsMenuScansTheSameDriveAgain) {
     }
 }
 
+// The patterns of 除外するパターン are read with the choices: a folder they match is recorded
+// empty and marked in the tree, counted in the capacity window's tip, and a change of them
+// scans the drive again.
+TEST_F(DisplayCommand, ThePatternsToLeaveOutHoldForTheRunAndAChangeScansAgain) {
+    Click("BtnStart");
+    const ExclusionPatterns patterns({"many", "*.DAT"});
+    exclusionsTyped = "many\n\n*.DAT\n";
+    Find<QAction>("MenuOX")->trigger();
+    EXPECT_EQ(exclusionsShown, "");
+    int listed = files.listed;
+    Click("BtnStart");
+    EXPECT_GT(files.listed, listed);
+    const ScanResult& result = form->state().Result;
+    EXPECT_EQ(result.Choices.exclusions, patterns);
+    EXPECT_EQ(result.Gaps.excludedFolders, 1);
+    EXPECT_EQ(result.FolderTable.counts(0).files, 4);  // root.txt, A.TXT, sub/x, big/sparse
+    std::size_t record = 0;
+    while (record < result.FolderTable.recordCount() &&
+           result.FolderTable.path(record) != "c:\\MANY") {
+        ++record;
+    }
+    ASSERT_LT(record, result.FolderTable.recordCount());
+    EXPECT_EQ(result.FolderTable.counts(record), FolderCounts{});
+    const FolderTreeModel& tree = *form->form2()->TreeModel();
+    const QModelIndex many = tree.indexOfRecord(record);
+    ASSERT_TRUE(many.isValid());
+    EXPECT_EQ(tree.data(many, Qt::ToolTipRole).toString(),
+              QStringLiteral("このフォルダーは除外するパターンに合うため、中身を調べていません"));
+    EXPECT_FALSE(tree.data(many, Qt::DecorationRole).isNull());
+    const QLabel* line = form->form4()->Label5();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return line->toolTip().contains(QStringLiteral("除外したフォルダ: 1 個")); }, 10000))
+        << line->toolTip().toStdString();
+
+    // Shown again as they were; OK with the same patterns, or a cancel, scans nothing.
+    exclusionsTyped = "many\n*.DAT";
+    Find<QAction>("MenuOX")->trigger();
+    EXPECT_EQ(exclusionsShown, "many\n*.DAT\n");
+    listed = files.listed;
+    Click("BtnStart");
+    EXPECT_EQ(files.listed, listed);
+    exclusionsTyped.reset();
+    Find<QAction>("MenuOX")->trigger();
+    Click("BtnStart");
+    EXPECT_EQ(files.listed, listed);
+    EXPECT_EQ(result.Choices.exclusions, patterns);
+
+    // None again: everything is listed as before.
+    exclusionsTyped = "";
+    Find<QAction>("MenuOX")->trigger();
+    Click("BtnStart");
+    EXPECT_GT(files.listed, listed);
+    EXPECT_TRUE(result.Choices.exclusions.empty());
+    EXPECT_EQ(result.Gaps.excludedFolders, 0);
+    EXPECT_EQ(result.FolderTable.counts(0).files, 17);
+}
+
 TEST_F(DisplayCommand, TheOptionsMenuIsDisabledWhileTheScanRuns) {
     std::vector<std::string> disabledDuringScan;
     const DuringPauses look([&] {
         if (!form->commands().Running()) {
             return false;
         }
-        for (const char* name : {"MenuOA", "MenuOH", "MenuOL", "MenuOD"}) {
+        for (const char* name : {"MenuOA", "MenuOH", "MenuOL", "MenuOD", "MenuOX"}) {
             if (!Find<QAction>(name)->isEnabled()) {
                 disabledDuringScan.push_back(name);
             }
@@ -719,8 +776,8 @@ TEST_F(DisplayCommand, TheOptionsMenuIsDisabledWhileTheScanRuns) {
     });
     Click("BtnStart");
     EXPECT_EQ(disabledDuringScan,
-              (std::vector<std::string>{"MenuOA", "MenuOH", "MenuOL", "MenuOD"}));
-    for (const char* name : {"MenuOA", "MenuOH", "MenuOL", "MenuOD"}) {
+              (std::vector<std::string>{"MenuOA", "MenuOH", "MenuOL", "MenuOD", "MenuOX"}));
+    for (const char* name : {"MenuOA", "MenuOH", "MenuOL", "MenuOD", "MenuOX"}) {
         EXPECT_TRUE(Find<QAction>(name)->isEnabled()) << name;
     }
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QTreeView>
 #include <cerrno>
 
@@ -78,6 +81,44 @@ TEST(FolderTreeModel, MarksTheFoldersThatCouldNotBeReadWithTheirReason) {
     EXPECT_TRUE(openNode.data(Qt::ToolTipRole).isNull());
     EXPECT_TRUE(openNode.data(Qt::DecorationRole).isNull());
     EXPECT_TRUE(root.data(Qt::DecorationRole).isNull());
+}
+
+TEST(FolderTreeModel, MarksTheFoldersThePatternsLeftOutApartFromTheUnreadable) {
+    MemoryFileSystem drive;
+    drive.addFolder(drive.addFolder("/", "build"), "tmp");
+    drive.setFault(drive.addFolder("/", "closed"), {ListingFault::CannotOpen, EACCES});
+    drive.addFolder("/", "node_modules");
+    ScanState state;
+    state.Run.Choices.exclusions = ExclusionPatterns({"node_modules", "/build/tmp"});
+    FolderTreeModel model(state.Result);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    Scan(state, drive, model);
+
+    const QModelIndex root = model.index(0, 0);
+    ASSERT_EQ(model.rowCount(root), 3);
+    const QModelIndex build = model.index(0, 0, root);
+    const QModelIndex closed = model.index(1, 0, root);
+    const QModelIndex modules = model.index(2, 0, root);
+    const QModelIndex tmp = model.index(0, 0, build);
+    const QString tip =
+        QStringLiteral("このフォルダーは除外するパターンに合うため、中身を調べていません");
+    for (const QModelIndex& excluded : {modules, tmp}) {
+        EXPECT_EQ(excluded.data(Qt::ToolTipRole).toString(), tip) << Text(excluded).toStdString();
+        EXPECT_FALSE(excluded.data(Qt::DecorationRole).isNull());
+    }
+    // A sign of its own, not the warning of a folder that could not be read.
+    const auto icon = [](const QModelIndex& index) {
+        return index.data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    EXPECT_NE(icon(modules), icon(closed));
+    EXPECT_NE(closed.data(Qt::ToolTipRole).toString(), tip);
+    EXPECT_TRUE(build.data(Qt::ToolTipRole).isNull());
+    EXPECT_TRUE(build.data(Qt::DecorationRole).isNull());
+
+    // The next scan, without patterns, keeps no mark.
+    state.Run.Choices.exclusions = {};
+    Scan(state, drive, model);
+    EXPECT_TRUE(model.index(2, 0, model.index(0, 0)).data(Qt::ToolTipRole).isNull());
 }
 
 TEST(FolderTreeModel, KeepsNoMarkOfTheScanBefore) {

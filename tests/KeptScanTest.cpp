@@ -231,7 +231,13 @@ class KeptScanTest : public ::testing::Test {
 // listings are those of a new scan of the whole drive.
 TEST_F(KeptScanTest, AScanThatReadsAgainWhatChangedEqualsANewScan) {
     const std::vector<ScanChoices> choiceSets = {
-        {}, {true, false, false, false}, {true, true, true, true}, {false, true, true, false}};
+        {},
+        {true, false, false, false, {}},
+        {true, true, true, true, {}},
+        {false, true, true, false, {}},
+        {true, true, false, false,
+         ExclusionPatterns(
+             {"sub_A*", "Data.bin_b*", "/deep0/deep1/deep2", "**/new_*", "*\xff\xfe"})}};
     unsigned seed = 7;
     for (const ScanChoices& choices : choiceSets) {
         fs::remove_all(folder_.path());

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "FakeMachine.h"
 #include "HookedFileSystem.h"
 #include "TempFolder.h"
+#include "app/ExclusionDialog.h"
 #include "app/HistoryPicker.h"
 #include "app/TForm1.h"
 #include "platform/DriveText.h"
@@ -117,6 +119,15 @@ class MainWindowFixture : public ::testing::Test {
             }
             picker.List()->setCurrentRow(pickerRow);
             return std::optional(picker.Chosen());
+        };
+        services.chooseExclusions = [this](ExclusionDialog& dialog) {
+            exclusionsShown = dialog.Lines()->toPlainText().toStdString();
+            if (!exclusionsTyped) {
+                dialog.Lines()->setPlainText(QStringLiteral("typed, then cancelled"));
+                return false;
+            }
+            dialog.Lines()->setPlainText(QString::fromStdString(*exclusionsTyped));
+            return true;
         };
         form = std::make_unique<TForm1>(services);
         form->show();
@@ -254,6 +265,10 @@ class MainWindowFixture : public ::testing::Test {
     // (less than 0: cancelled).
     std::vector<std::string> pickerEntries;
     int pickerRow = -1;
+    // The lines the last dialog of the patterns of what to leave out showed, and those typed
+    // there before OK (none: cancelled).
+    std::string exclusionsShown;
+    std::optional<std::string> exclusionsTyped;
     std::unique_ptr<TForm1> form;
 };
 

@@ -324,8 +324,10 @@ TEST_F(QelmScan, MemoryThatRunsOutEndsWithTheMessageAndStatusOne) {
         const std::string command =
             "ulimit -v " + std::to_string(mebibytes * 1024) + "; " + exportCommand("--threads 1");
         const ToolRun run = RunShell(command);
+        // The loader's own messages: the libraries, or its threads' data, did not fit.
         if (run.status == 127 &&
-            run.out.find("error while loading shared libraries") != std::string::npos) {
+            (run.out.find("error while loading shared libraries") != std::string::npos ||
+             run.out.find("cannot allocate TLS data structures") != std::string::npos)) {
             continue;
         }
         if (run.status == 0) {
@@ -389,6 +391,56 @@ TEST_F(QelmScan, ASavedScanOpensWithTheSameFiguresAndListing) {
     // A name that is not UTF-8 is written as its very bytes, in the case it has on disk.
     EXPECT_NE(FileBytes(out_ / "scan.json").find("\"\xff\xfe odd \\\"name\\\"\""),
               std::string::npos);
+}
+
+TEST_F(QelmScan, LeavesOutWhatItsPatternsMatchAndSavesThemSo) {
+    fs::create_directories(drive_ / "node_modules");
+    fs::create_directories(drive_ / "WINDOWS/cache");
+    fs::create_directories(drive_ / "\xff\xfe");
+    PutFile(drive_ / "node_modules/x", std::string(100, 'x'));
+    PutFile(drive_ / "DOS/big.iso", std::string(1000, 'i'));
+    PutFile(drive_ / "WINDOWS/cache/y", std::string(10, 'y'));
+    PutFile(drive_ / "\xff\xfe/\xffz", std::string(5, 'z'));
+    const struct {
+        const char* options;
+        const char* figures;
+    } cases[] = {
+        {"", "folders=5 files=6 bytes=71513 "},
+        {"--exclude node_modules --exclude '*.iso'", "folders=5 files=4 bytes=70413 "},
+        // A path from the folder scanned; a name that is not UTF-8 (here a folder's).
+        {"--exclude /WINDOWS/cache --exclude '\xff*'", "folders=5 files=4 bytes=71498 "},
+        {"--exclude 'DOS/*.iso'", "folders=5 files=5 bytes=70513 "},
+        {"--exclude /cache --exclude '*.ISO'", "folders=5 files=6 bytes=71513 "},
+    };
+    for (const auto& c : cases) {
+        const std::string saved = out_ / "scan.json";
+        const ToolRun run = RunShell(scanCommand(c.options) + " --save '" + saved + "'");
+        EXPECT_EQ(run.status, 0) << c.options << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.figures), std::string::npos) << c.options << "\n" << run.out;
+        const ToolRun opened =
+            RunShell(ScanTool + " --open '" + saved + "' --save '" + (out_ / "again.json") + "'");
+        ASSERT_EQ(opened.status, 0) << c.options << "\n" << opened.out;
+        EXPECT_EQ(WithoutSeconds(opened.out), WithoutSeconds(run.out)) << c.options;
+        EXPECT_EQ(FileBytes(out_ / "again.json"), FileBytes(saved)) << c.options;
+    }
+    const std::string saved = FileBytes(out_ / "scan.json");
+    EXPECT_NE(saved.find("\"exclude\":[\"/cache\",\"*.ISO\"]"), std::string::npos) << saved;
+    const ToolRun both = RunShell(scanCommand("--exclude node_modules --exclude '\xff*' --save '" +
+                                              (out_ / "scan.json") + "'"));
+    ASSERT_EQ(both.status, 0) << both.out;
+    const std::string written = FileBytes(out_ / "scan.json");
+    EXPECT_NE(written.find("[{\"name\":\"node_modules\""), std::string::npos) << written;
+    EXPECT_NE(written.find("\"excluded\":\"pattern\""), std::string::npos) << written;
+    EXPECT_EQ(written.find("\xffz"), std::string::npos) << "the folder's file is not written";
+
+    const std::string open = ScanTool + " --open '" + (out_ / "scan.json") + "' ";
+    for (const std::string& command :
+         {scanCommand("--exclude"), scanCommand("--exclude ''"), scanCommand("--exclude ' '"),
+          open + "--exclude node_modules"}) {
+        const ToolRun run = RunShell(command);
+        EXPECT_EQ(run.status, 2) << command;
+        EXPECT_NE(run.out.find("usage: qelm-scan"), std::string::npos) << command;
+    }
 }
 
 TEST_F(QelmScan, AMalformedSavedScanEndsWithItsOffsetAndStatusOne) {

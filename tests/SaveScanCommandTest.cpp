@@ -101,7 +101,7 @@ TEST_F(SaveScanCommand, WritesAFileThatOpensToTheSameTables) {
         EXPECT_EQ(origin.freeBytes, 4000000000);
         EXPECT_LE(std::chrono::system_clock::from_time_t(origin.scannedAt),
                   before + std::chrono::seconds(1));
-        EXPECT_EQ(saved->facts.choices, (ScanChoices{false, true, false, false}));
+        EXPECT_EQ(saved->facts.choices, (ScanChoices{false, true, false, false, {}}));
 
         std::unique_ptr<ScanState> opened = testing::ScanOfSaved(saved, CurrentLocalZone(), 2);
         const ScanState& shown = form->state();

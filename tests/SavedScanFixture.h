@@ -37,7 +37,7 @@ inline std::shared_ptr<const ZoneRules> BerlinZone() {
 inline std::vector<ScanChoices> EveryChoice() {
     std::vector<ScanChoices> choices;
     for (int bits = 0; bits < 16; ++bits) {
-        choices.push_back({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0});
+        choices.push_back({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, {}});
     }
     return choices;
 }
@@ -86,7 +86,8 @@ inline std::string GapsText(const ScanGaps& gaps) {
     };
     return "not listed " + std::to_string(gaps.foldersNotListed) + ", dots skipped " +
            std::to_string(gaps.dotFoldersSkipped) + ", mount points " +
-           std::to_string(gaps.mountPointsNotCrossed) + (gaps.stopped ? ", stopped at " : ", ") +
+           std::to_string(gaps.mountPointsNotCrossed) + ", excluded " +
+           std::to_string(gaps.excludedFolders) + (gaps.stopped ? ", stopped at " : ", ") +
            std::to_string(gaps.firstDepthNotListed) + ", folders' own " +
            (gaps.folderBytesKnown ? "" : "at least ") + whole(gaps.folderBytes) +
            (gaps.blocksReported ? ", blocks told" : ", no blocks told") + ", longer files " +
@@ -102,6 +103,7 @@ struct ScanTexts {
     std::vector<std::string> folders;
     std::vector<std::string> files;
     std::vector<std::string> unreadable;
+    std::vector<std::size_t> excluded;  // the records of the folders the patterns left out
     std::string gaps;
     std::int32_t lastLevel = 0;
     std::vector<std::string> byName;
@@ -123,6 +125,11 @@ inline ScanTexts TextsOf(ScanState& state) {
                                    std::to_string(static_cast<int>(folder.outcome.fault)) +
                                    " error " + std::to_string(folder.outcome.error));
     }
+    for (std::size_t r = 0; r < state.Result.FolderListings.size(); ++r) {
+        if (state.Result.FolderListings[r].excluded) {
+            texts.excluded.push_back(r);
+        }
+    }
     texts.gaps = GapsText(state.Result.Gaps);
     texts.lastLevel = state.Result.LastLevel;
     texts.byName = ListingOf(state, 0);
@@ -136,6 +143,7 @@ inline void ExpectSameTexts(const ScanTexts& got, const ScanTexts& expected,
     EXPECT_EQ(got.folders, expected.folders) << what;
     EXPECT_EQ(got.files, expected.files) << what;
     EXPECT_EQ(got.unreadable, expected.unreadable) << what;
+    EXPECT_EQ(got.excluded, expected.excluded) << what;
     EXPECT_EQ(got.gaps, expected.gaps) << what;
     EXPECT_EQ(got.lastLevel, expected.lastLevel) << what;
     EXPECT_EQ(got.byName, expected.byName) << what;

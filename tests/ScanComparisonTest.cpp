@@ -310,9 +310,9 @@ void PrintTo(const ChangeScript& script, std::ostream* out) {
     *out << script.name;
 }
 
-constexpr ScanChoices Default{};
-constexpr ScanChoices WithDots{false, true, false, false};
-constexpr ScanChoices AllLevels{true, false, false, false};
+const ScanChoices Default{};
+const ScanChoices WithDots{false, true, false, false, {}};
+const ScanChoices AllLevels{true, false, false, false, {}};
 
 const auto Nothing = [](const std::string&) {};
 
@@ -664,6 +664,70 @@ TEST(ScanComparison, WhatAnotherProgramExcludedByNameIsNotNew) {
     }
 }
 
+/// A completed scan of `drive` with `choices`.
+std::unique_ptr<ScanState> ScanOfMemory(MemoryFileSystem& drive, const ScanChoices& choices) {
+    auto state = std::make_unique<ScanState>();
+    state->Run.Choices = choices;
+    testing::RecordingTree tree;
+    testing::LevelHook hook;
+    testing::ScanDrive(*state, drive, "/", tree, hook, 2);
+    RollUpScan(*state);
+    state->Result.Choices = choices;
+    return state;
+}
+
+// What the patterns of one scan left out is not known there: never gone nor new, whichever of
+// the two scans had the patterns.
+TEST(ScanComparison, WhatOneScanExcludedIsNotKnownThere) {
+    const auto drive = [](bool later) {
+        MemoryFileSystem fs;
+        fs.addFile("/", "a.iso", later ? 70 : 60);
+        fs.addFile("/", "keep.txt", later ? 20 : 10);
+        fs.addFile("/", later ? "new.txt" : "gone.txt", 5);
+        const std::string modules = fs.addFolder("/", "node_modules");
+        fs.addFile(modules, "x.js", later ? 300 : 200);
+        const std::string src = fs.addFolder("/", "src");
+        fs.addFile(src, later ? "new.o" : "old.o", 7);
+        fs.addFile(src, later ? "new.c" : "old.c", 3);
+        return fs;
+    };
+    MemoryFileSystem before = drive(false);
+    MemoryFileSystem after = drive(true);
+    ScanChoices patterns;
+    patterns.exclusions = ExclusionPatterns({"*.iso", "node_modules", "/src/*.o"});
+    for (const bool patternsThen : {true, false}) {
+        const std::unique_ptr<ScanState> then =
+            ScanOfMemory(before, patternsThen ? patterns : Default);
+        const std::unique_ptr<ScanState> now =
+            ScanOfMemory(after, patternsThen ? Default : patterns);
+        const ScanComparison comparison(then->Result, now->Result);
+        const ToldByPath told = ToldBy(comparison);
+        const ChangeState unknown = ChangeState::Unknown;
+        std::map<std::string, ChangeState> expected = {
+            {"", ChangeState::Grown},
+            {"/a.iso", unknown},
+            {"/keep.txt", ChangeState::Grown},
+            {"/new.txt", ChangeState::New},
+            {"/gone.txt", ChangeState::Deleted},
+            {"/node_modules", unknown},
+            {"/node_modules/x.js", unknown},
+            {"/src", ChangeState::Unchanged},
+            {"/src/old.c", ChangeState::Deleted},
+            {"/src/new.c", ChangeState::New},
+        };
+        // The scan with the patterns has no record of its .o file at all.
+        expected[patternsThen ? "/src/new.o" : "/src/old.o"] = unknown;
+        std::map<std::string, ChangeState> states;
+        for (const auto& [path, t] : told) {
+            states[path] = t.state;
+        }
+        EXPECT_EQ(states, expected) << "patterns " << (patternsThen ? "then" : "now");
+        // The root's change is that of what both listed: keep.txt, new.txt and gone.txt, and the
+        // files of src the patterns did not leave out either time.
+        EXPECT_EQ(told.at("").change, 10 + 5 - 5 + 3 - 3) << patternsThen;
+    }
+}
+
 TEST(ScanComparison, NamesTheChoicesThatDifferInTheMenusWords) {
     const struct {
         ScanChoices then;
@@ -672,9 +736,13 @@ TEST(ScanComparison, NamesTheChoicesThatDifferInTheMenusWords) {
     } cases[] = {
         {Default, Default, ""},
         {Default, WithDots, "比べる2つのスキャンは選択が違います: ドットで始まるフォルダも調べる"},
-        {ScanChoices{true, false, true, false}, ScanChoices{false, false, false, true},
+        {ScanChoices{true, false, true, false, {}}, ScanChoices{false, false, false, true, {}},
          "比べる2つのスキャンは選択が違います: 全階層を調べる、ハードリンクは一度だけ数える、"
          "ディスク上のサイズ"},
+        {Default, ScanChoices{false, true, false, false, ExclusionPatterns({"*.iso"})},
+         "比べる2つのスキャンは選択が違います: ドットで始まるフォルダも調べる、除外するパターン"},
+        {ScanChoices{false, false, false, false, ExclusionPatterns({"*.iso"})},
+         ScanChoices{false, false, false, false, ExclusionPatterns({"*.iso"})}, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DifferingChoicesNote(c.then, c.now), c.note);

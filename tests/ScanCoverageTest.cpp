@@ -132,6 +132,25 @@ TEST(ScanCoverage, TipsWhatTheScanKnowsItDidNotCountForItsChoices) {
     }
 }
 
+// The folders the patterns left out are named where there are patterns, none left out
+// included, and where a scan without patterns of its own holds some (another program's).
+TEST(ScanCoverage, TipsTheFoldersThePatternsLeftOut) {
+    ScanChoices patterns;
+    patterns.allLevels = true;
+    patterns.dotFolders = true;
+    ScanChoices none = patterns;
+    patterns.exclusions = ExclusionPatterns({"node_modules"});
+    ScanGaps nothing;
+    ScanGaps some;
+    some.excludedFolders = 1234;
+    const char* before =
+        "数えていないもの:\n読めなかったフォルダ: 0 個\n越えなかったマウントポイント: 0 個";
+    EXPECT_EQ(GapsTip(nothing, none, 0), before);
+    EXPECT_EQ(GapsTip(nothing, patterns, 0), std::string(before) + "\n除外したフォルダ: 0 個");
+    EXPECT_EQ(GapsTip(some, patterns, 0), std::string(before) + "\n除外したフォルダ: 1,234 個");
+    EXPECT_EQ(GapsTip(some, none, 0), std::string(before) + "\n除外したフォルダ: 1,234 個");
+}
+
 // The folders' own space is named as not counted where sizes are lengths, with its amount
 // where every folder told it; what the totals count beyond the space the files take is named
 // with its cause.

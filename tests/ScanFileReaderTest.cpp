@@ -116,7 +116,7 @@ TEST(ReadScanFile, AFileCutShortAnywhereFailsWhereItEnds) {
     mountPoint.attributes = Attribute::Directory;
     fs.addEntry("/", mountPoint);
     std::unique_ptr<ScanState> scanned =
-        testing::ScanAndRollUp(fs, testing::DriveText, "/", {true, true, false, false}, 1);
+        testing::ScanAndRollUp(fs, testing::DriveText, "/", {true, true, false, false, {}}, 1);
     SavedScanFacts facts;
     facts.origin.root = "/";
     facts.choices = scanned->Result.Choices;
@@ -244,7 +244,7 @@ TEST(ReadScanFile, OpensTheFilesOfNcduAsTheScanOfADriveAtTheirRoot) {
     EXPECT_EQ(facts.origin.program, "ncdu");
     EXPECT_EQ(facts.origin.root, "/data");
     EXPECT_EQ(facts.origin.scannedAt, 1798877144);
-    EXPECT_EQ(facts.choices, (ScanChoices{true, true, false, false}));
+    EXPECT_EQ(facts.choices, (ScanChoices{true, true, false, false, {}}));
     EXPECT_EQ(DriveTextOf(facts), "c: [/data]");
 
     std::unique_ptr<ScanState> state =

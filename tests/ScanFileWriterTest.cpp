@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ExclusionFixture.h"
 #include "LocaleGuard.h"
 #include "SavedScanFixture.h"
 #include "engine/ListingPool.h"
@@ -284,17 +285,42 @@ TEST(ScanFileWriter, EveryTreeWithEveryChoiceOpensToTheTablesItWasSavedFrom) {
     }
 }
 
+// The folders the patterns left out are written as ncdu writes them, the patterns with the
+// choices; opened, the scan shows them left out as the scan did.
+TEST(ScanFileWriter, AScanWithPatternsOpensWithTheSameFoldersLeftOut) {
+    const Tree excluding{"exclusions", testing::ExclusionDrive};
+    for (const ScanChoices& choices : testing::EveryChoiceExcluding()) {
+        ExpectRoundTrip(excluding, choices, 2, 1 << 20);
+        MemoryFileSystem fs = testing::ExclusionDrive();
+        std::unique_ptr<ScanState> scanned = ScanAndRollUp(fs, testing::DriveText, "/", choices, 2);
+        const SavedScanFacts facts = FactsOf(*scanned);
+        const std::string text = SavedText(*scanned, facts, *testing::BerlinZone());
+        std::size_t excluded = 0;
+        for (std::size_t at = text.find("\"excluded\":\"pattern\""); at != std::string::npos;
+             at = text.find("\"excluded\":\"pattern\"", at + 1)) {
+            ++excluded;
+        }
+        EXPECT_EQ(excluded, testing::WalkExclusionDrive(choices).excludedFolders.size());
+        EXPECT_NE(text.find("{\"name\":\"node_modules\",\"ino\":"), std::string::npos);
+        EXPECT_NE(text.find("\"exclude\":[\"node_modules\",\"*.iso\",\"/var/cache\","
+                            "\"**/build/tmp\",\"[0-9]*.log\",\"\xff"
+                            "d*\"]"),
+                  std::string::npos);
+        EXPECT_EQ(ReadText(text, 1 << 20)->facts.choices.exclusions, testing::DrivePatterns());
+    }
+}
+
 TEST(ScanFileWriter, AFileReadInTinyPiecesOpensTheSame) {
     for (const Tree& tree : Trees) {
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}}) {
-            ExpectRoundTrip(tree, {true, true, false, false}, 2, chunk);
+            ExpectRoundTrip(tree, {true, true, false, false, {}}, 2, chunk);
         }
     }
 }
 
 TEST(ScanFileWriter, AScanStoppedByTheFolderLimitOpensToTheSameLimitedTables) {
     const Tree many{"many folders", ManyFolders};
-    for (const ScanChoices& choices : {ScanChoices{}, ScanChoices{true, false, false, true}}) {
+    for (const ScanChoices& choices : {ScanChoices{}, ScanChoices{true, false, false, true, {}}}) {
         ExpectRoundTrip(many, choices, ListingPool::DefaultThreads(), 1 << 20);
     }
 }
@@ -302,7 +328,7 @@ TEST(ScanFileWriter, AScanStoppedByTheFolderLimitOpensToTheSameLimitedTables) {
 TEST(ScanFileWriter, TheLocalesSeparatorsInTheDatesAreReadBack) {
     // A time separator of three bytes: the minute is read from the end of the date text.
     const testing::LocaleGuard locale({"'", "\xe6\x99\x82"});  // 時
-    ExpectRoundTrip({"times", Times}, {true, true, false, false}, 1, 1 << 20);
+    ExpectRoundTrip({"times", Times}, {true, true, false, false, {}}, 1, 1 << 20);
 }
 
 // Files of several names, each counted once in a folder's totals.
@@ -333,7 +359,7 @@ TEST(ScanFileWriter, WritesTheFormatOtherProgramsRead) {
     fs.setFault("/DOS", {ListingFault::CannotOpen, EACCES});
     fs.addEntry("/WINDOWS", MountPoint("mnt"));
     std::unique_ptr<ScanState> scanned =
-        ScanAndRollUp(fs, testing::DriveText, "/", {true, true, false, false}, 1);
+        ScanAndRollUp(fs, testing::DriveText, "/", {true, true, false, false, {}}, 1);
     const std::string text = SavedText(*scanned, FactsOf(*scanned), *zone);
     // The header, then each folder an array whose first element is its own object: its files
     // in the tables' order, then its subfolders in the order their listing returned them.

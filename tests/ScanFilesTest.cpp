@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "ExclusionFixture.h"
 #include "RunShell.h"
 #include "SavedScanFixture.h"
 #include "TempFolder.h"
@@ -84,7 +85,7 @@ class ScanFiles : public ::testing::Test {
 };
 
 TEST_F(ScanFiles, ASavedScanLoadsToTheSameTablesPlainAndCompressed) {
-    for (const ScanChoices& choices : {ScanChoices{true, true, false, false}, ScanChoices{}}) {
+    for (const ScanChoices& choices : {ScanChoices{true, true, false, false, {}}, ScanChoices{}}) {
         std::unique_ptr<ScanState> scanned = scan(choices);
         const SavedScanFacts facts = FactsOf(*scanned);
         const std::string plain = testing::SavedText(*scanned, facts, *zone_);
@@ -163,7 +164,7 @@ TEST_F(ScanFiles, AFileThatCannotBeReadSaysWhy) {
 struct GivenUp {};
 
 TEST_F(ScanFiles, ASaveGivenUpLeavesWhatStoodAtTheName) {
-    std::unique_ptr<ScanState> scanned = scan({true, true, false, false});
+    std::unique_ptr<ScanState> scanned = scan({true, true, false, false, {}});
     for (const char* name : {"kept.json", "kept.json.zst"}) {
         const std::string file = folder_ / name;
         PutFile(file, "old");
@@ -183,7 +184,7 @@ TEST_F(ScanFiles, ASaveGivenUpLeavesWhatStoodAtTheName) {
 }
 
 TEST_F(ScanFiles, ALoadGivenUpRaisesWhatItsCallerRaised) {
-    std::unique_ptr<ScanState> scanned = scan({true, true, false, false});
+    std::unique_ptr<ScanState> scanned = scan({true, true, false, false, {}});
     const std::string file = folder_ / "scan.json.zst";
     SaveScanFile(file, scanned->Result, FactsOf(*scanned), *zone_, 1);
     int calls = 0;
@@ -279,8 +280,9 @@ class OtherPrograms : public ::testing::Test {
     /// The root record of the scan of the tree: every level, dot folders too.
     std::string scanned() {
         LinuxFileSystem files;
-        std::unique_ptr<ScanState> state = testing::ScanAndRollUp(
-            files, DriveItemText('c', tree_.path()), tree_.path(), {true, true, false, false}, 2);
+        std::unique_ptr<ScanState> state =
+            testing::ScanAndRollUp(files, DriveItemText('c', tree_.path()), tree_.path(),
+                                   {true, true, false, false, {}}, 2);
         return testing::FolderRecordText(*state, 0);
     }
 
@@ -331,7 +333,7 @@ TEST(NcduReadsOurs, TheSavedScanOpensInNcduWithTheSameTotals) {
     const auto zone = testing::BerlinZone();
     MemoryFileSystem drive = OddDrive();
     std::unique_ptr<ScanState> scanned =
-        testing::ScanAndRollUp(drive, testing::DriveText, "/", {true, true, false, false}, 2);
+        testing::ScanAndRollUp(drive, testing::DriveText, "/", {true, true, false, false, {}}, 2);
     TempFolder folder;
     const std::string ours = folder / "ours.json";
     SaveScanFile(ours, scanned->Result, FactsOf(*scanned), *zone, 1);
@@ -354,6 +356,45 @@ TEST(NcduReadsOurs, TheSavedScanOpensInNcduWithTheSameTotals) {
     // With the same names, bytes for bytes.
     EXPECT_NE(FileBytes(theirs).find("\"\xff\xfe raw\""), std::string::npos);
     EXPECT_NE(FileBytes(theirs).find("\"q\\\"b\\\\s\\nl\\u0001\""), std::string::npos);
+}
+
+// The folders a scan's patterns left out are excluded ones to ncdu too, and come back from its
+// export as left out.
+TEST(NcduReadsOurs, TheFoldersThePatternsLeftOutAreExcludedThereToo) {
+    if (!Installed("ncdu")) {
+        GTEST_SKIP() << "ncdu is not installed";
+    }
+    const auto zone = testing::BerlinZone();
+    MemoryFileSystem drive = testing::ExclusionDrive();
+    const ScanChoices choices{true, true, false, false, testing::DrivePatterns()};
+    std::unique_ptr<ScanState> scanned =
+        testing::ScanAndRollUp(drive, testing::DriveText, "/", choices, 2);
+    TempFolder folder;
+    const std::string ours = folder / "ours.json";
+    SaveScanFile(ours, scanned->Result, FactsOf(*scanned), *zone, 1);
+    const std::string theirs = folder / "theirs.json";
+    const testing::ToolRun run = RunShell("ncdu -f '" + ours + "' -o '" + theirs + "'");
+    ASSERT_EQ(run.status, 0) << run.out;
+
+    const std::shared_ptr<SavedScan> again = LoadScanFile(theirs);
+    FileSum sum;
+    std::int64_t excluded = 0;
+    for (std::size_t i = 1; i < again->entries.size(); ++i) {
+        const SavedEntry& entry = again->entries[i];
+        (entry.folder ? sum.folders : sum.files) += 1;
+        sum.bytes += entry.folder ? 0 : entry.apparentSize;
+        excluded += entry.folder && entry.excluded == Excluded::Pattern ? 1 : 0;
+    }
+    const std::int64_t walked =
+        static_cast<std::int64_t>(testing::WalkExclusionDrive(choices).excludedFolders.size());
+    EXPECT_EQ(excluded, walked);
+    const FolderCounts& root = scanned->Result.FolderTable.counts(0);
+    EXPECT_EQ(sum.folders, root.folders);
+    EXPECT_EQ(sum.files, root.files);
+    EXPECT_EQ(sum.bytes, static_cast<std::int64_t>(root.bytes));
+    const std::unique_ptr<ScanState> opened = testing::ScanOfSaved(again, zone, 2);
+    EXPECT_EQ(opened->Result.Gaps.excludedFolders, walked);
+    EXPECT_EQ(opened->Result.FolderTable.counts(0), root);
 }
 
 }  // namespace

@@ -39,8 +39,10 @@ class RecordingTree : public FolderTreeSink {
     void MarkUnreadable(std::size_t record, const ListingOutcome& outcome) override {
         unreadable.push_back({record, outcome});
     }
+    void MarkExcluded(std::size_t record) override { excluded.push_back(record); }
     std::vector<RecordedNode> nodes;
     std::vector<UnreadableFolder> unreadable;
+    std::vector<std::size_t> excluded;
 };
 
 class LevelHook : public ScanObserver {

@@ -350,7 +350,14 @@ TEST_F(TForm1Test, OffersTheScansFourChoicesUncheckedAndReadsThemWithTheOptions)
     const auto action = [this](const char* name) {
         return form->findChild<QAction*>(QString::fromLatin1(name));
     };
-    ASSERT_EQ(options->actions().size(), 4);
+    // The four choices, then apart from them the patterns of what to leave out.
+    ASSERT_EQ(options->actions().size(), 6);
+    EXPECT_TRUE(options->actions()[4]->isSeparator());
+    QAction* exclusions = options->actions()[5];
+    EXPECT_EQ(exclusions->objectName(), QStringLiteral("MenuOX"));
+    EXPECT_EQ(exclusions->text(), QStringLiteral("除外するパターン(&X)..."));
+    EXPECT_FALSE(exclusions->isCheckable());
+    EXPECT_TRUE(exclusions->isEnabled());
     for (std::size_t i = 0; i < std::size(items); ++i) {
         QAction* item = options->actions()[static_cast<int>(i)];
         EXPECT_EQ(item->objectName(), QString::fromLatin1(items[i].name));
@@ -375,10 +382,12 @@ TEST_F(TForm1Test, OffersTheScansFourChoicesUncheckedAndReadsThemWithTheOptions)
     for (const auto& item : items) {
         EXPECT_FALSE(action(item.name)->isEnabled()) << item.name;
     }
+    EXPECT_FALSE(exclusions->isEnabled());
     form->options().SetEnabled(true, false);
     for (const auto& item : items) {
         EXPECT_TRUE(action(item.name)->isEnabled()) << item.name;
     }
+    EXPECT_TRUE(exclusions->isEnabled());
 }
 
 TEST_F(TForm1Test, DrawsTextInTheIpaFonts) {

@@ -10,9 +10,11 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "ExclusionFixture.h"
 #include "HeldFolders.h"
 #include "ScanFixture.h"
 #include "engine/TotalsRollup.h"
@@ -535,6 +537,92 @@ TEST(TreeMake, CountsWhatItDidNotSee) {
         EXPECT_EQ(state.Result.Gaps.mountPointsNotCrossed, 1);
         EXPECT_EQ(state.Result.Gaps.foldersNotListed, all ? 0 : 1) << "the twelfth folder, L";
     }
+}
+
+// The walk of the drive that leaves out what the patterns match, under every choice.
+TEST(TreeMake, LeavesOutWhatThePatternsMatchUnderEveryChoice) {
+    MemoryFileSystem fs = testing::ExclusionDrive();
+    for (const ScanChoices& choices : testing::EveryChoiceExcluding()) {
+        for (const unsigned threads : {1U, 4U}) {
+            const testing::ExclusionWalk walk = testing::WalkExclusionDrive(choices);
+            ScanState state;
+            state.Run.Choices = choices;
+            RecordingTree tree;
+            LevelHook hook;
+            ScanDrive(state, fs, "/", tree, hook, threads);
+            RollUpScan(state);
+            const qelm::ScanResult& result = state.Result;
+            const FolderTable& folders = result.FolderTable;
+            SCOPED_TRACE(std::to_string(choices.allLevels) + std::to_string(choices.dotFolders) +
+                         std::to_string(choices.linksOnce) + std::to_string(choices.diskUsage) +
+                         " on " + std::to_string(threads));
+            EXPECT_EQ(folders.counts(0).files, walk.files);
+            EXPECT_EQ(folders.counts(0).folders, walk.folders);
+            EXPECT_EQ(folders.counts(0).bytes, walk.bytes);
+
+            // The excluded folders are recorded, empty, marked and counted; no other is.
+            std::set<std::string> excluded;
+            std::set<std::size_t> marked(tree.excluded.begin(), tree.excluded.end());
+            for (std::size_t r = 1; r < folders.recordCount(); ++r) {
+                const bool left = result.FolderListings[r].excluded;
+                EXPECT_EQ(marked.contains(r), left) << folders.location(r);
+                if (left) {
+                    excluded.insert(std::string(folders.location(r)));
+                    EXPECT_EQ(folders.counts(r), FolderCounts{}) << folders.location(r);
+                }
+            }
+            EXPECT_EQ(excluded, walk.excludedFolders);
+            EXPECT_EQ(tree.excluded.size(), walk.excludedFolders.size());
+            EXPECT_EQ(result.Gaps.excludedFolders,
+                      static_cast<std::int64_t>(walk.excludedFolders.size()));
+            EXPECT_EQ(result.Gaps.mountPointsNotCrossed, walk.mountPoints);
+            EXPECT_TRUE(tree.unreadable.empty());
+
+            // The files left out are not recorded at all.
+            std::set<std::string> files;
+            for (std::size_t r = 0; r < folders.recordCount(); ++r) {
+                const std::string location(folders.location(r));
+                for (std::size_t f = folders.firstFile(r); f < folders.endFile(r); ++f) {
+                    files.insert((location == "/" ? "/" : location + "/") +
+                                 std::string(result.FileTable.rawName(f)));
+                }
+            }
+            EXPECT_EQ(files, walk.filesSeen);
+        }
+    }
+}
+
+TEST(TreeMake, PathPatternsTakeThePathFromTheDrivesRoot) {
+    MemoryFileSystem fs = testing::ExclusionDrive();
+    // Scanned as a drive whose root is /src, its build/tmp is /build/tmp and /src is no part.
+    for (const char* pattern : {"/build/tmp", "/src/build/tmp"}) {
+        ScanState state;
+        state.Run.Choices.exclusions = ExclusionPatterns({pattern});
+        RecordingTree tree;
+        LevelHook hook;
+        ScanDrive(state, fs, "/src", tree, hook);
+        const bool anchored = std::string_view(pattern) == "/build/tmp";
+        EXPECT_EQ(state.Result.Gaps.excludedFolders, anchored ? 1 : 0) << pattern;
+        const std::size_t tmp = testing::FolderRecordOf(state, "c:\\BUILD\\TMP");
+        EXPECT_EQ(state.Result.FolderListings[tmp].excluded, anchored) << pattern;
+    }
+}
+
+TEST(TreeMake, WithoutPatternsNothingIsLeftOut) {
+    MemoryFileSystem fs = testing::ExclusionDrive();
+    ScanState state;
+    state.Run.Choices.dotFolders = true;
+    RecordingTree tree;
+    LevelHook hook;
+    ScanDrive(state, fs, "/", tree, hook);
+    RollUpScan(state);
+    std::int64_t files = 0;
+    for (const testing::ExclusionEntry& e : testing::ExclusionDriveEntries()) {
+        files += e.folder ? 0 : 1;
+    }
+    EXPECT_EQ(state.Result.FolderTable.counts(0).files, files);
+    EXPECT_EQ(state.Result.Gaps.excludedFolders, 0);
+    EXPECT_TRUE(tree.excluded.empty());
 }
 
 // A level where one folder fails while another one hangs, as on a drive that stopped

@@ -1,6 +1,7 @@
 // qelm-scan DIR [--letter X] [--threads N] [--all] [--dot-folders] [--links-once]
-// [--disk-usage] [--save FILE] [--export FILE [--sort name|date|size|ext] [--attr MASK]]:
-// scans DIR as Qelm scans a drive mounted there, with the choices of its options menu, rolls
+// [--disk-usage] [--exclude PATTERN ...] [--save FILE] [--export FILE [--sort name|date|size|ext]
+// [--attr MASK]]: scans DIR as Qelm scans a drive mounted there, with the choices of its options
+// menu and the patterns of what to leave out, rolls
 // the totals up and prints a line of figures and a line of what the scan saw of the file
 // system's used space, and a line on stderr for each folder it could not read whole; with
 // --save it also writes the scan as a saved scan, with --export the listing file that the save
@@ -21,7 +22,9 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/ExclusionPatterns.h"
 #include "engine/FolderTreeSink.h"
 #include "engine/ListingPool.h"
 #include "engine/ScanComparison.h"
@@ -55,7 +58,8 @@ struct NoExportPause : qelm::ExportObserver {
 
 constexpr const char* UsageLine =
     "usage: qelm-scan DIR [--letter X] [--threads N] [--all] [--dot-folders] [--links-once]\n"
-    "                 [--disk-usage] [--save FILE] [--compare OLD | --history [--keep N]]\n"
+    "                 [--disk-usage] [--exclude PATTERN ...] [--save FILE]\n"
+    "                 [--compare OLD | --history [--keep N]]\n"
     "                 [--export FILE [--sort name|date|size|ext] [--attr MASK]]\n"
     "       qelm-scan --open FILE [--threads N] [--save FILE] [--compare OLD]\n"
     "                 [--export FILE [--sort name|date|size|ext] [--attr MASK]]\n";
@@ -132,6 +136,13 @@ int Help() {
         "  --threads N    list each level on N threads, 1 to 256 (default: the machine's\n"
         "                 hardware threads, at most 16)\n"
         "%s"
+        "  --exclude PATTERN\n"
+        "                 leave out what PATTERN matches, given any number of times: a\n"
+        "                 folder is counted empty and not listed, a file is not counted.\n"
+        "                 Without \"/\" a name anywhere (node_modules, *.iso), with \"/\"\n"
+        "                 a path from DIR (/var/cache, **/build/tmp); * ? [...] as in\n"
+        "                 the shell, ** any number of folders, \\ the next character as\n"
+        "                 itself; matched on the bytes, case as written\n"
         "  --save FILE    also save the scan, in the JSON format of ncdu and gdu\n"
         "                 (compressed with zstd when FILE ends in .zst)\n"
         "  --open FILE    read a saved scan instead of scanning a folder\n"
@@ -224,6 +235,7 @@ struct ScanRequest {
     std::int32_t attributeMask = qelm::AllAttributeBoxes;
     unsigned threads = qelm::ListingPool::DefaultThreads();
     qelm::ScanChoices choices;
+    std::vector<std::string> exclusions;  // the patterns, in their order
 };
 
 /// Scans `fileSystem` as the drive `facts` tell into `state` with the choices they tell, on the
@@ -412,7 +424,8 @@ int main(int argc, char** argv) {
         }
         const bool takesValue = arg == "--letter" || arg == "--threads" || arg == "--export" ||
                                 arg == "--sort" || arg == "--attr" || arg == "--save" ||
-                                arg == "--open" || arg == "--compare" || arg == "--keep";
+                                arg == "--open" || arg == "--compare" || arg == "--keep" ||
+                                arg == "--exclude";
         if (takesValue && i + 1 >= argc) {
             return Usage((std::string(arg) + " needs a value").c_str());
         }
@@ -442,6 +455,13 @@ int main(int argc, char** argv) {
             if (file.empty()) {
                 return Usage((std::string(arg) + " needs a file name").c_str());
             }
+        } else if (arg == "--exclude") {
+            const std::string_view pattern = argv[++i];
+            if (pattern.find_first_not_of(" \t") == std::string_view::npos) {
+                return Usage("--exclude needs a pattern");
+            }
+            request.exclusions.emplace_back(pattern);
+            scanOption = true;
         } else if (arg == "--history") {
             request.history = true;
         } else if (arg == "--keep") {
@@ -473,6 +493,7 @@ int main(int argc, char** argv) {
             request.dir = arg;
         }
     }
+    request.choices.exclusions = qelm::ExclusionPatterns(request.exclusions);
     if (listingOption && request.exportFile.empty()) {
         return Usage("--sort and --attr need --export");
     }
@@ -490,7 +511,8 @@ int main(int argc, char** argv) {
             return Usage("--open reads a saved scan instead of a folder");
         }
         if (scanOption) {
-            return Usage("--letter and the choices belong to a scan of a folder, not to --open");
+            return Usage(
+                "--letter, --exclude and the choices belong to a scan of a folder, not to --open");
         }
     } else {
         if (request.dir.empty()) {

@@ -59,6 +59,10 @@ std::string GapsTip(const ScanGaps& gaps, const ScanChoices& choices,
     }
     add(CountLine("読めなかったフォルダ", static_cast<std::int64_t>(unreadableFolders)));
     add(CountLine("越えなかったマウントポイント", gaps.mountPointsNotCrossed));
+    // A saved scan of another program may hold folders its patterns left out.
+    if (!choices.exclusions.empty() || gaps.excludedFolders > 0) {
+        add(CountLine("除外したフォルダ", gaps.excludedFolders));
+    }
     // With sizes on disk the folders' own blocks are in the totals (on a drive that tells no
     // blocks they are none).
     if (!choices.diskUsage && (gaps.folderBytes > 0 || !gaps.folderBytesKnown)) {

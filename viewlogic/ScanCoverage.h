@@ -26,7 +26,8 @@ std::string CoverageLine(long double seenBytes, std::int64_t usedBytes);
 
 /// The tip's lines, each with its number: the folders a limited or a stopped scan did not
 /// list, the dot folders skipped (when they were), the folders that could not be read, the
-/// mount points not crossed, the space the folders take themselves (when sizes are lengths),
+/// mount points not crossed, the folders the patterns left out (where there are patterns, or
+/// such folders), the space the folders take themselves (when sizes are lengths),
 /// and, once they are known, the deleted files still held open; then what the scan counted
 /// beyond the space its files take: sparse files by their lengths, and the further names of
 /// files of several names (when each name counts).

@@ -29,6 +29,9 @@ constexpr quintptr Scramble = 0x9E3779B97F4A7C15u;
 constexpr quintptr Unscramble = 0xF1DE83E19937733Du;
 static_assert(Scramble * Unscramble == 1);
 
+const QString ExcludedFolderTip =
+    QStringLiteral("このフォルダーは除外するパターンに合うため、中身を調べていません");
+
 quintptr IdOfNode(int node) {
     return static_cast<quintptr>(node) * Scramble;
 }
@@ -38,7 +41,8 @@ quintptr IdOfNode(int node) {
 FolderTreeModel::FolderTreeModel(const ScanResult& result, QObject* parent)
     : QAbstractItemModel(parent),
       result_(result),
-      unreadableIcon_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
+      unreadableIcon_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)),
+      excludedIcon_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation)) {}
 
 void FolderTreeModel::RemoveAllNodes() {
     beginResetModel();
@@ -48,6 +52,7 @@ void FolderTreeModel::RemoveAllNodes() {
     names_.clear();
     nodeOfRecord_.clear();
     unreadable_.clear();
+    excluded_.clear();
     const bool hadTotals = HasTotals();
     totals_.clear();
     newest_.clear();
@@ -73,6 +78,13 @@ void FolderTreeModel::AddChildNode(std::size_t parentRecord, std::string_view te
 void FolderTreeModel::MarkUnreadable(std::size_t record, const ListingOutcome& outcome) {
     const int node = nodeOfRecord_.at(record);
     unreadable_[node] = UnreadableReason(outcome);
+    const QModelIndex index = createIndex(nodes_[node].row, 0, IdOfNode(node));
+    emit dataChanged(index, index, {Qt::DecorationRole, Qt::ToolTipRole});
+}
+
+void FolderTreeModel::MarkExcluded(std::size_t record) {
+    const int node = nodeOfRecord_.at(record);
+    excluded_.insert(node);
     const QModelIndex index = createIndex(nodes_[node].row, 0, IdOfNode(node));
     emit dataChanged(index, index, {Qt::DecorationRole, Qt::ToolTipRole});
 }
@@ -313,6 +325,9 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
     }
     if (role != Qt::ToolTipRole && role != Qt::DecorationRole) {
         return {};
+    }
+    if (excluded_.contains(node)) {
+        return role == Qt::ToolTipRole ? QVariant(ExcludedFolderTip) : QVariant(excludedIcon_);
     }
     const auto reason = unreadable_.find(node);
     if (reason == unreadable_.end() || reason->second.isEmpty()) {

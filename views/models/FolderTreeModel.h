@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory_resource>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/FolderTreeSink.h"
@@ -35,6 +36,8 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
                       std::size_t storeEntry) override;
     /// The node shows a warning sign, and the reason as its tool tip.
     void MarkUnreadable(std::size_t record, const ListingOutcome& outcome) override;
+    /// The node shows a sign of its own, and that it was left out as its tool tip.
+    void MarkExcluded(std::size_t record) override;
 
     /// The `NodeIndexStore` entry of the node at `index`.
     std::size_t storeEntryOf(const QModelIndex& index) const;
@@ -121,6 +124,7 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
 
     const ScanResult& result_;
     const QIcon unreadableIcon_;  // the warning sign of a node that could not be read whole
+    const QIcon excludedIcon_;    // the sign of a node the patterns left out
     // The lists of children and the names of a tree of millions of folders lie in a few large
     // blocks, given back at once when the tree is emptied: freed one by one, they would hold
     // the window thread and then the allocator for a while.
@@ -133,6 +137,7 @@ class FolderTreeModel : public QAbstractItemModel, public FolderTreeSink {
     std::vector<int> nodeOfRecord_;
     // Why a node's folder could not be read whole; few nodes have a reason, so it is kept apart.
     std::unordered_map<int, QString> unreadable_;
+    std::unordered_set<int> excluded_;   // the nodes the patterns left out
     std::vector<SubtreeTotals> totals_;  // by record; empty before the roll-up
     std::vector<std::int32_t> newest_;   // by record; empty until given
     bool newestChosen_ = false;
