@@ -1,0 +1,213 @@
+#include "viewlogic/NameSearch.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "listing/FilePairs.h"
+#include "viewlogic/SpaceTotals.h"
+
+namespace qelm {
+
+namespace {
+
+// Names a piece reads before it looks at the stop flag again.
+constexpr std::size_t SearchPiece = 16384;
+// Records a piece of an order sorts alone before the pieces are merged.
+constexpr std::size_t SortPiece = 65536;
+// Records a merge moves before it looks at the stop flag again.
+constexpr std::size_t MergeStep = 65536;
+
+bool Stopped(const std::atomic<bool>* stop) {
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
+// What one piece of a search found, its folders and files apart so that the result lists
+// every folder before every file.
+struct SearchPieceResult {
+    std::vector<FoundName> folders;
+    std::vector<FoundName> files;
+    std::uint64_t fileBytes = 0;
+    std::uint64_t folderBytes = 0;
+};
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// -1, 0 or 1 as `a` comes before, with or after `b` once both are upper-cased as the tables
+// show names, by their bytes read unsigned.
+int CompareUpperCased(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(Upper(a[i]));
+        const auto y = static_cast<unsigned char>(Upper(b[i]));
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+std::string_view NameOf(const ScanResult& scan, FoundName found) {
+    return found.folder ? scan.FolderTable.folderName(found.record)
+                        : scan.FileTable.rawName(found.record);
+}
+
+template <typename Value>
+int Compare(Value a, Value b) {
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+// Merges the ordered runs [begin, middle) and [middle, end) of `from` into `to`; false where
+// it stopped.
+template <typename Less>
+bool MergeRuns(const std::vector<FoundName>& from, std::vector<FoundName>& to, std::size_t begin,
+               std::size_t middle, std::size_t end, const Less& less,
+               const std::atomic<bool>* stop) {
+    std::size_t left = begin;
+    std::size_t right = middle;
+    for (std::size_t out = begin; out < end; ++out) {
+        if ((out - begin) % MergeStep == 0 && Stopped(stop)) {
+            return false;
+        }
+        if (right == end || (left < middle && !less(from[right], from[left]))) {
+            to[out] = from[left++];
+        } else {
+            to[out] = from[right++];
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t FoundBytes(const ScanResult& scan, FoundName found) {
+    return found.folder ? SubtreeTotalsOf(scan, found.record).bytes
+                        : FileBytes(scan.FileTable.size(found.record));
+}
+
+std::int32_t FoundTime(const ScanResult& scan, FoundName found) {
+    return found.folder ? scan.FolderTable.folderTime(found.record)
+                        : scan.FileTable.time(found.record);
+}
+
+std::string_view FoundFolderPath(const ScanResult& scan, FoundName found) {
+    return found.folder ? scan.FolderTable.path(scan.FolderTable.parentOf(found.record))
+                        : scan.FileTable.fileFolder(found.record);
+}
+
+NameSearchResult SearchNames(const ScanResult& scan, NameKinds kinds, std::int32_t attributeMask,
+                             const NameMatcherMaker& maker, ListingPool* pool,
+                             const std::atomic<bool>* stop) {
+    const FolderTable& folderTable = scan.FolderTable;
+    const FileTable& fileTable = scan.FileTable;
+    // The folders but the drive root, then the files, as one run of items.
+    const std::size_t folders =
+        kinds == NameKinds::Files ? 0 : std::max<std::size_t>(folderTable.recordCount(), 1) - 1;
+    const std::size_t files = kinds == NameKinds::Folders ? 0 : fileTable.recordCount();
+    const std::size_t items = folders + files;
+    std::vector<SearchPieceResult> pieces((items + SearchPiece - 1) / SearchPiece);
+    ParallelFor(pool, items, SearchPiece, [&](std::size_t begin, std::size_t end) {
+        if (Stopped(stop)) {
+            return;
+        }
+        SearchPieceResult& piece = pieces[begin / SearchPiece];
+        const std::unique_ptr<NameMatcher> matcher = maker();
+        for (std::size_t item = begin; item < end; ++item) {
+            if (item < folders) {
+                const std::size_t record = item + 1;
+                if (matcher->Matches(folderTable.folderName(record))) {
+                    piece.folders.push_back({record, 1});
+                    piece.folderBytes += SubtreeTotalsOf(scan, record).bytes;
+                }
+                continue;
+            }
+            const std::size_t record = item - folders;
+            if (PassesAttributeFilter(fileTable.attributes(record), attributeMask) &&
+                matcher->Matches(fileTable.rawName(record))) {
+                piece.files.push_back({record, 0});
+                if (fileTable.counted(record)) {
+                    piece.fileBytes += FileBytes(fileTable.size(record));
+                }
+            }
+        }
+    });
+    NameSearchResult result;
+    if (Stopped(stop)) {
+        return result;
+    }
+    std::size_t found = 0;
+    for (const SearchPieceResult& piece : pieces) {
+        found += piece.folders.size() + piece.files.size();
+        result.folders += piece.folders.size();
+        result.files += piece.files.size();
+        result.fileBytes += piece.fileBytes;
+        result.folderBytes += piece.folderBytes;
+    }
+    result.found.reserve(found);
+    // The folders' items come before the files': the pieces' folders, then their files, keep
+    // both in record order.
+    for (const SearchPieceResult& piece : pieces) {
+        result.found.insert(result.found.end(), piece.folders.begin(), piece.folders.end());
+    }
+    for (const SearchPieceResult& piece : pieces) {
+        result.found.insert(result.found.end(), piece.files.begin(), piece.files.end());
+    }
+    return result;
+}
+
+void OrderFound(const ScanResult& scan, std::vector<FoundName>& found, FoundColumn column,
+                bool descending, ListingPool* pool, const std::atomic<bool>* stop) {
+    const auto byColumn = [&scan, column](FoundName a, FoundName b) {
+        switch (column) {
+            case FoundColumn::Name:
+                return CompareUpperCased(NameOf(scan, a), NameOf(scan, b));
+            case FoundColumn::Size:
+                return Compare(FoundBytes(scan, a), FoundBytes(scan, b));
+            case FoundColumn::Date:
+                // Read unsigned, the packed times order as the moments they stand for.
+                return Compare(static_cast<std::uint32_t>(FoundTime(scan, a)),
+                               static_cast<std::uint32_t>(FoundTime(scan, b)));
+            case FoundColumn::Folder:
+                return FoundFolderPath(scan, a).compare(FoundFolderPath(scan, b));
+        }
+        return 0;
+    };
+    const auto less = [&](FoundName a, FoundName b) {
+        const int order = byColumn(a, b);
+        if (order != 0) {
+            return descending ? order > 0 : order < 0;
+        }
+        // As a search gives them: folders first, each kind in record order.
+        return a.folder != b.folder ? a.folder > b.folder : a.record < b.record;
+    };
+    const std::size_t count = found.size();
+    ParallelFor(pool, count, SortPiece, [&](std::size_t begin, std::size_t end) {
+        if (!Stopped(stop)) {
+            std::sort(found.begin() + static_cast<std::ptrdiff_t>(begin),
+                      found.begin() + static_cast<std::ptrdiff_t>(end), less);
+        }
+    });
+    // Runs of twice the length each round, merged pairwise on the pool.
+    std::vector<FoundName> merged(count);
+    for (std::size_t run = SortPiece; run < count; run *= 2) {
+        std::atomic<bool> whole = true;
+        const std::size_t pairs = (count + 2 * run - 1) / (2 * run);
+        ParallelFor(pool, pairs, 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t pair = begin; pair < end; ++pair) {
+                const std::size_t first = pair * 2 * run;
+                const std::size_t middle = std::min(first + run, count);
+                const std::size_t last = std::min(first + 2 * run, count);
+                if (!MergeRuns(found, merged, first, middle, last, less, stop)) {
+                    whole = false;
+                }
+            }
+        });
+        if (!whole || Stopped(stop)) {
+            return;
+        }
+        found.swap(merged);
+    }
+}
+
+}  // namespace qelm
