@@ -154,6 +154,21 @@ TEST_F(NameSearchTest, TellsTheSizeTimeAndFolderOfWhatItFinds) {
     EXPECT_EQ(FoundTime(scan(), jpg.found[0]), scan().FileTable.time(jpg.found[0].record));
 }
 
+TEST(FindingsLine, TellsTheCountsAndBytesOfTheKindsAskedForAndHowManyAreShown) {
+    NameSearchResult result;
+    result.found.resize(1500, FoundName{0, 0});
+    result.files = 1234;
+    result.fileBytes = 5678901;
+    result.folders = 266;
+    result.folderBytes = 0;
+    EXPECT_EQ(FindingsLine(result, NameKinds::FilesAndFolders, 2000),
+              "ファイル 1,234 個 (5,678,901 バイト)、フォルダ 266 個 (0 バイト)");
+    EXPECT_EQ(FindingsLine(result, NameKinds::Files, 1500), "ファイル 1,234 個 (5,678,901 バイト)");
+    EXPECT_EQ(FindingsLine(result, NameKinds::Folders, 1000),
+              "フォルダ 266 個 (0 バイト)。最初の 1,000 件を表示しています");
+    EXPECT_EQ(FindingsLine({}, NameKinds::Files, 1000), "ファイル 0 個 (0 バイト)");
+}
+
 // A matcher that counts its calls and sets the stop flag at the first.
 class StoppingMatcher : public NameMatcher {
   public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/TextFormat.h"
 #include "listing/FilePairs.h"
 #include "viewlogic/SpaceTotals.h"
 
@@ -154,6 +155,25 @@ NameSearchResult SearchNames(const ScanResult& scan, NameKinds kinds, std::int32
         result.found.insert(result.found.end(), piece.files.begin(), piece.files.end());
     }
     return result;
+}
+
+std::string FindingsLine(const NameSearchResult& result, NameKinds kinds, std::size_t shown) {
+    const auto part = [](const char* kind, std::uint64_t count, std::uint64_t bytes) {
+        return std::string(kind) + " " + FormatThousandsOrZero(static_cast<long double>(count)) +
+               " 個 (" + FormatThousandsOrZero(static_cast<long double>(bytes)) + " バイト)";
+    };
+    std::string line;
+    if (kinds != NameKinds::Folders) {
+        line = part("ファイル", result.files, result.fileBytes);
+    }
+    if (kinds != NameKinds::Files) {
+        line += (line.empty() ? "" : "、") + part("フォルダ", result.folders, result.folderBytes);
+    }
+    if (result.found.size() > shown) {
+        line += "。最初の " + FormatThousandsOrZero(static_cast<long double>(shown)) +
+                " 件を表示しています";
+    }
+    return line;
 }
 
 void OrderFound(const ScanResult& scan, std::vector<FoundName>& found, FoundColumn column,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,11 @@ struct NameSearchResult {
 NameSearchResult SearchNames(const ScanResult& scan, NameKinds kinds, std::int32_t attributeMask,
                              const NameMatcherMaker& maker, ListingPool* pool,
                              const std::atomic<bool>* stop = nullptr);
+
+/// The line under the list of what a search for `kinds` found: the files' count and bytes, the
+/// folders' count and bytes, and, where the list shows only the first `shown`, how many it
+/// shows.
+std::string FindingsLine(const NameSearchResult& result, NameKinds kinds, std::size_t shown);
 
 /// The columns a search's findings are ordered by.
 enum class FoundColumn { Name, Size, Date, Folder };

@@ -18,11 +18,14 @@
 #include "views/models/FileAgesModel.h"
 #include "views/models/FileTypesModel.h"
 #include "views/models/FolderTreeModel.h"
+#include "views/models/FoundNamesModel.h"
 #include "views/models/RankedFilesModel.h"
 #include "views/models/Utf8Text.h"
 #include "views/tools/FileAgesWindow.h"
 #include "views/tools/FileTypesWindow.h"
 #include "views/tools/LargestFilesWindow.h"
+#include "views/tools/NameSearchTool.h"
+#include "views/tools/NameSearchWindow.h"
 #include "views/tools/RankedFilesTable.h"
 #include "views/tools/TableJobs.h"
 #include "views/tools/TreemapWindow.h"
@@ -79,7 +82,10 @@ SpaceTools::SpaceTools(const ScanState& state, ListingPool& pool, FileSystem& fi
       treemap_(std::make_unique<TreemapWindow>(places.treemap, owner)),
       // It shares the place of the file types, the window it is most like.
       fileAges_(std::make_unique<FileAgesWindow>(places.fileTypes, owner)),
-      now_([] { return LocalTimeOf(std::time(nullptr)); }) {
+      now_([] { return LocalTimeOf(std::time(nullptr)); }),
+      // It shares the place of the largest files, the other list of files of the whole drive.
+      nameSearch_(
+          std::make_unique<NameSearchTool>(state, pool, fileSystem, places.largestFiles, owner)) {
     fileMenus_ = {&largestFiles_->Table()->OfferRealPlaces(fileSystem),
                   &fileTypes_->FileTable()->OfferRealPlaces(fileSystem),
                   &fileAges_->FileTable()->OfferRealPlaces(fileSystem)};
@@ -104,6 +110,8 @@ SpaceTools::SpaceTools(const ScanState& state, ListingPool& pool, FileSystem& fi
     });
     connect(treemap_.get(), &TreemapWindow::trailChosen, this, &SpaceTools::ZoomTo);
     connect(&tree_, &TForm2::folderShown, this, &SpaceTools::TreeShowed);
+
+    connect(nameSearch_->Window(), &NameSearchWindow::foundChosen, this, &SpaceTools::ChooseInTree);
 }
 
 SpaceTools::~SpaceTools() {
@@ -133,6 +141,12 @@ void SpaceTools::AddMenu(QMenuBar& menuBar, QAction* before) {
     connect(fileTypesItem_, &QAction::triggered, this, &SpaceTools::ShowFileTypes);
     connect(treemapItem_, &QAction::triggered, this, &SpaceTools::ShowTreemap);
     connect(fileAgesItem_, &QAction::triggered, this, &SpaceTools::ShowFileAges);
+
+    nameSearchItem_ = menu_->addAction(QStringLiteral("名前で探す(&F)"));
+    nameSearchItem_->setEnabled(false);
+    nameSearchItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    nameSearchItem_->setShortcutContext(Qt::ApplicationShortcut);
+    connect(nameSearchItem_, &QAction::triggered, nameSearch_.get(), &NameSearchTool::Show);
 }
 
 void SpaceTools::ScanStarting() {
@@ -157,6 +171,11 @@ void SpaceTools::ScanStarting() {
     fileAges_->Ages()->setRows({});
     fileAges_->Years()->setRows({});
     fileAges_->FileTable()->Files()->setRows({});
+
+    nameSearch_->ScanStarting();
+    if (nameSearchItem_ != nullptr) {
+        nameSearchItem_->setEnabled(false);
+    }
 }
 
 void SpaceTools::ScanShown() {
@@ -196,6 +215,11 @@ void SpaceTools::ScanShown() {
     if (fileAges_->isVisible()) {
         FillFileAges();
     }
+
+    if (nameSearchItem_ != nullptr) {
+        nameSearchItem_->setEnabled(true);
+    }
+    nameSearch_->ScanShown();
 }
 
 void SpaceTools::OfferToolsIn(RealPlaceMenu& menu) {
@@ -227,6 +251,20 @@ void SpaceTools::OfferActions(ScanActions& actions) {
             },
             false, *fileMenus_[t]);
     }
+
+    const NameSearchWindow* search = nameSearch_->Window();
+    actions.Attach(
+        *search->Table(),
+        [search] {
+            ChosenItems chosen;
+            const FoundNamesModel& found = *search->Found();
+            for (const QModelIndex& row : search->Table()->selectionModel()->selectedRows()) {
+                const FoundName name = found.foundAt(row.row());
+                (name.folder ? chosen.folders : chosen.files).push_back(name.record);
+            }
+            return chosen;
+        },
+        false, nameSearch_->Menu());
 }
 
 void SpaceTools::HideWindows() {
@@ -234,6 +272,7 @@ void SpaceTools::HideWindows() {
     fileTypes_->hide();
     treemap_->hide();
     fileAges_->hide();
+    nameSearch_->Window()->hide();
 }
 
 void SpaceTools::ShowLargestFiles() {

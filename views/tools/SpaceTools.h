@@ -28,6 +28,7 @@ namespace qelm {
 class FileAgesWindow;
 class FileTypesWindow;
 class LargestFilesWindow;
+class NameSearchTool;
 class RealPlaceMenu;
 class ScanActions;
 class TForm2;
@@ -40,6 +41,7 @@ class TreemapWindow;
 /// folder tree. All of them show the last completed scan (or a complete scan stopped, rolled up
 /// over what it listed); they are filled by jobs on the listing pool, which this class owns and
 /// stops before a scan changes the tables.
+/// The menu also opens "名前で探す", the search by name, which holds jobs of its own.
 class SpaceTools : public QObject {
     Q_OBJECT
 
@@ -51,8 +53,8 @@ class SpaceTools : public QObject {
     ~SpaceTools() override;
 
     /// Puts the tool menu into `menuBar` before the menu of `before`. Its items' keys (Ctrl+L,
-    /// Ctrl+E, Ctrl+M, Ctrl+Shift+A) work in every window of the program, as the tree window covers
-    /// the menu bar.
+    /// Ctrl+E, Ctrl+M, Ctrl+Shift+A, Ctrl+F) work in every window of the program, as the tree
+    /// window covers the menu bar.
     void AddMenu(QMenuBar& menuBar, QAction* before);
 
     /// Gives the context menu `menu` a submenu "ﾂｰﾙ" of the tool menu's items.
@@ -70,7 +72,7 @@ class SpaceTools : public QObject {
     /// unless set.
     void SetClock(std::function<LocalTime()> now) { now_ = std::move(now); }
 
-    /// Hides the four windows.
+    /// Hides the tools' windows.
     void HideWindows();
 
     /// Gives the file lists of the tool windows the actions that change the scan.
@@ -90,6 +92,10 @@ class SpaceTools : public QObject {
     TreemapWindow* Treemap() const { return treemap_.get(); }
     FileAgesWindow* FileAges() const { return fileAges_.get(); }
     TableJobs& Jobs() const { return *jobs_; }
+
+    // The search by name.
+    QAction* NameSearchItem() const { return nameSearchItem_; }
+    NameSearchTool* NameSearch() const { return nameSearch_.get(); }
 
   private:
     void ShowLargestFiles();
@@ -125,6 +131,10 @@ class SpaceTools : public QObject {
     QAction* treemapItem_ = nullptr;
     QAction* fileAgesItem_ = nullptr;
     std::function<LocalTime()> now_;
+
+    // The search by name, with its own jobs.
+    std::unique_ptr<NameSearchTool> nameSearch_;
+    QAction* nameSearchItem_ = nullptr;
 
     bool completed_ = false;  // the tables hold a completed scan
     // The attribute filter each list was filled for; none while it is empty.
