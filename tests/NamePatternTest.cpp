@@ -48,6 +48,16 @@ TEST(NamePattern, EachModeMatchesNamesIgnoringCaseAsTheWindowsShowThem) {
         {Glob, "[!ab]*", "cherry", true},
         {Glob, "*写真*", "夏の写真.jpg", true},
         {Glob, "caf?.txt", "caf\xe9.txt", true},
+        {Glob, "[a-c]*.TXT", "Banana.txt", true},
+        {Glob, "[a-c]*.TXT", "date.txt", false},
+        {Glob, "[]x]*", "]1", true},
+        {Glob, "[ä-ö]?", "Ö1", true},
+        {Glob, "a*b*c", "aXbYbZc", true},
+        {Glob, "a*b*c", "aXbYbZ", false},
+        {Glob, "*", "", true},
+        {Glob, "a[b", "A[B", true},  // a "[" that nothing closes is itself
+        {Glob, "***.txt", "x.txt", true},
+        {Glob, "\u212A*", "kelvin", true},
         {Regex, "^re.*\\.txt$", "README.TXT", true},
         {Regex, "\\d{4}", "photo2027.jpg", true},
         {Regex, "\\d{4}", "photo27.jpg", false},
@@ -74,7 +84,7 @@ TEST(NamePattern, AnInvalidRegularExpressionTellsWhyAndMatchesNothing) {
         EXPECT_FALSE(empty.maker);
         EXPECT_TRUE(empty.error.isEmpty());
     }
-    // Brackets and parentheses are no regular expression in the other modes.
+    // Brackets and parentheses are no regular expression in the other modes, nor an error.
     EXPECT_TRUE(
         NamePatternOf(NameMode::Substring, QStringLiteral("ab(c")).maker()->Matches("XAB(C"));
     EXPECT_TRUE(NamePatternOf(NameMode::Glob, QStringLiteral("ab(c*")).maker()->Matches("ab(cd"));

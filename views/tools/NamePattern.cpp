@@ -1,8 +1,11 @@
 #include "views/tools/NamePattern.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qelm {
 
@@ -22,11 +25,15 @@ char Lower(char c) {
 
 // Whether `name` holds `part`, ASCII text in lower case, ASCII letters of either case alike.
 bool HoldsAsciiIgnoringCase(std::string_view name, std::string_view part) {
-    if (part.size() > name.size()) {
-        return false;
+    if (part.empty()) {
+        return true;
     }
+    const char first = part[0];
     for (std::size_t start = 0; start + part.size() <= name.size(); ++start) {
-        std::size_t i = 0;
+        if (Lower(name[start]) != first) {
+            continue;
+        }
+        std::size_t i = 1;
         while (i < part.size() && Lower(name[start + i]) == part[i]) {
             ++i;
         }
@@ -59,6 +66,134 @@ class SubstringMatcher : public NameMatcher {
   private:
     const QString folded_;
     const std::optional<std::string> asciiFolded_;
+};
+
+// One element of a wildcard pattern, on case-folded characters.
+struct GlobPart {
+    enum Kind { Literal, AnyOne, AnyRun, Set } kind = Literal;
+    char32_t literal = 0;
+    bool negated = false;  // a set of what it does not hold
+    // A set's characters, a single one as a range of one.
+    std::vector<std::pair<char32_t, char32_t>> ranges;
+};
+
+// The parts of `pattern`: `*`, `?` and `[...]` (negated by a first `!` or `^`, a `]` first in
+// it one of its characters, `a-z` a range), every other character itself, and so is a `[` that
+// no `]` closes.
+std::vector<GlobPart> GlobParts(const QString& pattern) {
+    const QList<uint> chars = pattern.toCaseFolded().toUcs4();
+    const auto size = static_cast<std::size_t>(chars.size());
+    const auto at = [&chars](std::size_t k) { return char32_t(chars[static_cast<qsizetype>(k)]); };
+    std::vector<GlobPart> parts;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char32_t c = at(i);
+        if (c == '*') {
+            if (parts.empty() || parts.back().kind != GlobPart::AnyRun) {
+                parts.push_back({GlobPart::AnyRun, 0, false, {}});
+            }
+            continue;
+        }
+        if (c == '?') {
+            parts.push_back({GlobPart::AnyOne, 0, false, {}});
+            continue;
+        }
+        if (c == '[') {
+            std::size_t first = i + 1;
+            const bool negated = first < size && (at(first) == '!' || at(first) == '^');
+            first += negated ? 1 : 0;
+            std::size_t close = first < size && at(first) == ']' ? first + 1 : first;
+            while (close < size && at(close) != ']') {
+                ++close;
+            }
+            if (close < size) {
+                GlobPart set{GlobPart::Set, 0, false, {}};
+                set.negated = negated;
+                for (std::size_t k = first; k < close; ++k) {
+                    if (k + 2 < close && at(k + 1) == '-') {
+                        set.ranges.emplace_back(at(k), at(k + 2));
+                        k += 2;
+                    } else {
+                        set.ranges.emplace_back(at(k), at(k));
+                    }
+                }
+                parts.push_back(std::move(set));
+                i = close;
+                continue;
+            }
+        }
+        parts.push_back({GlobPart::Literal, c, false, {}});
+    }
+    return parts;
+}
+
+bool PartTakes(const GlobPart& part, char32_t c) {
+    switch (part.kind) {
+        case GlobPart::Literal:
+            return part.literal == c;
+        case GlobPart::AnyOne:
+            return true;
+        case GlobPart::Set: {
+            const bool held =
+                std::any_of(part.ranges.begin(), part.ranges.end(),
+                            [c](const auto& r) { return r.first <= c && c <= r.second; });
+            return held != part.negated;
+        }
+        case GlobPart::AnyRun:
+            return false;
+    }
+    return false;
+}
+
+// Whether `parts` match the `length` case-folded characters that `at` gives, whole. Where
+// what follows a `*` does not match, the `*` takes one character more and it is tried again.
+template <typename At>
+bool GlobMatches(const std::vector<GlobPart>& parts, std::size_t length, At at) {
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::optional<std::size_t> afterRun;  // the part after the last `*` met
+    std::size_t runEnd = 0;               // where the characters that `*` takes end
+    while (n < length) {
+        if (p < parts.size() && parts[p].kind == GlobPart::AnyRun) {
+            afterRun = ++p;
+            runEnd = n;
+        } else if (p < parts.size() && PartTakes(parts[p], at(n))) {
+            ++p;
+            ++n;
+        } else if (afterRun) {
+            p = *afterRun;
+            n = ++runEnd;
+        } else {
+            return false;
+        }
+    }
+    while (p < parts.size() && parts[p].kind == GlobPart::AnyRun) {
+        ++p;
+    }
+    return p == parts.size();
+}
+
+// The names a wildcard pattern matches whole, case folded: an ASCII name as its bytes.
+class GlobMatcher : public NameMatcher {
+  public:
+    explicit GlobMatcher(std::shared_ptr<const std::vector<GlobPart>> parts)
+        : parts_(std::move(parts)) {}
+
+    bool Matches(std::string_view name) override {
+        if (IsAscii(name)) {
+            return GlobMatches(*parts_, name.size(),
+                               [name](std::size_t i) { return char32_t(Lower(name[i])); });
+        }
+        chars_ = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))
+                     .toCaseFolded()
+                     .toUcs4();
+        return GlobMatches(*parts_, static_cast<std::size_t>(chars_.size()), [this](std::size_t i) {
+            return char32_t(chars_[static_cast<qsizetype>(i)]);
+        });
+    }
+
+  private:
+    const std::shared_ptr<const std::vector<GlobPart>> parts_;
+    QList<uint> chars_;
 };
 
 // The names a regular expression finds something in; its text reused from name to name.
@@ -105,15 +240,15 @@ NamePattern NamePatternOf(NameMode mode, const QString& text) {
                 },
                 {}};
     }
-    const QString pattern =
-        mode == NameMode::Glob ? QRegularExpression::wildcardToRegularExpression(text) : text;
+    if (mode == NameMode::Glob) {
+        auto parts = std::make_shared<const std::vector<GlobPart>>(GlobParts(text));
+        return {[parts] { return std::make_unique<GlobMatcher>(parts); }, {}};
+    }
+    const QString& pattern = text;
     const QRegularExpression regex(pattern, RegexOptions);
     if (!regex.isValid()) {
-        const QString what =
-            mode == NameMode::Glob ? QStringLiteral("パターン") : QStringLiteral("正規表現");
         return {{},
-                QStringLiteral("%1が正しくありません (%2 文字目): %3")
-                    .arg(what)
+                QStringLiteral("正規表現が正しくありません (%1 文字目): %2")
                     .arg(regex.patternErrorOffset() + 1)
                     .arg(regex.errorString())};
     }
