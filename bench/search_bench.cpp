@@ -18,10 +18,11 @@
 #include "bench/BenchTree.h"
 #include "bench/SyntheticScan.h"
 #include "engine/FolderTreeSink.h"
-#include "engine/TotalsRollup.h"
 #include "engine/TextFormat.h"
+#include "engine/TotalsRollup.h"
 #include "testsupport/MemoryFileSystem.h"
 #include "views/models/FoundNamesModel.h"
+#include "views/tools/NamePattern.h"
 #include "views/tools/NameSearchTool.h"
 #include "views/tools/NameSearchWindow.h"
 #include "views/widgets/Fonts.h"
@@ -77,7 +78,8 @@ void AddJapaneseFolder(qelm::ScanState& state, std::size_t count) {
         const std::string name = stems[i % 5] + std::to_string(i * 7919 % 1000003) + exts[i % 4];
         const auto size = static_cast<std::int64_t>(i * 104729 % 9000000);
         bytes += static_cast<long double>(size);
-        files.appendRecord({name, qelm::PackDosDateTime({2020, 1 + static_cast<int>(i % 12), 1, 0, 0, 0}),
+        files.appendRecord({name,
+                            qelm::PackDosDateTime({2020, 1 + static_cast<int>(i % 12), 1, 0, 0, 0}),
                             size, 32, "c:\\写真とメモ"});
     }
     folders.setEndFile(record, files.recordCount());
@@ -85,8 +87,8 @@ void AddJapaneseFolder(qelm::ScanState& state, std::size_t count) {
 }
 
 struct Timing {
-    double wall = 1e9;   // best of the rounds, key to findings painted
-    double stall = 0;    // worst of the rounds
+    double wall = 1e9;  // best of the rounds, key to findings painted
+    double stall = 0;   // worst of the rounds
     std::size_t found = 0;
 };
 
@@ -108,8 +110,8 @@ int main(int argc, char** argv) {
     const std::size_t names =
         state.Result.FolderTable.recordCount() - 1 + state.Result.FileTable.recordCount();
     std::printf("made: %zu folder records, %zu file records (%zu names) in %.1f s\n",
-                state.Result.FolderTable.recordCount(), state.Result.FileTable.recordCount(),
-                names, Now() - start);
+                state.Result.FolderTable.recordCount(), state.Result.FileTable.recordCount(), names,
+                Now() - start);
 
     qelm::ListingPool pool;
     std::printf("listing pool: %u threads\n", pool.threads());
@@ -162,13 +164,24 @@ int main(int argc, char** argv) {
         {Regex, "rare", "^notes-12\\d+\\.(c|h)$"},
         {Regex, "Japanese", "^会議メモ_\\d+"},
     };
-    std::printf("key to findings painted (best of %d), window thread held at most (worst):\n",
-                Rounds);
+    std::printf(
+        "key to findings painted (best of %d), of it the search alone on the pool, and "
+        "the window thread held at most (worst); typing rests %d ms before a search:\n",
+        Rounds, qelm::NameSearchWindow::TypingPauseMs);
     for (const Query& q : queries) {
-        const Timing t = search(q.mode, QString::fromUtf8(q.text));
+        const QString text = QString::fromUtf8(q.text);
+        const Timing t = search(q.mode, text);
+        double alone = 1e9;
+        const qelm::NamePattern pattern = qelm::NamePatternOf(q.mode, text);
+        for (int round = 0; round < Rounds; ++round) {
+            start = Now();
+            qelm::SearchNames(state.Result, qelm::NameKinds::FilesAndFolders, 39, pattern.maker,
+                              &pool);
+            alone = std::min(alone, Now() - start);
+        }
         const char* mode = q.mode == Substring ? "substring" : q.mode == Glob ? "glob" : "regex";
-        std::printf("  %-9s %-14s %-24s %9zu found: %6.3f s, held %.3f s\n", mode, q.what, q.text,
-                    t.found, t.wall, t.stall);
+        std::printf("  %-9s %-14s %-24s %9zu found: %6.3f s (search %.3f s), held %.3f s\n", mode,
+                    q.what, q.text, t.found, t.wall, alone, t.stall);
     }
 
     // A word typed key by key, each key as soon as the one before is in the box.
@@ -184,24 +197,26 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
     }
     const double typedStall = heartbeat.runUntil([&] { return shown > before && tool.idle(); });
-    std::printf("typed \"report_5\" key by key: last key to findings %.3f s (%zu shown of %zu "
-                "keys), window thread held at most %.3f s\n",
-                Now() - start, shown - before, static_cast<std::size_t>(word.size()), typedStall);
+    std::printf(
+        "typed \"report_5\" key by key: last key to findings %.3f s (%zu shown of %zu "
+        "keys), window thread held at most %.3f s\n",
+        Now() - start, shown - before, static_cast<std::size_t>(word.size()), typedStall);
 
     // An order of many findings by a header click, sorted on the pool.
     window.SearchBox()->setText(QStringLiteral("a"));
     heartbeat.runUntil([&] { return tool.idle(); });
-    for (const auto& [column, label] :
-         {std::pair{qelm::FoundNamesModel::Name, "name"}, std::pair{qelm::FoundNamesModel::Size, "size"}}) {
+    for (const auto& [column, label] : {std::pair{qelm::FoundNamesModel::Name, "name"},
+                                        std::pair{qelm::FoundNamesModel::Size, "size"}}) {
         const std::size_t was = shown;
         heartbeat.start();
         start = Now();
         window.Table()->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
         const double stall = heartbeat.runUntil([&] { return shown > was && tool.idle(); });
         window.grab();
-        std::printf("search \"a\" ordered by %s (%zu found): %.3f s, window thread held at most "
-                    "%.3f s\n",
-                    label, window.Found()->findings()->result.found.size(), Now() - start, stall);
+        std::printf(
+            "search \"a\" ordered by %s (%zu found): %.3f s, window thread held at most "
+            "%.3f s\n",
+            label, window.Found()->findings()->result.found.size(), Now() - start, stall);
     }
     return 0;
 }

@@ -61,8 +61,8 @@ int Compare(Value a, Value b) {
 
 // Merges the ordered runs [begin, middle) and [middle, end) of `from` into `to`; false where
 // it stopped.
-template <typename Less>
-bool MergeRuns(const std::vector<FoundName>& from, std::vector<FoundName>& to, std::size_t begin,
+template <typename Item, typename Less>
+bool MergeRuns(const std::vector<Item>& from, std::vector<Item>& to, std::size_t begin,
                std::size_t middle, std::size_t end, const Less& less,
                const std::atomic<bool>* stop) {
     std::size_t left = begin;
@@ -78,6 +78,63 @@ bool MergeRuns(const std::vector<FoundName>& from, std::vector<FoundName>& to, s
         }
     }
     return true;
+}
+
+// Orders `found` by the keys `keyOf` reads for each, compared by `compare` (less than 0: the
+// first comes first), the other way where `descending`; those of equal keys as a search gives
+// them. The keys are read once, on the pool, then pieces are sorted and merged there.
+template <typename KeyOf, typename KeyCompare>
+void OrderByKeys(std::vector<FoundName>& found, const KeyOf& keyOf, const KeyCompare& compare,
+                 bool descending, ListingPool* pool, const std::atomic<bool>* stop) {
+    using Keyed = std::pair<decltype(keyOf(FoundName{})), FoundName>;
+    const std::size_t count = found.size();
+    std::vector<Keyed> keyed(count);
+    ParallelFor(pool, count, SortPiece, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end && !Stopped(stop); ++i) {
+            keyed[i] = {keyOf(found[i]), found[i]};
+        }
+    });
+    const auto less = [&](const Keyed& a, const Keyed& b) {
+        const int order = compare(a.first, b.first);
+        if (order != 0) {
+            return descending ? order > 0 : order < 0;
+        }
+        // As a search gives them: folders first, each kind in record order.
+        return a.second.folder != b.second.folder ? a.second.folder > b.second.folder
+                                                  : a.second.record < b.second.record;
+    };
+    ParallelFor(pool, count, SortPiece, [&](std::size_t begin, std::size_t end) {
+        if (!Stopped(stop)) {
+            std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(begin),
+                      keyed.begin() + static_cast<std::ptrdiff_t>(end), less);
+        }
+    });
+    // Runs of twice the length each round, merged pairwise on the pool.
+    std::vector<Keyed> merged(count);
+    for (std::size_t run = SortPiece; run < count; run *= 2) {
+        std::atomic<bool> whole = true;
+        const std::size_t pairs = (count + 2 * run - 1) / (2 * run);
+        ParallelFor(pool, pairs, 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t pair = begin; pair < end; ++pair) {
+                const std::size_t first = pair * 2 * run;
+                const std::size_t middle = std::min(first + run, count);
+                const std::size_t last = std::min(first + 2 * run, count);
+                if (!MergeRuns(keyed, merged, first, middle, last, less, stop)) {
+                    whole = false;
+                }
+            }
+        });
+        if (!whole || Stopped(stop)) {
+            return;
+        }
+        keyed.swap(merged);
+    }
+    if (Stopped(stop)) {
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        found[i] = keyed[i].second;
+    }
 }
 
 }  // namespace
@@ -178,55 +235,30 @@ std::string FindingsLine(const NameSearchResult& result, NameKinds kinds, std::s
 
 void OrderFound(const ScanResult& scan, std::vector<FoundName>& found, FoundColumn column,
                 bool descending, ListingPool* pool, const std::atomic<bool>* stop) {
-    const auto byColumn = [&scan, column](FoundName a, FoundName b) {
-        switch (column) {
-            case FoundColumn::Name:
-                return CompareUpperCased(NameOf(scan, a), NameOf(scan, b));
-            case FoundColumn::Size:
-                return Compare(FoundBytes(scan, a), FoundBytes(scan, b));
-            case FoundColumn::Date:
-                // Read unsigned, the packed times order as the moments they stand for.
-                return Compare(static_cast<std::uint32_t>(FoundTime(scan, a)),
-                               static_cast<std::uint32_t>(FoundTime(scan, b)));
-            case FoundColumn::Folder:
-                return FoundFolderPath(scan, a).compare(FoundFolderPath(scan, b));
-        }
-        return 0;
-    };
-    const auto less = [&](FoundName a, FoundName b) {
-        const int order = byColumn(a, b);
-        if (order != 0) {
-            return descending ? order > 0 : order < 0;
-        }
-        // As a search gives them: folders first, each kind in record order.
-        return a.folder != b.folder ? a.folder > b.folder : a.record < b.record;
-    };
-    const std::size_t count = found.size();
-    ParallelFor(pool, count, SortPiece, [&](std::size_t begin, std::size_t end) {
-        if (!Stopped(stop)) {
-            std::sort(found.begin() + static_cast<std::ptrdiff_t>(begin),
-                      found.begin() + static_cast<std::ptrdiff_t>(end), less);
-        }
-    });
-    // Runs of twice the length each round, merged pairwise on the pool.
-    std::vector<FoundName> merged(count);
-    for (std::size_t run = SortPiece; run < count; run *= 2) {
-        std::atomic<bool> whole = true;
-        const std::size_t pairs = (count + 2 * run - 1) / (2 * run);
-        ParallelFor(pool, pairs, 1, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t pair = begin; pair < end; ++pair) {
-                const std::size_t first = pair * 2 * run;
-                const std::size_t middle = std::min(first + run, count);
-                const std::size_t last = std::min(first + 2 * run, count);
-                if (!MergeRuns(found, merged, first, middle, last, less, stop)) {
-                    whole = false;
-                }
-            }
-        });
-        if (!whole || Stopped(stop)) {
+    switch (column) {
+        case FoundColumn::Name:
+            OrderByKeys(
+                found, [&scan](FoundName f) { return NameOf(scan, f); }, CompareUpperCased,
+                descending, pool, stop);
             return;
-        }
-        found.swap(merged);
+        case FoundColumn::Size:
+            OrderByKeys(
+                found, [&scan](FoundName f) { return FoundBytes(scan, f); }, Compare<std::uint64_t>,
+                descending, pool, stop);
+            return;
+        case FoundColumn::Date:
+            // Read unsigned, the packed times order as the moments they stand for.
+            OrderByKeys(
+                found,
+                [&scan](FoundName f) { return static_cast<std::uint32_t>(FoundTime(scan, f)); },
+                Compare<std::uint32_t>, descending, pool, stop);
+            return;
+        case FoundColumn::Folder:
+            OrderByKeys(
+                found, [&scan](FoundName f) { return FoundFolderPath(scan, f); },
+                [](std::string_view a, std::string_view b) { return a.compare(b); }, descending,
+                pool, stop);
+            return;
     }
 }
 
