@@ -36,6 +36,8 @@ NameSearchWindow::NameSearchWindow(const ScanResult& scan, const QRect& place, Q
     kinds_->addItems({QStringLiteral("ファイルとフォルダ"), QStringLiteral("ファイル"),
                       QStringLiteral("フォルダ")});
     line_->setTextFormat(Qt::PlainText);
+    // A long message (a regular expression's error) wraps rather than widen the window.
+    line_->setWordWrap(true);
 
     table_->setModel(found_);
     table_->setShowGrid(false);
