@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "Gate.h"
+#include "HostileNames.h"
 #include "engine/FolderTreeSink.h"
 #include "engine/TextFormat.h"
 #include "engine/TotalsRollup.h"
@@ -253,6 +254,33 @@ TEST_F(NameSearchToolTest, AScanStartingEmptiesTheWindowAndACompletedOneIsSearch
     EXPECT_EQ(found().rowCount(), before + 2);
     EXPECT_TRUE(Column(FoundNamesModel::Name).contains(QStringLiteral("NEW.TXT")));
     EXPECT_TRUE(Column(FoundNamesModel::Name).contains(QStringLiteral("SECRET.TXT")));
+}
+
+TEST_F(NameSearchToolTest, NamesAndFoldersShowAsTextThatCannotDeceive) {
+    for (const testing::HostileName& name : testing::HostileNames) {
+        drive.addFile(drive.addFolder("/", name.onDisk), name.onDisk, 100);
+    }
+    Display();
+    window().ModeChoice()->setCurrentIndex(static_cast<int>(NameMode::Glob));
+    Type(QStringLiteral("*"));
+    const QStringList names = Column(FoundNamesModel::Name);
+    const QStringList folders = Column(FoundNamesModel::Folder);
+    for (const testing::HostileName& name : testing::HostileNames) {
+        const QString shown = QString::fromStdString(name.shown);
+        SCOPED_TRACE(name.shown);
+        // The folder of the name, then its file, which lies in it.
+        const auto folder = names.indexOf(shown);
+        ASSERT_GE(folder, 0);
+        const auto file = names.indexOf(shown, folder + 1);
+        ASSERT_GT(file, folder);
+        EXPECT_EQ(folders[folder], QStringLiteral("c: [/]"));
+        EXPECT_EQ(folders[file], QStringLiteral("c:\\") + shown);
+        for (const int column : {FoundNamesModel::Name, FoundNamesModel::Folder}) {
+            const QModelIndex index = found().index(static_cast<int>(file), column);
+            EXPECT_EQ(testing::TipShows(index.data(Qt::ToolTipRole).toString()),
+                      index.data().toString());
+        }
+    }
 }
 
 }  // namespace
