@@ -293,8 +293,18 @@ TEST_F(ManyNames, OrdersByEachColumnBothWaysAsAStableSortOfTheSearchsOrder) {
                 expected.push_back(k.second);
             }
             std::vector<FoundName> ordered = found;
-            OrderFound(scan, ordered, column, descending, &pool);
+            OrderFound(scan, ordered, column, descending, ordered.size(), &pool);
             EXPECT_TRUE(ordered == expected);
+            // The first of the order alone, and every other after them.
+            std::vector<FoundName> first = found;
+            OrderFound(scan, first, column, descending, 1000, &pool);
+            ASSERT_EQ(first.size(), expected.size());
+            EXPECT_TRUE(std::equal(first.begin(), first.begin() + 1000, expected.begin()));
+            const auto byRecord = [](FoundName a, FoundName b) {
+                return a.folder != b.folder ? a.folder > b.folder : a.record < b.record;
+            };
+            std::sort(first.begin(), first.end(), byRecord);
+            EXPECT_TRUE(first == found);
         }
     }
 }
@@ -302,7 +312,12 @@ TEST_F(ManyNames, OrdersByEachColumnBothWaysAsAStableSortOfTheSearchsOrder) {
 TEST_F(ManyNames, AnOrderStoppedLeavesEveryRecordFound) {
     std::vector<FoundName> found = SearchNames(scan, NameKinds::Files, 39, Part(""), &pool).found;
     std::atomic<bool> stop = true;
-    OrderFound(scan, found, FoundColumn::Name, false, &pool, &stop);
+    OrderFound(scan, found, FoundColumn::Name, false, found.size(), &pool, &stop);
+    std::sort(found.begin(), found.end(),
+              [](FoundName a, FoundName b) { return a.record < b.record; });
+    ASSERT_EQ(found.size(), 300000u);
+    EXPECT_EQ(found.back().record, 299999u);
+    OrderFound(scan, found, FoundColumn::Name, false, 10, &pool, &stop);
     std::sort(found.begin(), found.end(),
               [](FoundName a, FoundName b) { return a.record < b.record; });
     ASSERT_EQ(found.size(), 300000u);

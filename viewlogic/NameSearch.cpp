@@ -80,12 +80,54 @@ bool MergeRuns(const std::vector<Item>& from, std::vector<Item>& to, std::size_t
     return true;
 }
 
+// Puts into `found` the first `shown` of `keyed`, whose pieces of SortPiece are each ordered by
+// `less`, in that order, taken from the pieces' heads; then the rest in no set order. Leaves
+// `found` as it is where it stopped.
+template <typename Keyed, typename Less>
+void TakeFirst(const std::vector<Keyed>& keyed, std::vector<FoundName>& found, std::size_t shown,
+               const Less& less, const std::atomic<bool>* stop) {
+    struct Run {
+        std::size_t at;
+        std::size_t end;
+    };
+    std::vector<Run> runs;
+    for (std::size_t begin = 0; begin < keyed.size(); begin += SortPiece) {
+        runs.push_back({begin, std::min(begin + SortPiece, keyed.size())});
+    }
+    // A heap of the runs whose head comes first on top.
+    const auto later = [&](const Run& a, const Run& b) { return less(keyed[b.at], keyed[a.at]); };
+    std::make_heap(runs.begin(), runs.end(), later);
+    std::vector<FoundName> ordered;
+    ordered.reserve(keyed.size());
+    while (ordered.size() < shown && !runs.empty()) {
+        if (ordered.size() % MergeStep == 0 && Stopped(stop)) {
+            return;
+        }
+        std::pop_heap(runs.begin(), runs.end(), later);
+        Run& run = runs.back();
+        ordered.push_back(keyed[run.at].second);
+        if (++run.at == run.end) {
+            runs.pop_back();
+        } else {
+            std::push_heap(runs.begin(), runs.end(), later);
+        }
+    }
+    for (const Run& run : runs) {
+        for (std::size_t i = run.at; i < run.end; ++i) {
+            ordered.push_back(keyed[i].second);
+        }
+    }
+    found = std::move(ordered);
+}
+
 // Orders `found` by the keys `keyOf` reads for each, compared by `compare` (less than 0: the
 // first comes first), the other way where `descending`; those of equal keys as a search gives
-// them. The keys are read once, on the pool, then pieces are sorted and merged there.
+// them; only the first `shown` need be in order. The keys are read once, on the pool, then
+// pieces are sorted there and merged, on the pool where all are needed.
 template <typename KeyOf, typename KeyCompare>
 void OrderByKeys(std::vector<FoundName>& found, const KeyOf& keyOf, const KeyCompare& compare,
-                 bool descending, ListingPool* pool, const std::atomic<bool>* stop) {
+                 bool descending, std::size_t shown, ListingPool* pool,
+                 const std::atomic<bool>* stop) {
     using Keyed = std::pair<decltype(keyOf(FoundName{})), FoundName>;
     const std::size_t count = found.size();
     std::vector<Keyed> keyed(count);
@@ -109,6 +151,10 @@ void OrderByKeys(std::vector<FoundName>& found, const KeyOf& keyOf, const KeyCom
                       keyed.begin() + static_cast<std::ptrdiff_t>(end), less);
         }
     });
+    if (shown < count) {
+        TakeFirst(keyed, found, shown, less, stop);
+        return;
+    }
     // Runs of twice the length each round, merged pairwise on the pool.
     std::vector<Keyed> merged(count);
     for (std::size_t run = SortPiece; run < count; run *= 2) {
@@ -234,30 +280,31 @@ std::string FindingsLine(const NameSearchResult& result, NameKinds kinds, std::s
 }
 
 void OrderFound(const ScanResult& scan, std::vector<FoundName>& found, FoundColumn column,
-                bool descending, ListingPool* pool, const std::atomic<bool>* stop) {
+                bool descending, std::size_t shown, ListingPool* pool,
+                const std::atomic<bool>* stop) {
     switch (column) {
         case FoundColumn::Name:
             OrderByKeys(
                 found, [&scan](FoundName f) { return NameOf(scan, f); }, CompareUpperCased,
-                descending, pool, stop);
+                descending, shown, pool, stop);
             return;
         case FoundColumn::Size:
             OrderByKeys(
                 found, [&scan](FoundName f) { return FoundBytes(scan, f); }, Compare<std::uint64_t>,
-                descending, pool, stop);
+                descending, shown, pool, stop);
             return;
         case FoundColumn::Date:
             // Read unsigned, the packed times order as the moments they stand for.
             OrderByKeys(
                 found,
                 [&scan](FoundName f) { return static_cast<std::uint32_t>(FoundTime(scan, f)); },
-                Compare<std::uint32_t>, descending, pool, stop);
+                Compare<std::uint32_t>, descending, shown, pool, stop);
             return;
         case FoundColumn::Folder:
             OrderByKeys(
                 found, [&scan](FoundName f) { return FoundFolderPath(scan, f); },
                 [](std::string_view a, std::string_view b) { return a.compare(b); }, descending,
-                pool, stop);
+                shown, pool, stop);
             return;
     }
 }

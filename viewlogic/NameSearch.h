@@ -72,9 +72,11 @@ enum class FoundColumn { Name, Size, Date, Folder };
 
 /// Orders `found` by `column`, the largest or last first where `descending`: names and folders
 /// by the bytes of their texts as the windows show them, sizes by their bytes, dates by their
-/// moments. Those equal by it stay as a search gives them, folders first, in record order.
+/// moments. Those equal by it stay as a search gives them, folders first, in record order. Only
+/// the first `shown` are put in order, those a list shows: the rest follow them in no set order.
 void OrderFound(const ScanResult& scan, std::vector<FoundName>& found, FoundColumn column,
-                bool descending, ListingPool* pool, const std::atomic<bool>* stop = nullptr);
+                bool descending, std::size_t shown, ListingPool* pool,
+                const std::atomic<bool>* stop = nullptr);
 
 /// The bytes of `found`: a file's size, a folder's total.
 std::uint64_t FoundBytes(const ScanResult& scan, FoundName found);

@@ -91,8 +91,8 @@ void NameSearchTool::Search() {
             findings.kinds = kinds;
             findings.result = SearchNames(scan, kinds, mask, maker, &pool, stop.get());
             if (order) {
-                OrderFound(scan, findings.result.found, order->column, order->descending, &pool,
-                           stop.get());
+                OrderFound(scan, findings.result.found, order->column, order->descending,
+                           FoundNamesModel::ShownRows, &pool, stop.get());
             }
             findings.fileFolders = fileFolders
                                        ? fileFolders
