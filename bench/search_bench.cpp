@@ -33,7 +33,7 @@ using qelm::bench::Now;
 
 constexpr int Rounds = 3;
 
-// The longest gap between the turns of the window thread's event loop while it runs.
+// The longest gap between the turns of the window thread's event loop since it started.
 class Heartbeat {
   public:
     Heartbeat() {
@@ -50,10 +50,10 @@ class Heartbeat {
     }
     template <typename Done>
     double runUntil(Done done) {
+        // One turn at a time, so that `done` is looked at after every event.
         while (!done()) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        timer_.stop();
         return std::max(longest_, static_cast<double>(clock_.nsecsElapsed()) / 1e9);
     }
 
@@ -125,7 +125,11 @@ int main(int argc, char** argv) {
     window.grab();
 
     std::size_t shown = 0;
-    QObject::connect(&tool, &qelm::NameSearchTool::findingsShown, [&] { ++shown; });
+    double shownAt = 0;  // when the findings were last shown
+    QObject::connect(&tool, &qelm::NameSearchTool::findingsShown, [&] {
+        ++shown;
+        shownAt = Now();
+    });
     Heartbeat heartbeat;
     // From the key to its findings shown and the window painted.
     const auto search = [&](qelm::NameMode mode, const QString& text) {
@@ -139,8 +143,9 @@ int main(int argc, char** argv) {
             start = Now();
             window.SearchBox()->setText(text);
             const double stall = heartbeat.runUntil([&] { return shown > before && tool.idle(); });
+            const double painting = Now();
             window.grab();
-            timing.wall = std::min(timing.wall, Now() - start);
+            timing.wall = std::min(timing.wall, shownAt - start + (Now() - painting));
             timing.stall = std::max(timing.stall, stall);
             timing.found = window.Found()->findings()->result.found.size();
         }
@@ -184,23 +189,25 @@ int main(int argc, char** argv) {
                     q.what, q.text, t.found, t.wall, alone, t.stall);
     }
 
-    // A word typed key by key, each key as soon as the one before is in the box.
+    // A word typed key by key, a key every 80 ms as a quick typist types.
     window.ModeChoice()->setCurrentIndex(static_cast<int>(Substring));
     window.SearchBox()->clear();
     heartbeat.runUntil([&] { return tool.idle(); });
     const std::size_t before = shown;
-    heartbeat.start();
-    start = Now();
     const QString word = QStringLiteral("report_5");
+    heartbeat.start();
     for (qsizetype n = 1; n <= word.size(); ++n) {
+        start = Now();
         window.SearchBox()->setText(word.left(n));
-        QApplication::processEvents();
+        if (n < word.size()) {
+            heartbeat.runUntil([&] { return Now() - start >= 0.08; });
+        }
     }
     const double typedStall = heartbeat.runUntil([&] { return shown > before && tool.idle(); });
     std::printf(
-        "typed \"report_5\" key by key: last key to findings %.3f s (%zu shown of %zu "
-        "keys), window thread held at most %.3f s\n",
-        Now() - start, shown - before, static_cast<std::size_t>(word.size()), typedStall);
+        "typed \"report_5\" a key every 80 ms: last key to findings %.3f s (%zu of %zu "
+        "keys' findings shown), window thread held at most %.3f s\n",
+        shownAt - start, shown - before, static_cast<std::size_t>(word.size()), typedStall);
 
     // An order of many findings by a header click, sorted on the pool.
     window.SearchBox()->setText(QStringLiteral("a"));
@@ -212,11 +219,10 @@ int main(int argc, char** argv) {
         start = Now();
         window.Table()->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
         const double stall = heartbeat.runUntil([&] { return shown > was && tool.idle(); });
-        window.grab();
         std::printf(
             "search \"a\" ordered by %s (%zu found): %.3f s, window thread held at most "
             "%.3f s\n",
-            label, window.Found()->findings()->result.found.size(), Now() - start, stall);
+            label, window.Found()->findings()->result.found.size(), shownAt - start, stall);
     }
     return 0;
 }
