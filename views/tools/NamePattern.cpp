@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,8 +45,10 @@ bool HoldsAsciiIgnoringCase(std::string_view name, std::string_view part) {
     return false;
 }
 
-// The names that hold a text, case folded. An ASCII name is searched as bytes, without a
-// QString: its folding is ASCII's; so is a part of a name that is not ASCII, found as bytes.
+// The names that hold a text, case folded. A text that folds to ASCII is looked for first in the
+// name's bytes, without a QString: what is found there is found. Only a name that is not ASCII
+// and does not hold it so is folded as a QString, as a character beyond ASCII may fold into
+// ASCII (the Kelvin sign into k).
 class SubstringMatcher : public NameMatcher {
   public:
     SubstringMatcher(const QString& folded, const std::optional<std::string>& asciiFolded)
@@ -55,7 +58,7 @@ class SubstringMatcher : public NameMatcher {
         if (asciiFolded_ && HoldsAsciiIgnoringCase(name, *asciiFolded_)) {
             return true;
         }
-        // Nothing folds from ASCII to what is not, and the rest of ASCII was searched.
+        // An ASCII name folds to ASCII alone: it holds no text that does not fold to ASCII.
         if (IsAscii(name)) {
             return false;
         }
