@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
@@ -29,11 +30,14 @@
 #include "views/models/FileListModel.h"
 #include "views/models/FileTypesModel.h"
 #include "views/models/FolderTreeModel.h"
+#include "views/models/FoundNamesModel.h"
 #include "views/models/RankedFilesModel.h"
 #include "views/tools/DuplicatesWindow.h"
 #include "views/tools/FileAgesWindow.h"
 #include "views/tools/FileTypesWindow.h"
 #include "views/tools/LargestFilesWindow.h"
+#include "views/tools/NameSearchTool.h"
+#include "views/tools/NameSearchWindow.h"
 #include "views/tools/RankedFilesTable.h"
 #include "views/tools/TableJobs.h"
 #include "views/tools/TreemapWindow.h"
@@ -179,12 +183,13 @@ TEST_F(SpaceToolsTest, PutsItsMenuBeforeHelpWithItemsEnabledByACompletedScan) {
     ASSERT_EQ(menuBar.actions().size(), 2);
     EXPECT_EQ(menuBar.actions()[0]->text(), QStringLiteral("ﾂｰﾙ(&T)"));
     const QList<QAction*> items = tools.Menu()->actions();
-    ASSERT_EQ(items.size(), 5);
+    ASSERT_EQ(items.size(), 6);
     EXPECT_EQ(items[0]->text(), QStringLiteral("最大ファイル(&L)"));
     EXPECT_EQ(items[1]->text(), QStringLiteral("ファイルの種類(&E)"));
     EXPECT_EQ(items[2]->text(), QStringLiteral("ツリーマップ(&M)"));
     EXPECT_EQ(items[3]->text(), QStringLiteral("ファイルの日付(&A)"));
     EXPECT_EQ(items[4]->text(), QStringLiteral("重複ファイル(&D)"));
+    EXPECT_EQ(items[5]->text(), QStringLiteral("名前で探す(&F)"));
     for (QAction* item : items) {
         EXPECT_FALSE(item->isEnabled());
     }
@@ -204,6 +209,7 @@ TEST_F(SpaceToolsTest, PutsItsMenuBeforeHelpWithItemsEnabledByACompletedScan) {
     EXPECT_EQ(tools.Treemap()->windowTitle(), QStringLiteral("ツリーマップ"));
     EXPECT_EQ(tools.FileAges()->windowTitle(), QStringLiteral("ファイルの日付"));
     EXPECT_EQ(tools.Duplicates()->windowTitle(), QStringLiteral("重複ファイル"));
+    EXPECT_EQ(tools.NameSearch()->Window()->windowTitle(), QStringLiteral("名前で探す"));
     EXPECT_TRUE(tools.Treemap()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
@@ -218,11 +224,12 @@ TEST_F(SpaceToolsTest, TheToolsOpenByTheirKeysFromAnyWindowAndFromTheContextMenu
         {tools.TreemapItem(), tools.Treemap()},
         {tools.FileAgesItem(), tools.FileAges()},
         {tools.DuplicatesItem(), tools.Duplicates()},
+        {tools.NameSearchItem(), tools.NameSearch()->Window()},
     };
     const QKeySequence keys[] = {
         QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_E),
         QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
-        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)};
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), QKeySequence(Qt::CTRL | Qt::Key_F)};
     for (std::size_t t = 0; t < std::size(tools_); ++t) {
         const auto& [item, window] = tools_[t];
         EXPECT_EQ(item->shortcut(), keys[t]);
@@ -648,6 +655,53 @@ TEST_F(SpaceToolsTest, EveryWindowShowsHostileNamesAsTextThatCannotDeceive) {
     }
     EXPECT_TRUE(legend.join(' ').contains(QStringLiteral(".<H1>X")))
         << legend.join('|').toStdString();
+}
+
+TEST_F(SpaceToolsTest, ANameFoundChoosesItsFolderAndFileAndTheKeysActOnWhatIsChosen) {
+    Display();
+    ScanActions actions([] { return true; });
+    tools.OfferActions(actions);
+    std::vector<ChosenItems> asked;
+    QObject::connect(&actions, &ScanActions::trashAsked,
+                     [&](const ChosenItems& items) { asked.push_back(items); });
+    tools.NameSearchItem()->trigger();
+    NameSearchWindow& window = *tools.NameSearch()->Window();
+    EXPECT_TRUE(window.isVisible());
+    window.SearchBox()->setText(QStringLiteral("o"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tools.NameSearch()->idle(); }, Patience));
+    const FoundNamesModel& found = *window.Found();
+    QStringList names;
+    for (int row = 0; row < found.rowCount(); ++row) {
+        names << found.index(row, FoundNamesModel::Name).data().toString();
+    }
+    ASSERT_EQ(names, (QStringList{"DOCS", "WORK", "OLD", "ROOT.TXT"}));
+
+    window.Table()->selectRow(3);
+    EXPECT_EQ(SelectedFolder(), 0u);  // the drive root
+    EXPECT_EQ(SelectedFileName(), QStringLiteral("ROOT.TXT"));
+    window.Table()->selectRow(2);
+    EXPECT_EQ(SelectedFolder(), Record("c:\\DOCS\\OLD"));
+
+    // The keys act on every row chosen, folders and files.
+    window.Table()->selectionModel()->select(
+        found.index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (QAction* action : window.Table()->actions()) {
+        if (action->text() == ScanActions::TrashText) {
+            action->trigger();
+        }
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].folders, std::vector<std::size_t>{Record("c:\\DOCS\\OLD")});
+    ASSERT_EQ(asked[0].files.size(), 1u);
+    EXPECT_EQ(state.Result.FileTable.rawName(asked[0].files[0]), "root.txt");
+
+    // A scan starting empties the window and disables its item until a completed one is shown.
+    tools.ScanStarting();
+    EXPECT_EQ(found.rowCount(), 0);
+    EXPECT_FALSE(tools.NameSearchItem()->isEnabled());
+    Display();
+    EXPECT_TRUE(tools.NameSearchItem()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return found.rowCount() == 4; }, Patience));
 }
 
 // The drive of SpaceToolsTest with F.ISO, one file of 30,000 bytes under three names, in WORK,

@@ -22,6 +22,7 @@
 #include "views/models/FileAgesModel.h"
 #include "views/models/FileTypesModel.h"
 #include "views/models/FolderTreeModel.h"
+#include "views/models/FoundNamesModel.h"
 #include "views/models/RankedFilesModel.h"
 #include "views/models/Utf8Text.h"
 #include "views/tools/DuplicateSearchJob.h"
@@ -29,6 +30,8 @@
 #include "views/tools/FileAgesWindow.h"
 #include "views/tools/FileTypesWindow.h"
 #include "views/tools/LargestFilesWindow.h"
+#include "views/tools/NameSearchTool.h"
+#include "views/tools/NameSearchWindow.h"
 #include "views/tools/RankedFilesTable.h"
 #include "views/tools/TableJobs.h"
 #include "views/tools/TreemapWindow.h"
@@ -86,6 +89,9 @@ SpaceTools::SpaceTools(const ScanState& state, ListingPool& pool, FileSystem& fi
       // It shares the place of the file types, the window it is most like.
       fileAges_(std::make_unique<FileAgesWindow>(places.fileTypes, owner)),
       now_([] { return LocalTimeOf(std::time(nullptr)); }),
+      // It shares the place of the largest files, the other list of files of the whole drive.
+      nameSearch_(
+          std::make_unique<NameSearchTool>(state, pool, fileSystem, places.largestFiles, owner)),
       // It shares the place of the largest files, whose rows its files are like.
       duplicates_(std::make_unique<DuplicatesWindow>(places.largestFiles, owner)),
       duplicateSearch_(std::make_unique<DuplicateSearchJob>(pool, fileSystem, owner)) {
@@ -138,6 +144,7 @@ SpaceTools::SpaceTools(const ScanState& state, ListingPool& pool, FileSystem& fi
                         }
                     });
             });
+    connect(nameSearch_->Window(), &NameSearchWindow::foundChosen, this, &SpaceTools::ChooseInTree);
 }
 
 SpaceTools::~SpaceTools() {
@@ -173,6 +180,11 @@ void SpaceTools::AddMenu(QMenuBar& menuBar, QAction* before) {
     duplicatesItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     duplicatesItem_->setShortcutContext(Qt::ApplicationShortcut);
     connect(duplicatesItem_, &QAction::triggered, this, &SpaceTools::ShowDuplicates);
+    nameSearchItem_ = menu_->addAction(QStringLiteral("名前で探す(&F)"));
+    nameSearchItem_->setEnabled(false);
+    nameSearchItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    nameSearchItem_->setShortcutContext(Qt::ApplicationShortcut);
+    connect(nameSearchItem_, &QAction::triggered, nameSearch_.get(), &NameSearchTool::Show);
 }
 
 void SpaceTools::ScanStarting() {
@@ -198,6 +210,10 @@ void SpaceTools::ScanStarting() {
     fileAges_->Years()->setRows({});
     fileAges_->FileTable()->Files()->setRows({});
 
+    nameSearch_->ScanStarting();
+    if (nameSearchItem_ != nullptr) {
+        nameSearchItem_->setEnabled(false);
+    }
     StopDuplicates();
     duplicates_->Empty();
     if (duplicatesItem_ != nullptr) {
@@ -251,6 +267,10 @@ void SpaceTools::ScanShown() {
         FillFileAges();
     }
 
+    if (nameSearchItem_ != nullptr) {
+        nameSearchItem_->setEnabled(true);
+    }
+    nameSearch_->ScanShown();
     // Duplicates are found by reading the files: a saved scan's are on no drive it vouches for.
     if (state_.Run.SavedScanShown) {
         return;
@@ -299,6 +319,19 @@ void SpaceTools::OfferActions(ScanActions& actions) {
             return ChosenItems{{}, duplicates_->ChosenFiles()};
         },
         false, *duplicatesMenu_);
+    const NameSearchWindow* search = nameSearch_->Window();
+    actions.Attach(
+        *search->Table(),
+        [search] {
+            ChosenItems chosen;
+            const FoundNamesModel& found = *search->Found();
+            for (const QModelIndex& row : search->Table()->selectionModel()->selectedRows()) {
+                const FoundName name = found.foundAt(row.row());
+                (name.folder ? chosen.folders : chosen.files).push_back(name.record);
+            }
+            return chosen;
+        },
+        false, nameSearch_->Menu());
 }
 
 void SpaceTools::HideWindows() {
@@ -307,6 +340,7 @@ void SpaceTools::HideWindows() {
     treemap_->hide();
     fileAges_->hide();
     duplicates_->hide();
+    nameSearch_->Window()->hide();
 }
 
 void SpaceTools::ShowLargestFiles() {

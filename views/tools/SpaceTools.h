@@ -31,6 +31,7 @@ class DuplicatesWindow;
 class FileAgesWindow;
 class FileTypesWindow;
 class LargestFilesWindow;
+class NameSearchTool;
 class RealPlaceMenu;
 class ScanActions;
 class TForm2;
@@ -43,6 +44,7 @@ class TreemapWindow;
 /// size columns of the folder tree. All of them show the last completed scan (or a complete scan
 /// stopped, rolled up over what it listed); they are filled by jobs on the listing pool, which this
 /// class owns and stops before a scan changes the tables.
+/// The menu also opens "名前で探す", the search by name, which holds jobs of its own.
 class SpaceTools : public QObject {
     Q_OBJECT
 
@@ -54,8 +56,8 @@ class SpaceTools : public QObject {
     ~SpaceTools() override;
 
     /// Puts the tool menu into `menuBar` before the menu of `before`. Its items' keys (Ctrl+L,
-    /// Ctrl+E, Ctrl+M, Ctrl+Shift+A, Ctrl+Shift+D) work in every window of the program, as the
-    /// tree window covers the menu bar.
+    /// Ctrl+E, Ctrl+M, Ctrl+Shift+A, Ctrl+Shift+D, Ctrl+F) work in every window of the program,
+    /// as the tree window covers the menu bar.
     void AddMenu(QMenuBar& menuBar, QAction* before);
 
     /// Gives the context menu `menu` a submenu "ﾂｰﾙ" of the tool menu's items.
@@ -97,6 +99,9 @@ class SpaceTools : public QObject {
     QAction* DuplicatesItem() const { return duplicatesItem_; }
     DuplicatesWindow* Duplicates() const { return duplicates_.get(); }
     DuplicateSearchJob& DuplicatesJob() const { return *duplicateSearch_; }
+    // The search by name.
+    QAction* NameSearchItem() const { return nameSearchItem_; }
+    NameSearchTool* NameSearch() const { return nameSearch_.get(); }
 
   private:
     void ShowLargestFiles();
@@ -141,6 +146,10 @@ class SpaceTools : public QObject {
     QAction* treemapItem_ = nullptr;
     QAction* fileAgesItem_ = nullptr;
     std::function<LocalTime()> now_;
+
+    // The search by name, with its own jobs.
+    std::unique_ptr<NameSearchTool> nameSearch_;
+    QAction* nameSearchItem_ = nullptr;
 
     bool completed_ = false;  // the tables hold a completed scan
     // The attribute filter each list was filled for; none while it is empty.
