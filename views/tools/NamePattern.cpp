@@ -1,5 +1,7 @@
 #include "views/tools/NamePattern.h"
 
+#include "engine/ExclusionPatterns.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <memory>
@@ -71,132 +73,28 @@ class SubstringMatcher : public NameMatcher {
     const std::optional<std::string> asciiFolded_;
 };
 
-// One element of a wildcard pattern, on case-folded characters.
-struct GlobPart {
-    enum Kind { Literal, AnyOne, AnyRun, Set } kind = Literal;
-    char32_t literal = 0;
-    bool negated = false;  // a set of what it does not hold
-    // A set's characters, a single one as a range of one.
-    std::vector<std::pair<char32_t, char32_t>> ranges;
-};
-
-// The parts of `pattern`: `*`, `?` and `[...]` (negated by a first `!` or `^`, a `]` first in
-// it one of its characters, `a-z` a range), every other character itself, and so is a `[` that
-// no `]` closes.
-std::vector<GlobPart> GlobParts(const QString& pattern) {
-    const QList<uint> chars = pattern.toCaseFolded().toUcs4();
-    const auto size = static_cast<std::size_t>(chars.size());
-    const auto at = [&chars](std::size_t k) { return char32_t(chars[static_cast<qsizetype>(k)]); };
-    std::vector<GlobPart> parts;
-    for (std::size_t i = 0; i < size; ++i) {
-        const char32_t c = at(i);
-        if (c == '*') {
-            if (parts.empty() || parts.back().kind != GlobPart::AnyRun) {
-                parts.push_back({GlobPart::AnyRun, 0, false, {}});
-            }
-            continue;
-        }
-        if (c == '?') {
-            parts.push_back({GlobPart::AnyOne, 0, false, {}});
-            continue;
-        }
-        if (c == '[') {
-            std::size_t first = i + 1;
-            const bool negated = first < size && (at(first) == '!' || at(first) == '^');
-            first += negated ? 1 : 0;
-            std::size_t close = first < size && at(first) == ']' ? first + 1 : first;
-            while (close < size && at(close) != ']') {
-                ++close;
-            }
-            if (close < size) {
-                GlobPart set{GlobPart::Set, 0, false, {}};
-                set.negated = negated;
-                for (std::size_t k = first; k < close; ++k) {
-                    if (k + 2 < close && at(k + 1) == '-') {
-                        set.ranges.emplace_back(at(k), at(k + 2));
-                        k += 2;
-                    } else {
-                        set.ranges.emplace_back(at(k), at(k));
-                    }
-                }
-                parts.push_back(std::move(set));
-                i = close;
-                continue;
-            }
-        }
-        parts.push_back({GlobPart::Literal, c, false, {}});
-    }
-    return parts;
-}
-
-bool PartTakes(const GlobPart& part, char32_t c) {
-    switch (part.kind) {
-        case GlobPart::Literal:
-            return part.literal == c;
-        case GlobPart::AnyOne:
-            return true;
-        case GlobPart::Set: {
-            const bool held =
-                std::any_of(part.ranges.begin(), part.ranges.end(),
-                            [c](const auto& r) { return r.first <= c && c <= r.second; });
-            return held != part.negated;
-        }
-        case GlobPart::AnyRun:
-            return false;
-    }
-    return false;
-}
-
-// Whether `parts` match the `length` case-folded characters that `at` gives, whole. Where
-// what follows a `*` does not match, the `*` takes one character more and it is tried again.
-template <typename At>
-bool GlobMatches(const std::vector<GlobPart>& parts, std::size_t length, At at) {
-    std::size_t p = 0;
-    std::size_t n = 0;
-    std::optional<std::size_t> afterRun;  // the part after the last `*` met
-    std::size_t runEnd = 0;               // where the characters that `*` takes end
-    while (n < length) {
-        if (p < parts.size() && parts[p].kind == GlobPart::AnyRun) {
-            afterRun = ++p;
-            runEnd = n;
-        } else if (p < parts.size() && PartTakes(parts[p], at(n))) {
-            ++p;
-            ++n;
-        } else if (afterRun) {
-            p = *afterRun;
-            n = ++runEnd;
-        } else {
-            return false;
-        }
-    }
-    while (p < parts.size() && parts[p].kind == GlobPart::AnyRun) {
-        ++p;
-    }
-    return p == parts.size();
-}
-
-// The names a wildcard pattern matches whole, case folded: an ASCII name as its bytes.
+// The names a wildcard pattern matches whole, case folded: the pattern and each name folded
+// alike and matched as the scan's exclusions are, on their UTF-8 bytes, a character at a time.
+// An ASCII name is folded without a QString.
 class GlobMatcher : public NameMatcher {
   public:
-    explicit GlobMatcher(std::shared_ptr<const std::vector<GlobPart>> parts)
-        : parts_(std::move(parts)) {}
+    explicit GlobMatcher(ExclusionPatterns pattern) : pattern_(std::move(pattern)) {}
 
     bool Matches(std::string_view name) override {
         if (IsAscii(name)) {
-            return GlobMatches(*parts_, name.size(),
-                               [name](std::size_t i) { return char32_t(Lower(name[i])); });
+            folded_.resize(name.size());
+            std::transform(name.begin(), name.end(), folded_.begin(), Lower);
+        } else {
+            folded_ = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))
+                          .toCaseFolded()
+                          .toStdString();
         }
-        chars_ = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))
-                     .toCaseFolded()
-                     .toUcs4();
-        return GlobMatches(*parts_, static_cast<std::size_t>(chars_.size()), [this](std::size_t i) {
-            return char32_t(chars_[static_cast<qsizetype>(i)]);
-        });
+        return pattern_.matchesName(folded_);
     }
 
   private:
-    const std::shared_ptr<const std::vector<GlobPart>> parts_;
-    QList<uint> chars_;
+    const ExclusionPatterns pattern_;
+    std::string folded_;
 };
 
 // The names a regular expression finds something in; its text reused from name to name.
@@ -244,8 +142,9 @@ NamePattern NamePatternOf(NameMode mode, const QString& text) {
                 {}};
     }
     if (mode == NameMode::Glob) {
-        auto parts = std::make_shared<const std::vector<GlobPart>>(GlobParts(text));
-        return {[parts] { return std::make_unique<GlobMatcher>(parts); }, {}};
+        // A pattern with a "/" is one of paths, which match no name: a name holds no "/".
+        const ExclusionPatterns pattern({text.toCaseFolded().toStdString()});
+        return {[pattern] { return std::make_unique<GlobMatcher>(pattern); }, {}};
     }
     const QString& pattern = text;
     const QRegularExpression regex(pattern, RegexOptions);
