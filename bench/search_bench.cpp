@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bench/BenchTree.h"
+#include "bench/Heartbeat.h"
 #include "bench/SyntheticScan.h"
 #include "engine/FolderTreeSink.h"
 #include "engine/TextFormat.h"
@@ -29,39 +30,10 @@
 
 namespace {
 
+using qelm::bench::Heartbeat;
 using qelm::bench::Now;
 
 constexpr int Rounds = 3;
-
-// The longest gap between the turns of the window thread's event loop since it started.
-class Heartbeat {
-  public:
-    Heartbeat() {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, static_cast<double>(clock_.nsecsElapsed()) / 1e9);
-            clock_.restart();
-        });
-    }
-    void start() {
-        longest_ = 0;
-        clock_.start();
-        timer_.start();
-    }
-    template <typename Done>
-    double runUntil(Done done) {
-        // One turn at a time, so that `done` is looked at after every event.
-        while (!done()) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        return std::max(longest_, static_cast<double>(clock_.nsecsElapsed()) / 1e9);
-    }
-
-  private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    double longest_ = 0;
-};
 
 // Appends a folder of `count` files of Japanese names below the root, as the last records.
 void AddJapaneseFolder(qelm::ScanState& state, std::size_t count) {

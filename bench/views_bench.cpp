@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchTree.h"
+#include "bench/Heartbeat.h"
 #include "bench/SyntheticScan.h"
 #include "engine/TotalsRollup.h"
 #include "engine/TreeScan.h"
@@ -46,6 +47,7 @@ namespace {
 using qelm::bench::BigFolderFiles;
 using qelm::bench::FileName;
 using qelm::bench::FilesPerFolder;
+using qelm::bench::Heartbeat;
 using qelm::bench::LevelSizes;
 using qelm::bench::Now;
 
@@ -114,38 +116,6 @@ std::size_t RecordOfPath(const qelm::FolderTable& folders, std::string_view path
     }
     return folders.recordCount();
 }
-
-// The longest time the window thread went without handling its events, from start() on: a
-// timer of no interval fires whenever the event loop turns.
-class Heartbeat {
-  public:
-    Heartbeat() {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, static_cast<double>(clock_.nsecsElapsed()) / 1e9);
-            clock_.restart();
-        });
-    }
-    void start() {
-        longest_ = 0;
-        clock_.start();
-        timer_.start();
-    }
-    // Turns the event loop until `done`, then the longest gap in seconds.
-    template <typename Done>
-    double runUntil(Done done) {
-        while (!done()) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
-        timer_.stop();
-        return std::max(longest_, static_cast<double>(clock_.nsecsElapsed()) / 1e9);
-    }
-
-  private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    double longest_ = 0;
-};
 
 std::size_t RecordOfName(const qelm::FolderTable& folders, std::string_view name) {
     for (std::size_t r = 0; r < folders.recordCount(); ++r) {
