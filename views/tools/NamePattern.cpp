@@ -130,14 +130,18 @@ NamePattern NamePatternOf(NameMode mode, const QString& text) {
     if (text.isEmpty()) {
         return {};
     }
+    // The makers run on the listing threads and hold the text as bytes: each thread makes the
+    // toolkit's strings it matches with of its own, and no string of the toolkit's is shared
+    // between threads.
     if (mode == NameMode::Substring) {
-        const QString folded = text.toCaseFolded();
+        const std::string folded = text.toCaseFolded().toStdString();
         std::optional<std::string> asciiFolded;
-        if (IsAscii(folded.toStdString())) {
-            asciiFolded = folded.toStdString();
+        if (IsAscii(folded)) {
+            asciiFolded = folded;
         }
         return {[folded, asciiFolded] {
-                    return std::make_unique<SubstringMatcher>(folded, asciiFolded);
+                    return std::make_unique<SubstringMatcher>(QString::fromStdString(folded),
+                                                              asciiFolded);
                 },
                 {}};
     }
@@ -146,8 +150,8 @@ NamePattern NamePatternOf(NameMode mode, const QString& text) {
         const ExclusionPatterns pattern({text.toCaseFolded().toStdString()});
         return {[pattern] { return std::make_unique<GlobMatcher>(pattern); }, {}};
     }
-    const QString& pattern = text;
-    const QRegularExpression regex(pattern, RegexOptions);
+    const std::string pattern = text.toStdString();
+    const QRegularExpression regex(text, RegexOptions);
     if (!regex.isValid()) {
         return {{},
                 QStringLiteral("正規表現が正しくありません (%1 文字目): %2")
@@ -156,7 +160,8 @@ NamePattern NamePatternOf(NameMode mode, const QString& text) {
     }
     // Each matcher compiles its own, as one is used on one thread.
     return {[pattern] {
-                return std::make_unique<RegexMatcher>(QRegularExpression(pattern, RegexOptions));
+                return std::make_unique<RegexMatcher>(
+                    QRegularExpression(QString::fromStdString(pattern), RegexOptions));
             },
             {}};
 }
