@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::int32_t FixedProgressStep = 5;
 constexpr std::size_t LookAhead = 8;
-constexpr std::size_t LinePiece = 1 << 11;
+constexpr std::size_t LinePiece = 1 << 9;
 
 std::string Quoted(std::string_view text) {
     std::string line;
@@ -73,6 +73,24 @@ std::vector<std::uint32_t> NumbersOf(PairList& pairs, ListingPool* pool) {
     });
     PairList().swap(pairs);
     return numbers;
+}
+
+/// The records of the runs of `pairs`, run by run in pair order, those of a run that pass
+/// the filter in table order: `passing` in all.
+std::vector<std::uint32_t> RecordsOfRuns(const PairList& pairs, const std::vector<RecordRun>& runs,
+                                         std::size_t passing, const FileTable& files,
+                                         std::int32_t attributeMask) {
+    std::vector<std::uint32_t> records;
+    records.reserve(passing);
+    for (const Pair& pair : pairs) {
+        const RecordRun& run = runs[pair.number];
+        for (std::uint32_t f = run.first; f < run.end; ++f) {
+            if (PassesAttributeFilter(files.attributes(f), attributeMask)) {
+                records.push_back(f);
+            }
+        }
+    }
+    return records;
 }
 
 /// The listing of an export once its two sorts have run, made into lines a piece at a time:
@@ -138,11 +156,15 @@ class SortedListing {
 
 ExportOutcome SortedListing::sort(ExportObserver& observer, ListingPool* pool) {
     const FolderTable& folders = state_.Result.FolderTable;
-    // The list of the file pairs, as long as there can be, is made on the pool's threads
-    // while the folders are sorted, and then filled in place.
+    // In name order the files of a folder are sorted as one, in the order the table holds
+    // them, and need a pair a folder. In any other order the list of the file pairs, as long
+    // as there can be, is made on the pool's threads while the folders are sorted, and then
+    // filled in place.
+    const bool byName = state_.View.SortColumn == 0;
     PairList filePairs;
     KeyTexts keys;  // of the file pairs
-    ParallelWork making(pool, 1, 1,
+    std::vector<RecordRun> runs;
+    ParallelWork making(pool, byName ? 0 : 1, 1,
                         [&](std::size_t, std::size_t) { filePairs.resize(files_.recordCount()); });
 
     paths_.emplace(folders, files_);
@@ -151,25 +173,39 @@ ExportOutcome SortedListing::sort(ExportObserver& observer, ListingPool* pool) {
     const bool foldersSorted =
         SortFileSort(pairs, PassMode::Progress, state_.Run.ContinueFlag, observer, pool);
     making.join();
+    std::size_t files = 0;  // the file pairs
     if (state_.Run.ContinueFlag != 0) {
         counted_ = true;
         folderCount_ = pairs.size();
         folderOrder_ = NumbersOf(pairs, pool);
         observer.ProgressStepped(FixedProgressStep);
-        ExportFilePairs(files_, state_.View.AttributeMask, state_.View.SortColumn, filePairs, keys,
-                        pool);
-        pairs = std::move(filePairs);
+        if (byName) {
+            pairs = ExportFolderRuns(files_, state_.View.AttributeMask, runs, files);
+        } else {
+            ExportFilePairs(files_, state_.View.AttributeMask, state_.View.SortColumn, filePairs,
+                            keys, pool);
+            pairs = std::move(filePairs);
+            files = pairs.size();
+        }
         observer.ProgressStepped(FixedProgressStep);
-    } else if (foldersSorted) {
-        folderOrder_ = NumbersOf(pairs, pool);
+    } else {
+        files = pairs.size();  // the folder pairs, which the file sort then finds stopped
+        if (foldersSorted) {
+            folderOrder_ = NumbersOf(pairs, pool);
+        }
     }
-    observer.PairsCounted(pairs.size());
+    observer.PairsCounted(files);
 
-    fileCount_ = pairs.size();
-    if (SortFileSort(pairs, PassMode::Counter, state_.Run.ContinueFlag, observer, pool)) {
+    fileCount_ = files;
+    if (counted_ && byName) {
+        if (SortFileSortOfRuns(pairs, files, PassMode::Counter, state_.Run.ContinueFlag, observer,
+                               pool)) {
+            fileOrder_ = RecordsOfRuns(pairs, runs, files, files_, state_.View.AttributeMask);
+        }
+    } else if (SortFileSort(pairs, PassMode::Counter, state_.Run.ContinueFlag, observer, pool)) {
         fileOrder_ = NumbersOf(pairs, pool);
-        pieceTotals_.resize(PiecesOf(fileOrder_.size()));
     }
+    pieceTotals_.resize(PiecesOf(fileOrder_.size()));
     return state_.Run.ContinueFlag != 0 ? ExportOutcome::Completed : ExportOutcome::Stopped;
 }
 

@@ -680,6 +680,41 @@ class GeneratedDrive {
     MemoryFileSystem fileSystem_;
 };
 
+// In name order the export sorts a pair for each folder's run of files; taken run by run they
+// give the order of a pair for each file, sorted, whatever the filter leaves out of a run.
+TEST(ExportFolderRuns, GiveTheOrderOfThePairsOfEveryFileInNameOrder) {
+    GeneratedDrive drive;
+    const FileTable& files = drive.state.Result.FileTable;
+    for (const std::int32_t mask : {39, 32, 6, 1, 0}) {
+        PairList pairs;
+        KeyTexts keys;
+        ExportFilePairs(files, mask, 0, pairs, keys);
+        SortPairs(pairs);
+        std::vector<std::size_t> expected;
+        for (const Pair& pair : pairs) {
+            expected.push_back(pair.number);
+        }
+        std::vector<RecordRun> runs;
+        std::size_t passing = 0;
+        PairList runPairs = ExportFolderRuns(files, mask, runs, passing);
+        EXPECT_EQ(passing, expected.size()) << mask;
+        EXPECT_EQ(runPairs.size(), runs.size()) << mask;
+        if (mask == 39) {
+            EXPECT_LT(runPairs.size() * 20, passing);
+        }
+        SortPairs(runPairs);
+        std::vector<std::size_t> records;
+        for (const Pair& pair : runPairs) {
+            for (std::size_t f = runs[pair.number].first; f < runs[pair.number].end; ++f) {
+                if (PassesAttributeFilter(files.attributes(f), mask)) {
+                    records.push_back(f);
+                }
+            }
+        }
+        EXPECT_TRUE(records == expected) << mask;
+    }
+}
+
 TEST(ListingExport, OnAPoolWritesTheFileOfOneThreadByteForByte) {
     const testing::LocaleGuard separators(JapaneseSeparators);
     GeneratedDrive drive;
