@@ -60,7 +60,8 @@ ExportOutcome ExportListing(const ScanState& state, ExportObserver& observer, Li
                             const ListingWriter& write);
 
 /// ExportListing written to the file `fileName` by WriteTextFileBytes, with its care for what
-/// stands at that name: after a stop, or a failure, that file is as it was.
+/// stands at that name: after a stop nothing is written and that file is as it was; a failure
+/// leaves it as WriteTextFileBytes leaves it.
 ExportOutcome ExportListingFile(const ScanState& state, std::string_view fileName,
                                 ExportObserver& observer, ListingPool* pool);
 
