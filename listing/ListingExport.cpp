@@ -167,7 +167,6 @@ ExportOutcome SortedListing::sort(ExportObserver& observer, ListingPool* pool) {
     ParallelWork making(pool, byName ? 0 : 1, 1,
                         [&](std::size_t, std::size_t) { filePairs.resize(files_.recordCount()); });
 
-    paths_.emplace(folders, files_);
     PairList pairs = FolderPairs(folders);
     observer.ProgressStepped(FixedProgressStep);
     const bool foldersSorted =
@@ -206,6 +205,8 @@ ExportOutcome SortedListing::sort(ExportObserver& observer, ListingPool* pool) {
         fileOrder_ = NumbersOf(pairs, pool);
     }
     pieceTotals_.resize(PiecesOf(fileOrder_.size()));
+    // Only the lines need the paths: made once the sorts have given back what they took.
+    paths_.emplace(folders, files_);
     return state_.Run.ContinueFlag != 0 ? ExportOutcome::Completed : ExportOutcome::Stopped;
 }
 
