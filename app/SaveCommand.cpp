@@ -157,12 +157,8 @@ void SaveCommand::begin() {
 
 void SaveCommand::run(const std::string& fileName, Outcome& outcome) {
     try {
-        OutputLines lines;
-        const ExportOutcome sorted = SortFile(state_, lines, *pauses_, &pool_);
-        if (sorted == ExportOutcome::Completed && state_.Run.ContinueFlag == 1) {
-            WriteListingFile(fileName, lines, &pool_);
-            outcome.written = true;
-        }
+        outcome.written =
+            ExportListingFile(state_, fileName, *pauses_, &pool_) == ExportOutcome::Completed;
     } catch (...) {
         outcome.failure = std::current_exception();
     }

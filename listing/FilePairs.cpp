@@ -92,6 +92,27 @@ void ExportFilePairs(const FileTable& files, std::int32_t attributeMask, std::in
     });
 }
 
+PairList ExportFolderRuns(const FileTable& files, std::int32_t attributeMask,
+                          std::vector<RecordRun>& runs, std::size_t& passing) {
+    PairList pairs;
+    runs.clear();
+    passing = 0;
+    for (std::size_t f = 0; f < files.recordCount(); ++f) {
+        if (!PassesAttributeFilter(files.attributes(f), attributeMask)) {
+            continue;
+        }
+        ++passing;
+        const std::string_view folder = files.fileFolder(f);
+        if (!runs.empty() && pairs.back().key.head == folder) {
+            runs.back().end = static_cast<std::uint32_t>(f + 1);
+            continue;
+        }
+        pairs.push_back({{folder, {}}, runs.size()});
+        runs.push_back({static_cast<std::uint32_t>(f), static_cast<std::uint32_t>(f + 1)});
+    }
+    return pairs;
+}
+
 PairList ViewFilePairs(const FileTable& files, std::size_t firstEntry, std::size_t endEntry,
                        std::int32_t attributeMask, std::int32_t sortColumn, KeyTexts& keys,
                        const std::atomic<bool>* stop) {

@@ -40,6 +40,22 @@ PairList FolderPairs(const FolderTable& folders);
 void ExportFilePairs(const FileTable& files, std::int32_t attributeMask, std::int32_t sortColumn,
                      PairList& pairs, KeyTexts& keys, ListingPool* pool = nullptr);
 
+/// The file records [first, end) of a run of the export's files in name order.
+struct RecordRun {
+    std::uint32_t first;
+    std::uint32_t end;
+};
+
+/// The export's pairs in name order made small: one for each run of the file records that pass
+/// the filter and follow each other (those that do not pass aside) with the same `FileFolder`,
+/// the files of one folder, which the table holds in name order. A pair's key is that
+/// `FileFolder` and its number the run's place in `runs`, which holds the run's records;
+/// `passing` is the number of the records that pass. Sorted (SortFileSortOfRuns) and taken run
+/// by run, they give the records that passing the same order that ExportFilePairs' pairs in
+/// name order give sorted.
+PairList ExportFolderRuns(const FileTable& files, std::int32_t attributeMask,
+                          std::vector<RecordRun>& runs, std::size_t& passing);
+
 /// The file list view's pairs of one folder: for each file record whose first entry lies in
 /// [firstEntry, endEntry) and passes the filter, field `sortColumn` (0 name, 1 date, 2 size,
 /// 5 extension) alone as the key and the entry index of the record as the number; the keys'

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "engine/ScanState.h"
 #include "listing/OutputLines.h"
 #include "listing/PairSort.h"
+#include "platform/TextFileWriter.h"
 
 namespace qelm {
 
@@ -44,6 +46,24 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
 /// the threads of `pool` as well (or on the calling thread alone without one) and writing each
 /// piece in file order.
 void WriteListingFile(std::string_view fileName, const OutputLines& lines, ListingPool* pool);
+
+/// Writes the bytes of a file, given piece by piece (WriteTextFileBytes, or a test's writer).
+using ListingWriter = std::function<void(const TextPieces& pieces)>;
+
+/// The listing SortFile builds, with the same sorts, pauses and stops, given to `write` as the
+/// bytes WriteListingFile would write of it, without ever holding its lines: once both sorts
+/// have run, the lines are made and converted a piece at a time on the threads of `pool` (or
+/// on the calling thread alone without one), at most a few pieces ahead of the one `write`
+/// takes, and each piece is freed once the next is taken. After a stop `write` is not called.
+/// A failure of `write` or of making a piece ends the export with it.
+ExportOutcome ExportListing(const ScanState& state, ExportObserver& observer, ListingPool* pool,
+                            const ListingWriter& write);
+
+/// ExportListing written to the file `fileName` by WriteTextFileBytes, with its care for what
+/// stands at that name: after a stop nothing is written and that file is as it was; a failure
+/// leaves it as WriteTextFileBytes leaves it.
+ExportOutcome ExportListingFile(const ScanState& state, std::string_view fileName,
+                                ExportObserver& observer, ListingPool* pool);
 
 /// "総行数.....  " and the number of file pairs.
 std::string TotalLinesText(std::size_t pairs);

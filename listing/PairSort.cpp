@@ -380,6 +380,19 @@ void Arrange(PairList& pairs, std::span<const Run> runs, std::size_t placed, Lis
     });
 }
 
+/// One pass for each of `items` items while `continueFlag` is 1, reported to `observer`; the
+/// passes made.
+std::size_t PassesUntilStopped(std::size_t items, PassMode mode,
+                               const std::atomic<std::uint8_t>& continueFlag,
+                               SortObserver& observer) {
+    std::size_t placed = 0;
+    while (placed < items && continueFlag != 0) {
+        ++placed;
+        observer.PassEnded(mode, static_cast<std::int32_t>(placed));
+    }
+    return placed;
+}
+
 }  // namespace
 
 int CompareKeys(const SortKey& a, const SortKey& b) {
@@ -409,12 +422,24 @@ bool SortFileSort(PairList& pairs, PassMode mode, const std::atomic<std::uint8_t
     // The order is known after one sort; the passes only mark its pairs as placed, keeping one
     // pause point per pair.
     const SortedRuns sorted(pairs, pool);
-    std::size_t placed = 0;
-    while (placed < pairs.size() && continueFlag != 0) {
-        ++placed;
-        observer.PassEnded(mode, static_cast<std::int32_t>(placed));
-    }
+    const std::size_t placed = PassesUntilStopped(pairs.size(), mode, continueFlag, observer);
     Arrange(pairs, sorted.runs(), placed, pool);
+    return continueFlag != 0;
+}
+
+bool SortFileSortOfRuns(PairList& pairs, std::size_t items, PassMode mode,
+                        const std::atomic<std::uint8_t>& continueFlag, SortObserver& observer,
+                        ListingPool* pool) {
+    if (mode == PassMode::Counter) {
+        observer.CounterStarted();
+    }
+    if (items < 2 || continueFlag == 0) {
+        return continueFlag != 0;
+    }
+    const SortedRuns sorted(pairs, pool);
+    if (PassesUntilStopped(items, mode, continueFlag, observer) == items) {
+        Arrange(pairs, sorted.runs(), pairs.size(), pool);
+    }
     return continueFlag != 0;
 }
 

@@ -70,6 +70,14 @@ class SortObserver {
 bool SortFileSort(PairList& pairs, PassMode mode, const std::atomic<std::uint8_t>& continueFlag,
                   SortObserver& observer, ListingPool* pool = nullptr);
 
+/// As SortFileSort, for pairs that each stand for a run of items, `items` in all, which the
+/// sort orders run by run: one pass per item (none for fewer than two items), so that the
+/// passes and the stops are those of a sort of the items themselves. After a stop the pairs
+/// keep their order.
+bool SortFileSortOfRuns(PairList& pairs, std::size_t items, PassMode mode,
+                        const std::atomic<std::uint8_t>& continueFlag, SortObserver& observer,
+                        ListingPool* pool = nullptr);
+
 /// The text shown at the start of a Counter-mode sort, as wide as a seven-digit counter text.
 std::string CounterStartText();
 

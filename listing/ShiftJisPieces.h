@@ -1,42 +1,41 @@
 #pragma once
 
-#include <memory>
-#include <string>
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "engine/ListingPool.h"
+#include "listing/OrderedPieces.h"
 #include "listing/OutputLines.h"
 
 namespace qelm {
 
 /// The bytes of the text file of an export's lines, each line in code page 932 and followed by
 /// CR LF (AppendTextLine), given out in file order in pieces of whole blocks of the lines and
-/// about a megabyte.
-/// The threads of a pool convert the pieces ahead of the one given out, at most a few per
-/// thread ahead, while the caller writes them; where the next piece is one no thread has begun,
-/// the caller converts it itself, so it never waits for a job that has not started and needs
-/// no free thread at all.
+/// about a megabyte, converted on the threads of a pool a few pieces ahead of the one given out
+/// (OrderedPieces).
 class ShiftJisPieces {
   public:
     /// The pieces of `lines`, which must stay unchanged while this object lives; converted on
     /// `pool` as well where one is given.
     ShiftJisPieces(const OutputLines& lines, ListingPool* pool);
 
-    /// Ends the conversions ahead and waits for those under way.
-    ~ShiftJisPieces();
-
-    ShiftJisPieces(const ShiftJisPieces&) = delete;
-    ShiftJisPieces& operator=(const ShiftJisPieces&) = delete;
-
     /// The next piece, valid until the next call; empty once every piece was given. A
     /// conversion's failure is raised here, at its piece's turn.
-    std::string_view next();
+    std::string_view next() { return pieces_.next(); }
 
   private:
-    class Conversions;
+    struct Extent {
+        std::size_t endBlock;  // the block after the piece
+        std::size_t bytes;     // at least as many as its form takes
+    };
 
-    std::shared_ptr<Conversions> conversions_;  // shared with the jobs, which may begin late
-    std::string current_;
+    /// The extents of the pieces of `lines`.
+    static std::vector<Extent> ExtentsOf(const OutputLines& lines);
+
+    const std::vector<OutputLines::Block>& blocks_;
+    const std::vector<Extent> extents_;
+    OrderedPieces pieces_;  // last: its jobs read the members above
 };
 
 }  // namespace qelm

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "HandMadeTables.h"
 #include "ListingExample.h"
 #include "LocaleGuard.h"
@@ -19,6 +22,8 @@
 #include "engine/TotalsRollup.h"
 #include "listing/ExportPaths.h"
 #include "listing/FilePairs.h"
+#include "platform/Failure.h"
+#include "platform/SystemError.h"
 #include "platform/TextFileWriter.h"
 #include "testsupport/MemoryFileSystem.h"
 
@@ -72,6 +77,20 @@ struct FileSpec {
 
 std::vector<std::string> Texts(const OutputLines& lines) {
     return {lines.begin(), lines.end()};
+}
+
+// The file the streamed export of `state` writes in the order of `sortColumn` of the files
+// `attributeMask` lets through, made on `pool` (none: on this thread alone).
+std::string StreamedExport(ScanState& state, std::int32_t sortColumn, std::int32_t attributeMask,
+                           ListingPool* pool) {
+    state.View.SortColumn = sortColumn;
+    state.View.AttributeMask = attributeMask;
+    state.Run.ContinueFlag = 1;
+    RecordingExport observer(state);
+    const testing::TempFolder folder;
+    EXPECT_EQ(ExportListingFile(state, folder / "list.txt", observer, pool),
+              ExportOutcome::Completed);
+    return testing::FileBytes(folder / "list.txt");
 }
 
 // A drive c: built in memory and scanned as the display command scans it.
@@ -160,6 +179,8 @@ TEST(ListingExport, WritesTheExampleByteForByte) {
         WriteShiftJisTextFile(folder / "list.txt", lines);
         const std::string bytes = testing::FileBytes(folder / "list.txt");
         EXPECT_EQ(bytes, ListingFile(c.lines)) << "sort column " << c.sortColumn;
+        EXPECT_EQ(StreamedExport(drive.state, c.sortColumn, 39, nullptr), ListingFile(c.lines))
+            << "sort column " << c.sortColumn;
         if (c.sortColumn == 0) {
             EXPECT_EQ(bytes.size(), 215u);
             EXPECT_EQ(lines.size(), 9u);
@@ -659,6 +680,41 @@ class GeneratedDrive {
     MemoryFileSystem fileSystem_;
 };
 
+// In name order the export sorts a pair for each folder's run of files; taken run by run they
+// give the order of a pair for each file, sorted, whatever the filter leaves out of a run.
+TEST(ExportFolderRuns, GiveTheOrderOfThePairsOfEveryFileInNameOrder) {
+    GeneratedDrive drive;
+    const FileTable& files = drive.state.Result.FileTable;
+    for (const std::int32_t mask : {39, 32, 6, 1, 0}) {
+        PairList pairs;
+        KeyTexts keys;
+        ExportFilePairs(files, mask, 0, pairs, keys);
+        SortPairs(pairs);
+        std::vector<std::size_t> expected;
+        for (const Pair& pair : pairs) {
+            expected.push_back(pair.number);
+        }
+        std::vector<RecordRun> runs;
+        std::size_t passing = 0;
+        PairList runPairs = ExportFolderRuns(files, mask, runs, passing);
+        EXPECT_EQ(passing, expected.size()) << mask;
+        EXPECT_EQ(runPairs.size(), runs.size()) << mask;
+        if (mask == 39) {
+            EXPECT_LT(runPairs.size() * 20, passing);
+        }
+        SortPairs(runPairs);
+        std::vector<std::size_t> records;
+        for (const Pair& pair : runPairs) {
+            for (std::size_t f = runs[pair.number].first; f < runs[pair.number].end; ++f) {
+                if (PassesAttributeFilter(files.attributes(f), mask)) {
+                    records.push_back(f);
+                }
+            }
+        }
+        EXPECT_TRUE(records == expected) << mask;
+    }
+}
+
 TEST(ListingExport, OnAPoolWritesTheFileOfOneThreadByteForByte) {
     const testing::LocaleGuard separators(JapaneseSeparators);
     GeneratedDrive drive;
@@ -676,13 +732,20 @@ TEST(ListingExport, OnAPoolWritesTheFileOfOneThreadByteForByte) {
                 << "order " << c.sortColumn << ", mask " << c.attributeMask << ", "
                 << pool->threads() << " threads";
         }
+        const testing::TempFolder folder;
+        WriteShiftJisTextFile(folder / "alone.txt", Texts(alone));
         if (c.attributeMask == 39) {
-            const testing::TempFolder folder;
-            WriteShiftJisTextFile(folder / "alone.txt", Texts(alone));
             WriteListingFile(folder / "pool.txt", alone, &many);
             EXPECT_TRUE(testing::FileBytes(folder / "pool.txt") ==
                         testing::FileBytes(folder / "alone.txt"))
                 << "order " << c.sortColumn;
+        }
+        // Streamed, the same bytes.
+        for (ListingPool* pool : {static_cast<ListingPool*>(nullptr), &one, &many}) {
+            EXPECT_TRUE(StreamedExport(drive.state, c.sortColumn, c.attributeMask, pool) ==
+                        testing::FileBytes(folder / "alone.txt"))
+                << "order " << c.sortColumn << ", mask " << c.attributeMask << ", "
+                << ParallelThreads(pool) << " threads, streamed";
         }
     }
 }
@@ -715,6 +778,124 @@ TEST(ListingExport, OnAPoolAStopInEitherSortEndsAsOnOneThread) {
         EXPECT_TRUE(events[1] == events[0]) << c.pass;
         EXPECT_EQ(lines[1], lines[0]) << c.pass;
     }
+}
+
+// The streamed export gives its file in pieces of at most a few thousand lines, in order, each
+// as soon as it is made: never the whole listing at once.
+TEST(ExportListing, GivesTheFileInPiecesOfAFewThousandLines) {
+    const testing::LocaleGuard separators(JapaneseSeparators);
+    GeneratedDrive drive;
+    ListingPool pool(ListingPool::DefaultThreads());
+    const OutputLines whole = drive.Export(2, 39, &pool);
+    std::string expected;
+    for (const std::string_view line : whole) {
+        AppendTextLine(expected, line);
+    }
+    std::string joined;
+    std::size_t pieces = 0;
+    std::size_t longest = 0;  // in lines
+    drive.state.Run.ContinueFlag = 1;
+    RecordingExport observer(drive.state);
+    EXPECT_EQ(
+        ExportListing(drive.state, observer, &pool,
+                      [&](const TextPieces& next) {
+                          for (std::string_view piece = next(); !piece.empty(); piece = next()) {
+                              std::size_t lines = 0;
+                              for (std::size_t at = piece.find("\r\n");
+                                   at != std::string_view::npos; at = piece.find("\r\n", at + 2)) {
+                                  ++lines;
+                              }
+                              longest = std::max(longest, lines);
+                              joined += piece;
+                              ++pieces;
+                          }
+                      }),
+        ExportOutcome::Completed);
+    EXPECT_TRUE(joined == expected);
+    EXPECT_GE(pieces, whole.size() / 4096);
+    EXPECT_LE(longest, 4096u);
+}
+
+// A stop in either sort writes nothing: the writer is never asked, the file of that name keeps
+// what it holds and nothing is left beside it; the export reports as SortFile does.
+TEST(ExportListing, AStopInEitherSortWritesNothing) {
+    GeneratedDrive drive;
+    ListingPool pool(4);
+    const struct {
+        PassMode mode;
+        std::int32_t pass;
+    } cases[] = {{PassMode::Progress, 1}, {PassMode::Counter, 1}, {PassMode::Counter, 77777}};
+    for (const auto& c : cases) {
+        drive.state.View.SortColumn = 1;
+        drive.state.View.AttributeMask = 39;
+        drive.state.Run.ContinueFlag = 1;
+        RecordingExport held(drive.state);
+        held.stopAt(c.mode, c.pass);
+        OutputLines lines;
+        ASSERT_EQ(SortFile(drive.state, lines, held, &pool), ExportOutcome::Stopped);
+
+        drive.state.Run.ContinueFlag = 1;
+        RecordingExport streamed(drive.state);
+        streamed.stopAt(c.mode, c.pass);
+        bool written = false;
+        EXPECT_EQ(
+            ExportListing(drive.state, streamed, &pool, [&](const TextPieces&) { written = true; }),
+            ExportOutcome::Stopped);
+        EXPECT_FALSE(written) << c.pass;
+        EXPECT_TRUE(streamed.events == held.events) << c.pass;
+
+        const testing::TempFolder folder;
+        testing::PutFile(folder / "list.txt", "old\r\n");
+        drive.state.Run.ContinueFlag = 1;
+        RecordingExport toFile(drive.state);
+        toFile.stopAt(c.mode, c.pass);
+        EXPECT_EQ(ExportListingFile(drive.state, folder / "list.txt", toFile, &pool),
+                  ExportOutcome::Stopped);
+        EXPECT_EQ(testing::FileBytes(folder / "list.txt"), "old\r\n") << c.pass;
+        EXPECT_EQ(testing::FolderNames(folder.path()), std::vector<std::string>{"list.txt"});
+    }
+}
+
+// A write that fails part way (the disk full, or any other failure of the writer) ends the
+// export with that failure: the file of that name keeps what it holds, nothing is left beside
+// it, and the pool is free for the next export.
+TEST(ExportListing, AWriteThatFailsPartWayEndsTheExportAndLeavesTheOldFile) {
+    GeneratedDrive drive;
+    ListingPool pool(ListingPool::DefaultThreads());
+    drive.state.View.SortColumn = 0;
+    drive.state.View.AttributeMask = 39;
+    for (const bool diskFull : {true, false}) {
+        const testing::TempFolder folder;
+        const std::string target = folder / "list.txt";
+        testing::PutFile(target, "old\r\n");
+        drive.state.Run.ContinueFlag = 1;
+        RecordingExport observer(drive.state);
+        if (diskFull) {
+            const testing::FileSizeLimit limit(1 << 20);
+            try {
+                ExportListingFile(drive.state, target, observer, &pool);
+                ADD_FAILURE() << "written past the limit";
+            } catch (const Failure& failure) {
+                EXPECT_EQ(std::string(failure.what()),
+                          "ﾌｧｲﾙ " + target + " を作成できません\n" + SystemErrorText(EFBIG));
+            }
+        } else {
+            std::size_t taken = 0;
+            EXPECT_THROW(ExportListing(drive.state, observer, &pool,
+                                       [&](const TextPieces& next) {
+                                           WriteTextFileBytes(target, [&] {
+                                               if (++taken == 5) {
+                                                   throw std::runtime_error("no more");
+                                               }
+                                               return next();
+                                           });
+                                       }),
+                         std::runtime_error);
+        }
+        EXPECT_EQ(testing::FileBytes(target), "old\r\n") << diskFull;
+        EXPECT_EQ(testing::FolderNames(folder.path()), std::vector<std::string>{"list.txt"});
+    }
+    EXPECT_FALSE(StreamedExport(drive.state, 0, 39, &pool).empty());
 }
 
 TEST(WriteListingFile, WritesWhatWriteShiftJisTextFileWrites) {

@@ -336,6 +336,50 @@ TEST(SortFileSort, AStopTakesEffectAfterThePassInProgress) {
     EXPECT_EQ(Listed(pairs), "A 5, B 4, E 1, D 2, C 3");
 }
 
+// Pairs that stand for runs of items pass once per item, stop as a sort of the items would,
+// and are ordered only by a sort that was not stopped.
+TEST(SortFileSortOfRuns, PassesOncePerItemAndOrdersTheRunsUnlessStopped) {
+    const struct {
+        std::vector<std::string> keys;
+        std::size_t items;
+        std::uint8_t flag;
+        std::int32_t stopAfter;
+        std::vector<std::string> events;
+        bool result;
+        std::string order;
+    } cases[] = {
+        {{"B", "A"},
+         4,
+         1,
+         -1,
+         {"start", "counter 1", "counter 2", "counter 3", "counter 4"},
+         true,
+         "A 2, B 1"},
+        {{"A"}, 3, 1, -1, {"start", "counter 1", "counter 2", "counter 3"}, true, "A 1"},
+        {{"A"}, 1, 1, -1, {"start"}, true, "A 1"},
+        {{"B", "A"}, 5, 1, 2, {"start", "counter 1", "counter 2"}, false, "B 1, A 2"},
+        {{"B", "A"}, 2, 0, -1, {"start"}, false, "B 1, A 2"},
+        {{"C", "B", "C", "A"},
+         9,
+         1,
+         -1,
+         {"start", "counter 1", "counter 2", "counter 3", "counter 4", "counter 5", "counter 6",
+          "counter 7", "counter 8", "counter 9"},
+         true,
+         "A 4, B 2, C 1, C 3"},
+    };
+    for (const auto& c : cases) {
+        const Keyed keyed{c.keys};
+        PairList pairs = keyed.Pairs();
+        std::atomic<std::uint8_t> flag = c.flag;
+        RecordingObserver observer(flag, c.stopAfter);
+        EXPECT_EQ(SortFileSortOfRuns(pairs, c.items, PassMode::Counter, flag, observer), c.result)
+            << c.items;
+        EXPECT_EQ(observer.events, c.events) << c.items;
+        EXPECT_EQ(Listed(pairs), c.order) << c.items;
+    }
+}
+
 TEST(SortPairs, PutsNamesOfEveryKindInTheProgramsOrder) {
     const auto& names = testing::NamesInOrder;
     std::vector<std::size_t> expected(names.size());

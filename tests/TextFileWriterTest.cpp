@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "AsOrdinaryUser.h"
+#include "FileSizeLimit.h"
 #include "GeneratedLocales.h"
 #include "RunShell.h"
 #include "TempFolder.h"
@@ -32,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FileBytes;
+using testing::FileSizeLimit;
 using testing::FolderNames;
 using testing::Nobody;
 using testing::PutFile;
@@ -158,26 +160,6 @@ TEST(WriteShiftJisTextFile, LeavesTheUsersOwnReadOnlyFileAlone) {
     EXPECT_EQ(FileBytes(folder / "list.txt"), "old\r\n");
     EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"list.txt"});
 }
-
-// A file size limit makes the disk as good as full, for root too.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(WriteShiftJisTextFile, AFailedWriteLeavesTheOldFileAndNoPartialFile) {
     const struct {

@@ -383,11 +383,8 @@ int Scan(const ScanRequest& request) {
         state.View.AttributeMask = request.attributeMask;
         state.View.SortColumn = request.sortColumn;
         state.Run.ContinueFlag = 1;
-        static qelm::OutputLines* const keptLines = new qelm::OutputLines;
-        qelm::OutputLines& lines = *keptLines;
         NoExportPause exportPause;
-        qelm::SortFile(state, lines, exportPause, &pool);
-        qelm::WriteListingFile(request.exportFile, lines, &pool);
+        qelm::ExportListingFile(state, request.exportFile, exportPause, &pool);
     }
     return 0;
 }
