@@ -29,7 +29,8 @@ struct LevelScan::Request {
     std::string path;           // its listing path
     std::string location;
     FolderIdentity identity;
-    std::int64_t ownAllocated = -1;  // the space it takes itself, as the level before saw it
+    std::int64_t ownAllocated = -1;        // the space it takes itself, as the level before saw it
+    std::optional<FolderIdentity> parent;  // its parent's identity; none for the root
 };
 
 /// What is left of a slot once it is appended, to be freed.
@@ -87,7 +88,7 @@ struct LevelScan::Level : std::enable_shared_from_this<LevelScan::Level> {
         return {index,
                 slot.request.parentId,
                 slot.request.path,
-                {root, slot.request.location, slot.request.identity},
+                {root, slot.request.location, slot.request.identity, {}, slot.request.parent},
                 choices.dotFolders,
                 sizesOnDisk(),
                 slot.request.ownAllocated};
@@ -282,7 +283,7 @@ void LevelScan::start() {
     previousBegin_ = previousEnd_ = 0;
     foundCounts_ = {};
     found_.clear();
-    found_.push_back({0, 0, state_.Run.CurrentDrive, rootLocation_, {}, -1});
+    found_.push_back({0, 0, state_.Run.CurrentDrive, rootLocation_, {}, -1, std::nullopt});
     listedFolders_ = 0;
 }
 
@@ -493,7 +494,8 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
             }
             if (!lastLevel) {
                 found_.push_back({k++, slot.firstId + f.returnIndex, std::move(f.path),
-                                  std::move(f.location), f.identity, f.allocated});
+                                  std::move(f.location), f.identity, f.allocated,
+                                  slot.request.identity});
             }
         }
         slot.stage = Slot::Stage::Nodes;
