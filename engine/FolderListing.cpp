@@ -409,9 +409,18 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
         if (facts.size() == facts.capacity()) {
             facts.reserve(facts.size() * 2 + 16);
         }
-        state.Result.FolderTable.appendRecord(
-            {listed_.level, listed_.parentId, firstId_ + f.returnIndex, f.path, f.time, f.name},
-            f.location, f.identity, parentRecord_, f.stamp);
+        const std::int64_t id = firstId_ + f.returnIndex;
+        if (parentRecord_ != 0 && !f.location.empty()) {
+            // Its path and location are its parent's and its names: only the names are kept.
+            const std::string_view location = f.location;
+            state.Result.FolderTable.appendChild({listed_.level, listed_.parentId, id, f.time,
+                                                  f.name, location.substr(location.rfind('/') + 1)},
+                                                 parentRecord_, f.identity, f.stamp);
+        } else {
+            state.Result.FolderTable.appendRecord(
+                {listed_.level, listed_.parentId, id, f.path, f.time, f.name}, f.location,
+                f.identity, parentRecord_, f.stamp);
+        }
         facts.emplace_back().allocatedSeen = f.allocated;
     }
     const std::vector<LinkedFile>& linked = listed_.linkedFiles;

@@ -47,7 +47,7 @@ void ReadEntriesAgain(ReadAgain& again, std::string_view root, std::string_view 
 ReadAgain ReadAgainAround(const FolderTable& folders, const std::vector<std::size_t>& changed,
                           const std::vector<std::size_t>& touched) {
     ReadAgain again;
-    const std::string_view root = folders.location(0);
+    const std::string root = folders.location(0);
     for (const std::size_t record : changed) {
         ReadFolderAgain(again, root, folders.location(record));
     }
@@ -78,7 +78,7 @@ const KeptScan::Index& KeptScan::index() const {
         const FolderTable& folders = previous_->FolderTable;
         index_.reserve(folders.recordCount());
         for (std::size_t r = 0; r < folders.recordCount(); ++r) {
-            if (!folders.location(r).empty()) {
+            if (!folders.unlisted(r)) {
                 index_.emplace(folders.location(r), static_cast<std::uint32_t>(r));
             }
         }

@@ -56,7 +56,13 @@ class KeptScan {
 
   private:
     /// The record of each folder of the kept scan, by its location.
-    using Index = std::unordered_map<std::string_view, std::uint32_t>;
+    struct LocationHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    using Index = std::unordered_map<std::string, std::uint32_t, LocationHash, std::equal_to<>>;
 
     const Index& index() const;
     bool readAgain(std::string_view location) const;

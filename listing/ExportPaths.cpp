@@ -96,15 +96,17 @@ std::string_view ExportPaths::pathOf(std::size_t record) {
     if (known_[record]) {
         return folderPaths_[record];
     }
-    const std::string_view path = folders_.path(record);
+    const std::string path = folders_.path(record);
     const std::string_view name = folders_.folderName(record);
     const std::int64_t level = folders_.level(record);
     // A folder of level L has L + 1 separators in its path; any further backslash lies in a
     // name.
     std::size_t backslashes = 0;
-    std::string_view written = path;
-    if (!IsPlainBesideBackslashes(path, backslashes) ||
-        backslashes != static_cast<std::size_t>(level) + 1) {
+    std::string_view written;
+    if (IsPlainBesideBackslashes(path, backslashes) &&
+        backslashes == static_cast<std::size_t>(level) + 1) {
+        written = written_.emplace_back(path);
+    } else {
         if (recordOfId_.empty()) {
             recordOfId_.assign(folders_.recordCount(), NoRecord);
             for (std::size_t r = 1; r < folders_.recordCount(); ++r) {

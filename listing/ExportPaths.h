@@ -49,7 +49,7 @@ class ExportPaths {
     std::vector<bool> known_;
     std::vector<std::uint32_t> folderOfFile_;  // 0 where the FileFolder is written as it stands
     std::vector<std::uint32_t> recordOfId_;    // by FolderId, where a path needs it
-    std::deque<std::string> written_;          // the paths that differ from their Path
+    std::deque<std::string> written_;          // the paths as written
 };
 
 }  // namespace qelm

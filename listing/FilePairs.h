@@ -27,8 +27,9 @@ using KeyTexts = std::vector<std::string>;
 /// share at least one bit.
 bool PassesAttributeFilter(std::uint32_t attributes, std::int32_t attributeMask);
 
-/// One pair per folder record but the root, in table order: its `Path` and its record number.
-PairList FolderPairs(const FolderTable& folders);
+/// One pair per folder record but the root, in table order: its `Path`, whose text `paths`
+/// holds, and its record number.
+PairList FolderPairs(const FolderTable& folders, KeyTexts& paths);
 
 /// Makes `pairs` one pair per file record that passes the filter, in table order, numbered by
 /// record. The key is `FileFolder` for `sortColumn` 0 (name order: the table holds each

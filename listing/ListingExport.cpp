@@ -125,7 +125,8 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
                         [&](std::size_t, std::size_t) { filePairs.resize(files.recordCount()); });
 
     const ExportPaths paths(folders, files);
-    PairList pairs = FolderPairs(folders);
+    KeyTexts folderPaths;
+    PairList pairs = FolderPairs(folders, folderPaths);
     observer.ProgressStepped(FixedProgressStep);
     const bool foldersSorted =
         SortFileSort(pairs, PassMode::Progress, state.Run.ContinueFlag, observer, pool);
