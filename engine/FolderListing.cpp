@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 #include "engine/FileNameWriter.h"
 #include "engine/TextFormat.h"
@@ -237,7 +238,7 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
                         std::size_t end) {
     ListingPart part;
     FileNameWriter files(part.files, &part.upperNames, end - begin);
-    std::string location;
+    std::string location;  // a subfolder's, built by the folder and taken by its record
     for (std::size_t i = begin; i < end; ++i) {
         const std::optional<FolderEntry> entry = folder.entry(i, location);
         if (!entry || (entry->attributes & Attribute::VolumeLabel) != 0) {
@@ -249,13 +250,13 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
                 ++part.dotFoldersSkipped;
                 continue;
             }
-            std::string path;
-            path.reserve(request.folderPath.size() + 1 + name.size());
-            path.append(request.folderPath).append("\\").append(name);
             const auto returnIndex = static_cast<std::int32_t>(part.folders.size());
-            part.folders.push_back({std::move(path), PackDosDateTime(entry->lastWrite),
-                                    std::move(name), std::string(entry->location), entry->identity,
-                                    entry->allocated, returnIndex, entry->stamp});
+            std::string found = entry->location.data() == location.data()
+                                    ? std::exchange(location, {})
+                                    : std::string(entry->location);
+            part.folders.push_back({PackDosDateTime(entry->lastWrite), std::move(name),
+                                    std::move(found), entry->identity, entry->allocated,
+                                    returnIndex, entry->stamp});
             continue;
         }
         const bool sizeOnDisk = request.allocatedSizes && entry->allocated >= 0;
@@ -417,9 +418,11 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
                                                   f.name, location.substr(location.rfind('/') + 1)},
                                                  parentRecord_, f.identity, f.stamp);
         } else {
+            std::string path(folderPath(state));
+            path.append("\\").append(f.name);
             state.Result.FolderTable.appendRecord(
-                {listed_.level, listed_.parentId, id, f.path, f.time, f.name}, f.location,
-                f.identity, parentRecord_, f.stamp);
+                {listed_.level, listed_.parentId, id, path, f.time, f.name}, f.location, f.identity,
+                parentRecord_, f.stamp);
         }
         facts.emplace_back().allocatedSeen = f.allocated;
     }
@@ -427,7 +430,10 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
     for (; budget > 0 && nextFile_ < files.records.size(); ++nextFile_, --budget) {
         const StoredFiles::Record& record = files.records[nextFile_];
         const std::size_t fileRecord = state.Result.FileTable.recordCount();
-        state.Result.FileTable.appendStored(record, firstBlock_, listed_.folderPath, folderEntry_);
+        state.Result.FileTable.appendStored(
+            record, firstBlock_,
+            folderEntry_ == FileTable::NoEntry ? folderPath(state) : std::string_view{},
+            folderEntry_);
         if (linked.empty()) {
             continue;
         }
@@ -449,6 +455,16 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
     }
     state.Run.ListingCounters = listed_.counters;
     return true;
+}
+
+std::string_view ListingAppend::folderPath(const ScanState& state) {
+    if (parentRecord_ == 0) {
+        return listed_.folderPath;
+    }
+    if (!folderPath_) {
+        folderPath_ = state.Result.FolderTable.path(parentRecord_);
+    }
+    return *folderPath_;
 }
 
 std::int32_t SubDirFind(ScanState& state, FileSystem& fileSystem, std::int32_t level,

@@ -116,11 +116,22 @@ std::optional<ListedFolder> KeptScan::listingOf(const ListingRequest& request) c
     const std::size_t record = found->second;
     const ScanResult& kept = *previous_;
     if (record >= kept.FolderListings.size() || !kept.FolderListings[record].listed ||
-        kept.FolderTable.identity(record) != request.place.identity ||
-        (record != 0 && kept.FolderTable.path(record) != request.folderPath)) {
+        kept.FolderTable.identity(record) != request.place.identity) {
         return std::nullopt;
     }
     return listingOfRecord(record, request);
+}
+
+bool KeptScan::listsAs(std::string_view rootListingPath) const {
+    const FolderTable& folders = previous_->FolderTable;
+    if (folders.recordCount() < 2) {
+        return true;
+    }
+    // Record 1 is a folder of the root: the drive's listing path, a backslash and its name.
+    const std::string path = folders.path(1);
+    const std::string_view name = folders.folderName(1);
+    return path.size() == rootListingPath.size() + 1 + name.size() &&
+           path.starts_with(rootListingPath) && path[rootListingPath.size()] == '\\';
 }
 
 ListedFolder KeptScan::listingOfRecord(std::size_t record, const ListingRequest& request) const {
@@ -151,11 +162,8 @@ ListedFolder KeptScan::listingOfRecord(std::size_t record, const ListingRequest&
     }
     for (std::size_t c = firstChild; c < endChild; ++c) {
         FoundFolder& folder = listed.folders.emplace_back();
-        const std::string_view name = folders.folderName(c);
-        folder.path.reserve(request.folderPath.size() + 1 + name.size());
-        folder.path.append(request.folderPath).append("\\").append(name);
         folder.time = folders.folderTime(c);
-        folder.name = name;
+        folder.name = folders.folderName(c);
         folder.location = folders.location(c);
         folder.identity = folders.identity(c);
         folder.stamp = folders.stamp(c);

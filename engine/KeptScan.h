@@ -54,6 +54,10 @@ class KeptScan {
     /// is to be read from the disk. Safe on any thread.
     std::optional<ListedFolder> listingOf(const ListingRequest& request) const;
 
+    /// Whether the kept scan's paths begin with `rootListingPath` (the drive, c:), as those of
+    /// a scan that lists its root as that do: only then are its folders taken as they were.
+    bool listsAs(std::string_view rootListingPath) const;
+
   private:
     /// The record of each folder of the kept scan, by its location.
     struct LocationHash {

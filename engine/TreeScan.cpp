@@ -26,7 +26,7 @@ std::int64_t Ticks() {
 struct LevelScan::Request {
     std::size_t record = 0;
     std::int64_t parentId = 0;  // the folder's `FolderId`
-    std::string path;           // its listing path
+    std::string path;           // its listing path: the root's alone (see ListingAppend)
     std::string location;
     FolderIdentity identity;
     std::int64_t ownAllocated = -1;        // the space it takes itself, as the level before saw it
@@ -260,6 +260,7 @@ void LevelScan::retireTables() {
 
 void LevelScan::start() {
     choices_ = state_.Run.Choices;
+    keptListsAsScan_ = kept_ && kept_->listsAs(state_.Run.CurrentDrive);
     allocationReported_ = std::make_shared<std::atomic<bool>>(true);
     tree_.RemoveAllNodes();
     tree_.AddRootNode(driveText_, 0);
@@ -307,7 +308,7 @@ void LevelScan::listLevel(std::function<void()> listed) {
     level->index = level_;
     level->root = rootLocation_;
     level->drive = drive_;
-    level->kept = kept_;
+    level->kept = keptListsAsScan_ ? kept_ : nullptr;
     level->splitLarge = pool_ != nullptr && pool_->threads() > 1;
     level->choices = choices_;
     level->allocationReported = allocationReported_;
@@ -493,8 +494,12 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
                 ++state_.Result.Gaps.mountPointsNotCrossed;
             }
             if (!lastLevel) {
-                found_.push_back({k++, slot.firstId + f.returnIndex, std::move(f.path),
-                                  std::move(f.location), f.identity, f.allocated,
+                found_.push_back({k++,
+                                  slot.firstId + f.returnIndex,
+                                  {},
+                                  std::move(f.location),
+                                  f.identity,
+                                  f.allocated,
                                   slot.request.identity});
             }
         }
