@@ -430,10 +430,11 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
     for (; budget > 0 && nextFile_ < files.records.size(); ++nextFile_, --budget) {
         const StoredFiles::Record& record = files.records[nextFile_];
         const std::size_t fileRecord = state.Result.FileTable.recordCount();
-        state.Result.FileTable.appendStored(
-            record, firstBlock_,
-            folderEntry_ == FileTable::NoEntry ? folderPath(state) : std::string_view{},
-            folderEntry_);
+        if (folderEntry_ == FileTable::NoEntry) {
+            placeFolderText(state);
+        }
+        state.Result.FileTable.appendStored(record, firstBlock_, folderText_, folderEntry_,
+                                            folderTextBase_);
         if (linked.empty()) {
             continue;
         }
@@ -465,6 +466,33 @@ std::string_view ListingAppend::folderPath(const ScanState& state) {
         folderPath_ = state.Result.FolderTable.path(parentRecord_);
     }
     return *folderPath_;
+}
+
+void ListingAppend::placeFolderText(const ScanState& state) {
+    folderTextBase_ = FileTable::NoEntry;
+    if (parentRecord_ == 0) {
+        folderText_ = listed_.folderPath;
+        return;
+    }
+    // The folders from this one up to the nearest one above it with files of its own, whose
+    // text this one's follows.
+    const FolderTable& folders = state.Result.FolderTable;
+    std::vector<std::size_t> below = {parentRecord_};
+    std::size_t above = folders.parentOf(parentRecord_);
+    while (folders.firstFile(above) == folders.endFile(above)) {
+        if (above == 0) {
+            folderText_ = folderPath(state);
+            return;
+        }
+        below.push_back(above);
+        above = folders.parentOf(above);
+    }
+    folderTextBase_ = state.Result.FileTable.folderEntryOf(folders.firstFile(above));
+    folderTextBelow_.clear();
+    for (std::size_t i = below.size(); i-- > 0;) {
+        folderTextBelow_.append("\\").append(folders.folderName(below[i]));
+    }
+    folderText_ = folderTextBelow_;
 }
 
 std::int32_t SubDirFind(ScanState& state, FileSystem& fileSystem, std::int32_t level,

@@ -132,6 +132,9 @@ class ListingAppend {
   private:
     /// The listed folder's path, made for the first record that needs it.
     std::string_view folderPath(const ScanState& state);
+    /// Sets the text of the files' folder: below the nearest folder above this one that has
+    /// files of its own, where there is one, so that no file table keeps a deep path whole.
+    void placeFolderText(const ScanState& state);
 
     ListedFolder& listed_;
     std::int64_t firstId_;
@@ -142,6 +145,9 @@ class ListingAppend {
     std::size_t folderEntry_ = FileTable::NoEntry;
     bool blocksAdopted_ = false;
     std::optional<std::string> folderPath_;
+    std::string_view folderText_;
+    std::string folderTextBelow_;
+    std::size_t folderTextBase_ = FileTable::NoEntry;
 };
 
 /// Lists one folder: appends a folder record for each subfolder (skipping those whose name

@@ -85,11 +85,19 @@ ExportPaths::ExportPaths(const FolderTable& folders, const FileTable& files)
             folderOfFile_[f] = static_cast<std::uint32_t>(r);
         }
     }
+    for (std::size_t f = 0; f < files.recordCount(); ++f) {
+        if (folderOfFile_[f] == 0) {
+            const std::size_t entry = files.folderEntryOf(f);
+            if (!looseFolders_.contains(entry)) {
+                looseFolders_.emplace(entry, written_.emplace_back(files.fileFolder(f)));
+            }
+        }
+    }
 }
 
 std::string_view ExportPaths::fileFolder(std::size_t record) const {
     const std::uint32_t folder = folderOfFile_[record];
-    return folder == 0 ? files_.fileFolder(record) : folderPaths_[folder];
+    return folder == 0 ? looseFolders_.at(files_.folderEntryOf(record)) : folderPaths_[folder];
 }
 
 std::string_view ExportPaths::pathOf(std::size_t record) {

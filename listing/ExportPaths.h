@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/FileTable.h"
@@ -50,6 +51,8 @@ class ExportPaths {
     std::vector<std::uint32_t> folderOfFile_;  // 0 where the FileFolder is written as it stands
     std::vector<std::uint32_t> recordOfId_;    // by FolderId, where a path needs it
     std::deque<std::string> written_;          // the paths as written
+    // The `FileFolder` texts of the files no folder record encloses, by their folder text.
+    std::unordered_map<std::size_t, std::string_view> looseFolders_;
 };
 
 }  // namespace qelm

@@ -64,13 +64,18 @@ void ExportFilePairs(const FileTable& files, std::int32_t attributeMask, std::in
         placeOfPiece[i] += placeOfPiece[i - 1];
     }
     pairs.resize(placeOfPiece.back());
-    keys.assign(sortColumn == 0 ? 0 : pieces, {});
+    // The texts of the files' folders first, then those of the pieces' keys.
+    const std::size_t folderTexts = files.folderCount();
+    keys.assign(folderTexts + (sortColumn == 0 ? 0 : pieces), {});
+    for (std::size_t e = 0; e < folderTexts; ++e) {
+        files.appendFolderText(keys[e], e);
+    }
     ParallelFor(pool, records, PieceSize, [&](std::size_t begin, std::size_t end) {
         const std::size_t first = placeOfPiece[begin / PieceSize];
         std::size_t place = first;
         for (std::size_t f = begin; f < end; ++f) {
             if (passes[f] != 0) {
-                pairs[place++] = {{files.fileFolder(f), {}}, f};
+                pairs[place++] = {{keys[files.folderEntryOf(f)], {}}, f};
             }
         }
         if (sortColumn == 0) {
@@ -78,7 +83,7 @@ void ExportFilePairs(const FileTable& files, std::int32_t attributeMask, std::in
         }
         // The texts of the piece's keys lie end to end in one string, which is made whole
         // before the keys point into it.
-        std::string& texts = keys[begin / PieceSize];
+        std::string& texts = keys[folderTexts + begin / PieceSize];
         std::vector<std::size_t> ends;
         ends.reserve(place - first);
         for (std::size_t p = first; p < place; ++p) {
