@@ -43,6 +43,10 @@ class ExportPaths {
 
   private:
     std::string_view pathOf(std::size_t record);
+    void known(std::size_t record, std::string_view written);
+    /// The record of the folder's parent by its ParentId; none (the largest 32-bit number)
+    /// for a folder of the root and where the table has no such parent.
+    std::uint32_t parentById(std::size_t record);
 
     const FolderTable& folders_;
     const FileTable& files_;
