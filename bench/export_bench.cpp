@@ -94,7 +94,7 @@ Phases TimeExport(qelm::ScanState& state, std::int32_t sortColumn, const std::st
 // paths and the files' keys.
 void WriteKeys(const qelm::ScanState& state, std::int32_t sortColumn, const std::string& file) {
     std::ofstream out(file, std::ios::binary);
-    qelm::KeyTexts paths;
+    const qelm::ExportPaths paths(state.Result.FolderTable, state.Result.FileTable);
     for (const qelm::Pair& pair : qelm::FolderPairs(state.Result.FolderTable, paths)) {
         out << qelm::Utf8ToShiftJis(pair.key.head) << '\n';
     }

@@ -78,6 +78,7 @@ ExportPaths::ExportPaths(const FolderTable& folders, const FileTable& files)
     : folders_(folders),
       files_(files),
       folderPaths_(folders.recordCount()),
+      tablePaths_(folders.recordCount()),
       known_(folders.recordCount()),
       folderOfFile_(files.recordCount()) {
     for (std::size_t r = 1; r < folders.recordCount(); ++r) {
@@ -116,8 +117,10 @@ std::string_view ExportPaths::pathOf(std::size_t record) {
         if (IsPlainBesideBackslashes(path, backslashes) &&
             backslashes == static_cast<std::size_t>(level) + 1) {
             known(r, written_.emplace_back(path));
+            tablePaths_[r] = folderPaths_[r];
             break;
         }
+        tablePaths_[r] = written_.emplace_back(path);
         const std::uint32_t parent = parentById(r);
         if (parent != NoRecord) {
             waiting.emplace_back(r, parent);

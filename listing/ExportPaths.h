@@ -36,6 +36,10 @@ class ExportPaths {
     /// The path of folder record `record` (not the root) as the export writes it.
     std::string_view folderPath(std::size_t record) const { return folderPaths_[record]; }
 
+    /// The `Path` of folder record `record` (not the root) as the table makes it: the one text
+    /// with the path the export writes where the two are the same.
+    std::string_view tablePath(std::size_t record) const { return tablePaths_[record]; }
+
     /// The `FileFolder` of file record `record` as the export writes it. A file that no folder
     /// record encloses, like a file of the root, has its `FileFolder` as it stands (the drive
     /// text holds no name).
@@ -51,6 +55,7 @@ class ExportPaths {
     const FolderTable& folders_;
     const FileTable& files_;
     std::vector<std::string_view> folderPaths_;
+    std::vector<std::string_view> tablePaths_;
     std::vector<bool> known_;
     std::vector<std::uint32_t> folderOfFile_;  // 0 where the FileFolder is written as it stands
     std::vector<std::uint32_t> recordOfId_;    // by FolderId, where a path needs it

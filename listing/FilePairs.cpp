@@ -30,13 +30,11 @@ bool PassesAttributeFilter(std::uint32_t attributes, std::int32_t attributeMask)
     return (static_cast<std::int32_t>(attributes) & attributeMask) > 0;
 }
 
-PairList FolderPairs(const FolderTable& folders, KeyTexts& paths) {
+PairList FolderPairs(const FolderTable& folders, const ExportPaths& paths) {
     PairList pairs;
     pairs.reserve(folders.recordCount());
-    paths.assign(folders.recordCount(), {});
     for (std::size_t r = 1; r < folders.recordCount(); ++r) {
-        paths[r] = folders.path(r);
-        pairs.push_back({{paths[r], {}}, r});
+        pairs.push_back({{paths.tablePath(r), {}}, r});
     }
     return pairs;
 }

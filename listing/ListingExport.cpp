@@ -125,8 +125,7 @@ ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserve
                         [&](std::size_t, std::size_t) { filePairs.resize(files.recordCount()); });
 
     const ExportPaths paths(folders, files);
-    KeyTexts folderPaths;
-    PairList pairs = FolderPairs(folders, folderPaths);
+    PairList pairs = FolderPairs(folders, paths);
     observer.ProgressStepped(FixedProgressStep);
     const bool foldersSorted =
         SortFileSort(pairs, PassMode::Progress, state.Run.ContinueFlag, observer, pool);
