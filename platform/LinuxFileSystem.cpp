@@ -120,7 +120,10 @@ Descriptor OpenChosen(const ChosenFolder& chosen, int& error) {
 class LinuxOpenFolder : public OpenFolder {
   public:
     LinuxOpenFolder(std::string_view location, MountOf mount, std::shared_ptr<const ZoneRules> zone)
-        : prefix_(location), mount_(mount), zone_(std::move(zone)) {
+        : mount_(mount), zone_(std::move(zone)) {
+        // Copied once: a location can be as long as a chain of folders is deep.
+        prefix_.reserve(location.size() + 1);
+        prefix_.append(location);
         if (prefix_.empty() || prefix_.back() != '/') {
             prefix_ += '/';
         }
@@ -228,6 +231,7 @@ class LinuxOpenFolder : public OpenFolder {
         if (S_ISDIR(st.stx_mode)) {
             entry.stamp = StampOf(st);
             if (mount_.holds(st)) {
+                locationBuffer.reserve(prefix_.size() + std::strlen(name));
                 locationBuffer.assign(prefix_).append(name);
                 entry.location = locationBuffer;
             }
