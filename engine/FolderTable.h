@@ -132,6 +132,10 @@ class FolderTable {
     /// where it has no location. The view stays valid until the table is cleared.
     std::string_view nameOnDisk(std::size_t record) const;
 
+    /// Whether the record was appended as a child (appendChild): its location is its parent's,
+    /// a "/" and its name on disk.
+    bool appendedAsChild(std::size_t record) const { return records_.at(record).joined; }
+
     /// The folder as its parent's listing saw it; unknown for the root.
     const FolderIdentity& identity(std::size_t record) const {
         return records_.at(record).identity;

@@ -11,6 +11,18 @@ namespace qelm {
 
 namespace {
 
+/// The hash of the location `text` continues (64-bit FNV-1a): a location's hash is its
+/// parent's continued by a "/" and its name.
+std::uint64_t LocationHash(std::uint64_t hash, std::string_view text) {
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211U;
+    }
+    return hash;
+}
+
+/// The hash of no text, where every location's begins.
+constexpr std::uint64_t EmptyLocationHash = 14695981039346656037U;
+
 /// The parent of the folder at `location`, none for the root `root`.
 std::optional<std::string_view> ParentOf(std::string_view root, std::string_view location) {
     const std::size_t slash = location.rfind('/');
@@ -77,13 +89,37 @@ const KeptScan::Index& KeptScan::index() const {
     std::call_once(indexed_, [this] {
         const FolderTable& folders = previous_->FolderTable;
         index_.reserve(folders.recordCount());
+        // Each folder's hash, made from its parent's where its location is its parent's and its
+        // name; the parents come first in the table.
+        std::vector<std::uint64_t> hashes(folders.recordCount());
         for (std::size_t r = 0; r < folders.recordCount(); ++r) {
-            if (!folders.unlisted(r)) {
-                index_.emplace(folders.location(r), static_cast<std::uint32_t>(r));
+            if (folders.unlisted(r)) {
+                continue;
             }
+            hashes[r] = folders.appendedAsChild(r)
+                            ? LocationHash(LocationHash(hashes[folders.parentOf(r)], "/"),
+                                           folders.nameOnDisk(r))
+                            : LocationHash(EmptyLocationHash, folders.location(r));
+            index_.emplace(hashes[r], static_cast<std::uint32_t>(r));
         }
     });
     return index_;
+}
+
+std::optional<std::size_t> KeptScan::recordAt(std::string_view location) const {
+    const FolderTable& folders = previous_->FolderTable;
+    const std::string_view name = location.substr(location.rfind('/') + 1);
+    const auto [first, end] = index().equal_range(LocationHash(EmptyLocationHash, location));
+    for (auto candidate = first; candidate != end; ++candidate) {
+        // The hash found it; its name, or its whole location where it is kept whole, tells it
+        // from another folder of the same hash.
+        const std::size_t record = candidate->second;
+        if (folders.appendedAsChild(record) ? folders.nameOnDisk(record) == name
+                                            : folders.location(record) == location) {
+            return record;
+        }
+    }
+    return std::nullopt;
 }
 
 bool KeptScan::readAgain(std::string_view location) const {
@@ -108,13 +144,12 @@ std::optional<ListedFolder> KeptScan::listingOf(const ListingRequest& request) c
     if (readAgain(location)) {
         return std::nullopt;
     }
-    const Index& folders = index();
-    const auto found = folders.find(location);
-    if (found == folders.end()) {
+    const ScanResult& kept = *previous_;
+    const std::optional<std::size_t> found = recordAt(location);
+    if (!found) {
         return std::nullopt;
     }
-    const std::size_t record = found->second;
-    const ScanResult& kept = *previous_;
+    const std::size_t record = *found;
     if (record >= kept.FolderListings.size() || !kept.FolderListings[record].listed ||
         kept.FolderTable.identity(record) != request.place.identity) {
         return std::nullopt;

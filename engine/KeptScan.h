@@ -59,16 +59,13 @@ class KeptScan {
     bool listsAs(std::string_view rootListingPath) const;
 
   private:
-    /// The record of each folder of the kept scan, by its location.
-    struct LocationHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    using Index = std::unordered_map<std::string, std::uint32_t, LocationHash, std::equal_to<>>;
+    /// The records of the folders of the kept scan, by a hash of their locations, which a
+    /// folder's hash continues from its parent's: no location is made whole, however deep.
+    using Index = std::unordered_multimap<std::uint64_t, std::uint32_t>;
 
     const Index& index() const;
+    /// The record of the kept folder at `location`; none where the kept scan has none.
+    std::optional<std::size_t> recordAt(std::string_view location) const;
     bool readAgain(std::string_view location) const;
     ListedFolder listingOfRecord(std::size_t record, const ListingRequest& request) const;
 

@@ -293,6 +293,25 @@ TEST_F(KeptScanTest, ReadsFromTheDiskOnlyWhatIsToBeReadAgain) {
     EXPECT_EQ(state->Result.FolderTable.counts(again).files, 5);
 }
 
+// A folder deep in a chain is found in the kept scan by its location, made from its parents'
+// names: a change at the bottom reads only the changed folder and its parent again.
+TEST_F(KeptScanTest, AChangeDeepInAChainReadsOnlyThatFolderAgain) {
+    std::string chain = folder_.path();
+    for (int depth = 0; depth < 300; ++depth) {
+        chain += "/Level" + std::to_string(depth);
+        fs::create_directory(chain);
+    }
+    std::ofstream(chain + "/deep.txt") << "x";
+    std::unique_ptr<ScanState> state = freshScan({true, false, false, false});
+    ASSERT_EQ(state->Result.FolderTable.recordCount(), 301U);
+    std::ofstream(chain + "/deeper.txt") << "y";
+    state = scanAgain(std::move(state), {300}, {});
+    EXPECT_EQ(files_.opened, 2);
+    EXPECT_EQ(state->Result.FolderTable.counts(0).files, 2);
+    EXPECT_EQ(state->Result.FolderTable.counts(300).files, 2);
+    EXPECT_EQ(state->Result.FolderTable.location(300), chain);
+}
+
 // The kept scan's paths begin with its drive: scanned as another drive, the folders are all read
 // from the disk again, and every path begins with the new drive.
 TEST_F(KeptScanTest, ADriveScannedUnderAnotherLetterIsReadAgainWhole) {
