@@ -129,7 +129,24 @@ bool KeptScan::readAgain(std::string_view location) const {
     if (named(readAgain_.reread, location) || named(readAgain_.relist, location)) {
         return true;
     }
-    // The folders above it: each part of its location up to a "/", the root "/" included.
+    // The folders above it: each part of its location up to a "/", the root "/" included. Where
+    // fewer folders are to be listed again than the location has parts, as deep down, each of
+    // those is tried as a part of it instead.
+    const std::vector<std::string>& relist = readAgain_.relist;
+    std::size_t parts = 0;
+    for (std::size_t slash = location.find('/');
+         slash != std::string_view::npos && parts <= relist.size();
+         slash = location.find('/', slash + 1)) {
+        ++parts;
+    }
+    if (parts > relist.size()) {
+        return std::ranges::any_of(relist, [location](std::string_view folder) {
+            return location.starts_with(folder) &&
+                   (folder == "/"
+                        ? location.size() > 1
+                        : location.size() > folder.size() && location[folder.size()] == '/');
+        });
+    }
     for (std::size_t slash = location.find('/'); slash != std::string_view::npos;
          slash = location.find('/', slash + 1)) {
         if (named(readAgain_.relist, location.substr(0, slash == 0 ? 1 : slash))) {
