@@ -113,7 +113,7 @@ bool ScanChanges::Offered() const {
 void ScanChanges::Refresh(std::size_t folderRecord) {
     ScanState& state = form_.state();
     // A mount point is not the drive's: there is nothing of it to read again.
-    if (folderRecord != 0 && state.Result.FolderTable.location(folderRecord).empty()) {
+    if (folderRecord != 0 && state.Result.FolderTable.unlisted(folderRecord)) {
         return;
     }
     form_.commands().Run(std::make_unique<DisplayCommand>(

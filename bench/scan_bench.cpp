@@ -1,24 +1,36 @@
 // Scan benchmark on a warm cache: the scan's time on 1, 4, 8 and the default threads, each
-// against du on the same tree in interleaved runs, with its CPU time and its peak and at-rest
-// memory per file record, on the benchmark drive with the times of its creation and with times
-// spread over 30 years; and the listing of one folder of 200,000 files in memory.
+// against du and against the floor (a plain parallel walk, bench/FloorWalk) on the same tree
+// in interleaved runs, with its CPU time and its peak and at-rest memory per file record, on
+// the benchmark drive with the times of its creation and with times spread over 30 years; and
+// the listing of one folder of 200,000 files in memory.
 // qelm-scan-bench [creation|varied|million|links|whole [FOLDER]]: one of the two trees, one
 // folder of 1,000,000 files, the roll-up counting every file of two names once, or every
 // level of a drive of 300,000 folders and 3,000,000 files.
+// qelm-scan-bench floor|floor-varied|floor-usr|floor-deep [FOLDER] [cold]: the scan of every
+// level on the default threads as a ratio to the floor, interleaved, in TZ=UTC and in
+// TZ=Asia/Tokyo: on the varied-times tree, on twenty copies of /usr hard-linked with cp -al
+// into a folder on /usr's file system (FOLDER, or one in /var/tmp), on a chain 40,000 folders
+// deep beside a wide tree (in FOLDER, or the system's temporary folder), or on all three;
+// with "cold" (as root) the page cache is dropped before every run.
 
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/BenchTree.h"
+#include "bench/DeepChainTree.h"
+#include "bench/FloorWalk.h"
 #include "bench/WholeDriveTree.h"
 #include "engine/FolderListing.h"
 #include "engine/ListingPool.h"
@@ -37,6 +49,13 @@ double TimeDu(const std::string& root, bool apparent = true) {
     return qelm::bench::Now() - start;
 }
 
+// The floor's time on the tree at `root`, on the default threads (or the hardware's).
+double TimeFloor(const std::string& root) {
+    const double start = qelm::bench::Now();
+    qelm::bench::FloorWalk(root, qelm::ListingPool::DefaultThreads());
+    return qelm::bench::Now() - start;
+}
+
 // What one scan in a process of its own took.
 struct ScanRun {
     double seconds = 0;
@@ -46,6 +65,7 @@ struct ScanRun {
     std::size_t peakBytes = 0;
     std::size_t restBytes = 0;  // resident once the scan and the roll-up are done
     std::size_t files = 0;
+    std::size_t folders = 0;
 };
 
 /// `bytes` shared out over the file records of `run`.
@@ -59,8 +79,14 @@ double SecondsOf(const timeval& t) {
 
 // One scan on `threads` threads in a child process, so that its memory and its CPU time are
 // its own.
-ScanRun RunScan(const std::string& root, unsigned threads, const qelm::ScanChoices& choices = {}) {
+// In the zone `zone` where given.
+ScanRun RunScan(const std::string& root, unsigned threads, const qelm::ScanChoices& choices = {},
+                const char* zone = nullptr) {
     return qelm::bench::InChildProcess<ScanRun>([&] {
+        if (zone != nullptr) {
+            ::setenv("TZ", zone, 1);
+            ::tzset();
+        }
         ScanRun run;
         // The tables go with the process.
         qelm::ScanState& state = *new qelm::ScanState;
@@ -69,6 +95,7 @@ ScanRun RunScan(const std::string& root, unsigned threads, const qelm::ScanChoic
         qelm::bench::ScanAsDriveC(state, root, threads, &run.rollupSeconds);
         run.seconds = qelm::bench::Now() - start;
         run.files = state.Result.FileTable.recordCount();
+        run.folders = state.Result.FolderTable.recordCount();
         run.peakBytes = qelm::bench::PeakResidentBytes();
         run.restBytes = qelm::bench::ResidentBytes();
         rusage usage{};
@@ -85,8 +112,10 @@ void CompareWithDu(const char* what, const std::string& root, std::size_t treeFi
     TimeDu(root);  // warms the cache
     std::vector<ScanRun> best(threadCounts.size());
     double bestDu = 1e9;
+    double bestFloor = 1e9;
     for (int round = 0; round < rounds; ++round) {
         bestDu = std::min(bestDu, TimeDu(root));
+        bestFloor = std::min(bestFloor, TimeFloor(root));
         for (std::size_t i = 0; i < threadCounts.size(); ++i) {
             const ScanRun run = RunScan(root, threadCounts[i]);
             if (round == 0 || run.seconds < best[i].seconds) {
@@ -94,14 +123,15 @@ void CompareWithDu(const char* what, const std::string& root, std::size_t treeFi
             }
         }
     }
-    std::printf("%s: du -s --apparent-size -x %.3f s\n", what, bestDu);
+    std::printf("%s: du -s --apparent-size -x %.3f s, floor %.3f s\n", what, bestDu, bestFloor);
     for (std::size_t i = 0; i < threadCounts.size(); ++i) {
         const ScanRun& run = best[i];
         std::printf(
-            "  %2u threads: %.3f s, scan / du = %.3f; user %.2f s, system %.2f s; "
-            "%zu of %zu files, peak %.1f and at rest %.1f bytes per file record\n",
-            threadCounts[i], run.seconds, run.seconds / bestDu, run.userSeconds, run.systemSeconds,
-            run.files, treeFiles, PerFile(run.peakBytes, run), PerFile(run.restBytes, run));
+            "  %2u threads: %.3f s, scan / du = %.3f, scan / floor = %.3f; user %.2f s, system "
+            "%.2f s; %zu of %zu files, peak %.1f and at rest %.1f bytes per file record\n",
+            threadCounts[i], run.seconds, run.seconds / bestDu, run.seconds / bestFloor,
+            run.userSeconds, run.systemSeconds, run.files, treeFiles, PerFile(run.peakBytes, run),
+            PerFile(run.restBytes, run));
     }
 }
 
@@ -130,7 +160,9 @@ void WholeDrive(const std::string& folder, unsigned threads) {
     ScanRun best;
     double bestApparent = 1e9;
     double bestAllocated = 1e9;
+    double bestFloor = 1e9;
     for (int round = 0; round < 3; ++round) {
+        bestFloor = std::min(bestFloor, TimeFloor(tree.root()));
         bestApparent = std::min(bestApparent, TimeDu(tree.root(), true));
         bestAllocated = std::min(bestAllocated, TimeDu(tree.root(), false));
         const ScanRun run = RunScan(tree.root(), threads, all);
@@ -140,10 +172,11 @@ void WholeDrive(const std::string& folder, unsigned threads) {
     }
     std::printf(
         "every level on %u threads: %.3f s (roll-up %.3f s) for %zu files; scan / du "
-        "--apparent-size = %.3f, scan / du = %.3f; peak %.1f bytes per file record "
-        "(target at most 80), at rest %.1f (target at most 64)\n",
+        "--apparent-size = %.3f, scan / du = %.3f, scan / floor = %.3f; peak %.1f bytes per file "
+        "record (target at most 80), at rest %.1f (target at most 64)\n",
         threads, best.seconds, best.rollupSeconds, best.files, best.seconds / bestApparent,
-        best.seconds / bestAllocated, PerFile(best.peakBytes, best), PerFile(best.restBytes, best));
+        best.seconds / bestAllocated, best.seconds / bestFloor, PerFile(best.peakBytes, best),
+        PerFile(best.restBytes, best));
 }
 
 // The roll-up that counts each file of several names once, on a drive where every file has a
@@ -199,6 +232,121 @@ void Exclusions(unsigned threads) {
         plain.files, threads, plain.seconds, patterns.seconds, patterns.seconds / plain.seconds);
 }
 
+// The scan of every level of the tree at `root` against the floor, interleaved, in both zones;
+// with `cold` the page cache is dropped before every run.
+void AgainstFloor(const char* what, const std::string& root, bool cold, unsigned threads) {
+    constexpr const char* Zones[] = {"UTC", "Asia/Tokyo"};
+    constexpr int Rounds = 3;
+    qelm::ScanChoices all;
+    all.allLevels = true;
+    if (cold && !qelm::bench::DropCaches()) {
+        std::printf("%s: cannot drop the page cache (not root?)\n", what);
+        return;
+    }
+    TimeFloor(root);  // warms the cache (or checks the tree)
+    double bestFloor = 1e9;
+    ScanRun best[2];
+    for (int round = 0; round < Rounds; ++round) {
+        if (cold) {
+            qelm::bench::DropCaches();
+        }
+        bestFloor = std::min(bestFloor, TimeFloor(root));
+        for (std::size_t z = 0; z < 2; ++z) {
+            if (cold) {
+                qelm::bench::DropCaches();
+            }
+            const ScanRun run = RunScan(root, threads, all, Zones[z]);
+            if (round == 0 || run.seconds < best[z].seconds) {
+                best[z] = run;
+            }
+        }
+    }
+    std::printf("%s, %s: floor %.3f s on %u threads\n", what, cold ? "cold" : "warm", bestFloor,
+                threads);
+    for (std::size_t z = 0; z < 2; ++z) {
+        const ScanRun& run = best[z];
+        std::printf(
+            "  TZ=%s: every level %.3f s (roll-up %.3f s), scan / floor = %.3f; user %.2f s, "
+            "system %.2f s; %zu folders, %zu files; peak %.0f bytes per folder, %.1f per "
+            "record\n",
+            Zones[z], run.seconds, run.rollupSeconds, run.seconds / bestFloor, run.userSeconds,
+            run.systemSeconds, run.folders, run.files,
+            static_cast<double>(run.peakBytes) /
+                static_cast<double>(std::max<std::size_t>(run.folders, 1)),
+            static_cast<double>(run.peakBytes) /
+                static_cast<double>(std::max<std::size_t>(run.folders + run.files, 1)));
+    }
+}
+
+// Twenty copies of /usr hard-linked into a folder on /usr's own file system, as the names of
+// a real system's files are shaped; removed at the end.
+class UsrCopies {
+  public:
+    explicit UsrCopies(const std::string& base) {
+        std::string pattern = (base.empty() ? std::string("/var/tmp") : base) + "/qelm-usr-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::fprintf(stderr, "cannot make a folder in %s\n", pattern.c_str());
+            return;
+        }
+        root_ = pattern;
+        struct stat usr {};
+        struct stat here {};
+        if (::stat("/usr", &usr) != 0 || ::stat(root_.c_str(), &here) != 0 ||
+            usr.st_dev != here.st_dev) {
+            std::fprintf(stderr, "%s is not on the file system of /usr: no hard links\n",
+                         root_.c_str());
+            return;
+        }
+        for (int copy = 0; copy < 20; ++copy) {
+            const std::string command =
+                "cp -al /usr '" + root_ + "/usr" + std::to_string(copy) + "' 2>/dev/null";
+            if (std::system(command.c_str()) != 0) {
+                std::fprintf(stderr, "cp -al of /usr did not copy everything\n");
+            }
+        }
+        made_ = true;
+    }
+    ~UsrCopies() {
+        if (!root_.empty()) {
+            const std::string command = "rm -rf '" + root_ + "'";
+            if (std::system(command.c_str()) != 0) {
+                std::fprintf(stderr, "cannot remove %s\n", root_.c_str());
+            }
+        }
+    }
+    UsrCopies(const UsrCopies&) = delete;
+    UsrCopies& operator=(const UsrCopies&) = delete;
+
+    bool made() const { return made_; }
+    const std::string& root() const { return root_; }
+
+  private:
+    std::string root_;
+    bool made_ = false;
+};
+
+// The floor cases of `only` ("floor" for all three), in FOLDER where given.
+void FloorCases(const std::string& only, const std::string& folder, bool cold, unsigned threads) {
+    if (only == "floor" || only == "floor-varied") {
+        std::printf("building the benchmark tree with varied times...\n");
+        const qelm::bench::BenchTree tree(qelm::bench::FileTimes::Varied);
+        AgainstFloor("times spread over 30 years", tree.root(), cold, threads);
+    }
+    if (only == "floor" || only == "floor-usr") {
+        std::printf("copying /usr twenty times with cp -al...\n");
+        const UsrCopies copies(folder);
+        if (copies.made()) {
+            AgainstFloor("twenty hard-linked copies of /usr", copies.root(), cold, threads);
+        }
+    }
+    if (only == "floor" || only == "floor-deep") {
+        std::printf("building a chain 40,000 folders deep beside a wide tree...\n");
+        const qelm::bench::DeepChainTree tree(40000, folder);
+        AgainstFloor("a chain 40,000 folders deep beside 10,100 folders of 100,000 files",
+                     tree.root(), cold, threads);
+    }
+}
+
 int main(int argc, char** argv) {
     // No argument: both trees of the benchmark drive; "creation" or "varied": one of them;
     // "million": one folder of 1,000,000 files; "whole [FOLDER]": every level of a drive of
@@ -216,6 +364,19 @@ int main(int argc, char** argv) {
     const char* zone = std::getenv("TZ");
     std::printf("%u hardware threads, scans on up to %u; TZ=%s\n",
                 std::thread::hardware_concurrency(), threads, zone != nullptr ? zone : "(unset)");
+    if (only.starts_with("floor")) {
+        std::string folder;
+        bool cold = false;
+        for (int a = 2; a < argc; ++a) {
+            if (std::string(argv[a]) == "cold") {
+                cold = true;
+            } else {
+                folder = argv[a];
+            }
+        }
+        FloorCases(only, folder, cold, threads);
+        return 0;
+    }
     if (only == "whole") {
         WholeDrive(argc > 2 ? argv[2] : "", threads);
         return 0;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/TextFormat.h"
 #include "platform/FileSystem.h"
@@ -83,8 +84,24 @@ std::string_view FileTable::rawExtension(std::size_t record) const {
     return name.substr(name.size() - records_[record].extSize);
 }
 
-std::string_view FileTable::fileFolder(std::size_t record) const {
-    return folders_.read(records_.at(record).folder);
+void FileTable::appendFolderText(std::string& out, std::size_t entry) const {
+    std::vector<std::size_t> chain = {entry};
+    while (folderBases_.at(chain.back()) != NoBase) {
+        chain.push_back(folderBases_[chain.back()]);
+    }
+    for (std::size_t i = chain.size(); i-- > 0;) {
+        out += folders_.read(chain[i]);
+    }
+}
+
+void FileTable::appendFileFolder(std::string& out, std::size_t record) const {
+    appendFolderText(out, records_.at(record).folder);
+}
+
+std::string FileTable::fileFolder(std::size_t record) const {
+    std::string text;
+    appendFileFolder(text, record);
+    return text;
 }
 
 void FileTable::appendField(std::string& out, std::size_t record, FileField f) const {
@@ -103,7 +120,7 @@ void FileTable::appendField(std::string& out, std::size_t record, FileField f) c
             AppendInt(out, r.attributes);
             return;
         case FileField::FileFolder:
-            out += fileFolder(record);
+            appendFileFolder(out, record);
             return;
         case FileField::FileExt:
             AppendUpperCased(out, rawExtension(record));
@@ -122,10 +139,16 @@ void FileTable::appendRecord(const NewRecord& added) {
     Record record = RecordOf(added.rawName.size(), FileExtension(added.rawName).size(), added.time,
                              added.size, added.attributes);
     // The files of one folder follow each other, so the last folder text is usually theirs.
-    const bool newFolder =
-        folders_.count() == 0 || folders_.read(folders_.count() - 1) != added.fileFolder;
+    const bool newFolder = folders_.count() == 0 || folderBases_.back() != NoBase ||
+                           folders_.read(folders_.count() - 1) != added.fileFolder;
     if (newFolder) {
         folders_.append(added.fileFolder);
+        try {
+            folderBases_.push_back(NoBase);
+        } catch (...) {
+            folders_.truncate(folders_.count() - 1);
+            throw;
+        }
     }
     record.folder = static_cast<std::uint32_t>(folders_.count() - 1);
     appendWhole([&] { return names_.storeApart(added.rawName); }, record, newFolder);
@@ -141,6 +164,7 @@ void FileTable::appendWhole(AppendName appendName, Record record, bool newFolder
     } catch (...) {
         if (newFolder) {
             folders_.truncate(record.folder);
+            folderBases_.resize(record.folder);
         }
         throw;
     }
@@ -166,13 +190,24 @@ std::size_t FileTable::adoptBlocks(StoredFiles& files) {
 }
 
 void FileTable::appendStored(const StoredFiles::Record& r, std::size_t firstBlock,
-                             std::string_view fileFolder, std::size_t& folderEntry) {
+                             std::string_view fileFolder, std::size_t& folderEntry,
+                             std::size_t baseEntry) {
     Record record = RecordOf(r.nameSize, r.extSize, r.time, r.size, r.attributes);
     const StringTable::TextPlace place{firstBlock + r.block, r.offset};
     names_.textAt(place, r.nameSize);  // raises for a name outside its block
     const bool newFolder = folderEntry == NoEntry;
     if (newFolder) {
+        if (baseEntry != NoEntry && baseEntry >= folders_.count()) {
+            throw std::out_of_range("no folder text to follow");
+        }
         folders_.append(fileFolder);
+        try {
+            folderBases_.push_back(baseEntry == NoEntry ? NoBase
+                                                        : static_cast<std::uint32_t>(baseEntry));
+        } catch (...) {
+            folders_.truncate(folders_.count() - 1);
+            throw;
+        }
     }
     record.folder = static_cast<std::uint32_t>(newFolder ? folders_.count() - 1 : folderEntry);
     appendWhole([&] { return place; }, record, newFolder);
@@ -182,6 +217,7 @@ void FileTable::appendStored(const StoredFiles::Record& r, std::size_t firstBloc
 void FileTable::clear() {
     names_.clear();
     folders_.clear();
+    folderBases_.clear();
     records_.clear();
     records_.shrink_to_fit();
     uncounted_ = {};

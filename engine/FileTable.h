@@ -66,7 +66,8 @@ struct StoredFiles {
 /// One record of 6 fields per file, held as the numbers and the name the listing found: the
 /// name as the file system's own bytes, once; the texts of the fields (the upper-cased name and
 /// extension, the date, the size key and the attributes) are made where a record is shown,
-/// compared or written. A folder's path is stored once for all its files.
+/// compared or written. A folder's path is stored once for all its files, and where an
+/// ancestor of the folder has files of its own, as what follows that ancestor's path.
 class FileTable {
   public:
     static constexpr std::size_t RecordSize = 6;
@@ -102,8 +103,20 @@ class FileTable {
     /// The end of the raw name that is its extension (see FileExtension).
     std::string_view rawExtension(std::size_t record) const;
 
-    /// The listing path of the file's folder; the view stays valid until the table is cleared.
-    std::string_view fileFolder(std::size_t record) const;
+    /// The listing path of the file's folder.
+    std::string fileFolder(std::size_t record) const;
+
+    /// Appends fileFolder(record) to `out`.
+    void appendFileFolder(std::string& out, std::size_t record) const;
+
+    /// The number of the folder text of the file's folder, shared by all its files.
+    std::size_t folderEntryOf(std::size_t record) const { return records_.at(record).folder; }
+
+    /// The number of folder texts: one for each folder with files.
+    std::size_t folderCount() const { return folders_.count(); }
+
+    /// The folder text `entry` (see folderEntryOf), appended to `out`.
+    void appendFolderText(std::string& out, std::size_t entry) const;
 
     std::int64_t size(std::size_t record) const { return records_.at(record).size; }
 
@@ -122,11 +135,13 @@ class FileTable {
     std::size_t adoptBlocks(StoredFiles& files);
 
     /// Appends `record`, whose name lies in the adopted blocks from `firstBlock` on, with the
-    /// folder text `fileFolder`. `folderEntry` is the table's number of that folder text for
-    /// the records of the same folder, or NoEntry; it is set for the next record. After a
-    /// failure the table and `folderEntry` are as they were.
+    /// folder text `fileFolder`, or, where `baseEntry` is given, the folder text `baseEntry`
+    /// followed by `fileFolder` (a folder below that one). `folderEntry` is the table's number
+    /// of that folder text for the records of the same folder, or NoEntry; it is set for the
+    /// next record. After a failure the table and `folderEntry` are as they were.
     void appendStored(const StoredFiles::Record& record, std::size_t firstBlock,
-                      std::string_view fileFolder, std::size_t& folderEntry);
+                      std::string_view fileFolder, std::size_t& folderEntry,
+                      std::size_t baseEntry = NoEntry);
 
     static constexpr std::size_t NoEntry = std::numeric_limits<std::size_t>::max();
 
@@ -165,8 +180,10 @@ class FileTable {
     template <typename AppendName>
     void appendWhole(AppendName appendName, Record record, bool newFolder);
 
-    StringTable names_;    // each record's raw name, entry r of record r
-    StringTable folders_;  // each folder text once
+    StringTable names_;                      // each record's raw name, entry r of record r
+    StringTable folders_;                    // each folder text once, or what follows its base's
+    std::deque<std::uint32_t> folderBases_;  // each folder text's base; NoBase for a whole one
+    static constexpr std::uint32_t NoBase = std::numeric_limits<std::uint32_t>::max();
     std::deque<Record> records_;
     RecordSet uncounted_;
 };

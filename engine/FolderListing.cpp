@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 #include "engine/FileNameWriter.h"
 #include "engine/TextFormat.h"
@@ -237,7 +238,7 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
                         std::size_t end) {
     ListingPart part;
     FileNameWriter files(part.files, &part.upperNames, end - begin);
-    std::string location;
+    std::string location;  // a subfolder's, built by the folder and taken by its record
     const ExclusionPatterns* exclusions = request.exclusions;
     // For patterns of paths: the folder's path from the root and a "/", each entry's name after.
     std::string entryPath;
@@ -271,13 +272,13 @@ ListingPart ReadEntries(const OpenFolder& folder, const ListingRequest& request,
             const bool excluded =
                 !entry->location.empty() &&
                 (entry->excluded || (exclusions != nullptr && leftOut(entry->name)));
-            std::string path;
-            path.reserve(request.folderPath.size() + 1 + name.size());
-            path.append(request.folderPath).append("\\").append(name);
             const auto returnIndex = static_cast<std::int32_t>(part.folders.size());
-            part.folders.push_back({std::move(path), PackDosDateTime(entry->lastWrite),
-                                    std::move(name), std::string(entry->location), entry->identity,
-                                    entry->allocated, returnIndex, entry->stamp, excluded});
+            std::string found = entry->location.data() == location.data()
+                                    ? std::exchange(location, {})
+                                    : std::string(entry->location);
+            part.folders.push_back({PackDosDateTime(entry->lastWrite), std::move(name),
+                                    std::move(found), entry->identity, entry->allocated,
+                                    returnIndex, entry->stamp, excluded});
             continue;
         }
         if (exclusions != nullptr && leftOut(entry->name)) {
@@ -434,9 +435,20 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
         if (facts.size() == facts.capacity()) {
             facts.reserve(facts.size() * 2 + 16);
         }
-        state.Result.FolderTable.appendRecord(
-            {listed_.level, listed_.parentId, firstId_ + f.returnIndex, f.path, f.time, f.name},
-            f.location, f.identity, parentRecord_, f.stamp);
+        const std::int64_t id = firstId_ + f.returnIndex;
+        if (parentRecord_ != 0 && !f.location.empty()) {
+            // Its path and location are its parent's and its names: only the names are kept.
+            const std::string_view location = f.location;
+            state.Result.FolderTable.appendChild({listed_.level, listed_.parentId, id, f.time,
+                                                  f.name, location.substr(location.rfind('/') + 1)},
+                                                 parentRecord_, f.identity, f.stamp);
+        } else {
+            std::string path(folderPath(state));
+            path.append("\\").append(f.name);
+            state.Result.FolderTable.appendRecord(
+                {listed_.level, listed_.parentId, id, path, f.time, f.name}, f.location, f.identity,
+                parentRecord_, f.stamp);
+        }
         ListingFacts& added = facts.emplace_back();
         added.allocatedSeen = f.allocated;
         added.excluded = f.excluded;
@@ -445,7 +457,11 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
     for (; budget > 0 && nextFile_ < files.records.size(); ++nextFile_, --budget) {
         const StoredFiles::Record& record = files.records[nextFile_];
         const std::size_t fileRecord = state.Result.FileTable.recordCount();
-        state.Result.FileTable.appendStored(record, firstBlock_, listed_.folderPath, folderEntry_);
+        if (folderEntry_ == FileTable::NoEntry) {
+            placeFolderText(state);
+        }
+        state.Result.FileTable.appendStored(record, firstBlock_, folderText_, folderEntry_,
+                                            folderTextBase_);
         if (linked.empty()) {
             continue;
         }
@@ -467,6 +483,43 @@ bool ListingAppend::appendSome(ScanState& state, std::size_t& budget) {
     }
     state.Run.ListingCounters = listed_.counters;
     return true;
+}
+
+std::string_view ListingAppend::folderPath(const ScanState& state) {
+    if (parentRecord_ == 0) {
+        return listed_.folderPath;
+    }
+    if (!folderPath_) {
+        folderPath_ = state.Result.FolderTable.path(parentRecord_);
+    }
+    return *folderPath_;
+}
+
+void ListingAppend::placeFolderText(const ScanState& state) {
+    folderTextBase_ = FileTable::NoEntry;
+    if (parentRecord_ == 0) {
+        folderText_ = listed_.folderPath;
+        return;
+    }
+    // The folders from this one up to the nearest one above it with files of its own, whose
+    // text this one's follows.
+    const FolderTable& folders = state.Result.FolderTable;
+    std::vector<std::size_t> below = {parentRecord_};
+    std::size_t above = folders.parentOf(parentRecord_);
+    while (folders.firstFile(above) == folders.endFile(above)) {
+        if (above == 0) {
+            folderText_ = folderPath(state);
+            return;
+        }
+        below.push_back(above);
+        above = folders.parentOf(above);
+    }
+    folderTextBase_ = state.Result.FileTable.folderEntryOf(folders.firstFile(above));
+    folderTextBelow_.clear();
+    for (std::size_t i = below.size(); i-- > 0;) {
+        folderTextBelow_.append("\\").append(folders.folderName(below[i]));
+    }
+    folderText_ = folderTextBelow_;
 }
 
 std::int32_t SubDirFind(ScanState& state, FileSystem& fileSystem, std::int32_t level,

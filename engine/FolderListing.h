@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,8 @@ namespace qelm {
 
 /// What listing a folder needs: the level index, the folder's `FolderId` (the parent id of
 /// the records it appends), its listing path (`CurrentDrive` for the root, its `Path`
-/// otherwise) and where the file system finds it.
+/// otherwise; a scan gives it for the root alone, and its append takes the others' from the
+/// table) and where the file system finds it.
 struct ListingRequest {
     std::int32_t level = 0;
     std::int64_t parentId = 0;
@@ -36,9 +38,9 @@ struct ListingRequest {
     const ExclusionPatterns* exclusions = nullptr;
 };
 
-/// A subfolder a listing found: what its record holds but the id, and where it is.
+/// A subfolder a listing found: what its record holds but the id and the path (its folder's
+/// path, a backslash and its name), and where it is.
 struct FoundFolder {
-    std::string path;
     std::int32_t time = 0;  // a packed DOS date and time
     std::string name;
     std::string location;
@@ -119,7 +121,9 @@ ListedFolder ListFolder(const OpenFolder& folder, const ListingRequest& request)
 bool ReportsAllocation(DriveReader& drive, std::string_view root);
 
 /// Appends a listing to the tables piece by piece, the folder records (ids from `firstId` on,
-/// in return order, children of record `parentRecord`) first, then the file records.
+/// in return order, children of record `parentRecord`) first, then the file records. The
+/// listed folder's path is the listing's for the root (record 0, as every listing on its own
+/// is appended), the table's `Path` of `parentRecord` otherwise.
 class ListingAppend {
   public:
     ListingAppend(ListedFolder& listed, std::int64_t firstId, std::size_t parentRecord = 0)
@@ -131,6 +135,12 @@ class ListingAppend {
     bool appendSome(ScanState& state, std::size_t& budget);
 
   private:
+    /// The listed folder's path, made for the first record that needs it.
+    std::string_view folderPath(const ScanState& state);
+    /// Sets the text of the files' folder: below the nearest folder above this one that has
+    /// files of its own, where there is one, so that no file table keeps a deep path whole.
+    void placeFolderText(const ScanState& state);
+
     ListedFolder& listed_;
     std::int64_t firstId_;
     std::size_t parentRecord_;
@@ -139,6 +149,10 @@ class ListingAppend {
     std::size_t firstBlock_ = 0;
     std::size_t folderEntry_ = FileTable::NoEntry;
     bool blocksAdopted_ = false;
+    std::optional<std::string> folderPath_;
+    std::string_view folderText_;
+    std::string folderTextBelow_;
+    std::size_t folderTextBase_ = FileTable::NoEntry;
 };
 
 /// Lists one folder: appends a folder record for each subfolder (skipping those whose name

@@ -30,7 +30,7 @@ std::string FolderTable::field(std::size_t record, FolderField f) const {
         case FolderField::FolderId:
             return IntToStr(r.folderId);
         case FolderField::Path:
-            return std::string(path(record));
+            return path(record);
         case FolderField::FolderTime:
             return IntToStr(r.folderTime);
         case FolderField::FileCount:
@@ -72,13 +72,87 @@ void FolderTable::appendRecord(const NewRecord& record, std::string_view locatio
                             identity,
                             stamp,
                             static_cast<std::uint32_t>(parent),
-                            record.folderTime});
+                            record.folderTime,
+                            false});
     } catch (...) {
         // A record is all its texts and numbers or none: every later record keeps its place.
         texts_.truncate(records * 2);
         locations_.truncate(records);
         throw;
     }
+}
+
+void FolderTable::appendChild(const NewChild& record, std::size_t parent,
+                              const FolderIdentity& identity, const FolderStamp& stamp) {
+    if (parent == 0 || parent >= recordCount() || unlisted(parent)) {
+        throw std::out_of_range("no folder to append a child to");
+    }
+    const std::size_t records = recordCount();
+    try {
+        texts_.append({});
+        texts_.append(record.folderName);
+        locations_.append(record.nameOnDisk);
+        records_.push_back({{},
+                            record.level,
+                            record.parentId,
+                            record.folderId,
+                            0,
+                            0,
+                            identity,
+                            stamp,
+                            static_cast<std::uint32_t>(parent),
+                            record.folderTime,
+                            true});
+    } catch (...) {
+        texts_.truncate(records * 2);
+        locations_.truncate(records);
+        throw;
+    }
+}
+
+void FolderTable::chainUp(std::size_t record, std::vector<std::size_t>& chain) const {
+    chain.clear();
+    chain.push_back(record);
+    while (records_.at(record).joined) {
+        record = records_[record].parent;
+        chain.push_back(record);
+    }
+}
+
+void FolderTable::appendPath(std::string& out, std::size_t record) const {
+    std::vector<std::size_t> chain;
+    chainUp(record, chain);
+    out += texts_.read(chain.back() * 2);
+    for (std::size_t i = chain.size() - 1; i-- > 0;) {
+        out += '\\';
+        out += folderName(chain[i]);
+    }
+}
+
+std::string FolderTable::path(std::size_t record) const {
+    std::string text;
+    appendPath(text, record);
+    return text;
+}
+
+std::string FolderTable::location(std::size_t record) const {
+    std::vector<std::size_t> chain;
+    chainUp(record, chain);
+    std::string text(locations_.read(chain.back()));
+    for (std::size_t i = chain.size() - 1; i-- > 0;) {
+        text += '/';
+        text += locations_.read(chain[i]);
+    }
+    return text;
+}
+
+std::string_view FolderTable::nameOnDisk(std::size_t record) const {
+    const std::string_view stored = locations_.read(record);
+    if (records_.at(record).joined) {
+        return stored;
+    }
+    const std::size_t slash = stored.rfind('/');
+    return slash == std::string_view::npos ? stored : stored.substr(slash + 1);
 }
 
 void FolderTable::clear() {
@@ -102,19 +176,27 @@ std::optional<std::size_t> FolderTable::recordAt(std::string_view location) cons
     if (records_.empty()) {
         return std::nullopt;
     }
-    std::size_t record = 0;
-    std::string_view at = this->location(0);
-    if (!location.starts_with(at)) {
+    const std::string root = this->location(0);
+    if (!location.starts_with(root)) {
         return std::nullopt;
     }
-    while (location.size() > at.size()) {
+    std::string_view rest = location.substr(root.size());
+    if (!rest.empty() && !root.ends_with('/') && rest.front() != '/') {
+        return std::nullopt;  // another folder whose name begins with the root's
+    }
+    std::size_t record = 0;
+    while (!rest.empty()) {
+        if (rest.front() == '/') {
+            rest.remove_prefix(1);
+            continue;
+        }
+        const std::string_view name = rest.substr(0, rest.find('/'));
+        rest.remove_prefix(name.size());
         const auto [first, end] = childRange(record);
         std::optional<std::size_t> next;
         for (std::size_t child = first; child < end && !next; ++child) {
-            const std::string_view place = this->location(child);
-            // The child on the way: its location is a part of the one looked for, up to a "/".
-            if (!place.empty() && location.starts_with(place) &&
-                (location.size() == place.size() || location[place.size()] == '/')) {
+            // The child on the way: the one of that name on disk, which is listed.
+            if (!unlisted(child) && nameOnDisk(child) == name) {
                 next = child;
             }
         }
@@ -122,9 +204,8 @@ std::optional<std::size_t> FolderTable::recordAt(std::string_view location) cons
             return std::nullopt;
         }
         record = *next;
-        at = this->location(record);
     }
-    return location == at ? std::optional<std::size_t>(record) : std::nullopt;
+    return record;
 }
 
 }  // namespace qelm

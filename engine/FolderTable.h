@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/StringTable.h"
 #include "platform/FileSystem.h"
@@ -55,7 +56,9 @@ struct LinkedName {
 /// the counts and the file range are held as numbers, and their texts are formed where a record
 /// is shown or written. Beside each record the table keeps the native location its listing
 /// found (the name the folder really has on disk), because the upper-cased `Path` need not name
-/// it; an empty location is never listed.
+/// it; an empty location is never listed. A record appended as a child (appendChild) keeps only
+/// its names: its `Path` and location are its parent's and its names, made where they are
+/// asked for, so that the table grows with its folders however deep they lie.
 class FolderTable {
   public:
     static constexpr std::size_t RecordSize = 11;
@@ -81,9 +84,24 @@ class FolderTable {
     /// as indices of the file table's entries (6 × a file record number).
     std::string field(std::size_t record, FolderField f) const;
 
-    /// The texts of the record's `Path` and `FolderName`; the views stay valid until the table
-    /// is cleared.
-    std::string_view path(std::size_t record) const { return texts_.read(record * 2); }
+    /// What a record appended as a child holds beside its numbers: its `FolderName` and the
+    /// name the folder has on disk.
+    struct NewChild {
+        std::int64_t level = 0;
+        std::int64_t parentId = 0;
+        std::int64_t folderId = 0;
+        std::int32_t folderTime = 0;  // a packed DOS date and time
+        std::string_view folderName;
+        std::string_view nameOnDisk;
+    };
+
+    /// The text of the record's `Path`.
+    std::string path(std::size_t record) const;
+
+    /// Appends the text of the record's `Path` to `out`.
+    void appendPath(std::string& out, std::size_t record) const;
+
+    /// The text of the record's `FolderName`; the view stays valid until the table is cleared.
     std::string_view folderName(std::size_t record) const { return texts_.read(record * 2 + 1); }
 
     /// The index of the level that found the folder; RootMark for the root.
@@ -102,7 +120,21 @@ class FolderTable {
     }
     void setEndFile(std::size_t record, std::uint64_t file) { records_.at(record).endFile = file; }
 
-    std::string_view location(std::size_t record) const { return locations_.read(record); }
+    /// The folder's native location; empty for a folder that is not listed.
+    std::string location(std::size_t record) const;
+
+    /// Whether the folder has no location: it is not listed.
+    bool unlisted(std::size_t record) const {
+        return !records_.at(record).joined && locations_.read(record).empty();
+    }
+
+    /// The name the folder has on disk: the end of its location, after the last "/"; empty
+    /// where it has no location. The view stays valid until the table is cleared.
+    std::string_view nameOnDisk(std::size_t record) const;
+
+    /// Whether the record was appended as a child (appendChild): its location is its parent's,
+    /// a "/" and its name on disk.
+    bool appendedAsChild(std::size_t record) const { return records_.at(record).joined; }
 
     /// The folder as its parent's listing saw it; unknown for the root.
     const FolderIdentity& identity(std::size_t record) const {
@@ -138,6 +170,13 @@ class FolderTable {
                       const FolderIdentity& identity = {}, std::size_t parent = 0,
                       const FolderStamp& stamp = {});
 
+    /// Appends `record`, a child of record `parent` (not the root, whose children's paths begin
+    /// with the drive's listing path instead of its `Path`, and which has a location): its
+    /// `Path` is the parent's, a backslash and its `FolderName`, its location the parent's, a
+    /// "/" and its name on disk. Raises as appendRecord does, leaving the table as it was.
+    void appendChild(const NewChild& record, std::size_t parent, const FolderIdentity& identity,
+                     const FolderStamp& stamp);
+
     void clear();
 
   private:
@@ -152,9 +191,16 @@ class FolderTable {
         FolderStamp stamp;
         std::uint32_t parent = 0;
         std::int32_t folderTime = 0;
+        bool joined = false;  // appended as a child: its path and location are its parent's
     };
 
-    StringTable texts_;  // each record's `Path` and `FolderName`, entries 2r and 2r + 1
+    /// The records from `record` up to the first that is not joined, that one last.
+    void chainUp(std::size_t record, std::vector<std::size_t>& chain) const;
+
+    // Each record's `Path` and `FolderName`, entries 2r and 2r + 1; a joined record's `Path`
+    // entry is empty.
+    StringTable texts_;
+    // Each record's location; a joined record's name on disk.
     StringTable locations_;
     std::deque<Record> records_;
 };

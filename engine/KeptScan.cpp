@@ -11,6 +11,18 @@ namespace qelm {
 
 namespace {
 
+/// The hash of the location `text` continues (64-bit FNV-1a): a location's hash is its
+/// parent's continued by a "/" and its name.
+std::uint64_t LocationHash(std::uint64_t hash, std::string_view text) {
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211U;
+    }
+    return hash;
+}
+
+/// The hash of no text, where every location's begins.
+constexpr std::uint64_t EmptyLocationHash = 14695981039346656037U;
+
 /// The parent of the folder at `location`, none for the root `root`.
 std::optional<std::string_view> ParentOf(std::string_view root, std::string_view location) {
     const std::size_t slash = location.rfind('/');
@@ -47,7 +59,7 @@ void ReadEntriesAgain(ReadAgain& again, std::string_view root, std::string_view 
 ReadAgain ReadAgainAround(const FolderTable& folders, const std::vector<std::size_t>& changed,
                           const std::vector<std::size_t>& touched) {
     ReadAgain again;
-    const std::string_view root = folders.location(0);
+    const std::string root = folders.location(0);
     for (const std::size_t record : changed) {
         ReadFolderAgain(again, root, folders.location(record));
     }
@@ -77,13 +89,37 @@ const KeptScan::Index& KeptScan::index() const {
     std::call_once(indexed_, [this] {
         const FolderTable& folders = previous_->FolderTable;
         index_.reserve(folders.recordCount());
+        // Each folder's hash, made from its parent's where its location is its parent's and its
+        // name; the parents come first in the table.
+        std::vector<std::uint64_t> hashes(folders.recordCount());
         for (std::size_t r = 0; r < folders.recordCount(); ++r) {
-            if (!folders.location(r).empty()) {
-                index_.emplace(folders.location(r), static_cast<std::uint32_t>(r));
+            if (folders.unlisted(r)) {
+                continue;
             }
+            hashes[r] = folders.appendedAsChild(r)
+                            ? LocationHash(LocationHash(hashes[folders.parentOf(r)], "/"),
+                                           folders.nameOnDisk(r))
+                            : LocationHash(EmptyLocationHash, folders.location(r));
+            index_.emplace(hashes[r], static_cast<std::uint32_t>(r));
         }
     });
     return index_;
+}
+
+std::optional<std::size_t> KeptScan::recordAt(std::string_view location) const {
+    const FolderTable& folders = previous_->FolderTable;
+    const std::string_view name = location.substr(location.rfind('/') + 1);
+    const auto [first, end] = index().equal_range(LocationHash(EmptyLocationHash, location));
+    for (auto candidate = first; candidate != end; ++candidate) {
+        // The hash found it; its name, or its whole location where it is kept whole, tells it
+        // from another folder of the same hash.
+        const std::size_t record = candidate->second;
+        if (folders.appendedAsChild(record) ? folders.nameOnDisk(record) == name
+                                            : folders.location(record) == location) {
+            return record;
+        }
+    }
+    return std::nullopt;
 }
 
 bool KeptScan::readAgain(std::string_view location) const {
@@ -93,7 +129,24 @@ bool KeptScan::readAgain(std::string_view location) const {
     if (named(readAgain_.reread, location) || named(readAgain_.relist, location)) {
         return true;
     }
-    // The folders above it: each part of its location up to a "/", the root "/" included.
+    // The folders above it: each part of its location up to a "/", the root "/" included. Where
+    // fewer folders are to be listed again than the location has parts, as deep down, each of
+    // those is tried as a part of it instead.
+    const std::vector<std::string>& relist = readAgain_.relist;
+    std::size_t parts = 0;
+    for (std::size_t slash = location.find('/');
+         slash != std::string_view::npos && parts <= relist.size();
+         slash = location.find('/', slash + 1)) {
+        ++parts;
+    }
+    if (parts > relist.size()) {
+        return std::ranges::any_of(relist, [location](std::string_view folder) {
+            return location.starts_with(folder) &&
+                   (folder == "/"
+                        ? location.size() > 1
+                        : location.size() > folder.size() && location[folder.size()] == '/');
+        });
+    }
     for (std::size_t slash = location.find('/'); slash != std::string_view::npos;
          slash = location.find('/', slash + 1)) {
         if (named(readAgain_.relist, location.substr(0, slash == 0 ? 1 : slash))) {
@@ -108,19 +161,29 @@ std::optional<ListedFolder> KeptScan::listingOf(const ListingRequest& request) c
     if (readAgain(location)) {
         return std::nullopt;
     }
-    const Index& folders = index();
-    const auto found = folders.find(location);
-    if (found == folders.end()) {
+    const ScanResult& kept = *previous_;
+    const std::optional<std::size_t> found = recordAt(location);
+    if (!found) {
         return std::nullopt;
     }
-    const std::size_t record = found->second;
-    const ScanResult& kept = *previous_;
+    const std::size_t record = *found;
     if (record >= kept.FolderListings.size() || !kept.FolderListings[record].listed ||
-        kept.FolderTable.identity(record) != request.place.identity ||
-        (record != 0 && kept.FolderTable.path(record) != request.folderPath)) {
+        kept.FolderTable.identity(record) != request.place.identity) {
         return std::nullopt;
     }
     return listingOfRecord(record, request);
+}
+
+bool KeptScan::listsAs(std::string_view rootListingPath) const {
+    const FolderTable& folders = previous_->FolderTable;
+    if (folders.recordCount() < 2) {
+        return true;
+    }
+    // Record 1 is a folder of the root: the drive's listing path, a backslash and its name.
+    const std::string path = folders.path(1);
+    const std::string_view name = folders.folderName(1);
+    return path.size() == rootListingPath.size() + 1 + name.size() &&
+           path.starts_with(rootListingPath) && path[rootListingPath.size()] == '\\';
 }
 
 ListedFolder KeptScan::listingOfRecord(std::size_t record, const ListingRequest& request) const {
@@ -151,11 +214,8 @@ ListedFolder KeptScan::listingOfRecord(std::size_t record, const ListingRequest&
     }
     for (std::size_t c = firstChild; c < endChild; ++c) {
         FoundFolder& folder = listed.folders.emplace_back();
-        const std::string_view name = folders.folderName(c);
-        folder.path.reserve(request.folderPath.size() + 1 + name.size());
-        folder.path.append(request.folderPath).append("\\").append(name);
         folder.time = folders.folderTime(c);
-        folder.name = name;
+        folder.name = folders.folderName(c);
         folder.location = folders.location(c);
         folder.identity = folders.identity(c);
         folder.stamp = folders.stamp(c);

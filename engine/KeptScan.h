@@ -54,11 +54,18 @@ class KeptScan {
     /// is to be read from the disk. Safe on any thread.
     std::optional<ListedFolder> listingOf(const ListingRequest& request) const;
 
+    /// Whether the kept scan's paths begin with `rootListingPath` (the drive, c:), as those of
+    /// a scan that lists its root as that do: only then are its folders taken as they were.
+    bool listsAs(std::string_view rootListingPath) const;
+
   private:
-    /// The record of each folder of the kept scan, by its location.
-    using Index = std::unordered_map<std::string_view, std::uint32_t>;
+    /// The records of the folders of the kept scan, by a hash of their locations, which a
+    /// folder's hash continues from its parent's: no location is made whole, however deep.
+    using Index = std::unordered_multimap<std::uint64_t, std::uint32_t>;
 
     const Index& index() const;
+    /// The record of the kept folder at `location`; none where the kept scan has none.
+    std::optional<std::size_t> recordAt(std::string_view location) const;
     bool readAgain(std::string_view location) const;
     ListedFolder listingOfRecord(std::size_t record, const ListingRequest& request) const;
 

@@ -11,12 +11,6 @@ namespace qelm {
 
 namespace {
 
-/// The folder's name on the disk: the end of its location.
-std::string_view NameOnDisk(std::string_view location) {
-    const std::size_t slash = location.rfind('/');
-    return slash == std::string_view::npos ? location : location.substr(slash + 1);
-}
-
 /// The folder records whose files are each file record, found by the files' ranges.
 class FileFolders {
   public:
@@ -53,7 +47,7 @@ class FileFolders {
 
 /// Whether folder record `record` may be removed at all.
 bool Removable(const FolderTable& folders, std::size_t record) {
-    return record != 0 && !folders.location(record).empty() && folders.identity(record).known();
+    return record != 0 && !folders.unlisted(record) && folders.identity(record).known();
 }
 
 /// `record` with everything the scan recorded in it, but what may not be removed, which goes
@@ -61,8 +55,7 @@ bool Removable(const FolderTable& folders, std::size_t record) {
 RemovalFolder FolderOf(const ScanResult& scan, std::size_t record,
                        std::vector<std::size_t>& refused) {
     const FolderTable& folders = scan.FolderTable;
-    RemovalFolder top{
-        std::string(NameOnDisk(folders.location(record))), folders.identity(record), {}, {}};
+    RemovalFolder top{std::string(folders.nameOnDisk(record)), folders.identity(record), {}, {}};
     std::vector<std::pair<RemovalFolder*, std::size_t>> todo = {{&top, record}};
     while (!todo.empty()) {
         const auto [folder, r] = todo.back();
@@ -83,7 +76,7 @@ RemovalFolder FolderOf(const ScanResult& scan, std::size_t record,
                 continue;
             }
             folder->folders.push_back(
-                {std::string(NameOnDisk(folders.location(c))), folders.identity(c), {}, {}});
+                {std::string(folders.nameOnDisk(c)), folders.identity(c), {}, {}});
             todo.emplace_back(&folder->folders.back(), c);
         }
     }

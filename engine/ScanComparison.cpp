@@ -25,7 +25,7 @@ struct Child {
 Listed ListedOf(const ScanResult& scan, std::uint32_t record) {
     if (record == ScanComparison::NoRecord || record >= scan.FolderListings.size() ||
         !scan.FolderListings[record].listed || scan.FolderListings[record].excluded ||
-        (record != 0 && scan.FolderTable.location(record).empty())) {
+        (record != 0 && scan.FolderTable.unlisted(record))) {
         return Listed::Not;
     }
     const auto unreadable = std::ranges::lower_bound(scan.UnreadableFolders, std::size_t{record},
@@ -57,10 +57,6 @@ bool SkippedDotsKnownByFolder(const ScanResult& scan) {
     return byFolder == scan.Gaps.dotFoldersSkipped;
 }
 
-std::string_view NameInLocation(std::string_view location) {
-    return location.substr(location.rfind('/') + 1);
-}
-
 /// The entries of folder `record` of `scan`, ordered by name bytes, mount points last.
 void ChildrenOf(const ScanResult& scan, std::uint32_t record, std::vector<Child>& children) {
     children.clear();
@@ -74,9 +70,9 @@ void ChildrenOf(const ScanResult& scan, std::uint32_t record, std::vector<Child>
         std::min<std::uint64_t>(folders.endFile(record), files.recordCount());
     children.reserve(endFolder - firstFolder + (endFile - folders.firstFile(record)));
     for (std::size_t c = firstFolder; c < endFolder; ++c) {
-        const std::string_view location = folders.location(c);
-        children.push_back({location.empty() ? folders.folderName(c) : NameInLocation(location),
-                            static_cast<std::uint32_t>(c), true, location.empty()});
+        const bool unlisted = folders.unlisted(c);
+        children.push_back({unlisted ? folders.folderName(c) : folders.nameOnDisk(c),
+                            static_cast<std::uint32_t>(c), true, unlisted});
     }
     for (std::uint64_t f = folders.firstFile(record); f < endFile; ++f) {
         children.push_back({files.rawName(f), static_cast<std::uint32_t>(f), false, false});
@@ -257,9 +253,8 @@ class ScanComparison::LevelMerge {
             const bool folder = (out.flags[i] & (mountThen ? FolderNowBit : FolderThenBit)) != 0;
             const ScanResult& other = mountThen ? c_.now_ : c_.then_;
             const std::uint32_t record = mountThen ? e.now : e.then;
-            const std::string_view name = folder
-                                              ? NameInLocation(other.FolderTable.location(record))
-                                              : other.FileTable.rawName(record);
+            const std::string_view name =
+                folder ? other.FolderTable.nameOnDisk(record) : other.FileTable.rawName(record);
             if (!SameUpperCased(name, mount.name)) {
                 continue;
             }
@@ -497,7 +492,7 @@ std::string_view ScanComparison::name(std::size_t entry) const {
     // A mount point's record keeps its name upper-cased only: the other scan's name is the
     // real one, where it has the entry.
     const bool mountNow = recordNow(entry) != NoRecord && folderNow(entry) &&
-                          now_.FolderTable.location(recordNow(entry)).empty();
+                          now_.FolderTable.unlisted(recordNow(entry));
     const bool nowSide =
         recordNow(entry) != NoRecord && (!mountNow || recordThen(entry) == NoRecord);
     const ScanResult& scan = nowSide ? now_ : then_;
@@ -505,8 +500,8 @@ std::string_view ScanComparison::name(std::size_t entry) const {
     if (!(nowSide ? folderNow(entry) : folderThen(entry))) {
         return scan.FileTable.rawName(record);
     }
-    const std::string_view location = scan.FolderTable.location(record);
-    return location.empty() ? scan.FolderTable.folderName(record) : NameInLocation(location);
+    return scan.FolderTable.unlisted(record) ? scan.FolderTable.folderName(record)
+                                             : scan.FolderTable.nameOnDisk(record);
 }
 
 FileChangeCounts ScanComparison::fileCounts() const {

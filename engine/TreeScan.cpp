@@ -26,11 +26,12 @@ std::int64_t Ticks() {
 struct LevelScan::Request {
     std::size_t record = 0;
     std::int64_t parentId = 0;  // the folder's `FolderId`
-    std::string path;           // its listing path
+    std::string path;           // its listing path: the root's alone (see ListingAppend)
     std::string location;
     FolderIdentity identity;
-    std::int64_t ownAllocated = -1;  // the space it takes itself, as the level before saw it
-    bool excluded = false;           // left out by a pattern: not listed
+    std::int64_t ownAllocated = -1;        // the space it takes itself, as the level before saw it
+    std::optional<FolderIdentity> parent;  // its parent's identity; none for the root
+    bool excluded = false;                 // left out by a pattern: not listed
 };
 
 /// What is left of a slot once it is appended, to be freed.
@@ -88,7 +89,7 @@ struct LevelScan::Level : std::enable_shared_from_this<LevelScan::Level> {
         return {index,
                 slot.request.parentId,
                 slot.request.path,
-                {root, slot.request.location, slot.request.identity},
+                {root, slot.request.location, slot.request.identity, {}, slot.request.parent},
                 choices.dotFolders,
                 sizesOnDisk(),
                 slot.request.ownAllocated,
@@ -261,6 +262,7 @@ void LevelScan::retireTables() {
 
 void LevelScan::start() {
     choices_ = state_.Run.Choices;
+    keptListsAsScan_ = kept_ && kept_->listsAs(state_.Run.CurrentDrive);
     allocationReported_ = std::make_shared<std::atomic<bool>>(true);
     tree_.RemoveAllNodes();
     tree_.AddRootNode(driveText_, 0);
@@ -284,7 +286,7 @@ void LevelScan::start() {
     previousBegin_ = previousEnd_ = 0;
     foundCounts_ = {};
     found_.clear();
-    found_.push_back({0, 0, state_.Run.CurrentDrive, rootLocation_, {}, -1});
+    found_.push_back({0, 0, state_.Run.CurrentDrive, rootLocation_, {}, -1, std::nullopt});
     listedFolders_ = 0;
 }
 
@@ -308,7 +310,7 @@ void LevelScan::listLevel(std::function<void()> listed) {
     level->index = level_;
     level->root = rootLocation_;
     level->drive = drive_;
-    level->kept = kept_;
+    level->kept = keptListsAsScan_ ? kept_ : nullptr;
     level->splitLarge = pool_ != nullptr && pool_->threads() > 1;
     level->choices = choices_;
     level->allocationReported = allocationReported_;
@@ -496,8 +498,14 @@ bool LevelScan::appendSlot(Slot& slot, std::size_t& budget) {
                 ++state_.Result.Gaps.mountPointsNotCrossed;
             }
             if (!lastLevel) {
-                found_.push_back({k++, slot.firstId + f.returnIndex, std::move(f.path),
-                                  std::move(f.location), f.identity, f.allocated, f.excluded});
+                found_.push_back({k++,
+                                  slot.firstId + f.returnIndex,
+                                  {},
+                                  std::move(f.location),
+                                  f.identity,
+                                  f.allocated,
+                                  slot.request.identity,
+                                  f.excluded});
             }
         }
         slot.stage = Slot::Stage::Nodes;

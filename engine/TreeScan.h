@@ -154,6 +154,7 @@ class LevelScan {
     ListingPool* pool_;
     std::shared_ptr<DriveReader> drive_;  // while the scan lists
     std::shared_ptr<const KeptScan> kept_;
+    bool keptListsAsScan_ = false;  // the kept scan's paths begin as this one's
 
     std::int32_t level_ = 0;
     std::size_t nextRecord_ = 1;  // the record of the next node

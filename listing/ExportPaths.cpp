@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/ShiftJis.h"
 
@@ -76,6 +78,7 @@ ExportPaths::ExportPaths(const FolderTable& folders, const FileTable& files)
     : folders_(folders),
       files_(files),
       folderPaths_(folders.recordCount()),
+      tablePaths_(folders.recordCount()),
       known_(folders.recordCount()),
       folderOfFile_(files.recordCount()) {
     for (std::size_t r = 1; r < folders.recordCount(); ++r) {
@@ -85,57 +88,87 @@ ExportPaths::ExportPaths(const FolderTable& folders, const FileTable& files)
             folderOfFile_[f] = static_cast<std::uint32_t>(r);
         }
     }
+    for (std::size_t f = 0; f < files.recordCount(); ++f) {
+        if (folderOfFile_[f] == 0) {
+            const std::size_t entry = files.folderEntryOf(f);
+            if (!looseFolders_.contains(entry)) {
+                looseFolders_.emplace(entry, written_.emplace_back(files.fileFolder(f)));
+            }
+        }
+    }
 }
 
 std::string_view ExportPaths::fileFolder(std::size_t record) const {
     const std::uint32_t folder = folderOfFile_[record];
-    return folder == 0 ? files_.fileFolder(record) : folderPaths_[folder];
+    return folder == 0 ? looseFolders_.at(files_.folderEntryOf(record)) : folderPaths_[folder];
 }
 
 std::string_view ExportPaths::pathOf(std::size_t record) {
-    if (known_[record]) {
-        return folderPaths_[record];
-    }
-    const std::string_view path = folders_.path(record);
-    const std::string_view name = folders_.folderName(record);
-    const std::int64_t level = folders_.level(record);
-    // A folder of level L has L + 1 separators in its path; any further backslash lies in a
-    // name.
-    std::size_t backslashes = 0;
-    std::string_view written = path;
-    if (!IsPlainBesideBackslashes(path, backslashes) ||
-        backslashes != static_cast<std::size_t>(level) + 1) {
-        if (recordOfId_.empty()) {
-            recordOfId_.assign(folders_.recordCount(), NoRecord);
-            for (std::size_t r = 1; r < folders_.recordCount(); ++r) {
-                const std::int64_t id = folders_.folderId(r);
-                if (id >= 0 && static_cast<std::uint64_t>(id) < recordOfId_.size()) {
-                    recordOfId_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(r);
-                }
-            }
+    // The folders whose paths wait for their parents', each with its parent, the deepest first:
+    // a chain of any depth is walked up without a call for each level.
+    std::vector<std::pair<std::size_t, std::uint32_t>> waiting;
+    for (std::size_t r = record; !known_[r];) {
+        const std::string path = folders_.path(r);
+        const std::string_view name = folders_.folderName(r);
+        const std::int64_t level = folders_.level(r);
+        // A folder of level L has L + 1 separators in its path; any further backslash lies in
+        // a name.
+        std::size_t backslashes = 0;
+        if (IsPlainBesideBackslashes(path, backslashes) &&
+            backslashes == static_cast<std::size_t>(level) + 1) {
+            known(r, written_.emplace_back(path));
+            tablePaths_[r] = folderPaths_[r];
+            break;
+        }
+        tablePaths_[r] = written_.emplace_back(path);
+        const std::uint32_t parent = parentById(r);
+        if (parent != NoRecord) {
+            waiting.emplace_back(r, parent);
+            r = parent;
+            continue;
         }
         // A folder of level 0 lies in the root: its path begins with the drive (c:), which
-        // holds no name. The parent of any other is the folder one level up whose id its
-        // ParentId names.
-        const std::int64_t parentId = folders_.parentId(record);
-        std::uint32_t parent =
-            level > 0 && parentId >= 0 && static_cast<std::uint64_t>(parentId) < recordOfId_.size()
-                ? recordOfId_[static_cast<std::size_t>(parentId)]
-                : NoRecord;
-        if (parent != NoRecord && folders_.level(parent) != level - 1) {
-            parent = NoRecord;  // no table can lead this in a circle
-        }
-        std::string text(
-            parent != NoRecord
-                ? pathOf(parent)
-                : path.substr(0, path.size() - std::min(path.size(), name.size() + 1)));
+        // holds no name.
+        std::string text(path.substr(0, path.size() - std::min(path.size(), name.size() + 1)));
         text += '\\';
         AppendExportName(text, name);
-        written = written_.emplace_back(std::move(text));
+        known(r, written_.emplace_back(std::move(text)));
+        break;
     }
+    for (auto w = waiting.rbegin(); w != waiting.rend(); ++w) {
+        std::string text(folderPaths_[w->second]);
+        text += '\\';
+        AppendExportName(text, folders_.folderName(w->first));
+        known(w->first, written_.emplace_back(std::move(text)));
+    }
+    return folderPaths_[record];
+}
+
+void ExportPaths::known(std::size_t record, std::string_view written) {
     known_[record] = true;
     folderPaths_[record] = written;
-    return written;
+}
+
+std::uint32_t ExportPaths::parentById(std::size_t record) {
+    if (recordOfId_.empty()) {
+        recordOfId_.assign(folders_.recordCount(), NoRecord);
+        for (std::size_t r = 1; r < folders_.recordCount(); ++r) {
+            const std::int64_t id = folders_.folderId(r);
+            if (id >= 0 && static_cast<std::uint64_t>(id) < recordOfId_.size()) {
+                recordOfId_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(r);
+            }
+        }
+    }
+    // The parent of a folder below the root is the folder one level up whose id its ParentId
+    // names.
+    const std::int64_t level = folders_.level(record);
+    const std::int64_t parentId = folders_.parentId(record);
+    const std::uint32_t parent =
+        level > 0 && parentId >= 0 && static_cast<std::uint64_t>(parentId) < recordOfId_.size()
+            ? recordOfId_[static_cast<std::size_t>(parentId)]
+            : NoRecord;
+    // No table can lead this in a circle.
+    return parent != NoRecord && folders_.level(parent) == level - 1 ? parent : NoRecord;
 }
 
 }  // namespace qelm

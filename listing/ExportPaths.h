@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/FileTable.h"
@@ -35,6 +36,10 @@ class ExportPaths {
     /// The path of folder record `record` (not the root) as the export writes it.
     std::string_view folderPath(std::size_t record) const { return folderPaths_[record]; }
 
+    /// The `Path` of folder record `record` (not the root) as the table makes it: the one text
+    /// with the path the export writes where the two are the same.
+    std::string_view tablePath(std::size_t record) const { return tablePaths_[record]; }
+
     /// The `FileFolder` of file record `record` as the export writes it. A file that no folder
     /// record encloses, like a file of the root, has its `FileFolder` as it stands (the drive
     /// text holds no name).
@@ -42,14 +47,21 @@ class ExportPaths {
 
   private:
     std::string_view pathOf(std::size_t record);
+    void known(std::size_t record, std::string_view written);
+    /// The record of the folder's parent by its ParentId; none (the largest 32-bit number)
+    /// for a folder of the root and where the table has no such parent.
+    std::uint32_t parentById(std::size_t record);
 
     const FolderTable& folders_;
     const FileTable& files_;
     std::vector<std::string_view> folderPaths_;
+    std::vector<std::string_view> tablePaths_;
     std::vector<bool> known_;
     std::vector<std::uint32_t> folderOfFile_;  // 0 where the FileFolder is written as it stands
     std::vector<std::uint32_t> recordOfId_;    // by FolderId, where a path needs it
-    std::deque<std::string> written_;          // the paths that differ from their Path
+    std::deque<std::string> written_;          // the paths as written
+    // The `FileFolder` texts of the files no folder record encloses, by their folder text.
+    std::unordered_map<std::size_t, std::string_view> looseFolders_;
 };
 
 }  // namespace qelm

@@ -30,11 +30,11 @@ bool PassesAttributeFilter(std::uint32_t attributes, std::int32_t attributeMask)
     return (static_cast<std::int32_t>(attributes) & attributeMask) > 0;
 }
 
-PairList FolderPairs(const FolderTable& folders) {
+PairList FolderPairs(const FolderTable& folders, const ExportPaths& paths) {
     PairList pairs;
     pairs.reserve(folders.recordCount());
     for (std::size_t r = 1; r < folders.recordCount(); ++r) {
-        pairs.push_back({{folders.path(r), {}}, r});
+        pairs.push_back({{paths.tablePath(r), {}}, r});
     }
     return pairs;
 }
@@ -62,13 +62,18 @@ void ExportFilePairs(const FileTable& files, std::int32_t attributeMask, std::in
         placeOfPiece[i] += placeOfPiece[i - 1];
     }
     pairs.resize(placeOfPiece.back());
-    keys.assign(sortColumn == 0 ? 0 : pieces, {});
+    // The texts of the files' folders first, then those of the pieces' keys.
+    const std::size_t folderTexts = files.folderCount();
+    keys.assign(folderTexts + (sortColumn == 0 ? 0 : pieces), {});
+    for (std::size_t e = 0; e < folderTexts; ++e) {
+        files.appendFolderText(keys[e], e);
+    }
     ParallelFor(pool, records, PieceSize, [&](std::size_t begin, std::size_t end) {
         const std::size_t first = placeOfPiece[begin / PieceSize];
         std::size_t place = first;
         for (std::size_t f = begin; f < end; ++f) {
             if (passes[f] != 0) {
-                pairs[place++] = {{files.fileFolder(f), {}}, f};
+                pairs[place++] = {{keys[files.folderEntryOf(f)], {}}, f};
             }
         }
         if (sortColumn == 0) {
@@ -76,7 +81,7 @@ void ExportFilePairs(const FileTable& files, std::int32_t attributeMask, std::in
         }
         // The texts of the piece's keys lie end to end in one string, which is made whole
         // before the keys point into it.
-        std::string& texts = keys[begin / PieceSize];
+        std::string& texts = keys[folderTexts + begin / PieceSize];
         std::vector<std::size_t> ends;
         ends.reserve(place - first);
         for (std::size_t p = first; p < place; ++p) {
@@ -92,17 +97,22 @@ void ExportFilePairs(const FileTable& files, std::int32_t attributeMask, std::in
     });
 }
 
-PairList ExportFolderRuns(const FileTable& files, std::int32_t attributeMask,
+PairList ExportFolderRuns(const FileTable& files, std::int32_t attributeMask, KeyTexts& keys,
                           std::vector<RecordRun>& runs, std::size_t& passing) {
     PairList pairs;
     runs.clear();
     passing = 0;
+    // The table keeps a folder's text as what follows another's: each is made whole once.
+    keys.assign(files.folderCount(), {});
+    for (std::size_t e = 0; e < keys.size(); ++e) {
+        files.appendFolderText(keys[e], e);
+    }
     for (std::size_t f = 0; f < files.recordCount(); ++f) {
         if (!PassesAttributeFilter(files.attributes(f), attributeMask)) {
             continue;
         }
         ++passing;
-        const std::string_view folder = files.fileFolder(f);
+        const std::string_view folder = keys[files.folderEntryOf(f)];
         if (!runs.empty() && pairs.back().key.head == folder) {
             runs.back().end = static_cast<std::uint32_t>(f + 1);
             continue;

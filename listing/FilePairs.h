@@ -10,6 +10,7 @@
 #include "engine/FileTable.h"
 #include "engine/FolderTable.h"
 #include "engine/ListingPool.h"
+#include "listing/ExportPaths.h"
 #include "listing/PairSort.h"
 
 // The (key, number) pairs that the file list view and the export sort. Their keys point into
@@ -27,8 +28,9 @@ using KeyTexts = std::vector<std::string>;
 /// share at least one bit.
 bool PassesAttributeFilter(std::uint32_t attributes, std::int32_t attributeMask);
 
-/// One pair per folder record but the root, in table order: its `Path` and its record number.
-PairList FolderPairs(const FolderTable& folders);
+/// One pair per folder record but the root, in table order: its `Path` as `paths` holds it
+/// (ExportPaths::tablePath) and its record number.
+PairList FolderPairs(const FolderTable& folders, const ExportPaths& paths);
 
 /// Makes `pairs` one pair per file record that passes the filter, in table order, numbered by
 /// record. The key is `FileFolder` for `sortColumn` 0 (name order: the table holds each
@@ -52,8 +54,8 @@ struct RecordRun {
 /// `FileFolder` and its number the run's place in `runs`, which holds the run's records;
 /// `passing` is the number of the records that pass. Sorted (SortFileSortOfRuns) and taken run
 /// by run, they give the records that passing the same order that ExportFilePairs' pairs in
-/// name order give sorted.
-PairList ExportFolderRuns(const FileTable& files, std::int32_t attributeMask,
+/// name order give sorted. The keys point into `keys`, which holds the folder texts.
+PairList ExportFolderRuns(const FileTable& files, std::int32_t attributeMask, KeyTexts& keys,
                           std::vector<RecordRun>& runs, std::size_t& passing);
 
 /// The file list view's pairs of one folder: for each file record whose first entry lies in

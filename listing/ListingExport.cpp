@@ -167,7 +167,9 @@ ExportOutcome SortedListing::sort(ExportObserver& observer, ListingPool* pool) {
     ParallelWork making(pool, byName ? 0 : 1, 1,
                         [&](std::size_t, std::size_t) { filePairs.resize(files_.recordCount()); });
 
-    PairList pairs = FolderPairs(folders);
+    // The folders are ordered by the paths the lines then write.
+    paths_.emplace(folders, files_);
+    PairList pairs = FolderPairs(folders, *paths_);
     observer.ProgressStepped(FixedProgressStep);
     const bool foldersSorted =
         SortFileSort(pairs, PassMode::Progress, state_.Run.ContinueFlag, observer, pool);
@@ -179,7 +181,7 @@ ExportOutcome SortedListing::sort(ExportObserver& observer, ListingPool* pool) {
         folderOrder_ = NumbersOf(pairs, pool);
         observer.ProgressStepped(FixedProgressStep);
         if (byName) {
-            pairs = ExportFolderRuns(files_, state_.View.AttributeMask, runs, files);
+            pairs = ExportFolderRuns(files_, state_.View.AttributeMask, keys, runs, files);
         } else {
             ExportFilePairs(files_, state_.View.AttributeMask, state_.View.SortColumn, filePairs,
                             keys, pool);
@@ -205,8 +207,6 @@ ExportOutcome SortedListing::sort(ExportObserver& observer, ListingPool* pool) {
         fileOrder_ = NumbersOf(pairs, pool);
     }
     pieceTotals_.resize(PiecesOf(fileOrder_.size()));
-    // Only the lines need the paths: made once the sorts have given back what they took.
-    paths_.emplace(folders, files_);
     return state_.Run.ContinueFlag != 0 ? ExportOutcome::Completed : ExportOutcome::Stopped;
 }
 

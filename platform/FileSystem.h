@@ -130,6 +130,10 @@ struct FolderPlace {
     std::string_view location;
     FolderIdentity identity;
     FolderStamp stamp = {};
+    /// Where a scan lists the folder: the identity of its parent as the parent's own parent's
+    /// listing saw it (unknown for the drive's root). A drive reader that still holds that
+    /// parent open opens the folder in it by its name, the end of its location, alone.
+    std::optional<FolderIdentity> parent = {};
 };
 
 /// A folder opened for reading: its entry names as read, the details of each on request. The

@@ -1,5 +1,6 @@
 #include "platform/LinuxFileSystem.h"
 #include "platform/Descriptor.h"
+#include "platform/FolderDescriptorCache.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -119,7 +120,10 @@ Descriptor OpenChosen(const ChosenFolder& chosen, int& error) {
 class LinuxOpenFolder : public OpenFolder {
   public:
     LinuxOpenFolder(std::string_view location, MountOf mount, std::shared_ptr<const ZoneRules> zone)
-        : prefix_(location), mount_(mount), zone_(std::move(zone)) {
+        : mount_(mount), zone_(std::move(zone)) {
+        // Copied once: a location can be as long as a chain of folders is deep.
+        prefix_.reserve(location.size() + 1);
+        prefix_.append(location);
         if (prefix_.empty() || prefix_.back() != '/') {
             prefix_ += '/';
         }
@@ -180,6 +184,15 @@ class LinuxOpenFolder : public OpenFolder {
         }
     }
 
+    /// Whether some entry may be a folder, as the listing gives their kinds.
+    bool mayHoldFolders() const {
+        return std::any_of(types_.begin(), types_.end(),
+                           [](unsigned char type) { return type == DT_DIR || type == DT_UNKNOWN; });
+    }
+
+    /// The folder's descriptor, while it is open; -1 when it could not be opened.
+    int descriptor() const { return dir_ != nullptr ? ::dirfd(dir_) : -1; }
+
     /// Calls `visit` with each entry's name and its kind as the listing gives it.
     void visitKinds(const FileSystem::KindVisitor& visit) const {
         for (std::size_t i = 0; i < starts_.size(); ++i) {
@@ -218,6 +231,7 @@ class LinuxOpenFolder : public OpenFolder {
         if (S_ISDIR(st.stx_mode)) {
             entry.stamp = StampOf(st);
             if (mount_.holds(st)) {
+                locationBuffer.reserve(prefix_.size() + std::strlen(name));
                 locationBuffer.assign(prefix_).append(name);
                 entry.location = locationBuffer;
             }
@@ -380,6 +394,12 @@ class LinuxDriveReader : public DriveReader {
             return folder;
         }
         folder->read(std::move(fd), MountNamesIn(mountPoints_, place.location));
+        if (place.identity.known() && folder->mayHoldFolders()) {
+            Descriptor held(::fcntl(folder->descriptor(), F_DUPFD_CLOEXEC, 0));
+            if (held.valid()) {
+                held_.keep(place.identity, std::move(held));
+            }
+        }
         return folder;
     }
 
@@ -397,8 +417,12 @@ class LinuxDriveReader : public DriveReader {
     }
 
   private:
-    /// Opens the folder at `place` beneath the root and checks that it is the folder `place`
-    /// names; gives no descriptor, with `fault` and `error` set, when it is not or cannot.
+    /// How many folders the reader holds open for their subfolders to be opened in.
+    static constexpr std::size_t FoldersHeld = 128;
+
+    /// Opens the folder at `place` beneath the root, in its parent where the reader still holds
+    /// that open, and checks that it is the folder `place` names; gives no descriptor, with
+    /// `fault` and `error` set, when it is not or cannot.
     Descriptor OpenPlace(const FolderPlace& place, ListingFault& fault, int& error) const {
         fault = ListingFault::CannotOpen;
         if (!rootFd_.valid()) {
@@ -408,11 +432,20 @@ class LinuxDriveReader : public DriveReader {
         Descriptor fd;
         error = 0;
         const std::string_view location = place.location;
+        std::shared_ptr<const Descriptor> parentHolder;
+        const std::size_t nameStart = location.rfind('/') + 1;
+        const std::string_view name = location.substr(nameStart);
+        const int parent = nameStart == 0 || name.empty() || name == "." || name == ".."
+                               ? -1
+                               : heldParent(place, parentHolder);
         if (location == place.root) {
             // A descriptor of its own: a duplicate would share the reading position with the
             // root held open, so a second listing of the root would read nothing.
             fd.reset(::openat(rootFd_.get(), ".", FolderOpenFlags));
             error = errno;
+        } else if (parent >= 0) {
+            // In the parent held open: one name for the system to look up, however deep.
+            fd = OpenBeneath(parent, name, method_, mount_, error);
         } else {
             const std::string_view prefix = std::string_view(root_).substr(
                 0, root_.ends_with('/') ? root_.size() - 1 : root_.size());
@@ -455,6 +488,19 @@ class LinuxDriveReader : public DriveReader {
         return fd;
     }
 
+    /// The descriptor of the parent of the folder at `place` where the reader still holds it
+    /// open (the root always); -1 otherwise. `holder` keeps it open meanwhile.
+    int heldParent(const FolderPlace& place, std::shared_ptr<const Descriptor>& holder) const {
+        if (!place.parent) {
+            return -1;
+        }
+        if (!place.parent->known()) {
+            return rootFd_.get();
+        }
+        holder = held_.find(*place.parent);
+        return holder ? holder->get() : -1;
+    }
+
     const std::string root_;
     const OpenMethod method_;
     const std::shared_ptr<const ZoneRules> zone_;
@@ -462,6 +508,7 @@ class LinuxDriveReader : public DriveReader {
     const MountPoints mountPoints_;
     MountOf mount_;
     int error_ = 0;
+    mutable FolderDescriptorCache held_{FoldersHeld};
 };
 
 }  // namespace

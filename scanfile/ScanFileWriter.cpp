@@ -20,7 +20,10 @@ constexpr std::uint32_t NoChild = 0;
 
 ScanFileWriter::ScanFileWriter(const ScanResult& result, SavedScanFacts facts,
                                const ZoneRules& zone)
-    : result_(result), facts_(std::move(facts)), zone_(zone) {
+    : result_(result),
+      facts_(std::move(facts)),
+      zone_(zone),
+      rootLocation_(result.FolderTable.recordCount() > 0 ? result.FolderTable.location(0) : "") {
     const FolderTable& folders = result_.FolderTable;
     const std::size_t count = folders.recordCount();
     firstChild_.assign(count, NoChild);
@@ -125,15 +128,14 @@ const ListingOutcome* ScanFileWriter::outcomeOf(std::size_t record) const {
 
 std::string_view ScanFileWriter::folderName(std::size_t record) const {
     const FolderTable& folders = result_.FolderTable;
-    const std::string_view location = folders.location(record);
     if (record == 0) {
-        return location;
+        return rootLocation_;
     }
-    if (location.empty()) {
+    if (folders.unlisted(record)) {
         // A mount point is recorded without a look: its name is known upper-cased only.
         return folders.folderName(record);
     }
-    return location.substr(location.rfind('/') + 1);
+    return folders.nameOnDisk(record);
 }
 
 void ScanFileWriter::openFolder(std::size_t record) {
@@ -150,11 +152,11 @@ void ScanFileWriter::openFolder(std::size_t record) {
     }
     if (record != 0) {
         const std::int32_t packed = folders.folderTime(record);
-        if (packed != 0 && !folders.location(record).empty()) {
+        if (packed != 0 && !folders.unlisted(record)) {
             AppendJsonNumberMember(piece_, "mtime", zone_.secondsOf(UnpackDosDateTime(packed)));
         }
     }
-    if (record != 0 && folders.location(record).empty()) {
+    if (record != 0 && folders.unlisted(record)) {
         piece_ += ",\"excluded\":\"otherfs\"";
     } else {
         const std::vector<ListingFacts>& listings = result_.FolderListings;

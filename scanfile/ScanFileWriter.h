@@ -53,6 +53,7 @@ class ScanFileWriter {
     const ScanResult& result_;
     const SavedScanFacts facts_;
     const ZoneRules& zone_;
+    const std::string rootLocation_;         // the root's name in the file
     std::vector<std::uint32_t> firstChild_;  // each folder's first subfolder record
     std::vector<std::uint32_t> childCount_;
     // The folder records, each group of subfolders in the order their listing returned them.

@@ -36,7 +36,7 @@ std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> TypeSums(const Sc
 
 TEST_F(ChangeListsTest, TotalsEachTypeAsBothScansListedIt) {
     // The unreadable folder's files are not known now: left out of both sides.
-    const std::string_view unknown =
+    const std::string unknown =
         scanThen->Result.FolderTable.path(comparison->recordThen(entryNamed("g")));
     const auto then = TypeSums(scanThen->Result, unknown);
     const auto now = TypeSums(scanNow->Result, unknown);

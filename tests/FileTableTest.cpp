@@ -135,6 +135,82 @@ TEST(FileTable, AStoredRecordOutsideItsBlockIsLeftOutAndItsFolderWithIt) {
     EXPECT_EQ(table.field(1, FileField::FileExt), ".TXT");
 }
 
+// A folder's text may follow that of a folder above it: the table keeps only what follows,
+// and gives the whole text back however long the chain of folders is.
+TEST(FileTable, AFolderTextThatFollowsAnotherGivesTheWholePath) {
+    FileTable table;
+    std::vector<File> files;
+    for (int i = 0; i < 2000; ++i) {
+        files.push_back(FileNumbered(i));
+    }
+    StoredFiles stored = Stored(files);
+    const std::size_t first = table.adoptBlocks(stored);
+    std::size_t entry = FileTable::NoEntry;
+    table.appendStored(stored.records[0], first, "c:", entry);
+    std::string path = "c:";
+    const std::string longName(600, 'n');
+    for (std::size_t i = 1; i < stored.records.size(); ++i) {
+        const std::size_t base = table.folderEntryOf(i - 1);
+        const std::string below = "\\" + longName + std::to_string(i);
+        std::size_t next = FileTable::NoEntry;
+        table.appendStored(stored.records[i], first, below, next, base);
+        EXPECT_EQ(next, i);
+        path += below;
+    }
+    ASSERT_GT(path.size(), StringTable::MaxTextSize);
+    const std::size_t last = stored.records.size() - 1;
+    EXPECT_EQ(table.fileFolder(last), path);
+    EXPECT_EQ(table.field(last, FileField::FileFolder), path);
+    EXPECT_EQ(table.field(last, FileField::FileName), "FILE1999.TXT");
+    EXPECT_EQ(table.fileFolder(1), "c:\\" + longName + "1");
+    std::string text = "[";
+    table.appendFolderText(text, table.folderEntryOf(2));
+    EXPECT_EQ(text, "[c:\\" + longName + "1\\" + longName + "2");
+    EXPECT_EQ(table.folderCount(), stored.records.size());
+
+    // A text can only follow one the table holds; the table stays as it was.
+    FileTable other;
+    StoredFiles more = Stored({FileNumbered(0), FileNumbered(1)});
+    const std::size_t start = other.adoptBlocks(more);
+    std::size_t none = FileTable::NoEntry;
+    EXPECT_THROW(other.appendStored(more.records[0], start, "\\X", none, 0), std::out_of_range);
+    EXPECT_EQ(other.recordCount(), 0U);
+    EXPECT_EQ(none, FileTable::NoEntry);
+    other.appendStored(more.records[0], start, "c:\\DIR0", none);
+    std::size_t below = FileTable::NoEntry;
+    other.appendStored(more.records[1], start, "\\SUB", below, none);
+    EXPECT_EQ(other.fileFolder(1), "c:\\DIR0\\SUB");
+}
+
+TEST(FileTable, MemoryThatRunsOutInAnAppendFollowingAnotherFolderLeavesTheTableAsItWas) {
+    for (std::size_t after = 0;; ++after) {
+        FileTable table;
+        StoredFiles stored = Stored({FileNumbered(0), FileNumbered(1), FileNumbered(2)});
+        const std::size_t first = table.adoptBlocks(stored);
+        std::size_t top = FileTable::NoEntry;
+        table.appendStored(stored.records[0], first, "c:\\TOP", top);
+        bool failed = false;
+        {
+            testing::FailingAllocation failing(after);
+            try {
+                std::size_t entry = FileTable::NoEntry;
+                table.appendStored(stored.records[1], first, "\\A", entry, top);
+            } catch (const std::bad_alloc&) {
+            }
+            failed = failing.failed();
+        }
+        std::size_t entry = FileTable::NoEntry;
+        table.appendStored(stored.records[2], first, "\\B", entry, top);
+        ASSERT_EQ(table.recordCount(), failed ? 2U : 3U) << after;
+        EXPECT_EQ(table.fileFolder(table.recordCount() - 1), "c:\\TOP\\B") << after;
+        EXPECT_EQ(table.folderCount(), table.recordCount()) << after;
+        if (!failed) {
+            EXPECT_EQ(table.fileFolder(1), "c:\\TOP\\A");
+            break;
+        }
+    }
+}
+
 // Tables of this many records and fewer: enough that every list of the table must grow at
 // some append.
 constexpr int MostRecordsBefore = 100;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FailingAllocation.h"
+#include "engine/FileTable.h"
 
 namespace qelm {
 namespace {
@@ -123,6 +124,106 @@ TEST(FolderTable, HoldsTheLevelIdsAndFileRangeAsNumbersAndWritesTheirTexts) {
     EXPECT_EQ(table.stamp(3), born);
     EXPECT_EQ(table.parentOf(3), 2U);
     EXPECT_FALSE(table.stamp(0).known());
+}
+
+// Folders appended as children keep only their names: their paths and locations are their
+// parents' and their names, however deep, and they give them back as the records appended
+// with their whole texts do.
+TEST(FolderTable, AChildKeepsItsNamesAndGivesItsPathAndLocationFromItsParents) {
+    FolderTable joined;
+    FolderTable whole;
+    for (FolderTable* table : {&joined, &whole}) {
+        table->appendRecord(
+            {FolderTable::RootMark, FolderTable::RootMark, 0, "c: [/]", 0, "c: [/]"}, "/r");
+        table->appendRecord({0, 0, 0, "c:\\TOP", 5, "TOP"}, "/r/Top", {7, 1}, 0);
+        table->appendRecord({0, 0, 1, "c:\\M", 0, "M"}, "", {}, 0);
+    }
+    // A chain 3,000 deep below TOP, each with a sibling, whose texts together pass what one
+    // text of the table holds.
+    const std::string longName(400, 'n');
+    std::size_t parent = 1;
+    std::string path = "c:\\TOP";
+    std::string location = "/r/Top";
+    for (int d = 1; d <= 3000; ++d) {
+        for (const std::string& name :
+             {"Sub" + std::to_string(d) + longName, std::string("Leaf")}) {
+            const std::string upper = UpperCased(name);
+            const FolderIdentity identity{7, static_cast<std::uint64_t>(joined.recordCount())};
+            const FolderStamp stamp{FolderStamp::Kind::Birth, d};
+            joined.appendChild({d, d - 1, d * 2, d, upper, name}, parent, identity, stamp);
+            if (d <= 300) {  // the table that keeps whole texts, as deep as it quickly goes
+                whole.appendRecord({d, d - 1, d * 2, path + "\\" + upper, d, upper},
+                                   location + "/" + name, identity, parent, stamp);
+            }
+        }
+        parent = joined.recordCount() - 2;
+        path += "\\" + UpperCased("Sub" + std::to_string(d) + longName);
+        location += "/Sub" + std::to_string(d) + longName;
+    }
+    ASSERT_GT(path.size(), StringTable::MaxTextSize);
+    ASSERT_LT(whole.recordCount(), joined.recordCount());
+    for (std::size_t r = 0; r < whole.recordCount(); ++r) {
+        for (std::size_t f = 0; f < FolderTable::RecordSize; ++f) {
+            ASSERT_EQ(joined.field(r, static_cast<FolderField>(f)),
+                      whole.field(r, static_cast<FolderField>(f)))
+                << r << " " << f;
+        }
+        ASSERT_EQ(joined.location(r), whole.location(r)) << r;
+        ASSERT_EQ(joined.nameOnDisk(r), whole.nameOnDisk(r)) << r;
+        ASSERT_EQ(joined.unlisted(r), whole.unlisted(r)) << r;
+        ASSERT_EQ(joined.identity(r), whole.identity(r)) << r;
+        ASSERT_EQ(joined.stamp(r), whole.stamp(r)) << r;
+        ASSERT_EQ(joined.parentOf(r), whole.parentOf(r)) << r;
+    }
+    const std::size_t deepest = joined.recordCount() - 2;
+    EXPECT_EQ(joined.path(deepest), path);
+    EXPECT_EQ(joined.location(deepest), location);
+    EXPECT_EQ(joined.nameOnDisk(deepest), "Sub3000" + longName);
+    EXPECT_EQ(joined.folderName(deepest), UpperCased("Sub3000" + longName));
+    EXPECT_EQ(joined.path(deepest + 1), path.substr(0, path.rfind('\\')) + "\\LEAF");
+    EXPECT_EQ(joined.recordAt(location), deepest);
+    EXPECT_EQ(joined.recordAt(location.substr(0, location.rfind('/')) + "/Leaf"), deepest + 1);
+    EXPECT_EQ(joined.recordAt("/r/M"), std::nullopt);
+    EXPECT_FALSE(joined.unlisted(deepest));
+    EXPECT_TRUE(joined.unlisted(2));
+    EXPECT_EQ(joined.nameOnDisk(1), "Top");
+    // Only a listed folder other than the root can have a child so appended.
+    for (const std::size_t noParent : {std::size_t{0}, std::size_t{2}, joined.recordCount()}) {
+        const std::size_t records = joined.recordCount();
+        EXPECT_THROW(joined.appendChild({1, 0, 9, 0, "X", "x"}, noParent, {}, {}),
+                     std::out_of_range);
+        EXPECT_EQ(joined.recordCount(), records);
+    }
+}
+
+TEST(FolderTable, AChildWhoseNameCannotBeHeldIsLeftOutAndTheNextKeepsItsPlace) {
+    FolderTable table;
+    table.appendRecord({FolderTable::RootMark, FolderTable::RootMark, 0, "c:", 0, "c:"}, "/r");
+    table.appendRecord({0, 0, 0, "c:\\A", 0, "A"}, "/r/a", {}, 0);
+    const std::string tooLong(StringTable::MaxTextSize + 1, 'x');
+    EXPECT_THROW(table.appendChild({1, 0, 1, 0, tooLong, "x"}, 1, {}, {}), std::length_error);
+    EXPECT_THROW(table.appendChild({1, 0, 1, 0, "X", tooLong}, 1, {}, {}), std::length_error);
+    for (std::size_t after = 0;; ++after) {
+        bool failed = false;
+        {
+            testing::FailingAllocation failing(after);
+            try {
+                table.appendChild({1, 0, 1, 0, "B", "b"}, 1, {}, {});
+            } catch (const std::bad_alloc&) {
+            }
+            failed = failing.failed();
+        }
+        if (!failed) {
+            break;
+        }
+        ASSERT_EQ(table.recordCount(), 2U) << after;
+    }
+    table.appendChild({1, 0, 2, 0, "C", "c"}, 1, {}, {});
+    ASSERT_EQ(table.recordCount(), 4U);
+    EXPECT_EQ(table.path(2), "c:\\A\\B");
+    EXPECT_EQ(table.path(3), "c:\\A\\C");
+    EXPECT_EQ(table.location(3), "/r/a/c");
+    EXPECT_EQ(table.folderName(3), "C");
 }
 
 TEST(FolderTable, ARecordWithATextTooLongIsLeftOutWholeAndTheNextKeepsItsPlace) {

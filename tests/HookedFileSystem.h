@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/FileSystem.h"
 #include "platform/LinuxFileSystem.h"
@@ -49,11 +50,15 @@ class HookedFileSystem : public FileSystem {
     }
 
     /// Calls `beforeOpenDrive` with the drive's root, then opens the drive as the base does:
-    /// each folder through openFolder.
+    /// each folder through openFolder; or, with `realDrive`, as the real listing does, each
+    /// folder with the hooks around it.
     std::unique_ptr<DriveReader> openDrive(std::string_view root) override {
         ++drivesOpened;
         if (beforeOpenDrive) {
             beforeOpenDrive(root);
+        }
+        if (realDrive) {
+            return std::make_unique<HookedDrive>(*this, real_.openDrive(root));
         }
         return FileSystem::openDrive(root);
     }
@@ -81,6 +86,9 @@ class HookedFileSystem : public FileSystem {
         return real_.listKinds(chosen, visit);
     }
 
+    // Whether a drive opened is the real listing's drive reader, which holds folders open.
+    bool realDrive = false;
+
     // Set while no scan runs; it is called on the listing threads.
     std::function<void(std::string_view location)> beforeOpen;
     // As beforeOpen, once the folder is open and its names are read, before any of its entries
@@ -97,6 +105,29 @@ class HookedFileSystem : public FileSystem {
     std::atomic<int> opening = 0;
 
   private:
+    /// The real listing's drive reader with the hooks around each folder it opens.
+    class HookedDrive : public DriveReader {
+      public:
+        HookedDrive(HookedFileSystem& hooks, std::unique_ptr<DriveReader> real)
+            : hooks_(hooks), real_(std::move(real)) {}
+
+        std::unique_ptr<OpenFolder> openFolder(const FolderPlace& place) override {
+            const Counted opened(hooks_.opening);
+            if (hooks_.beforeOpen) {
+                hooks_.beforeOpen(place.location);
+            }
+            std::unique_ptr<OpenFolder> folder = real_->openFolder(place);
+            if (hooks_.afterOpen) {
+                hooks_.afterOpen(place.location);
+            }
+            return folder;
+        }
+
+      private:
+        HookedFileSystem& hooks_;
+        std::unique_ptr<DriveReader> real_;
+    };
+
     LinuxFileSystem real_;
 };
 

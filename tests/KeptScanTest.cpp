@@ -184,13 +184,14 @@ class KeptScanTest : public ::testing::Test {
     /// The scan `previous` made again, with `kept` taken where it may be.
     std::unique_ptr<ScanState> scanAgain(std::unique_ptr<ScanState> previous,
                                          const std::vector<std::size_t>& changed,
-                                         const std::vector<std::size_t>& touched) {
+                                         const std::vector<std::size_t>& touched,
+                                         const std::string& drive = "c:") {
         const ScanChoices choices = previous->Result.Choices;
         ReadAgain again = ReadAgainAround(previous->Result.FolderTable, changed, touched);
         auto kept = std::make_shared<const KeptScan>(
             std::make_shared<const ScanResult>(std::move(previous->Result)), std::move(again));
         auto state = std::make_unique<ScanState>();
-        state->Run.CurrentDrive = "c:";
+        state->Run.CurrentDrive = drive;
         state->Run.ContinueFlag = 1;
         state->Run.Choices = choices;
         testing::RecordingTree tree;
@@ -296,6 +297,40 @@ TEST_F(KeptScanTest, ReadsFromTheDiskOnlyWhatIsToBeReadAgain) {
     EXPECT_EQ(state->Result.FolderTable.counts(0).files, 7);
     const std::size_t again = testing::FolderRecordOf(*state, "c:\\DEEP0\\DEEP1\\DEEP2");
     EXPECT_EQ(state->Result.FolderTable.counts(again).files, 5);
+}
+
+// A folder deep in a chain is found in the kept scan by its location, made from its parents'
+// names: a change at the bottom reads only the changed folder and its parent again.
+TEST_F(KeptScanTest, AChangeDeepInAChainReadsOnlyThatFolderAgain) {
+    std::string chain = folder_.path();
+    for (int depth = 0; depth < 300; ++depth) {
+        chain += "/Level" + std::to_string(depth);
+        fs::create_directory(chain);
+    }
+    std::ofstream(chain + "/deep.txt") << "x";
+    std::unique_ptr<ScanState> state = freshScan({true, false, false, false, {}});
+    ASSERT_EQ(state->Result.FolderTable.recordCount(), 301U);
+    std::ofstream(chain + "/deeper.txt") << "y";
+    state = scanAgain(std::move(state), {300}, {});
+    EXPECT_EQ(files_.opened, 2);
+    EXPECT_EQ(state->Result.FolderTable.counts(0).files, 2);
+    EXPECT_EQ(state->Result.FolderTable.counts(300).files, 2);
+    EXPECT_EQ(state->Result.FolderTable.location(300), chain);
+}
+
+// The kept scan's paths begin with its drive: scanned as another drive, the folders are all read
+// from the disk again, and every path begins with the new drive.
+TEST_F(KeptScanTest, ADriveScannedUnderAnotherLetterIsReadAgainWhole) {
+    fs::create_directories(folder_.path() + "/a/b/c");
+    std::ofstream(folder_.path() + "/a/b/c/file.txt") << "x";
+    std::unique_ptr<ScanState> state = freshScan({});
+    state = scanAgain(std::move(state), {}, {}, "d:");
+    EXPECT_EQ(files_.opened, 4);
+    EXPECT_NE(testing::FolderRecordOf(*state, "d:\\A\\B\\C"), 0U);
+    EXPECT_EQ(state->Result.FileTable.field(0, FileField::FileFolder), "d:\\A\\B\\C");
+    state = scanAgain(std::move(state), {}, {}, "d:");
+    EXPECT_EQ(files_.opened, 0);
+    EXPECT_EQ(state->Result.FileTable.field(0, FileField::FileFolder), "d:\\A\\B\\C");
 }
 
 // A folder that is no longer the one the kept scan listed (replaced by another of the same name)

@@ -1,5 +1,6 @@
 #include "platform/LinuxFileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,11 +11,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -29,6 +34,7 @@
 #include "TempFolder.h"
 #include "TimeZoneFor.h"
 #include "engine/TotalsRollup.h"
+#include "listing/ListingExport.h"
 
 namespace qelm {
 namespace {
@@ -601,6 +607,47 @@ TEST(LinuxFileSystem, OpensARecordedFoldersRegularFilesToReadThem) {
     }
 }
 
+// The scan's drive reader opens a folder in its parent, held open since the parent was listed:
+// a link swapped in for the folder is not followed there either, and a parent moved away
+// meanwhile still gives the very folder its listing saw, never what took the parent's place.
+TEST(LinuxFileSystem, OpensAFolderInItsParentHeldOpenWithoutFollowingALinkSwappedIn) {
+    TempTree outside;
+    outside.file("secret", "do not list");
+    for (const LinuxFileSystem::OpenMethod method : OpenMethods) {
+        for (const std::string swapped : {"a/b", "a"}) {
+            TempTree tree;
+            tree.folder("a/b/c");
+            tree.file("a/b/c/inside", "x");
+            HookedFileSystem fileSystem(method);
+            fileSystem.realDrive = true;
+            fileSystem.beforeOpen = [&](std::string_view location) {
+                if (location == tree.path("a/b")) {
+                    fs::rename(tree.path(swapped), tree.path(swapped + ".old"));
+                    fs::create_directory_symlink(outside.root(), tree.path(swapped));
+                }
+            };
+            Scan scan;
+            ScanDrive(scan.state, fileSystem, tree.root(), scan.tree, scan.hook);
+
+            const std::size_t b = FolderRecordOf(scan.state, "c:\\A\\B");
+            ASSERT_NE(b, 0U);
+            EXPECT_TRUE(FilesNamed(scan.state, "SECRET").empty()) << swapped;
+            if (swapped == "a/b") {
+                EXPECT_EQ(Field(scan.state, b, FolderField::FolderCount), "0");
+                ASSERT_EQ(scan.state.Result.UnreadableFolders.size(), 1U);
+                EXPECT_EQ(scan.state.Result.UnreadableFolders[0].record, b);
+                EXPECT_EQ(scan.state.Result.UnreadableFolders[0].outcome.fault,
+                          ListingFault::CannotOpen);
+            } else {
+                // Its parent's path leads elsewhere now; the parent held open does not.
+                EXPECT_EQ(Field(scan.state, b, FolderField::FolderCount), "1");
+                EXPECT_EQ(FilesNamed(scan.state, "INSIDE").size(), 1U);
+                EXPECT_TRUE(scan.state.Result.UnreadableFolders.empty());
+            }
+        }
+    }
+}
+
 TEST(LinuxFileSystem, AFolderReplacedByAnotherAfterItsParentsListingIsNotRead) {
     for (const LinuxFileSystem::OpenMethod method : OpenMethods) {
         TempTree tree;
@@ -897,6 +944,160 @@ TEST(LinuxFileSystem, AScanOfEveryLevelFindsWhatAWalkOfTheWholeTreeFinds) {
         EXPECT_EQ(scan.state.Result.Gaps.dotFoldersSkipped, 1);
         EXPECT_EQ(scan.state.Result.Gaps.foldersNotListed, 0);
     }
+}
+
+// What a walk of the tree at `root` finds, folder by folder through descriptors, so that it
+// goes as deep as the tree does: the tables' path of every folder, and for every file its
+// folder's path and name as the export's file line ends ("c:\A\B\NAME") with its length.
+struct DeepWalk {
+    std::set<std::string> folders;
+    std::map<std::string, long long> files;
+    long long bytes = 0;
+};
+
+DeepWalk WalkByDescriptors(const std::string& root) {
+    DeepWalk walked;
+    std::deque<std::pair<int, std::string>> folders;
+    folders.emplace_back(::open(root.c_str(), O_RDONLY | O_DIRECTORY), "c:");
+    while (!folders.empty()) {
+        auto [fd, path] = std::move(folders.front());
+        folders.pop_front();
+        EXPECT_GE(fd, 0) << path.substr(0, 80);
+        DIR* dir = ::fdopendir(fd);
+        while (const dirent* d = dir != nullptr ? ::readdir(dir) : nullptr) {
+            const std::string name = d->d_name;
+            struct stat st {};
+            if (name == "." || name == ".." ||
+                ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                continue;
+            }
+            const std::string child = path + "\\" + UpperCased(name);
+            if (S_ISDIR(st.st_mode)) {
+                walked.folders.insert(child);
+                folders.emplace_back(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY), child);
+            } else {
+                walked.files.emplace(child, st.st_size);
+                walked.bytes += st.st_size;
+            }
+        }
+        if (dir != nullptr) {
+            ::closedir(dir);
+        }
+    }
+    return walked;
+}
+
+// Removes everything in the folder `fd` and closes it, folder by folder through descriptors.
+void RemoveContents(int fd) {
+    std::vector<std::pair<std::string, bool>> entries;
+    DIR* dir = ::fdopendir(fd);
+    while (const dirent* d = ::readdir(dir)) {
+        const std::string name = d->d_name;
+        if (name != "." && name != "..") {
+            entries.emplace_back(name, d->d_type == DT_DIR);
+        }
+    }
+    for (const auto& [name, isFolder] : entries) {
+        if (isFolder) {
+            RemoveContents(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY));
+        }
+        ::unlinkat(fd, name.c_str(), isFolder ? AT_REMOVEDIR : 0);
+    }
+    ::closedir(dir);
+}
+
+struct QuietExport : ExportObserver {
+    void CounterStarted() override {}
+    void PassEnded(PassMode, std::int32_t) override {}
+    void ProgressStepped(std::int32_t) override {}
+    void PairsCounted(std::size_t) override {}
+};
+
+// A chain of folders far deeper than a path the system takes in one call, beside folders more
+// than the drive reader holds open, each with a folder of its own: a scan of every level on
+// one and on several threads finds what the walk finds, and the export writes it.
+TEST(LinuxFileSystem, AScanOfEveryLevelListsAChainFarDeeperThanAPathTheSystemTakes) {
+    constexpr int Depth = 1200;
+    TempTree tree(testing::FolderForLargeTrees());
+    for (int w = 0; w < 300; ++w) {
+        const std::string sub = "wide/f" + std::to_string(w) + "/sub";
+        tree.folder(sub);
+        tree.file(sub + "/leaf", std::string(static_cast<std::size_t>(w % 7), 'w'));
+    }
+    // Made name by name, since no single call takes the whole path.
+    int dir = ::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+    std::size_t length = tree.root().size();
+    for (int d = 0; d < Depth; ++d) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Level%06dx", d);
+        length += 1 + std::strlen(name);
+        ASSERT_EQ(::mkdirat(dir, name, 0755), 0);
+        if (d % 40 == 0) {
+            const int file = ::openat(dir, "Notes.txt", O_WRONLY | O_CREAT, 0644);
+            ASSERT_EQ(::write(file, name, static_cast<std::size_t>(d % 11)), d % 11);
+            ::close(file);
+        }
+        const int next = ::openat(dir, name, O_RDONLY | O_DIRECTORY);
+        ::close(dir);
+        dir = next;
+    }
+    ::close(dir);
+    ASSERT_GT(length, 3U * PATH_MAX);
+    const DeepWalk walked = WalkByDescriptors(tree.root());
+    ASSERT_EQ(walked.folders.size(), Depth + 301U + 300U);
+
+    for (const unsigned threads : {1U, 8U}) {
+        Scan scan;
+        scan.state.Run.Choices.allLevels = true;
+        LinuxFileSystem fileSystem;
+        ScanDrive(scan.state, fileSystem, tree.root(), scan.tree, scan.hook, threads);
+        RollUpScan(scan.state);
+
+        const std::vector<std::string> paths = FolderPaths(scan.state);
+        EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()), walked.folders);
+        EXPECT_EQ(paths.size(), walked.folders.size());
+        EXPECT_TRUE(scan.state.Result.UnreadableFolders.empty());
+        EXPECT_EQ(scan.state.Result.LastLevel, Depth);
+        EXPECT_EQ(Field(scan.state, 0, FolderField::FolderCount),
+                  std::to_string(walked.folders.size()));
+        EXPECT_EQ(Field(scan.state, 0, FolderField::FileCount),
+                  std::to_string(walked.files.size()));
+        EXPECT_EQ(Field(scan.state, 0, FolderField::ByteCount), std::to_string(walked.bytes));
+
+        // The folder lines in path order, then the count and two empty lines, then a line for
+        // each file that ends with its folder's path and its name.
+        scan.state.View.SortColumn = 0;
+        scan.state.View.AttributeMask = 39;
+        scan.state.Run.ContinueFlag = 1;
+        QuietExport observer;
+        OutputLines lines;
+        ASSERT_EQ(SortFile(scan.state, lines, observer), ExportOutcome::Completed);
+        std::vector<std::string> folderLines;
+        std::map<std::string, long long> fileLines;
+        std::size_t line = 0;
+        for (const std::string_view text : lines) {
+            if (line < walked.folders.size()) {
+                folderLines.emplace_back(text);
+            } else if (line >= walked.folders.size() + 3 &&
+                       line < walked.folders.size() + 3 + walked.files.size()) {
+                const std::size_t folder = text.rfind(",\"");
+                const std::size_t size = text.rfind(',', folder - 1);
+                ASSERT_NE(size, std::string_view::npos) << text;
+                fileLines.emplace(
+                    text.substr(folder + 2, text.size() - folder - 3),
+                    std::stoll(std::string(text.substr(size + 1, folder - size - 1))));
+            }
+            ++line;
+        }
+        std::vector<std::string> expectedFolderLines;
+        for (const std::string& path : walked.folders) {
+            expectedFolderLines.push_back('"' + path + '"');
+        }
+        EXPECT_EQ(folderLines, expectedFolderLines) << threads << " threads";
+        EXPECT_EQ(fileLines, walked.files) << threads << " threads";
+        EXPECT_EQ(lines.size(), walked.folders.size() + 3 + walked.files.size() + 2);
+    }
+    RemoveContents(::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY));
 }
 
 TEST(LinuxFileSystem, SizesOnDiskAreTheBlocksAFileTakes) {

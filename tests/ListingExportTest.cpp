@@ -696,7 +696,8 @@ TEST(ExportFolderRuns, GiveTheOrderOfThePairsOfEveryFileInNameOrder) {
         }
         std::vector<RecordRun> runs;
         std::size_t passing = 0;
-        PairList runPairs = ExportFolderRuns(files, mask, runs, passing);
+        KeyTexts runKeys;
+        PairList runPairs = ExportFolderRuns(files, mask, runKeys, runs, passing);
         EXPECT_EQ(passing, expected.size()) << mask;
         EXPECT_EQ(runPairs.size(), runs.size()) << mask;
         if (mask == 39) {

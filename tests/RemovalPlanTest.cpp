@@ -210,7 +210,7 @@ TEST(RemovalPlanOfAScan, RemovesWhatWasChosenFromTheDisk) {
     // Foo and FOO have the same path in the tables; their locations tell them apart.
     std::vector<std::size_t> folderRecords;
     for (std::size_t r = 0; r < state.Result.FolderTable.recordCount(); ++r) {
-        const std::string_view location = state.Result.FolderTable.location(r);
+        const std::string location = state.Result.FolderTable.location(r);
         if (location == drive / "Foo" || location == drive / "Tools") {
             folderRecords.push_back(r);
         }

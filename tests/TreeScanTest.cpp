@@ -9,9 +9,11 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ExclusionFixture.h"
@@ -211,6 +213,32 @@ TEST(TreeMake, NodesFollowTheirOwnParentsAtEveryDepth) {
     EXPECT_EQ(state.Result.FolderTable.field(6, FolderField::Path), "c:\\X\\SAME\\DEEP");
     EXPECT_EQ(state.Result.FolderTable.field(7, FolderField::Path), "c:\\Y\\SAME\\DEEP");
     EXPECT_EQ(state.Run.ChildCountList, (std::vector<std::int32_t>{2, 2, 1, 1, 0, 1, 0, 0, 0}));
+}
+
+// Each folder is opened with its parent as the parent's own listing saw it, so that a drive
+// that holds the parent open opens the folder in it: the root's folders with the root's
+// (unknown) identity, every other one with its own parent's.
+TEST(TreeMake, OpensEachFolderWithItsParentAsTheParentsListingSawIt) {
+    MemoryFileSystem fs;
+    const std::string x = fs.addFolder("/", "X");
+    const std::string y = fs.addFolder("/", "Y");
+    const std::string x1 = fs.addFolder(x, "SAME");
+    const std::string y1 = fs.addFolder(y, "SAME");
+    const std::string deep = fs.addFolder(x1, "DEEP");
+    for (const unsigned threads : {1U, 8U}) {
+        ScanState state;
+        RecordingTree tree;
+        LevelHook hook;
+        ScanDrive(state, fs, "/", tree, hook, threads);
+        EXPECT_EQ(fs.parentGiven("/"), std::nullopt);
+        for (const auto& [folder, parent] :
+             {std::pair{x, std::string("/")}, {y, "/"}, {x1, x}, {y1, y}, {deep, x1}}) {
+            const std::optional<FolderIdentity> given = fs.parentGiven(folder);
+            ASSERT_TRUE(given.has_value()) << folder;
+            EXPECT_EQ(*given, fs.identityAt(parent)) << folder;
+            EXPECT_EQ(given->known(), parent != "/") << folder;
+        }
+    }
 }
 
 TEST(TreeMake, TheFolderLimitEndsTheScanAfterItsLevelAndTheStoreGrows) {

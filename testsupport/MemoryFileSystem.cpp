@@ -144,6 +144,7 @@ std::unique_ptr<OpenFolder> MemoryFileSystem::openFolder(const FolderPlace& plac
     {
         const std::lock_guard lock(listedLock_.mutex);
         ++listed_[std::string(place.location)];
+        parentsGiven_[std::string(place.location)] = place.parent;
     }
     if (onOpen) {
         onOpen(place.location);
@@ -172,6 +173,17 @@ std::unique_ptr<OpenFolder> MemoryFileSystem::openFolder(const FolderPlace& plac
         entries, count, identities_,
         [this](std::string_view location) { return stampOf(location); }, outcome, noBlocks_,
         allocated == folderAllocated_.end() ? -1 : allocated->second);
+}
+
+std::optional<FolderIdentity> MemoryFileSystem::parentGiven(std::string_view location) const {
+    const std::lock_guard lock(listedLock_.mutex);
+    const auto it = parentsGiven_.find(location);
+    return it == parentsGiven_.end() ? std::nullopt : it->second;
+}
+
+FolderIdentity MemoryFileSystem::identityAt(std::string_view location) const {
+    const auto it = identities_.find(location);
+    return it == identities_.end() ? FolderIdentity{} : it->second;
 }
 
 int MemoryFileSystem::timesListed(std::string_view location) const {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,14 @@ class MemoryFileSystem : public FileSystem {
     /// How many times each location was opened.
     int timesListed(std::string_view location) const;
 
+    /// The parent that the last opening of `location` was given (see FolderPlace::parent); none
+    /// where none was given or it was not opened.
+    std::optional<FolderIdentity> parentGiven(std::string_view location) const;
+
+    /// The identity of the folder at `location` as its parent's listing gives it; unknown for
+    /// one that was not added.
+    FolderIdentity identityAt(std::string_view location) const;
+
     /// Called with the location of every folder opened, on the thread that opens it, before it
     /// is read: tests hold or slow a listing here.
     std::function<void(std::string_view location)> onOpen;
@@ -100,6 +109,7 @@ class MemoryFileSystem : public FileSystem {
     };
     mutable Lock listedLock_;
     std::map<std::string, int, std::less<>> listed_;
+    std::map<std::string, std::optional<FolderIdentity>, std::less<>> parentsGiven_;
 };
 
 }  // namespace qelm

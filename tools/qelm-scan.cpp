@@ -355,7 +355,7 @@ int Scan(const ScanRequest& request) {
 
     const auto& folders = state.Result.FolderTable;
     for (const qelm::UnreadableFolder& folder : state.Result.UnreadableFolders) {
-        const std::string_view path = state.Result.FolderTable.location(folder.record);
+        const std::string path = state.Result.FolderTable.location(folder.record);
         std::fprintf(stderr, "unreadable: %.*s: %s\n", static_cast<int>(path.size()), path.data(),
                      ReasonOf(folder.outcome).c_str());
     }

@@ -22,7 +22,7 @@ std::int32_t TimeOf(const ScanResult& scan, std::uint32_t record, bool folder) {
 }
 
 /// The `Path` of the folder entry `folder`, as the scan now has it, else the scan then.
-std::string_view FolderPath(const ScanComparison& comparison, std::size_t folder) {
+std::string FolderPath(const ScanComparison& comparison, std::size_t folder) {
     if (comparison.recordNow(folder) != ScanComparison::NoRecord && comparison.folderNow(folder)) {
         return comparison.now().FolderTable.path(comparison.recordNow(folder));
     }

@@ -30,7 +30,7 @@ void AppendRow(StringTable& rows, std::string_view first = {}) {
 }  // namespace
 
 FolderHeading HeadingOfFolder(const FolderTable& folders, std::size_t record) {
-    const std::string_view path = folders.path(record);
+    const std::string path = folders.path(record);
     return {"ファイル   " + std::string(path),
             {
                 std::string(path),

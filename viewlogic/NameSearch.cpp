@@ -195,7 +195,7 @@ std::int32_t FoundTime(const ScanResult& scan, FoundName found) {
                         : scan.FileTable.time(found.record);
 }
 
-std::string_view FoundFolderPath(const ScanResult& scan, FoundName found) {
+std::string FoundFolderPath(const ScanResult& scan, FoundName found) {
     return found.folder ? scan.FolderTable.path(scan.FolderTable.parentOf(found.record))
                         : scan.FileTable.fileFolder(found.record);
 }

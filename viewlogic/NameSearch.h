@@ -85,6 +85,6 @@ std::uint64_t FoundBytes(const ScanResult& scan, FoundName found);
 std::int32_t FoundTime(const ScanResult& scan, FoundName found);
 
 /// The `Path` of the folder that holds `found`.
-std::string_view FoundFolderPath(const ScanResult& scan, FoundName found);
+std::string FoundFolderPath(const ScanResult& scan, FoundName found);
 
 }  // namespace qelm

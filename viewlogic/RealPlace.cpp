@@ -36,7 +36,7 @@ PlaceOnDisk FilePlace(FolderOnDisk folder, std::string_view tableName, std::uint
 
 PlaceOnDisk FolderNodePlace(const FolderTable& folders, std::size_t record,
                             std::size_t parentRecord, std::span<const std::size_t> siblings) {
-    if (!folders.location(record).empty() || siblings.empty()) {
+    if (!folders.unlisted(record) || siblings.empty()) {
         return {FolderOnDiskOf(folders, record), {}, 0, true};
     }
     // Records of one parent with the same name lie in the order the parent listed them.

@@ -47,9 +47,14 @@ QModelIndex ComparisonModel::indexOfEntry(std::size_t entry, int column) const {
     if (!shown_ || entry >= shown_->comparison->entryCount()) {
         return {};
     }
-    if (entry != ScanComparison::Root) {
-        const std::size_t parent = shown_->comparison->parent(entry);
-        if (!indexOfEntry(parent).isValid() || order_->rowOf(entry) >= order_->rowCount(parent)) {
+    // Each entry from the top down must have its row among its parent's shown rows; looked at
+    // without a call for each level of a tree of any depth.
+    std::vector<std::size_t> chain;
+    for (std::size_t e = entry; e != ScanComparison::Root; e = shown_->comparison->parent(e)) {
+        chain.push_back(e);
+    }
+    for (auto e = chain.rbegin(); e != chain.rend(); ++e) {
+        if (order_->rowOf(*e) >= order_->rowCount(shown_->comparison->parent(*e))) {
             return {};
         }
     }

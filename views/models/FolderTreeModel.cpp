@@ -134,11 +134,14 @@ QModelIndex FolderTreeModel::indexOfRecord(std::size_t record) const {
 }
 
 QModelIndex FolderTreeModel::indexOfNode(int node, int column) const {
-    const int parent = nodes_[node].parent;
-    if (parent != NoNode) {
-        // The rows of the nodes above it first, from the top down.
-        indexOfNode(parent, NameColumn);
-        ensureOrdered(parent);
+    // The rows of the nodes above it first, from the top down, without a call for each level
+    // of a tree of any depth.
+    std::vector<int> above;
+    for (int parent = nodes_[node].parent; parent != NoNode; parent = nodes_[parent].parent) {
+        above.push_back(parent);
+    }
+    for (auto parent = above.rbegin(); parent != above.rend(); ++parent) {
+        ensureOrdered(*parent);
     }
     return createIndex(nodes_[node].row, column, IdOfNode(node));
 }
