@@ -50,7 +50,8 @@ void MakeFile(const std::string& path, std::mt19937_64& random) {
 
 }  // namespace
 
-WholeDriveTree::WholeDriveTree(std::size_t folders, std::size_t files, std::string folder) {
+WholeDriveTree::WholeDriveTree(std::size_t folders, std::size_t files, std::string folder,
+                               HugeFolder huge) {
     std::error_code error;
     if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
         root_ = folder;  // built before
@@ -72,9 +73,26 @@ WholeDriveTree::WholeDriveTree(std::size_t folders, std::size_t files, std::stri
     // and a few chains go forty deep.
     std::vector<std::string> all = {root_};
     std::vector<std::size_t> depths = {0};
+    // The huge folder, record 1, and its children, which get neither folders nor files of
+    // their own.
+    const bool hasHuge = huge.files > 0 || huge.folders > 0;
+    const std::size_t firstOrdinary = hasHuge ? 2 + huge.folders : 1;
+    if (hasHuge) {
+        all.push_back(root_ + "/" + HugeFolderName);
+        std::filesystem::create_directory(all.back());
+        depths.push_back(1);
+        for (std::size_t c = 0; c < huge.folders; ++c) {
+            all.push_back(all[1] + "/" + FolderName(random, all.size()));
+            std::filesystem::create_directory(all.back());
+            depths.push_back(2);
+        }
+    }
     for (std::size_t next = 0; all.size() < folders && next < all.size(); ++next) {
         const std::size_t depth = depths[next];
         std::size_t children = random() % (depth < 3 ? 12 : depth < 8 ? 7 : 4);
+        if (next != 0 && next < firstOrdinary) {
+            continue;
+        }
         if (next % 5000 == 17) {
             std::string chain = all[next];
             for (int d = 0; d < 40 && all.size() < folders; ++d) {
@@ -96,11 +114,17 @@ WholeDriveTree::WholeDriveTree(std::size_t folders, std::size_t files, std::stri
     // The files: most folders a few, one in a hundred a thousand or more.
     std::vector<std::size_t> counts(all.size());
     std::size_t placed = 0;
-    for (std::size_t f = 0; f < all.size() && placed < files; ++f) {
+    if (hasHuge) {
+        counts[1] = placed = std::min(huge.files, files);
+    }
+    for (std::size_t f = hasHuge ? firstOrdinary : 0; f < all.size() && placed < files; ++f) {
         counts[f] = random() % 100 == 0 ? 500 + random() % 3000 : random() % 12;
         placed += counts[f];
     }
     for (std::size_t f = 0; placed < files; f = (f + 1) % all.size()) {
+        if (f != 0 && f < firstOrdinary) {
+            continue;
+        }
         ++counts[f];
         ++placed;
     }
@@ -109,8 +133,14 @@ WholeDriveTree::WholeDriveTree(std::size_t folders, std::size_t files, std::stri
     for (unsigned t = 0; t < threads; ++t) {
         makers.emplace_back([&, t] {
             std::mt19937_64 own(t + 1);
-            for (std::size_t f = t; f < all.size(); f += threads) {
-                for (std::size_t i = 0; i < counts[f]; ++i) {
+            // The huge folder's files are shared out among the threads; every other folder is
+            // made whole by one.
+            for (std::size_t f = 0; f < all.size(); ++f) {
+                const bool shared = hasHuge && f == 1;
+                if (!shared && f % threads != t) {
+                    continue;
+                }
+                for (std::size_t i = shared ? t : 0; i < counts[f]; i += shared ? threads : 1) {
                     MakeFile(all[f] + "/" + FileName(own() % 1000000) + "_" + std::to_string(i),
                              own);
                 }
