@@ -91,9 +91,8 @@ WholeDriveTree::WholeDriveTree(std::size_t folders, std::size_t files, std::stri
         const std::size_t depth = depths[next];
         std::size_t children = random() % (depth < 3 ? 12 : depth < 8 ? 7 : 4);
         if (next != 0 && next < firstOrdinary) {
-            continue;
-        }
-        if (next % 5000 == 17) {
+            children = 0;  // the huge folder or one of its children
+        } else if (next % 5000 == 17) {
             std::string chain = all[next];
             for (int d = 0; d < 40 && all.size() < folders; ++d) {
                 chain += "/" + FolderName(random, all.size());
