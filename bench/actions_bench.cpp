@@ -154,7 +154,7 @@ class ActionRunner {
     // Starts `act` once the window thread has been idle for a moment, turns the event loop
     // until `done`, and prints the row `name` unless `quiet`.
     Measured run(const std::string& name, const std::function<void()>& act,
-                 const std::function<bool()>& done, int timeoutSeconds = 600) {
+                 const std::function<bool()>& done, int timeoutSeconds = 120) {
         HandleEventsFor(300);
         watchdog_.takeWaits();
         application_.takeLongEvents();
@@ -342,7 +342,8 @@ int RunActions(int argc, char** argv, const std::string& root) {
         [&] {
             return !form.commands().Running() &&
                    std::all_of(results.begin(), results.end(), Exposed);
-        });
+        },
+        900);
     const qelm::ScanResult& result = form.state().Result;
     std::printf("  scanned: %zu folders, %zu files; total %.2f s\n",
                 result.FolderTable.recordCount(), result.FileTable.recordCount(),
@@ -509,6 +510,7 @@ int RunActions(int argc, char** argv, const std::string& root) {
 
     const std::size_t huge = TopFolderOfMostFiles(result.FolderTable);
     const auto hugeFiles = result.FolderTable.endFile(huge) - result.FolderTable.firstFile(huge);
+    tree.SelectFolder(0);  // from wherever the keys ended
     shownRecord.reset();
     runner.run(
         "select a folder of " + std::to_string(hugeFiles) + " files, list filled",
