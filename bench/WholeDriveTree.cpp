@@ -133,7 +133,11 @@ WholeDriveTree::WholeDriveTree(std::size_t folders, std::size_t files, std::stri
                     continue;
                 }
                 for (std::size_t i = shared ? t : 0; i < counts[f]; i += shared ? threads : 1) {
-                    MakeFile(all[f] + "/" + FileName(own() % 1000000) + "_" + std::to_string(i),
+                    // The huge folder's names keep the few extensions of FileName.
+                    const std::string name = FileName(own() % 1000000);
+                    MakeFile(all[f] + "/" +
+                                 (shared ? std::to_string(i) + "_" + name
+                                         : name + "_" + std::to_string(i)),
                              own);
                 }
             }
