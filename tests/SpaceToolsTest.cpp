@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
+#include <future>
 
 #include "HostileNames.h"
 #include "engine/TextFormat.h"
@@ -496,6 +497,29 @@ TEST_F(SpaceToolsTest, TreemapOfALargeSubtreeComesCoarseFirstThenWhole) {
         [&] { return map.picture() && map.picture()->image.size() == map.size(); }, Patience));
     Settle();
     EXPECT_EQ(shown, (std::vector<std::pair<bool, std::size_t>>{{false, whole}}));
+}
+
+// The window settles at the size its map is being drawn for while the drawing is under way, as
+// a window manager's placing of a new window makes it: that drawing is the one shown, not
+// dropped for a new one that waits behind the pool's other work.
+TEST_F(SpaceToolsTest, TreemapSettlingAtTheSizeBeingDrawnKeepsThatDrawing) {
+    Display();
+    TreemapView& map = *tools.Treemap()->Map();
+    tools.Treemap()->resize(800, 600);
+    tools.TreemapItem()->trigger();
+    ASSERT_EQ(map.picture(), nullptr);
+    // Every thread of the pool taken by other work once the drawing has started.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    struct Release {
+        std::promise<void>& promise;
+        ~Release() { promise.set_value(); }
+    } releaseAtEnd{release};
+    for (unsigned t = 0; t < pool.threads(); ++t) {
+        pool.post([released] { released.wait(); });
+    }
+    emit map.sizeSettled(map.size());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return map.picture() != nullptr; }, Patience));
 }
 
 TEST_F(SpaceToolsTest, TreemapChoosesWhatIsClickedAndZoomsIntoFolders) {
