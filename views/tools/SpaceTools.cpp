@@ -413,6 +413,12 @@ void SpaceTools::DrawMapOf(std::size_t root, QSize size, std::uint64_t request,
                 treemap_->ShowLegend(*typeColours_);
             }
             if (drawing.request != mapRequest_) {
+                // A map of the folder asked for, drawn for a size given up since (as a window
+                // manager's placing of a new window changes it), shows while none of it does.
+                const TreemapPicture* shown = treemap_->Map()->picture();
+                if (root == mapRoot_ && (shown == nullptr || shown->root != root)) {
+                    treemap_->Map()->setPicture(std::move(drawing.picture));
+                }
                 return;
             }
             const bool coarse = drawing.picture->tree.cut;
