@@ -408,7 +408,6 @@ int RunActions(int argc, char** argv, const std::string& root) {
                          LongestWait(measured.waits, *firstPaint, false), measured);
         }
     };
-    tools.Treemap()->resize(area.width() * 2 / 3, area.height() * 2 / 3);
     mapAction("open ツリーマップ (Ctrl+M) of the drive", 0,
               [&] { tools.TreemapItem()->trigger(); });
     std::printf("  map %dx%d, %zu tiles\n", map.width(), map.height(),
