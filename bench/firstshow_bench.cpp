@@ -17,25 +17,20 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "app/ApplicationSetup.h"
 #include "app/TForm1.h"
+#include "bench/BenchDisplay.h"
 #include "bench/BenchDrive.h"
 #include "bench/BenchTree.h"
+#include "bench/ChildProcess.h"
+#include "bench/Watchdog.h"
 #include "platform/DriveText.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/LinuxMemoryStatus.h"
@@ -45,64 +40,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
 using qelm::bench::BenchDrive;
-
-// One wait of the window thread: when the probe was posted and how long it waited.
-struct Wait {
-    Clock::time_point posted;
-    double milliseconds = 0;
-};
-
-// Posts a probe event to the window thread from a thread of its own whenever the last one has
-// been answered, and records how long each waited for its answer.
-class Watchdog : public QObject {
-  public:
-    Watchdog() {
-        thread_ = std::thread([this] {
-            while (!stop_) {
-                if (!outstanding_.exchange(true)) {
-                    posted_ = Clock::now().time_since_epoch().count();
-                    QCoreApplication::postEvent(this, new QEvent(ProbeType));
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-    }
-    ~Watchdog() override {
-        stop_ = true;
-        thread_.join();
-        QCoreApplication::removePostedEvents(this);
-    }
-
-    /// The waits answered since the last call.
-    std::vector<Wait> takeWaits() { return std::move(waits_); }
-
-  protected:
-    bool event(QEvent* event) override {
-        if (event->type() != ProbeType) {
-            return QObject::event(event);
-        }
-        const Clock::time_point posted{Clock::duration(posted_.load())};
-        waits_.push_back({posted, MillisecondsBetween(posted, Clock::now())});
-        outstanding_ = false;
-        return true;
-    }
-
-  private:
-    static constexpr auto ProbeType = static_cast<QEvent::Type>(QEvent::User + 1);
-
-    std::vector<Wait> waits_;
-    std::atomic<bool> outstanding_ = false;
-    std::atomic<Clock::rep> posted_ = 0;
-    std::atomic<bool> stop_ = false;
-    std::thread thread_;
-};
+using qelm::bench::Watchdog;
+using Clock = Watchdog::Clock;
 
 // Records the moment the tree window is first shown.
 class ShowMoment : public QObject {
@@ -187,11 +127,8 @@ int RunTrial(int argc, char** argv, const std::string& root) {
     HandleEventsFor(500);
     double scanWait = 0;
     double showWait = 0;
-    for (const Wait& wait : watchdog.takeWaits()) {
-        const Clock::time_point answered =
-            wait.posted + std::chrono::duration_cast<Clock::duration>(
-                              std::chrono::duration<double, std::milli>(wait.milliseconds));
-        double& longest = answered < shown.moment() ? scanWait : showWait;
+    for (const Watchdog::Wait& wait : watchdog.takeWaits()) {
+        double& longest = wait.answered() < shown.moment() ? scanWait : showWait;
         longest = std::max(longest, wait.milliseconds);
     }
     std::printf("trial %.3f %.1f %.1f\n", seconds, scanWait, showWait);
@@ -204,57 +141,13 @@ struct TrialResult {
     double showWait = 0;
 };
 
-// Starts `arguments` with DISPLAY set to `display` (or unchanged when empty); its process id.
-pid_t Start(const std::vector<std::string>& arguments, const std::string& display) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (!display.empty()) {
-            ::setenv("DISPLAY", display.c_str(), 1);
-        }
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        std::_Exit(127);
-    }
-    return child;
-}
-
-void Stop(pid_t process) {
-    if (process > 0) {
-        ::kill(process, SIGTERM);
-        ::waitpid(process, nullptr, 0);
-    }
-}
-
 // Runs one trial in a new process on `display`; false when it failed.
 bool RunTrialProcess(const std::string& display, const std::string& root, TrialResult& result) {
-    int out[2];
-    if (::pipe(out) != 0) {
-        return false;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::setenv("DISPLAY", display.c_str(), 1);
-        ::execl("/proc/self/exe", "qelm-firstshow-bench", "--trial", root.c_str(), nullptr);
-        std::_Exit(127);
-    }
-    ::close(out[1]);
+    qelm::bench::ChildProcess trial({"/proc/self/exe", "--trial", root}, display, true);
     std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const bool ended = trial.finish(&text);
     const std::size_t line = text.rfind("trial ");
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && line != std::string::npos &&
+    return ended && line != std::string::npos &&
            std::sscanf(text.c_str() + line, "trial %lf %lf %lf", &result.seconds, &result.scanWait,
                        &result.showWait) == 3;
 }
@@ -305,31 +198,7 @@ int main(int argc, char** argv) {
     std::printf("tree: %zu folders, %zu files; %u hardware threads\n", tree.folders(), tree.files(),
                 std::thread::hardware_concurrency());
 
-    pid_t server = 0;
-    pid_t windowManager = 0;
-    if (!running) {
-        int number = display.empty() ? 90 : std::atoi(display.c_str() + 1);
-        // Without --display, the first display number from 90 on that no server holds.
-        for (struct stat lock{};
-             display.empty() &&
-             ::stat(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), &lock) == 0;) {
-            ++number;
-        }
-        display = ":" + std::to_string(number);
-        server = Start({"Xvfb", display, "-screen", "0", screen + "x24", "-nolisten", "tcp"}, "");
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        struct stat socketStat {};
-        for (int tries = 0; tries < 1000 && ::stat(socket.c_str(), &socketStat) != 0; ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        windowManager = Start({"openbox"}, display);
-        // The window manager needs a moment to take the screen over.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        std::printf("Xvfb and openbox on %s, screen %s\n", display.c_str(), screen.c_str());
-    } else {
-        std::printf("on the running display %s\n", display.c_str());
-    }
-
+    const qelm::bench::BenchDisplay shownOn(display, running, screen);
     const auto runTrials = [&](bool cold, int count) {
         std::vector<TrialResult> results;
         for (int i = 0; i < count; ++i) {
@@ -337,7 +206,7 @@ int main(int argc, char** argv) {
                 break;
             }
             TrialResult result;
-            if (RunTrialProcess(display, tree.root(), result)) {
+            if (RunTrialProcess(shownOn.name(), tree.root(), result)) {
                 results.push_back(result);
             } else {
                 std::printf("  trial %d failed\n", i + 1);
@@ -354,7 +223,5 @@ int main(int argc, char** argv) {
     } else {
         PrintTrials("cold", cold);
     }
-    Stop(windowManager);
-    Stop(server);
     return 0;
 }

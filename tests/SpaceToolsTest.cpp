@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
+#include <future>
+#include <utility>
 
 #include "HostileNames.h"
 #include "engine/TextFormat.h"
@@ -508,6 +510,67 @@ TEST_F(SpaceToolsTest, TreemapOfALargeSubtreeComesCoarseFirstThenWhole) {
         [&] { return map.picture() && map.picture()->image.size() == map.size(); }, Patience));
     Settle();
     EXPECT_EQ(shown, (std::vector<std::pair<bool, std::size_t>>{{false, whole}}));
+}
+
+// Takes every thread of a pool with work that waits until free() or the end of the hold.
+class PoolHold {
+  public:
+    explicit PoolHold(ListingPool& pool) : freed_(free_.get_future().share()) {
+        for (unsigned t = 0; t < pool.threads(); ++t) {
+            pool.post([freed = freed_] { freed.wait(); });
+        }
+    }
+    ~PoolHold() { free(); }
+    PoolHold(const PoolHold&) = delete;
+    PoolHold& operator=(const PoolHold&) = delete;
+
+    void free() {
+        if (!std::exchange(freedAlready_, true)) {
+            free_.set_value();
+        }
+    }
+
+  private:
+    std::promise<void> free_;
+    std::shared_future<void> freed_;
+    bool freedAlready_ = false;
+};
+
+// The window settles at the size its map is being drawn for while the drawing is under way, as
+// a window manager's placing of a new window makes it: that drawing is the one shown, not
+// dropped for a new one that waits behind the pool's other work.
+TEST_F(SpaceToolsTest, TreemapSettlingAtTheSizeBeingDrawnKeepsThatDrawing) {
+    Display();
+    TreemapView& map = *tools.Treemap()->Map();
+    tools.Treemap()->resize(800, 600);
+    tools.TreemapItem()->trigger();
+    ASSERT_EQ(map.picture(), nullptr);
+    const PoolHold hold(pool);  // from when the drawing has started
+    emit map.sizeSettled(map.size());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return map.picture() != nullptr; }, Patience));
+}
+
+// A window manager gives the new window another size while its first map is being drawn: that
+// map shows until the one for the new size, which waits behind the pool's other work, comes.
+TEST_F(SpaceToolsTest, TreemapShowsTheMapDrawnForASizeGivenUpUntilTheNewOneComes) {
+    Display();
+    TreemapView& map = *tools.Treemap()->Map();
+    tools.Treemap()->resize(800, 600);
+    tools.TreemapItem()->trigger();
+    ASSERT_EQ(map.picture(), nullptr);
+    const QSize first = map.size();
+    PoolHold hold(pool);
+    tools.Treemap()->resize(700, 500);
+    ASSERT_NE(map.size(), first);
+    emit map.sizeSettled(map.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map.picture() != nullptr; }, Patience));
+    EXPECT_EQ(map.picture()->root, 0u);
+    EXPECT_EQ(map.picture()->image.size(), first);
+
+    hold.free();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return map.picture()->image.size() == map.size() && !map.picture()->tree.cut; },
+        Patience));
 }
 
 TEST_F(SpaceToolsTest, TreemapChoosesWhatIsClickedAndZoomsIntoFolders) {

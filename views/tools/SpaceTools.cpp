@@ -112,8 +112,8 @@ SpaceTools::SpaceTools(const ScanState& state, ListingPool& pool, FileSystem& fi
     connect(map, &TreemapView::nodeDoubleClicked, this, &SpaceTools::MapNodeDoubleClicked);
     connect(map, &TreemapView::backRequested, this, &SpaceTools::ZoomOut);
     connect(map, &TreemapView::sizeSettled, this, [this](QSize size) {
-        const TreemapPicture* shown = treemap_->Map()->picture();
-        if (shown == nullptr || shown->image.size() != size) {
+        // The map drawn last, or being drawn, at this size needs no other drawing.
+        if (size != mapAskedSize_) {
             FillTreemap();
         }
     });
@@ -196,6 +196,7 @@ void SpaceTools::ScanStarting() {
     typeColours_.reset();
     mapRoot_ = 0;
     ++mapRequest_;
+    mapAskedSize_ = QSize();
     for (QAction* item : {largestFilesItem_, fileTypesItem_, treemapItem_, fileAgesItem_}) {
         if (item != nullptr) {
             item->setEnabled(false);
@@ -470,6 +471,7 @@ void SpaceTools::FillTreemap() {
     const QSize size = treemap_->Map()->size();
     const std::size_t root = mapRoot_;
     const std::uint64_t request = ++mapRequest_;
+    mapAskedSize_ = size;
     std::vector<TreemapWindow::Step> trail;
     for (QModelIndex node = tree_.TreeModel()->indexOfRecord(root); node.isValid();
          node = node.parent()) {
@@ -509,6 +511,12 @@ void SpaceTools::DrawMapOf(std::size_t root, QSize size, std::uint64_t request,
                 treemap_->ShowLegend(*typeColours_);
             }
             if (drawing.request != mapRequest_) {
+                // A map of the folder asked for, drawn for a size given up since (as a window
+                // manager's placing of a new window changes it), shows while none of it does.
+                const TreemapPicture* shown = treemap_->Map()->picture();
+                if (root == mapRoot_ && (shown == nullptr || shown->root != root)) {
+                    treemap_->Map()->setPicture(std::move(drawing.picture));
+                }
                 return;
             }
             const bool coarse = drawing.picture->tree.cut;

@@ -159,6 +159,7 @@ class SpaceTools : public QObject {
     std::optional<TypeColours> typeColours_;
     std::size_t mapRoot_ = 0;
     std::uint64_t mapRequest_ = 0;  // the latest drawing asked for; older ones are dropped
+    QSize mapAskedSize_;            // the map's size the latest drawing was asked for at
     // The nodes of the coarse map a folder's map first shows: the levels at the top, drawn
     // within a few tens of milliseconds however large the subtree is.
     static constexpr std::size_t CoarseMapNodes = 20000;
