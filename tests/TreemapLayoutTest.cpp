@@ -219,6 +219,7 @@ TEST(BuildMapTree, HoldsTheSubtreesFoldersAndFilesLargestFirst) {
         {1, 1, true},     // the root alone
         {4, 4, true},     // the root's children, WORK without Z.BIN
         {5, 5, true},     // WORK's file too, DOCS without its own
+        {6, 5, true},     // DOCS's three would pass the limit: DOCS left unread
         {8, 8, true},     // DOCS's, DEEP without its files
         {11, 11, false},  // the whole tree fits
         {AllMapNodes, 11, false},

@@ -187,7 +187,7 @@ std::optional<std::size_t> FolderToZoomInto(const MapTree& tree, std::size_t nod
 }
 
 MapTree GrowMapTree(const MapNode& root, const MapChildren& gather, LayoutStop stop,
-                    std::size_t nodeLimit) {
+                    std::size_t nodeLimit, const MapChildCount& count) {
     MapTree tree;
     tree.nodes.push_back(root);
     std::vector<MapNode> children;
@@ -199,6 +199,11 @@ MapTree GrowMapTree(const MapNode& root, const MapChildren& gather, LayoutStop s
             return tree;
         }
         if (!tree.nodes[n].folder) {
+            continue;
+        }
+        if (count && nodeLimit != AllMapNodes &&
+            tree.nodes.size() + count(tree.nodes[n]) > nodeLimit) {
+            tree.cut = true;  // a folder too large for the map: one tile
             continue;
         }
         children.clear();
@@ -241,8 +246,13 @@ MapTree BuildMapTree(const ScanResult& result, std::size_t root, LayoutStop stop
         }
         return true;
     };
+    const auto count = [&](const MapNode& node) {
+        const std::size_t record = node.id;
+        return subfolders.end[record] - subfolders.first[record] +
+               static_cast<std::size_t>(folders.endFile(record) - folders.firstFile(record));
+    };
     return GrowMapTree({SubtreeTotalsOf(result, root).bytes, root, true, 0, 0}, gather,
-                       std::move(stop), nodeLimit);
+                       std::move(stop), nodeLimit, count);
 }
 
 std::vector<MapTile> LayOutMap(const MapTree& tree, const MapRect& bounds, const MapStyle& style,

@@ -67,12 +67,17 @@ std::optional<std::size_t> FolderToZoomInto(const MapTree& tree, std::size_t nod
 using MapChildren = std::function<bool(const MapNode& node, std::uint32_t index,
                                        std::vector<MapNode>& children, LayoutStop& stop)>;
 
+/// The number of children `gather` would give a folder node, or more.
+using MapChildCount = std::function<std::size_t(const MapNode& node)>;
+
 /// The tree grown from `root` as node 0: each folder node's children as `gather` gives them,
 /// largest first, equal sizes in the order given, level by level. Once `stop` is to end, or the
 /// tree holds `nodeLimit` nodes, returns what it has: every folder either with all its children
-/// or with none, a coarse map of the levels at the top.
+/// or with none, a coarse map of the levels at the top. Where `count` is given, a folder whose
+/// children would take the tree past `nodeLimit` is left without them, unread, and the growth
+/// goes on with the others.
 MapTree GrowMapTree(const MapNode& root, const MapChildren& gather, LayoutStop stop = {},
-                    std::size_t nodeLimit = AllMapNodes);
+                    std::size_t nodeLimit = AllMapNodes, const MapChildCount& count = {});
 
 /// The subtree of folder record `root` of `state`'s last completed scan: its subfolders (by
 /// their subtree bytes) and its own files (by their bytes; the further names of a file counted

@@ -495,12 +495,17 @@ void SpaceTools::DrawMapOf(std::size_t root, QSize size, std::uint64_t request,
         [&state, &pool, root, size, request, colours, nodeLimit](const std::atomic<bool>& stop) {
             MapDrawing drawing;
             drawing.request = request;
-            if (!colours) {
+            // The colours of the types take a pass over every file: a coarse map not yet
+            // given them shows its files in the colour of the other types.
+            static const TypeColours NotYetKnown;
+            if (!colours && nodeLimit == AllMapNodes) {
                 drawing.colours = TypeColoursOf(
                     FileTypeTotals(state.Result.FileTable, AnyAttribute, &pool, &stop),
                     state.PieColors);
             }
-            const TypeColours& used = colours ? *colours : *drawing.colours;
+            const TypeColours& used = colours           ? *colours
+                                      : drawing.colours ? *drawing.colours
+                                                        : NotYetKnown;
             drawing.picture = std::make_shared<const TreemapPicture>(
                 DrawTreemap(state.Result, root, size, used, &stop, nodeLimit));
             return drawing;
