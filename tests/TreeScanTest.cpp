@@ -671,11 +671,16 @@ TEST(TreeMake, AFailureEndsTheScanWithoutWaitingForTheRestOfItsLevel) {
         auto held =
             std::make_shared<testing::HeldFolders>(std::set<std::string, std::less<>>{hanging});
         fs.onOpen = [held, failing, fail = c.fail](std::string_view location) {
-            (*held)(location);
             // A fails once B hangs, so that the scan has a listing to wait for.
-            if (location == failing && held->waitHeld(1)) {
-                fail();
+            if (location == failing) {
+                if (held->waitHeld(1)) {
+                    fail();
+                }
+                return;
             }
+            // The last the listing of B does here: once it returns, the test goes on to free
+            // what this reads.
+            (*held)(location);
         };
         ListingPool pool(2);
         ScanState state;
