@@ -105,6 +105,13 @@ class FileTable {
     /// The listing path of the file's folder; the view stays valid until the table is cleared.
     std::string_view fileFolder(std::size_t record) const;
 
+    /// The number of the file's folder text; records of one number share their fileFolder.
+    std::size_t folderEntry(std::size_t record) const { return records_.at(record).folder; }
+
+    /// The folder texts the records number (folderEntry), each held once for a run of records.
+    std::size_t folderEntries() const { return folders_.count(); }
+    std::string_view folderText(std::size_t entry) const { return folders_.read(entry); }
+
     std::int64_t size(std::size_t record) const { return records_.at(record).size; }
 
     /// The last-write time as a packed DOS date and time.
