@@ -109,10 +109,11 @@ class WordLess {
           recordBits_(recordBits),
           cap_((order == Order::Date ? 0 : ~std::uint64_t{0}) >> recordBits),
           folderPlaces_(FolderPlaces(files)) {}
+    WordLess(const WordLess&) = delete;
+    WordLess& operator=(const WordLess&) = delete;
 
     std::uint64_t cap() const { return cap_; }
     unsigned recordBits() const { return recordBits_; }
-    const std::vector<std::uint32_t>& folderPlaces() const { return folderPlaces_; }
 
     bool operator()(std::uint64_t a, std::uint64_t b) const {
         const std::uint64_t numberA = a >> recordBits_;
@@ -227,6 +228,8 @@ std::vector<std::uint32_t> SortedRecords(std::span<std::uint64_t> words, const W
     // thread that is held up holds up little.
     constexpr std::size_t MinRunWords = 1 << 12;
     constexpr std::size_t PartsPerThread = 4;
+    // The sorts copy their comparer, which must then not copy the folders' places.
+    const auto byWord = [&less](std::uint64_t a, std::uint64_t b) { return less(a, b); };
     const std::size_t threads = ParallelThreads(pool);
     const std::size_t runs = std::clamp<std::size_t>(words.size() / MinRunWords, 1, threads);
     const std::size_t runSize = (words.size() + runs - 1) / runs;
@@ -236,7 +239,7 @@ std::vector<std::uint32_t> SortedRecords(std::span<std::uint64_t> words, const W
     };
     ParallelFor(pool, runs, 1, [&](std::size_t r, std::size_t) {
         const std::span<std::uint64_t> run = runOf(r);
-        std::sort(run.begin(), run.end(), less);
+        std::sort(run.begin(), run.end(), byWord);
     });
     // The parts end at words spread evenly over the runs' sorted words.
     const std::size_t parts = runs == 1 ? 1 : PartsPerThread * threads;
@@ -247,7 +250,7 @@ std::vector<std::uint32_t> SortedRecords(std::span<std::uint64_t> words, const W
             ends.push_back(run[i * run.size() / parts]);
         }
     }
-    std::sort(ends.begin(), ends.end(), less);
+    std::sort(ends.begin(), ends.end(), byWord);
     // bounds[p * runs + r]: where part p begins in run r.
     std::vector<std::size_t> bounds((parts + 1) * runs);
     std::vector<std::size_t> partAt(parts + 1);
@@ -258,7 +261,7 @@ std::vector<std::uint32_t> SortedRecords(std::span<std::uint64_t> words, const W
             if (p > 0 && p < parts) {
                 const std::uint64_t end = ends[p * ends.size() / parts];
                 bound = static_cast<std::size_t>(
-                    std::lower_bound(run.begin(), run.end(), end, less) - run.begin());
+                    std::lower_bound(run.begin(), run.end(), end, byWord) - run.begin());
             }
             bounds[p * runs + r] = bound;
             partAt[p] += bound;
