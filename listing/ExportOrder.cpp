@@ -4,10 +4,15 @@
 #include <bit>
 #include <charconv>
 #include <iterator>
+#include <memory>
+#include <numeric>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "listing/FilePairs.h"
 #include "listing/PairSort.h"
@@ -99,6 +104,122 @@ std::uint64_t FormNumber(std::string_view head, std::string_view tail, std::size
     return number << 8 * (bytes - taken);
 }
 
+/// The places of the upper-cased extensions among each other, when the joined keys of two
+/// extensions are in one order whatever their folders: where neither form begins the other, or
+/// the rest of the longer one differs early from the bytes every folder text's form begins
+/// with. Then a record's number can be its extension's place above its folder's, and records
+/// of equal numbers have equal keys; where not, the numbers are the keys' first bytes.
+class ExtensionPlaces {
+  public:
+    /// For `files`, whose folders' places take `folderBits` bits and whose numbers `bits`.
+    ExtensionPlaces(const FileTable& files, unsigned folderBits, unsigned bits) {
+        std::vector<std::string_view> raw = DistinctExtensions(files);
+        struct Extension {
+            std::string upper;
+            std::string form;
+        };
+        std::vector<Extension> extensions;
+        std::unordered_map<std::string, std::uint32_t> byUpper;
+        std::vector<std::uint32_t> ofRaw;
+        std::string storage;
+        for (const std::string_view extension : raw) {
+            std::string upper = UpperCased(extension);
+            const auto [at, added] =
+                byUpper.try_emplace(upper, static_cast<std::uint32_t>(extensions.size()));
+            if (added) {
+                const std::string form(ShiftJisSortForm(upper, storage));
+                extensions.push_back({std::move(upper), form});
+            }
+            ofRaw.push_back(at->second);
+        }
+        const std::string folderStart = CommonFolderStart(files);
+        std::vector<std::uint32_t> order(extensions.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return std::tie(extensions[a].form, extensions[a].upper) <
+                   std::tie(extensions[b].form, extensions[b].upper);
+        });
+        // The forms that begin one another follow each other in that order; each such pair must
+        // be decided by the folders' first bytes. A long chain of them is left to the texts.
+        std::size_t checks = 0;
+        for (std::size_t i = 0; i < order.size() && exact_; ++i) {
+            const std::string_view shorter = extensions[order[i]].form;
+            for (std::size_t j = i + 1; j < order.size() && exact_; ++j) {
+                const std::string_view longer = extensions[order[j]].form;
+                if (!longer.starts_with(shorter)) {
+                    break;
+                }
+                exact_ = ++checks <= 4 * order.size() + 1024 &&
+                         FolderStartDecides(folderStart, longer.substr(shorter.size())) != 0;
+            }
+        }
+        exact_ = exact_ && std::bit_width(extensions.size()) + folderBits <= bits;
+        if (!exact_) {
+            return;
+        }
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const std::string_view formA = extensions[a].form;
+            const std::string_view formB = extensions[b].form;
+            if (formB.starts_with(formA)) {
+                return FolderStartDecides(folderStart, formB.substr(formA.size())) < 0;
+            }
+            if (formA.starts_with(formB)) {
+                return FolderStartDecides(folderStart, formA.substr(formB.size())) > 0;
+            }
+            return formA < formB;
+        });
+        std::vector<std::uint32_t> placeOfExtension(extensions.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            placeOfExtension[order[i]] = static_cast<std::uint32_t>(i);
+        }
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            places_.emplace(raw[i], placeOfExtension[ofRaw[i]]);
+        }
+    }
+
+    bool exact() const { return exact_; }
+
+    /// The place of the extension whose raw bytes are `extension`; when exact().
+    std::uint32_t placeOf(std::string_view extension) const { return places_.at(extension); }
+
+  private:
+    /// The raw extensions of the records, each once; found on this thread, as they are few.
+    static std::vector<std::string_view> DistinctExtensions(const FileTable& files) {
+        std::unordered_set<std::string_view> seen;
+        for (std::size_t f = 0; f < files.recordCount(); ++f) {
+            seen.insert(files.rawExtension(f));
+        }
+        return {seen.begin(), seen.end()};
+    }
+
+    /// The bytes the form of every folder text begins with.
+    static std::string CommonFolderStart(const FileTable& files) {
+        std::string start;
+        std::string storage;
+        for (std::size_t e = 0; e < files.folderEntries(); ++e) {
+            const std::string_view form = ShiftJisSortForm(files.folderText(e), storage);
+            if (e == 0) {
+                start = form;
+            }
+            start.resize(static_cast<std::size_t>(
+                std::mismatch(start.begin(), start.end(), form.begin(), form.end()).first -
+                start.begin()));
+        }
+        return start;
+    }
+
+    /// The order of a folder text's form against `rest`, the bytes of a longer extension's form
+    /// beyond a shorter one's, when every folder's form begins with `folderStart`: negative or
+    /// positive, 0 where the folders decide.
+    static int FolderStartDecides(std::string_view folderStart, std::string_view rest) {
+        const std::size_t known = std::min(folderStart.size(), rest.size());
+        return folderStart.substr(0, known).compare(rest.substr(0, known));
+    }
+
+    std::unordered_map<std::string_view, std::uint32_t> places_;
+    bool exact_ = true;
+};
+
 /// The order of the records' words: by the number above the record, and where the numbers are
 /// equal by the keys themselves, then the record (the sort of the pairs is stable).
 class WordLess {
@@ -108,12 +229,27 @@ class WordLess {
           order_(order),
           recordBits_(recordBits),
           cap_((order == Order::Date ? 0 : ~std::uint64_t{0}) >> recordBits),
-          folderPlaces_(FolderPlaces(files)) {}
+          folderPlaces_(FolderPlaces(files)),
+          folderBits_(static_cast<unsigned>(std::bit_width(folderPlaces_.size()))),
+          extensions_(order == Order::Extension
+                          ? std::make_unique<ExtensionPlaces>(files, folderBits_, 64 - recordBits)
+                          : nullptr) {}
     WordLess(const WordLess&) = delete;
     WordLess& operator=(const WordLess&) = delete;
 
     std::uint64_t cap() const { return cap_; }
     unsigned recordBits() const { return recordBits_; }
+
+    /// The places of the extensions, where they give the numbers of extension order.
+    const ExtensionPlaces* extensionPlaces() const {
+        return extensions_ != nullptr && extensions_->exact() ? extensions_.get() : nullptr;
+    }
+
+    /// The number of a record in extension order by the places of its extension and folder.
+    std::uint64_t placesOf(std::uint32_t extensionPlace, std::size_t record) const {
+        return std::uint64_t{extensionPlace} << folderBits_ |
+               folderPlaces_[files_.folderEntry(record)];
+    }
 
     bool operator()(std::uint64_t a, std::uint64_t b) const {
         const std::uint64_t numberA = a >> recordBits_;
@@ -133,6 +269,9 @@ class WordLess {
 
     /// The keys of two records whose numbers are equal.
     int compareEqualNumbers(std::uint64_t number, std::size_t a, std::size_t b) const {
+        if (extensionPlaces() != nullptr) {
+            return 0;
+        }
         if (files_.folderEntry(a) == files_.folderEntry(b) && order_ != Order::Extension &&
             isWholeKey(number)) {
             return 0;
@@ -148,16 +287,19 @@ class WordLess {
                     }
                 }
                 break;
-            case Order::Extension: {
-                std::string extA;
-                std::string extB;
-                files_.appendField(extA, a, FileField::FileExt);
-                files_.appendField(extB, b, FileField::FileExt);
-                if (extA != extB) {
-                    return CompareKeys({extA, files_.fileFolder(a)}, {extB, files_.fileFolder(b)});
+            case Order::Extension:
+                // Extensions of the same bytes are upper-cased alike.
+                if (files_.rawExtension(a) != files_.rawExtension(b)) {
+                    std::string extA;
+                    std::string extB;
+                    files_.appendField(extA, a, FileField::FileExt);
+                    files_.appendField(extB, b, FileField::FileExt);
+                    if (extA != extB) {
+                        return CompareKeys({extA, files_.fileFolder(a)},
+                                           {extB, files_.fileFolder(b)});
+                    }
                 }
                 break;
-            }
         }
         // Equal heads: the joined keys are in the order of their folder texts.
         const std::uint32_t placeA = folderPlaces_[files_.folderEntry(a)];
@@ -175,6 +317,8 @@ class WordLess {
     const unsigned recordBits_;
     const std::uint64_t cap_;  // the greatest number above a record
     const std::vector<std::uint32_t> folderPlaces_;
+    const unsigned folderBits_;
+    const std::unique_ptr<const ExtensionPlaces> extensions_;
 };
 
 /// The word of `record`: its number above the record.
@@ -196,6 +340,9 @@ class WordMaker {
                 return SizeNumber(files_.size(record), less_.cap());
             case Order::Extension:
                 break;
+        }
+        if (const ExtensionPlaces* places = less_.extensionPlaces(); places != nullptr) {
+            return less_.placesOf(places->placeOf(files_.rawExtension(record)), record);
         }
         ext_.clear();
         files_.appendField(ext_, record, FileField::FileExt);

@@ -8,6 +8,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ListingPool.h"
@@ -49,8 +50,9 @@ std::int32_t PackedTime(int year, int month, int day, int hour, int minute, int 
 // and below zero, dates of one minute and of years a century apart, extensions that begin
 // alike or begin one another, names code page 932 must convert, and the same folder text in
 // runs apart, so that the table numbers it twice. Enough files that the words are sorted in
-// runs on a pool and merged.
-FileTable EdgeFiles() {
+// runs on a pool and merged. The drive's letter decides whether the folders' first bytes order
+// every two extensions (".A" against ".AC" with "c:" folders) or leave some to the folders.
+FileTable EdgeFiles(const std::string& drive) {
     constexpr std::int64_t Big = std::int64_t{1} << 48;  // about where 20,000 records' words end
     const std::int64_t sizes[] = {0,
                                   1,
@@ -79,11 +81,11 @@ FileTable EdgeFiles() {
                                   PackedTime(2107, 15, 31, 31, 63, 62),
                                   0,
                                   -1};
-    const char* const names[] = {"a",         "b.A",        "c.AB",  "d.a",     "e.ABCDEFG",
-                                 "f.ABCDEFH", "g.報告",     "h.txt", "i.TXT",   "j.",
-                                 "k.ｶﾀ",      "l.\xff\xfe", "m.c:",  "n.C:\\X", "報告書.doc"};
-    const char* const folders[] = {"c:",      "c:\\DOS",  "c:\\報告書",   "c:\\ab",   "c:\\a",
-                                   "c:\\A.B", "c:\\\xff", "c:\\DOS\\SUB", "c:\\ｶﾀｶﾅ", "c:\\①②"};
+    const char* const names[] = {
+        "a",     "b.A", "c.AB", "d.a",        "e.ABCDEFG", "f.ABCDEFH", "g.報告",     "h.txt",
+        "i.TXT", "j.",  "k.ｶﾀ", "l.\xff\xfe", "m.c:",      "n.C:\\X",   "報告書.doc", "o.AC"};
+    const char* const folders[] = {"",      "\\DOS",  "\\報告書",   "\\ab",   "\\a",
+                                   "\\A.B", "\\\xff", "\\DOS\\SUB", "\\ｶﾀｶﾅ", "\\①②"};
     const std::uint32_t attributes[] = {32, 1, 2, 4, 0, 7};
     std::mt19937 random(25);
     const auto pick = [&](std::size_t count) {
@@ -92,7 +94,7 @@ FileTable EdgeFiles() {
     FileTable files;
     for (std::size_t i = 0; i < 20000;) {
         // A run of files in one folder.
-        const char* const folder = folders[pick(std::size(folders))];
+        const std::string folder = drive + folders[pick(std::size(folders))];
         for (std::size_t n = 1 + pick(40); n > 0 && i < 20000; --n, ++i) {
             files.appendRecord({names[pick(std::size(names))], times[pick(std::size(times))],
                                 sizes[pick(std::size(sizes))],
@@ -103,17 +105,17 @@ FileTable EdgeFiles() {
 }
 
 TEST(ExportFileOrder, GivesTheOrderOfTheSortedPairsInEveryOrderFilterAndPool) {
-    const FileTable files = EdgeFiles();
-    ASSERT_LT(files.folderEntries() * 5, files.recordCount());
     ListingPool one(1);
     ListingPool many(ListingPool::DefaultThreads());
-    for (const std::int32_t sortColumn : {1, 2, 5}) {
+    for (const auto& [drive, sortColumn] : {std::pair{"c:", 1}, {"c:", 2}, {"c:", 5}, {"C:", 5}}) {
+        const FileTable files = EdgeFiles(drive);
+        ASSERT_LT(files.folderEntries() * 5, files.recordCount());
         for (const std::int32_t mask : {39, 32, 6, 1, 0}) {
             const std::vector<std::uint32_t> expected = PairOrder(files, mask, sortColumn);
             for (ListingPool* pool : {static_cast<ListingPool*>(nullptr), &one, &many}) {
                 EXPECT_TRUE(ExportFileOrder(files, mask, sortColumn, pool) == expected)
-                    << "order " << sortColumn << ", mask " << mask << ", " << ParallelThreads(pool)
-                    << " threads";
+                    << drive << " order " << sortColumn << ", mask " << mask << ", "
+                    << ParallelThreads(pool) << " threads";
             }
         }
     }
