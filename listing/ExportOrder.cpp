@@ -228,7 +228,7 @@ class WordLess {
         : files_(files),
           order_(order),
           recordBits_(recordBits),
-          cap_((order == Order::Date ? 0 : ~std::uint64_t{0}) >> recordBits),
+          cap_(~std::uint64_t{0} >> recordBits),
           folderPlaces_(FolderPlaces(files)),
           folderBits_(static_cast<unsigned>(std::bit_width(folderPlaces_.size()))),
           extensions_(order == Order::Extension
