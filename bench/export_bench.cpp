@@ -1,4 +1,4 @@
-// Export benchmark: the listing export in name and in size order as the program runs it (on a
+// Export benchmark: the listing export in every order as the program runs it (on a
 // thread of the listing pool, with the pool's other threads helping), split into pairs, sort,
 // and lines made and written as a stream, against LC_ALL=C sort over a file of the same sort
 // keys in Shift-JIS; and the peak memory the export adds to the scan it lists.
@@ -243,10 +243,10 @@ int main(int argc, char** argv) {
         const char* order;
         std::int32_t sortColumn;
         qelm::ScanState* state;
-    } runs[] = {{"ASCII", "name", 0, &state},
-                {"ASCII", "size", 2, &state},
-                {"Japanese", "name", 0, &japanese},
-                {"Japanese", "size", 2, &japanese}};
+    } runs[] = {{"ASCII", "name", 0, &state},           {"ASCII", "date", 1, &state},
+                {"ASCII", "size", 2, &state},           {"ASCII", "extension", 5, &state},
+                {"Japanese", "name", 0, &japanese},     {"Japanese", "size", 2, &japanese},
+                {"Japanese", "extension", 5, &japanese}};
     for (const auto& run : runs) {
         WriteKeys(*run.state, run.sortColumn, work + "/keys.txt");
         Phases best;

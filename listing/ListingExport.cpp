@@ -7,6 +7,7 @@
 
 #include "engine/ParallelWork.h"
 #include "engine/TextFormat.h"
+#include "listing/ExportOrder.h"
 #include "listing/ExportPaths.h"
 #include "listing/FilePairs.h"
 #include "listing/FileRow.h"
@@ -101,8 +102,12 @@ std::vector<std::uint32_t> RecordsOfRuns(const PairList& pairs, const std::vecto
 /// little beside the tables. The tables must stay unchanged while it is in use.
 class SortedListing {
   public:
-    explicit SortedListing(const ScanState& state)
-        : state_(state), files_(state.Result.FileTable) {}
+    /// How the files are sorted in any order but by name: as pairs, each with its key texts, or
+    /// as one word a file (ExportFileOrder), which gives the same order in far less memory.
+    enum class FileSort { Pairs, Words };
+
+    SortedListing(const ScanState& state, FileSort fileSort)
+        : state_(state), files_(state.Result.FileTable), fileSort_(fileSort) {}
 
     /// Builds the pairs and runs the two sorts through `observer`, on `pool` as well where one
     /// is given.
@@ -145,6 +150,7 @@ class SortedListing {
 
     const ScanState& state_;
     const FileTable& files_;
+    const FileSort fileSort_;
     std::optional<ExportPaths> paths_;
     std::vector<std::uint32_t> folderOrder_;  // the folder records in path order
     bool counted_ = false;
@@ -159,12 +165,14 @@ ExportOutcome SortedListing::sort(ExportObserver& observer, ListingPool* pool) {
     // In name order the files of a folder are sorted as one, in the order the table holds
     // them, and need a pair a folder. In any other order the list of the file pairs, as long
     // as there can be, is made on the pool's threads while the folders are sorted, and then
-    // filled in place.
+    // filled in place; as words, the records are put in order before the passes are made.
     const bool byName = state_.View.SortColumn == 0;
+    const bool byWords = !byName && fileSort_ == FileSort::Words;
     PairList filePairs;
     KeyTexts keys;  // of the file pairs
     std::vector<RecordRun> runs;
-    ParallelWork making(pool, byName ? 0 : 1, 1,
+    std::vector<std::uint32_t> wordOrder;
+    ParallelWork making(pool, byName || byWords ? 0 : 1, 1,
                         [&](std::size_t, std::size_t) { filePairs.resize(files_.recordCount()); });
 
     // The folders are ordered by the paths the lines then write.
@@ -182,6 +190,11 @@ ExportOutcome SortedListing::sort(ExportObserver& observer, ListingPool* pool) {
         observer.ProgressStepped(FixedProgressStep);
         if (byName) {
             pairs = ExportFolderRuns(files_, state_.View.AttributeMask, keys, runs, files);
+        } else if (byWords) {
+            PairList().swap(pairs);
+            wordOrder =
+                ExportFileOrder(files_, state_.View.AttributeMask, state_.View.SortColumn, pool);
+            files = wordOrder.size();
         } else {
             ExportFilePairs(files_, state_.View.AttributeMask, state_.View.SortColumn, filePairs,
                             keys, pool);
@@ -198,7 +211,11 @@ ExportOutcome SortedListing::sort(ExportObserver& observer, ListingPool* pool) {
     observer.PairsCounted(files);
 
     fileCount_ = files;
-    if (counted_ && byName) {
+    if (counted_ && byWords) {
+        if (SortFilePasses(files, PassMode::Counter, state_.Run.ContinueFlag, observer)) {
+            fileOrder_ = std::move(wordOrder);
+        }
+    } else if (counted_ && byName) {
         if (SortFileSortOfRuns(pairs, files, PassMode::Counter, state_.Run.ContinueFlag, observer,
                                pool)) {
             fileOrder_ = RecordsOfRuns(pairs, runs, files, files_, state_.View.AttributeMask);
@@ -277,7 +294,7 @@ void SortedListing::appendPiece(std::size_t piece, OutputLines::Block& block) {
 ExportOutcome SortFile(const ScanState& state, OutputLines& lines, ExportObserver& observer,
                        ListingPool* pool) {
     lines.clear();
-    SortedListing listing(state);
+    SortedListing listing(state, SortedListing::FileSort::Pairs);
     const ExportOutcome outcome = listing.sort(observer, pool);
     lines.appendPieces(listing.folderLines(), LinePiece, pool,
                        [&](std::size_t begin, std::size_t end, OutputLines::Block& block) {
@@ -305,7 +322,7 @@ void WriteListingFile(std::string_view fileName, const OutputLines& lines, Listi
 
 ExportOutcome ExportListing(const ScanState& state, ExportObserver& observer, ListingPool* pool,
                             const ListingWriter& write) {
-    SortedListing listing(state);
+    SortedListing listing(state, SortedListing::FileSort::Words);
     if (listing.sort(observer, pool) != ExportOutcome::Completed) {
         return ExportOutcome::Stopped;
     }

@@ -50,8 +50,9 @@ void WriteListingFile(std::string_view fileName, const OutputLines& lines, Listi
 /// Writes the bytes of a file, given piece by piece (WriteTextFileBytes, or a test's writer).
 using ListingWriter = std::function<void(const TextPieces& pieces)>;
 
-/// The listing SortFile builds, with the same sorts, pauses and stops, given to `write` as the
-/// bytes WriteListingFile would write of it, without ever holding its lines: once both sorts
+/// The listing SortFile builds, with the same pauses and stops, given to `write` as the bytes
+/// WriteListingFile would write of it, without ever holding its lines or, in any order but by
+/// name, a pair a file (its files are put in order by ExportFileOrder): once both sorts
 /// have run, the lines are made and converted a piece at a time on the threads of `pool` (or
 /// on the calling thread alone without one), at most a few pieces ahead of the one `write`
 /// takes, and each piece is freed once the next is taken. After a stop `write` is not called.

@@ -443,6 +443,17 @@ bool SortFileSortOfRuns(PairList& pairs, std::size_t items, PassMode mode,
     return continueFlag != 0;
 }
 
+bool SortFilePasses(std::size_t items, PassMode mode, const std::atomic<std::uint8_t>& continueFlag,
+                    SortObserver& observer) {
+    if (mode == PassMode::Counter) {
+        observer.CounterStarted();
+    }
+    if (items >= 2) {
+        PassesUntilStopped(items, mode, continueFlag, observer);
+    }
+    return continueFlag != 0;
+}
+
 std::string CounterStartText() {
     return "終了行.....         ";
 }

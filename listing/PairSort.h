@@ -78,6 +78,11 @@ bool SortFileSortOfRuns(PairList& pairs, std::size_t items, PassMode mode,
                         const std::atomic<std::uint8_t>& continueFlag, SortObserver& observer,
                         ListingPool* pool = nullptr);
 
+/// The passes, pauses and stops of SortFileSort for a list of `items` items whose order is
+/// found apart: returns whether `continueFlag` is 1 at the end.
+bool SortFilePasses(std::size_t items, PassMode mode, const std::atomic<std::uint8_t>& continueFlag,
+                    SortObserver& observer);
+
 /// The text shown at the start of a Counter-mode sort, as wide as a seven-digit counter text.
 std::string CounterStartText();
 

@@ -725,7 +725,8 @@ TEST(ListingExport, OnAPoolWritesTheFileOfOneThreadByteForByte) {
     const struct {
         std::int32_t sortColumn;
         std::int32_t attributeMask;
-    } cases[] = {{0, 39}, {1, 39}, {2, 39}, {5, 39}, {0, 6}, {2, 1}, {5, 32}, {1, 0}};
+    } cases[] = {{0, 39}, {1, 39}, {2, 39}, {5, 39}, {0, 6}, {2, 1},
+                 {5, 32}, {1, 0},  {1, 6},  {5, 1},  {2, 36}};
     for (const auto& c : cases) {
         const OutputLines alone = drive.Export(c.sortColumn, c.attributeMask, nullptr);
         for (ListingPool* pool : {&one, &many}) {

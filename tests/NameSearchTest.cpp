@@ -245,7 +245,7 @@ TEST_F(ManyNames, EndsSoonOnceStopped) {
         scan, NameKinds::Files, 39, [&] { return std::make_unique<StoppingMatcher>(stop, calls); },
         &pool, &stop);
     // Each piece begun may finish, no other begins.
-    EXPECT_LT(calls, 5 * 16384);
+    EXPECT_LE(calls, 5 * 16384);  // four threads of the pool and the caller
     EXPECT_TRUE(result.found.empty());
 }
 

@@ -286,7 +286,7 @@ TEST(SortFileSort, WorkedExamplePassByPass) {
     }
 }
 
-TEST(SortFileSort, ReportsEachPassAndTheCounterStart) {
+TEST(SortFileSort, ReportsEachPassAndTheCounterStartAsSortFilePassesDoes) {
     const struct {
         std::vector<std::string> keys;
         PassMode mode;
@@ -314,6 +314,12 @@ TEST(SortFileSort, ReportsEachPassAndTheCounterStart) {
         RecordingObserver observer(flag);
         EXPECT_EQ(SortFileSort(pairs, c.mode, flag, observer), c.result) << c.keys.size();
         EXPECT_EQ(observer.events, c.events) << c.keys.size();
+        // The passes of a list whose order is found apart are the same.
+        std::atomic<std::uint8_t> passesFlag = c.flag;
+        RecordingObserver passes(passesFlag);
+        EXPECT_EQ(SortFilePasses(c.keys.size(), c.mode, passesFlag, passes), c.result)
+            << c.keys.size();
+        EXPECT_EQ(passes.events, c.events) << c.keys.size();
     }
 }
 
