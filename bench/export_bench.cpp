@@ -130,8 +130,8 @@ bool SameAsHeld(qelm::ScanState& state, std::int32_t sortColumn, const std::stri
 // paths and the files' keys.
 void WriteKeys(const qelm::ScanState& state, std::int32_t sortColumn, const std::string& file) {
     std::ofstream out(file, std::ios::binary);
-    const qelm::ExportPaths paths(state.Result.FolderTable, state.Result.FileTable);
-    for (const qelm::Pair& pair : qelm::FolderPairs(state.Result.FolderTable, paths)) {
+    qelm::KeyTexts folderKeys;
+    for (const qelm::Pair& pair : qelm::FolderPairs(state.Result.FolderTable, folderKeys)) {
         out << qelm::Utf8ToShiftJis(pair.key.head) << '\n';
     }
     qelm::PairList filePairs;

@@ -30,11 +30,21 @@ bool PassesAttributeFilter(std::uint32_t attributes, std::int32_t attributeMask)
     return (static_cast<std::int32_t>(attributes) & attributeMask) > 0;
 }
 
-PairList FolderPairs(const FolderTable& folders, const ExportPaths& paths) {
-    PairList pairs;
-    pairs.reserve(folders.recordCount());
+PairList FolderPairs(const FolderTable& folders, KeyTexts& keys) {
+    std::string texts;
+    std::vector<std::size_t> ends;
+    ends.reserve(folders.recordCount());
     for (std::size_t r = 1; r < folders.recordCount(); ++r) {
-        pairs.push_back({{paths.tablePath(r), {}}, r});
+        texts += folders.path(r);
+        ends.push_back(texts.size());
+    }
+    // The keys point into the string where it stays.
+    keys.assign(1, std::move(texts));
+    const std::string_view kept = keys.front();
+    PairList pairs;
+    pairs.reserve(ends.size());
+    for (std::size_t i = 0, start = 0; i < ends.size(); start = ends[i++]) {
+        pairs.push_back({{kept.substr(start, ends[i] - start), {}}, i + 1});
     }
     return pairs;
 }

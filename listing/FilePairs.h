@@ -10,7 +10,6 @@
 #include "engine/FileTable.h"
 #include "engine/FolderTable.h"
 #include "engine/ListingPool.h"
-#include "listing/ExportPaths.h"
 #include "listing/PairSort.h"
 
 // The (key, number) pairs that the file list view and the export sort. Their keys point into
@@ -28,9 +27,9 @@ using KeyTexts = std::vector<std::string>;
 /// share at least one bit.
 bool PassesAttributeFilter(std::uint32_t attributes, std::int32_t attributeMask);
 
-/// One pair per folder record but the root, in table order: its `Path` as `paths` holds it
-/// (ExportPaths::tablePath) and its record number.
-PairList FolderPairs(const FolderTable& folders, const ExportPaths& paths);
+/// One pair per folder record but the root, in table order: its `Path` and its record number.
+/// The table makes a `Path` from its parents' names: the texts lie end to end in `keys`.
+PairList FolderPairs(const FolderTable& folders, KeyTexts& keys);
 
 /// Makes `pairs` one pair per file record that passes the filter, in table order, numbered by
 /// record. The key is `FileFolder` for `sortColumn` 0 (name order: the table holds each

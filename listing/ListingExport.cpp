@@ -175,9 +175,8 @@ ExportOutcome SortedListing::sort(ExportObserver& observer, ListingPool* pool) {
     ParallelWork making(pool, byName || byWords ? 0 : 1, 1,
                         [&](std::size_t, std::size_t) { filePairs.resize(files_.recordCount()); });
 
-    // The folders are ordered by the paths the lines then write.
-    paths_.emplace(folders, files_);
-    PairList pairs = FolderPairs(folders, *paths_);
+    KeyTexts folderKeys;  // of the folder pairs, freed once they are ordered
+    PairList pairs = FolderPairs(folders, folderKeys);
     observer.ProgressStepped(FixedProgressStep);
     const bool foldersSorted =
         SortFileSort(pairs, PassMode::Progress, state_.Run.ContinueFlag, observer, pool);
@@ -187,11 +186,12 @@ ExportOutcome SortedListing::sort(ExportObserver& observer, ListingPool* pool) {
         counted_ = true;
         folderCount_ = pairs.size();
         folderOrder_ = NumbersOf(pairs, pool);
+        PairList().swap(pairs);
+        KeyTexts().swap(folderKeys);
         observer.ProgressStepped(FixedProgressStep);
         if (byName) {
             pairs = ExportFolderRuns(files_, state_.View.AttributeMask, keys, runs, files);
         } else if (byWords) {
-            PairList().swap(pairs);
             wordOrder =
                 ExportFileOrder(files_, state_.View.AttributeMask, state_.View.SortColumn, pool);
             files = wordOrder.size();
@@ -224,6 +224,8 @@ ExportOutcome SortedListing::sort(ExportObserver& observer, ListingPool* pool) {
         fileOrder_ = NumbersOf(pairs, pool);
     }
     pieceTotals_.resize(PiecesOf(fileOrder_.size()));
+    // Only the lines need the paths: made once the sorts have given back what they took.
+    paths_.emplace(folders, files_);
     return state_.Run.ContinueFlag != 0 ? ExportOutcome::Completed : ExportOutcome::Stopped;
 }
 
