@@ -30,6 +30,7 @@ struct ListingPool::Core : std::enable_shared_from_this<ListingPool::Core> {
     /// One thread of the pool, on its own stack, linked into the list of the threads (which
     /// takes no memory, so that a thread never fails to join it).
     struct Worker {
+        std::size_t thread = 0;       // its place in `threads`
         const void* owner = nullptr;  // of the job it runs
         bool running = false;
         bool counted = true;  // one of the pool's threads; false once given up for its job
@@ -42,6 +43,11 @@ struct ListingPool::Core : std::enable_shared_from_this<ListingPool::Core> {
     std::condition_variable threadEnded;
     std::deque<Job> jobs;
     Worker* workers = nullptr;  // the first of the threads
+    // Every thread started, and whether it has left work() still one of the pool's. The end
+    // joins those, so that none is still ending (the toolkit's data of a thread that painted
+    // is freed as the thread ends) when the pool's owner goes on; it leaves the others.
+    std::deque<std::thread> threads;
+    std::deque<bool> leftCounted;
     bool ending = false;
     unsigned counted = 0;  // threads of the pool's strength that have not left work()
     unsigned missing = 0;  // threads that replace given-up ones and could not be started yet
@@ -66,13 +72,23 @@ struct ListingPool::Core : std::enable_shared_from_this<ListingPool::Core> {
 
     /// Starts one thread; counted as one of the pool's before it runs.
     void startThread() {
+        std::size_t place = 0;
         {
             const std::lock_guard lock(mutex);
+            place = threads.size();
+            threads.emplace_back();
+            leftCounted.push_back(false);
             ++counted;
         }
         try {
             // Each thread holds the core, so one left running at the pool's end is safe.
-            std::thread([core = shared_from_this()] { core->work(); }).detach();
+            std::thread thread([core = shared_from_this(), place] { core->work(place); });
+            const std::lock_guard lock(mutex);
+            if (ending) {
+                thread.detach();  // the end has looked at the threads already
+            } else {
+                threads[place] = std::move(thread);
+            }
         } catch (...) {
             const std::lock_guard lock(mutex);
             --counted;
@@ -114,7 +130,7 @@ struct ListingPool::Core : std::enable_shared_from_this<ListingPool::Core> {
         startReplacements(given);
     }
 
-    void work() {
+    void work(std::size_t place) {
         // A little behind the thread that started the work, so that a window thread waiting
         // for its turn is not held up by the listings it asked for.
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), WorkerNiceness);
@@ -122,6 +138,7 @@ struct ListingPool::Core : std::enable_shared_from_this<ListingPool::Core> {
         // thread.
         ::pthread_setname_np(::pthread_self(), "qelm-pool");
         Worker self;
+        self.thread = place;
         std::unique_lock lock(mutex);
         self.next = workers;
         if (workers != nullptr) {
@@ -156,6 +173,7 @@ struct ListingPool::Core : std::enable_shared_from_this<ListingPool::Core> {
         }
         if (self.counted) {
             --counted;
+            leftCounted[place] = true;
         }
         threadEnded.notify_all();
     }
@@ -167,6 +185,21 @@ struct ListingPool::Core : std::enable_shared_from_this<ListingPool::Core> {
         ending = true;
         ready.notify_all();
         threadEnded.wait_until(lock, deadline, [this] { return counted == 0; });
+        std::deque<std::thread> ended;
+        for (std::size_t t = 0; t < threads.size(); ++t) {
+            if (!threads[t].joinable()) {
+                continue;
+            }
+            if (leftCounted[t]) {
+                ended.push_back(std::move(threads[t]));
+            } else {
+                threads[t].detach();  // given up for its job, or still in one
+            }
+        }
+        lock.unlock();
+        for (std::thread& thread : ended) {
+            thread.join();
+        }
     }
 };
 

@@ -24,7 +24,9 @@ class ListingPool {
 
     /// Lets the jobs already posted run to their end and ends the threads, but waits at most
     /// LongestEndingWait for jobs that are still running then, and not at all for those whose
-    /// threads were replaced. A job left so must hold only what is its own.
+    /// threads were replaced. A job left so must hold only what is its own. The threads that
+    /// ended are joined: none is still ending (freeing what the toolkit keeps for a thread)
+    /// once the pool has gone.
     ~ListingPool();
 
     ListingPool(const ListingPool&) = delete;
