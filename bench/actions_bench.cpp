@@ -37,7 +37,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/TForm1.h"
 #include "bench/BenchDisplay.h"
-#include "bench/BenchDrive.h"
+#include "bench/BenchMainWindow.h"
 #include "bench/ChildProcess.h"
 #include "bench/EventTimingApplication.h"
 #include "bench/Watchdog.h"
@@ -63,6 +63,7 @@
 namespace {
 
 using qelm::bench::EventTimingApplication;
+using qelm::bench::Exposed;
 using qelm::bench::Watchdog;
 using Clock = Watchdog::Clock;
 
@@ -88,10 +89,6 @@ void PrintMachine(const char* when) {
 
 double Since(Clock::time_point from, Clock::time_point to = Clock::now()) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-bool Exposed(const QWidget* window) {
-    return window->windowHandle() != nullptr && window->windowHandle()->isExposed();
 }
 
 void HandleEventsFor(int milliseconds) {
@@ -304,23 +301,12 @@ int RunActions(int argc, char** argv, const std::string& root) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     EventTimingApplication application(argc, argv, LongEventMilliseconds);
     qelm::SetUpApplication(application);
-    qelm::bench::BenchDrive drives(root);
-    qelm::LinuxMemoryStatus memory;
-    qelm::LinuxFileSystem files;
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    qelm::TForm1 form({drives, memory, files, area.size(), "/opt/qelm/qelm", root,
-                       [](qelm::FileChooserDialog&) { return QString(); },
-                       qelm::ListingPool::DefaultThreads(), area.topLeft()});
-    form.show();
-    QElapsedTimer clock;
-    clock.start();
-    while ((!Exposed(&form) || form.driveAnswerPending()) && !clock.hasExpired(10000)) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-    if (!Exposed(&form)) {
-        std::fprintf(stderr, "the main window was never shown\n");
+    qelm::bench::BenchMainWindow window(root);
+    if (!window.show(true)) {
         return 1;
     }
+    qelm::TForm1& form = window.form();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     std::printf("screen %dx%d, listing threads %u\n", area.width(), area.height(),
                 qelm::ListingPool::DefaultThreads());
     std::printf("%s %11s %11s\n", Padded("action", 70).c_str(), "time ms", "longest wait ms");

@@ -27,7 +27,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/TForm1.h"
 #include "bench/BenchDisplay.h"
-#include "bench/BenchDrive.h"
+#include "bench/BenchMainWindow.h"
 #include "bench/BenchTree.h"
 #include "bench/ChildProcess.h"
 #include "bench/Watchdog.h"
@@ -40,7 +40,7 @@
 
 namespace {
 
-using qelm::bench::BenchDrive;
+using qelm::bench::Exposed;
 using qelm::bench::Watchdog;
 using Clock = Watchdog::Clock;
 
@@ -73,10 +73,6 @@ void HandleEventsFor(int milliseconds) {
     }
 }
 
-bool Exposed(const QWidget* window) {
-    return window->windowHandle() != nullptr && window->windowHandle()->isExposed();
-}
-
 // One trial in this process: the program's start-up, the main window shown, then the display
 // command on `root`, until the result windows have been shown and painted. Prints one line:
 // "trial SECONDS SCAN_MS SHOW_MS", the display's time, the longest wait before the tree
@@ -85,30 +81,19 @@ int RunTrial(int argc, char** argv, const std::string& root) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
     qelm::SetUpApplication(application);
-    BenchDrive drives(root);
-    qelm::LinuxMemoryStatus memory;
-    qelm::LinuxFileSystem files;
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    qelm::TForm1 form({drives, memory, files, area.size(), "/opt/qelm/qelm", root,
-                       [](qelm::FileChooserDialog&) { return QString(); },
-                       qelm::ListingPool::DefaultThreads(), area.topLeft()});
-    form.show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!Exposed(&form) && !clock.hasExpired(10000)) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-    if (!Exposed(&form)) {
-        std::fprintf(stderr, "the main window was never shown\n");
+    qelm::bench::BenchMainWindow window(root);
+    if (!window.show(false)) {
         return 1;
     }
+    qelm::TForm1& form = window.form();
     HandleEventsFor(500);
 
     ShowMoment shown(*form.form2());
     Watchdog watchdog;
     HandleEventsFor(50);
     watchdog.takeWaits();
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     form.findChild<QPushButton*>(QStringLiteral("BtnStart"))->click();
     const std::initializer_list<const QWidget*> results = {form.form2(), form.form3(),
                                                            form.form4()};

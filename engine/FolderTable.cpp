@@ -49,31 +49,12 @@ std::string FolderTable::field(std::size_t record, FolderField f) const {
     throw std::out_of_range("no such folder field");
 }
 
-void FolderTable::appendRecord(const NewRecord& record, std::string_view location,
-                               const FolderIdentity& identity, std::size_t parent,
-                               const FolderStamp& stamp) {
+template <typename AppendTexts>
+void FolderTable::appendWhole(const AppendTexts& appendTexts, const Record& record) {
     const std::size_t records = recordCount();
     try {
-        texts_.append(record.path);
-        // The name is the end of the path (all of it, for the root): it shares its bytes.
-        if (record.path.ends_with(record.folderName)) {
-            texts_.appendPart(records * 2, record.path.size() - record.folderName.size(),
-                              record.folderName.size());
-        } else {
-            texts_.append(record.folderName);
-        }
-        locations_.append(location);
-        records_.push_back({{},
-                            record.level,
-                            record.parentId,
-                            record.folderId,
-                            0,
-                            0,
-                            identity,
-                            stamp,
-                            static_cast<std::uint32_t>(parent),
-                            record.folderTime,
-                            false});
+        appendTexts(records);
+        records_.push_back(record);
     } catch (...) {
         // A record is all its texts and numbers or none: every later record keeps its place.
         texts_.truncate(records * 2);
@@ -82,32 +63,56 @@ void FolderTable::appendRecord(const NewRecord& record, std::string_view locatio
     }
 }
 
+void FolderTable::appendRecord(const NewRecord& record, std::string_view location,
+                               const FolderIdentity& identity, std::size_t parent,
+                               const FolderStamp& stamp) {
+    appendWhole(
+        [&](std::size_t records) {
+            texts_.append(record.path);
+            // The name is the end of the path (all of it, for the root): it shares its bytes.
+            if (record.path.ends_with(record.folderName)) {
+                texts_.appendPart(records * 2, record.path.size() - record.folderName.size(),
+                                  record.folderName.size());
+            } else {
+                texts_.append(record.folderName);
+            }
+            locations_.append(location);
+        },
+        {{},
+         record.level,
+         record.parentId,
+         record.folderId,
+         0,
+         0,
+         identity,
+         stamp,
+         static_cast<std::uint32_t>(parent),
+         record.folderTime,
+         false});
+}
+
 void FolderTable::appendChild(const NewChild& record, std::size_t parent,
                               const FolderIdentity& identity, const FolderStamp& stamp) {
     if (parent == 0 || parent >= recordCount() || unlisted(parent)) {
         throw std::out_of_range("no folder to append a child to");
     }
-    const std::size_t records = recordCount();
-    try {
-        texts_.append({});
-        texts_.append(record.folderName);
-        locations_.append(record.nameOnDisk);
-        records_.push_back({{},
-                            record.level,
-                            record.parentId,
-                            record.folderId,
-                            0,
-                            0,
-                            identity,
-                            stamp,
-                            static_cast<std::uint32_t>(parent),
-                            record.folderTime,
-                            true});
-    } catch (...) {
-        texts_.truncate(records * 2);
-        locations_.truncate(records);
-        throw;
-    }
+    appendWhole(
+        [&](std::size_t) {
+            texts_.append({});
+            texts_.append(record.folderName);
+            locations_.append(record.nameOnDisk);
+        },
+        {{},
+         record.level,
+         record.parentId,
+         record.folderId,
+         0,
+         0,
+         identity,
+         stamp,
+         static_cast<std::uint32_t>(parent),
+         record.folderTime,
+         true});
 }
 
 void FolderTable::chainUp(std::size_t record, std::vector<std::size_t>& chain) const {

@@ -194,6 +194,11 @@ class FolderTable {
         bool joined = false;  // appended as a child: its path and location are its parent's
     };
 
+    /// Appends `record` after its texts, which `appendTexts(records)` appends for the record
+    /// number `records`: all of them or, when one fails, none.
+    template <typename AppendTexts>
+    void appendWhole(const AppendTexts& appendTexts, const Record& record);
+
     /// The records from `record` up to the first that is not joined, that one last.
     void chainUp(std::size_t record, std::vector<std::size_t>& chain) const;
 
